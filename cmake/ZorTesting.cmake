@@ -1,0 +1,68 @@
+# Helpers for tests and benchmarks.
+
+# Adds every direct child folder of DIR that holds a CMakeLists.txt.
+function(zor_add_child_dirs dir)
+  if(NOT EXISTS ${dir})
+    return()
+  endif()
+  get_filename_component(prefix ${dir} NAME)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child} ${CMAKE_BINARY_DIR}/${prefix}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST] [TIMEOUT s])
+#
+# Builds one test program and registers it with CTest under its subsystem's
+# label.  Every test runs with the offscreen Qt platform, a pinned locale and
+# time zone and a HOME/XDG_CONFIG_HOME of its own, so nothing leaks between
+# tests or into the developer's settings.  GTEST links GoogleTest's main;
+# otherwise the sources bring their own main (QTEST_MAIN).
+function(zor_add_test name)
+  cmake_parse_arguments(T "GTEST" "LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "zor_add_test(${name}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
+  if(T_GTEST)
+    find_package(GTest REQUIRED)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# zor_add_bench(<name> SOURCES ... [LIBRARIES ...] [PLAIN])
+#
+# A benchmark program, built by `cmake --build build --target bench` and run
+# by hand from build/bench-bin/; never part of the default build or of CTest.
+# Links Google Benchmark's main unless PLAIN (a timing program with its own main).
+if(NOT TARGET bench)
+  add_custom_target(bench)
+endif()
+function(zor_add_bench name)
+  cmake_parse_arguments(B "PLAIN" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBRARIES} Threads::Threads)
+  if(NOT B_PLAIN)
+    find_package(benchmark REQUIRED)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+  add_dependencies(bench ${name})
+endfunction()
