@@ -23,7 +23,7 @@ public slots:
     void recv(int addr, int code);
 };
 
-const char *designerDomXml(DesignerTag<SmartyLineEdit32>);
-const char *designerIncludeFile(DesignerTag<SmartyLineEdit32>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<SmartyLineEdit32>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<SmartyLineEdit32>);
 
 #endif

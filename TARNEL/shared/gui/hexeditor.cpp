@@ -29,6 +29,11 @@ HexEditor::HexEditor(QWidget *parent)
     , shownCursorColor_(Qt::gray)
     , textColor_(Qt::blue)
 {
+    // wordClick carries a size_t; register the name so queued connections
+    // and signal recorders can carry it too.
+    static const int sizeTypeId = qRegisterMetaType<size_t>("size_t");
+    Q_UNUSED(sizeTypeId);
+
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::TypeWriter);
     const int defaultPointSize = font().pointSize();

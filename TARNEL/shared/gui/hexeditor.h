@@ -64,6 +64,9 @@ public:
     void setModified(bool modified);
     bool isModified() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void editingFinished();
     void focusChanged(bool hasFocus);
@@ -72,8 +75,6 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -120,7 +121,7 @@ private:
     uint lastReportedWord_ = 0;
 };
 
-const char *designerDomXml(DesignerTag<HexEditor>);
-const char *designerIncludeFile(DesignerTag<HexEditor>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<HexEditor>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<HexEditor>);
 
 #endif
