@@ -105,6 +105,11 @@ bool HexEditor::Readonly() const
     return readOnly_;
 }
 
+void HexEditor::setReadOnly(bool ro)
+{
+    setReadonly(ro);
+}
+
 void HexEditor::setCursorColor(const QColor &c)
 {
     cursorColor_ = c;
