@@ -107,6 +107,7 @@ private slots:
     void modifiedProtocol();
     void returnFinishesOnlyAfterAnEdit();
     void focusOutReasons();
+    void cursorBlinksOnlyWithFocus();
     void mouseClicks_data();
     void mouseClicks();
     void otherMouseButtonsAreLeftToTheParent();
@@ -339,6 +340,44 @@ void TestHexEditor::focusOutReasons()
     QFocusEvent backtabOut(QEvent::FocusOut, Qt::BacktabFocusReason);
     QApplication::sendEvent(ed, &backtabOut);
     QCOMPARE(events, (QStringList{"finished", "focus out"}));
+}
+
+void TestHexEditor::cursorBlinksOnlyWithFocus()
+{
+    std::vector<ushort> buf = patternWords(4);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ed = new HexEditor(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(ed);
+    layout->addWidget(other);
+    ed->setBuffer(buf.data(), uint(buf.size()));
+    const QColor cursorColour(255, 128, 0);
+    ed->setCursorColor(cursorColour);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const int headY = 4 + QFontMetrics(ed->font()).overlinePos() - 1; // lowest row of the block
+    auto blockPixel = [&] { return ed->grab().toImage().pixelColor(4, headY); };
+
+    ed->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(ed->hasFocus());
+    QCOMPARE(blockPixel(), cursorColour);
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), cursorColour, 2000);
+
+    // A move shows the cursor at once.
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 2000);
+    pressKey(ed, Qt::Key_Left);
+    QCOMPARE(blockPixel(), cursorColour);
+
+    // Without the focus the cursor stands still.
+    other->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!ed->hasFocus());
+    for (int i = 0; i < 6; ++i) {
+        QTest::qWait(150);
+        QCOMPARE(blockPixel(), cursorColour);
+    }
 }
 
 void TestHexEditor::mouseClicks_data()
