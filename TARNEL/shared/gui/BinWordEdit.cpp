@@ -50,11 +50,18 @@ void BinWordEdit::setup(unsigned bits, unsigned value)
 
 void BinWordEdit::setBitsNumber(unsigned bits)
 {
+    // The new mask cuts the old text to its leading digits and that text would
+    // be read back as the value; the value is the low bits of the old one.
+    const qlonglong keep = value_;
     digitsNum_ = static_cast<int>(checkedBits(bits));
-    formatReset();
+    if (!valueUndefined_)
+        formatReset();
     rangeFlush();
-    editReset();
+    value_ = keep & maxValue_;
+    if (!valueUndefined_)
+        editReset();
     sizeHintAdjust();
+    updateGeometry();
 }
 
 void BinWordEdit::textReset()
