@@ -107,6 +107,7 @@ private slots:
         QWidget panel;
         panel.setWindowTitle(QStringLiteral("Редакторы чисел"));
         auto *form = new QFormLayout(&panel);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
         auto *intEdit = new IntEdit;
         intEdit->setRange(-100, 5);

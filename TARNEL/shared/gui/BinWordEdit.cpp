@@ -92,3 +92,28 @@ void BinWordEdit::formatReset()
     sizeHintAdjust();
     updateGeometry();
 }
+
+const char *designerDomXml(DesignerTag<BinWordEdit>)
+{
+    return "<widget class=\"BinWordEdit\" name=\"hexWordEdit\">\n"
+           " <property name=\"geometry\">\n"
+           "  <rect>\n"
+           "   <x>0</x>\n"
+           "   <y>0</y>\n"
+           "   <width>72</width>\n"
+           "   <height>16</height>\n"
+           "  </rect>\n"
+           " </property>\n"
+           " <property name=\"toolTip\" >\n"
+           "  <string>binary word editor</string>\n"
+           " </property>\n"
+           " <property name=\"whatsThis\" >\n"
+           "  <string>Widget to edit binary word</string>\n"
+           " </property>\n"
+           "</widget>\n";
+}
+
+const char *designerIncludeFile(DesignerTag<BinWordEdit>)
+{
+    return "BinWordEdit.h";
+}

@@ -1,6 +1,7 @@
 #ifndef BINWORDEDIT_H
 #define BINWORDEDIT_H
 
+#include "qvodesignertag.h"
 #include "IntEdit.h"
 
 // An unsigned word of 1 to 32 bits shown as a fixed number of binary digits.
@@ -27,5 +28,9 @@ protected slots:
 private:
     void setup(unsigned bits, unsigned value);
 };
+
+// The widget's description and include file for the form designer.
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<BinWordEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<BinWordEdit>);
 
 #endif

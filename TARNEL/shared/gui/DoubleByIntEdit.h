@@ -1,6 +1,7 @@
 #ifndef DOUBLEBYINTEDIT_H
 #define DOUBLEBYINTEDIT_H
 
+#include "qvodesignertag.h"
 #include "IntEdit.h"
 
 // An integer shown and typed as a scaled decimal number (value x factor with a
@@ -31,5 +32,9 @@ protected slots:
 private:
     double factor_ = 1.0;
 };
+
+// The widget's description and include file for the form designer.
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<DoubleByIntEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<DoubleByIntEdit>);
 
 #endif

@@ -76,3 +76,28 @@ void HexWordEdit::formatReset()
     sizeHintAdjust();
     updateGeometry();
 }
+
+const char *designerDomXml(DesignerTag<HexWordEdit>)
+{
+    return "<widget class=\"HexWordEdit\" name=\"hexWordEdit\">\n"
+           " <property name=\"geometry\">\n"
+           "  <rect>\n"
+           "   <x>0</x>\n"
+           "   <y>0</y>\n"
+           "   <width>72</width>\n"
+           "   <height>16</height>\n"
+           "  </rect>\n"
+           " </property>\n"
+           " <property name=\"toolTip\" >\n"
+           "  <string>Шестнадцатиричный редактор</string>\n"
+           " </property>\n"
+           " <property name=\"whatsThis\" >\n"
+           "  <string>Widget to edit hex word</string>\n"
+           " </property>\n"
+           "</widget>\n";
+}
+
+const char *designerIncludeFile(DesignerTag<HexWordEdit>)
+{
+    return "HexWordEdit.h";
+}

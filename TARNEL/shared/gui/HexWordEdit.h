@@ -1,6 +1,7 @@
 #ifndef HEXWORDEDIT_H
 #define HEXWORDEDIT_H
 
+#include "qvodesignertag.h"
 #include "IntEdit.h"
 
 // An unsigned word of 4 to 32 bits (a multiple of 4) shown as a fixed number
@@ -25,5 +26,9 @@ protected slots:
 private:
     void setup(unsigned bits, unsigned value);
 };
+
+// The widget's description and include file for the form designer.
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<HexWordEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<HexWordEdit>);
 
 #endif

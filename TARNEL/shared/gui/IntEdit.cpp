@@ -177,3 +177,28 @@ void IntEdit::keyPressEvent(QKeyEvent *event)
     }
     AbstractNumEdit::keyPressEvent(event);
 }
+
+const char *designerDomXml(DesignerTag<IntEdit>)
+{
+    return "<widget class=\"IntEdit\" name=\"hexWordEdit\">\n"
+           " <property name=\"geometry\">\n"
+           "  <rect>\n"
+           "   <x>0</x>\n"
+           "   <y>0</y>\n"
+           "   <width>72</width>\n"
+           "   <height>16</height>\n"
+           "  </rect>\n"
+           " </property>\n"
+           " <property name=\"toolTip\" >\n"
+           "  <string>hex word editor</string>\n"
+           " </property>\n"
+           " <property name=\"whatsThis\" >\n"
+           "  <string>Widget to edit hex word</string>\n"
+           " </property>\n"
+           "</widget>\n";
+}
+
+const char *designerIncludeFile(DesignerTag<IntEdit>)
+{
+    return "IntEdit.h";
+}

@@ -1,6 +1,7 @@
 #ifndef INTEDIT_H
 #define INTEDIT_H
 
+#include "qvodesignertag.h"
 #include "AbstractNumEdit.h"
 
 // Integer editor: a 64-bit signed value with a range, optional stepping with
@@ -63,5 +64,9 @@ private:
     void stepBy(int step);
     void clampValueToRange();
 };
+
+// The widget's description and include file for the form designer.
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<IntEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<IntEdit>);
 
 #endif

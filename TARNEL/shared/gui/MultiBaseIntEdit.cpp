@@ -124,3 +124,31 @@ void MultiBaseIntEdit::create(int weight)
         m_hexEdit->setEnabled(!checked);
     });
 }
+
+const char *designerDomXml(DesignerTag<MultiBaseIntEdit>)
+{
+    return "<widget class=\"MultiBaseIntEdit\" name=\"multiBaseIntEdit\">\n"
+           "<property name=\"m_weight\">\n"
+           " <string>B32</string>\n"
+           "</property>\n"
+           " <property name=\"geometry\">\n"
+           "  <rect>\n"
+           "   <x>0</x>\n"
+           "   <y>0</y>\n"
+           "   <width>72</width>\n"
+           "   <height>16</height>\n"
+           "  </rect>\n"
+           " </property>\n"
+           " <property name=\"toolTip\" >\n"
+           "  <string>multi base integer editor</string>\n"
+           " </property>\n"
+           " <property name=\"whatsThis\" >\n"
+           "  <string>Widget to edit hex word</string>\n"
+           " </property>\n"
+           "</widget>\n";
+}
+
+const char *designerIncludeFile(DesignerTag<MultiBaseIntEdit>)
+{
+    return "MultiBaseIntEdit.h";
+}

@@ -1,6 +1,7 @@
 #ifndef MULTIBASEINTEDIT_H
 #define MULTIBASEINTEDIT_H
 
+#include "qvodesignertag.h"
 #include "qvowidgets_global.h"
 
 #include <QWidget>
@@ -49,5 +50,9 @@ private:
     QToolButton *m_binButton = nullptr;
     int m_weight = B32;
 };
+
+// The widget's description and include file for the form designer.
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<MultiBaseIntEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<MultiBaseIntEdit>);
 
 #endif
