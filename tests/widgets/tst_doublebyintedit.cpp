@@ -149,6 +149,51 @@ private slots:
         QCOMPARE(e.value(), 14);
     }
 
+    void roundedEndsOfTheRangeStayShown_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<qlonglong>("min");
+        QTest::addColumn<qlonglong>("max");
+        QTest::addColumn<qlonglong>("set");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("max 24.75 shown as 25") << 0.25 << 0 << 0LL << 99LL << 99LL << "25";
+        QTest::newRow("max 24.75 shown as 24.8") << 0.25 << 1 << 0LL << 99LL << 99LL << "24.8";
+        QTest::newRow("min 0.33 shown as 0.3") << 1.0 / 3 << 1 << 1LL << 10LL << 1LL << "0.3";
+        QTest::newRow("min -0.75 shown as -1") << 0.25 << 0 << -3LL << 5LL << -3LL << "-1";
+    }
+
+    void roundedEndsOfTheRangeStayShown()
+    {
+        QFETCH(double, factor);
+        QFETCH(int, decimals);
+        QFETCH(qlonglong, min);
+        QFETCH(qlonglong, max);
+        QFETCH(qlonglong, set);
+        QFETCH(QString, text);
+
+        DoubleByIntEdit e;
+        e.setRange(min, max);
+        e.setFactor(factor);
+        e.setFloatingDecimals(decimals);
+        e.setValue(set);
+        QCOMPARE(e.text(), text);      // the text always shows the value ...
+        QCOMPARE(e.value(), set);      // ... and reading it back stays in the range
+
+        // The rounded end read back gives the end of the range.
+        e.setValue(set == min ? max : min);
+        e.setText(text);
+        QCOMPARE(e.value(), set);
+        if (set == max) {
+            e.setValue(min);
+            e.selectAll();
+            QTest::keyClicks(&e, text);
+            QCOMPARE(e.text(), text);
+            QCOMPARE(e.value(), set);
+        }
+    }
+
     void negativeDecimalsBecomeZero()
     {
         DoubleByIntEdit e;

@@ -239,6 +239,18 @@ private slots:
             QCOMPARE(spy.last().at(0).toLongLong(), value);
     }
 
+    void binaryReadBackIsReported()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        BinWordEdit e(4u, 5u, nullptr);
+        e.setCursorPosition(0);
+        QTest::ignoreMessage(QtDebugMsg, "BinWordEdit::textFlush: text `1101'");
+        QTest::ignoreMessage(QtDebugMsg, "BinWordEdit::textFlush: text `1101'");   // textEdited, then textChanged
+        QTest::keyClicks(&e, QStringLiteral("1"));
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        QCOMPARE(e.value(), 13);
+    }
+
     void spinningInsideTheWord()
     {
         HexWordEdit e(8u, 0xffu, nullptr);

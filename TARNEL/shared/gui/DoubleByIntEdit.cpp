@@ -53,16 +53,36 @@ void DoubleByIntEdit::textFlush()
 {
     bool ok = false;
     const double x = QLocale().toDouble(text(), &ok);
-    if (ok)
-        value_ = static_cast<qlonglong>(std::floor(x / factor_ + 0.5));
+    if (ok) {
+        // A range end shown rounded to the decimals reads back one step
+        // beyond the range; it stands for that end.
+        const qlonglong n = static_cast<qlonglong>(std::floor(x / factor_ + 0.5));
+        value_ = qBound(minValue_, n, maxValue_);
+    }
 }
+
+namespace {
+
+// The number as the editor shows it: rounded to the decimals.
+double shown(double x, int decimals)
+{
+    const QLocale loc;
+    return loc.toDouble(loc.toString(x, 'f', decimals));
+}
+
+} // namespace
 
 void DoubleByIntEdit::rangeFlush()
 {
     // A negative factor turns the range round; the validator needs it in order.
     const double a = double(minValue_) * factor_;
     const double b = double(maxValue_) * factor_;
-    setDoubletFormat(qMin(a, b), qMax(a, b));
+    const double bottom = qMin(a, b);
+    const double top = qMax(a, b);
+    // The ends are shown rounded to the decimals and may round outward (24.75
+    // shown as 25); the validator must take the shown text of every value in
+    // the range, or the text would stay behind while the value moves on.
+    setDoubletFormat(qMin(bottom, shown(bottom, decimals_)), qMax(top, shown(top, decimals_)));
     sizeHintAdjust();
     updateGeometry();
 }
