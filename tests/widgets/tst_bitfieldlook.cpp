@@ -66,6 +66,31 @@ private slots:
         QCOMPARE(img.width(), 2 * img.height());
     }
 
+    // The committed pictures are exactly what the drawing script makes.
+    void picturesAreReproducible()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        const QString root = qEnvironmentVariable("ZOR_TEST_SOURCE_DIR");
+        QVERIFY(!root.isEmpty());
+        const QString gui = root + QStringLiteral("/TARNEL/shared/gui");
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QProcess p;
+        p.start(python, {gui + QStringLiteral("/tools/draw_sync_patterns.py"), out.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList drawn = QDir(out.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+        QCOMPARE(drawn.size(), 14);
+        for (const QString &name : drawn) {
+            QFile fresh(out.filePath(name)), resource(QStringLiteral(":/icons/") + name);
+            QVERIFY(fresh.open(QIODevice::ReadOnly));
+            QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY2(fresh.readAll() == resource.readAll(), qPrintable(name));
+        }
+    }
+
     void wgPwEditLook()
     {
         WgPwEdit w;
