@@ -3,7 +3,6 @@
 
 #include "config.h"
 #include "config_builders.h"
-#include "devicesession.h"
 #include "model_test_util.h"
 
 #include <gtest/gtest.h>
@@ -211,12 +210,4 @@ TEST(ModelFiles, FileWithoutMtLeavesTheMonitorAtItsDefaults)
     EXPECT_TRUE(config.mt.min_pause_cw_common);
     EXPECT_TRUE(config.mt.min_pause_sw_common);
     EXPECT_TRUE(config.mt.response_timeout_common);
-}
-
-TEST(ModelFiles, SessionConfigurationSavesThroughTheSessionsFile)
-{
-    DeviceSession& s = DeviceSession::instance();
-    EXPECT_FALSE(s.isOpen());
-    EXPECT_EQ(s.confFile()->file_name(), "");
-    EXPECT_THROW(s.saveConfig(), std::runtime_error);
 }

@@ -4,6 +4,9 @@
 #include "config.h"
 #include "devicesession.h"
 #include "IHControl.h"
+#include "model_test_util.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +17,18 @@ using namespace zor::device;
 
 namespace {
 
-// Records every signal of an IConfig in order.
+// Records every signal of an IConfig in order; the connections end with
+// the log.
 struct SignalLog
 {
     std::vector<std::string> events;
+    QObject context;
     void watch(zor::core::IConfig* c, const std::string& who)
     {
-        QObject::connect(c, &zor::core::IConfig::modified_changed,
+        QObject::connect(c, &zor::core::IConfig::modified_changed, &context,
                          [this, who](bool m) { events.push_back(who + ":modified_changed(" + (m ? "1" : "0") + ")"); });
-        QObject::connect(c, &zor::core::IConfig::was_modified, [this, who] { events.push_back(who + ":was_modified"); });
+        QObject::connect(c, &zor::core::IConfig::was_modified, &context,
+                         [this, who] { events.push_back(who + ":was_modified"); });
     }
 };
 
@@ -191,4 +197,36 @@ TEST_F(ModelSession, EquipmentBindsConfigurationAndControlThroughTheRoleFactorie
 
     zor::core::ISDEquipImpl<BcConfig, BcControl, BcWindow> empty(nullptr);
     EXPECT_EQ(empty.config(), nullptr);
+}
+
+TEST_F(ModelSession, SaveConfigClearsTheFlagsOnlyWhenTheSaveSucceeds)
+{
+    DeviceSession& s = DeviceSession::instance();
+    Config& config = *s.config();
+    auto* rt = new RtConfig;
+    config.rt.push_back(rt);
+    ASSERT_EQ(s.confFile()->file_name(), "");
+    config.bc.set_modified(true);
+    rt->set_modified(true);
+    config.common.set_modified(true);
+
+    EXPECT_THROW(s.saveConfig(), std::runtime_error); // no file name yet
+    EXPECT_TRUE(config.bc.is_modified());
+    EXPECT_TRUE(rt->is_modified());
+    EXPECT_TRUE(config.common.is_modified());
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("session.zorcfg")).toStdString();
+    s.confFile()->save_as(path);
+    config.bc.repeat = 9;
+    s.saveConfig();
+    EXPECT_FALSE(config.bc.is_modified());
+    EXPECT_FALSE(rt->is_modified());
+    EXPECT_FALSE(config.mt.is_modified());
+    EXPECT_FALSE(config.common.is_modified());
+
+    Config back;
+    qvo::io::ConfFile(&back).load(path);
+    EXPECT_EQ(back.bc.repeat, 9u);
+    ASSERT_EQ(back.rt.size(), 1u);
 }

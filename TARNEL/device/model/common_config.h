@@ -47,7 +47,7 @@ private:
     bool modified = false;
 
 public:
-    // Register switches (true: switched off / barred / enabled as named).
+    // Register switches, true as the name says (switched off, barred, enabled).
     bool tmta_dis = false;
     bool tmtb_dis = false;
     bool rcva_dis = false;
@@ -69,6 +69,7 @@ public:
     bool wm_3w_ena = false;
     bool sync_in_2_intgen = false;
     bool bm_sim = false;
+    // Transmitters A and B: pulse rise/fall and amplitude settings.
     std::uint16_t reg_txa_rft = 24;
     std::uint16_t reg_txa_vpp = 310;
     std::uint16_t reg_txb_rft = 24;
@@ -76,19 +77,21 @@ public:
     bool mc_dis = false;
     bool btmt_dis = false;
     bool brtf_dis = false;
-    std::uint8_t sync2_vrta = 0;
+    std::uint8_t sync2_vrta = 0; // terminal address raising synchronisation output 2
+    // Synchronisation output 1: word kind (set: command/status), on error,
+    // on a pause before the word, on either bus, bus B when not either.
     bool sync1_c_d_ = false;
     bool sync1_err = false;
     bool sync1_gapb = false;
     bool sync1_ach = false;
     bool sync1_b_a_ = false;
-    std::uint16_t ist2 = 0;
+    std::uint16_t ist2 = 0; // internal synchronisation periods, 100 us
     std::uint16_t ist1 = 0;
-    std::uint16_t bm_mask_th = 0;
-    std::uint16_t bm_mask_bh = 0;
-    std::uint16_t resp_tout = 14;
-    std::uint16_t min_pqnr = 16;
-    std::uint16_t min_pqnc = 16;
+    std::uint16_t bm_mask_th = 0; // word-match mask of synchronisation output 1
+    std::uint16_t bm_mask_bh = 0; // word-match value
+    std::uint16_t resp_tout = 14; // response timeout, us
+    std::uint16_t min_pqnr = 16;  // minimum pause before a status word, 0.25 us
+    std::uint16_t min_pqnc = 16;  // minimum pause before a command word, 0.25 us
 
 private:
     ComCfgDlg* comCfgDlg = nullptr;

@@ -14,11 +14,12 @@ public:
     IConfig() : QObject(nullptr) {}
     ~IConfig() override = default;
 
-    virtual bool is_modified() const = 0;
-
 public slots:
     virtual void set_modified(bool m) = 0;
     void set_modified() { set_modified(true); }
+
+public:
+    virtual bool is_modified() const = 0;
 
 signals:
     void modified_changed(bool modified);

@@ -31,8 +31,8 @@ struct RoleFactories
 class ISDEquip
 {
 public:
-    virtual IHControl* control() const = 0;
     virtual SDWindow* window() const = 0;
+    virtual IHControl* control() const = 0;
     virtual ISDConfig* config() const = 0;
     // Builds the control object, then the window, then connects the
     // configuration's was_modified() to the control's set_config_modified().
@@ -62,14 +62,10 @@ public:
     ISDEquipImpl& operator=(const ISDEquipImpl&) = delete;
     ~ISDEquipImpl() = default;
 
-    IHControl* control() const override { return ctl_; }
     SDWindow* window() const override { return win_; }
-    ISDConfig* config() const override
-    {
-        if (!cfg_)
-            return nullptr;
-        return cfg_;
-    }
+    IHControl* control() const override { return ctl_; }
+    // The ISDConfig part of the configuration; null for none.
+    ISDConfig* config() const override { return cfg_; }
     void create() override { create_parts(factories(), ctl_, win_); }
     void destroy() override { destroy_parts(factories(), ctl_, win_); }
 
