@@ -200,3 +200,23 @@ TEST(IoAtoms, EveryAtomSurvivesTheFile)
     EXPECT_EQ(b.mode, a.mode);
     EXPECT_EQ(b.text, a.text);
 }
+
+TEST(IoAtoms, AFormatThatIsNotOneIntegerConversionFallsBackToDecimal)
+{
+    for (const char* bad : {"%s", "%d %d", "%ld", "abc", "%", "%n"}) {
+        qvo::io::AtomTypeInt<std::uint32_t> type;
+        type.init(bad, false);
+        std::uint32_t v = 0xFFFFFFFFu;
+        EXPECT_EQ(type.to_string(&v), "-1") << bad;
+        type.from_string(&v, "12");
+        EXPECT_EQ(v, 12u) << bad;
+    }
+    qvo::io::AtomTypeInt<std::uint32_t> withText;
+    withText.init("id=%u;", false);
+    std::uint32_t v = 7;
+    EXPECT_EQ(withText.to_string(&v), "id=7;");
+    withText.from_string(&v, "id=9;");
+    EXPECT_EQ(v, 9u);
+    withText.from_string(&v, "x=9;");
+    EXPECT_EQ(v, 0u);
+}

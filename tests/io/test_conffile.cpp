@@ -134,7 +134,12 @@ TEST(IoConfFile, SaveAsIntoAMissingFolder)
     const std::string path = (dir.path() + QStringLiteral("/no/such/folder.zorcfg")).toStdString();
     T t;
     ConfFile f(&t);
-    EXPECT_THROW(f.save_as(path), QFileError);
+    try {
+        f.save_as(path);
+        FAIL() << "no exception";
+    } catch (const QFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + path);
+    }
     EXPECT_EQ(f.file_name(), path);
     EXPECT_THROW(f.save(), QFileError);
 }

@@ -116,7 +116,11 @@ std::string number_to_string(std::int32_t value, const char* format)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    // The unsigned conversions get an unsigned argument of the same bits.
+    const char letter = parse_format(format).letter;
+    const bool isUnsigned = letter == 'u' || letter == 'x' || letter == 'X' || letter == 'o';
+    const int n = isUnsigned ? std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned>(value))
+                             : std::snprintf(buffer, sizeof buffer, format, value);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
