@@ -119,6 +119,13 @@ TEST(ModelInvalidFiles, DroppedNullTerminalsDoNotHideADuplicateAddress)
                                            "</RT_Number></RtConfig></ptr></sequence></rt></ZOR_CONFIG>"),
                  config_error);
     EXPECT_TRUE(config.rt.empty());
+    try {
+        load_from_string(&config, "<ZOR_CONFIG><rt><sequence><ptr>NULL</ptr><ptr><RtConfig><RT_Number>33"
+                                  "</RT_Number></RtConfig></ptr></sequence></rt></ZOR_CONFIG>");
+        ADD_FAILURE() << "the file was accepted";
+    } catch (const config_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ptr[2]/RtConfig/RT_Number = 33"), std::string::npos) << e.what();
+    }
 }
 
 TEST(ModelInvalidFiles, SessionFileRefusesABadFileAndKeepsItsNameAndConfiguration)

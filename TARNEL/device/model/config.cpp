@@ -37,7 +37,6 @@ void Config::load(qvo::io::IArchiveNode* node)
     {
         Config candidate;
         node->read_body(&candidate, metaobject());
-        drop_null_entries(candidate.rt);
         check_config(candidate);
     }
     ISerializableImplBase::load(node);

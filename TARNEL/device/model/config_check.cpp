@@ -25,16 +25,20 @@ std::string message_path(std::size_t index)
 void check_config(const Config& config)
 {
     for (std::size_t i = 0; i < config.rt.size(); ++i) {
+        if (!config.rt[i])
+            continue; // dropped by the reader
         const unsigned n = config.rt[i]->RT_Number;
         if (n > kMaxTerminalAddress)
             throw config_error("Недопустимое значение в файле конфигурации: " + terminal_path(i) + " = "
                                + std::to_string(n) + " (адрес ОУ должен быть от 0 до 31)");
         for (std::size_t j = 0; j < i; ++j)
-            if (config.rt[j]->RT_Number == n)
+            if (config.rt[j] && config.rt[j]->RT_Number == n)
                 throw config_error("Недопустимое значение в файле конфигурации: " + terminal_path(i) + " = "
                                    + std::to_string(n) + " (этот адрес ОУ уже занят: " + terminal_path(j) + ")");
     }
     for (std::size_t i = 0; i < config.bc.messages.size(); ++i) {
+        if (!config.bc.messages[i])
+            continue;
         const int format = static_cast<int>(config.bc.messages[i]->format);
         if (format < 0 || format > gost::MF_BRCST_MODE_DATA)
             throw config_error("Недопустимое значение в файле конфигурации: " + message_path(i) + " = "

@@ -19,7 +19,7 @@ public:
 // Refuses values that would make the roles crash or write module memory
 // outside a terminal's tables: a terminal address outside 0..31, two
 // terminals with one address, a message format outside 0..10.  Throws
-// config_error for the first one found.
+// config_error for the first one found.  Null entries are passed over.
 void check_config(const Config& config);
 
 } // namespace zor::device
