@@ -223,3 +223,42 @@ TEST(ModelSkipRules, CommonConfigTextsLoadByTheFrameworksRules)
     EXPECT_EQ(c.min_pqnc, 16); // missing element: the default
     EXPECT_NE(save_to_string(&c).find("<tmta_dis>TRUE</tmta_dis>"), std::string::npos);
 }
+
+namespace {
+
+// An archive node whose writer fails, as a full disk would.
+class FailingNode : public qvo::io::IArchiveNode
+{
+public:
+    void write_body(qvo::io::ISerializable*, qvo::io::IMetaobject*) override
+    {
+        throw std::runtime_error("write failed");
+    }
+    void read_body(qvo::io::ISerializable*, qvo::io::IMetaobject*) override {}
+};
+
+bool any_skipped(qvo::io::IMetaobject* mo)
+{
+    for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
+        if ((*it)->skipped())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ModelSkipRules, SkipFlagsAreClearedAlsoWhenTheSaveFails)
+{
+    FailingNode node;
+    wgword w;
+    w.reset();
+    BcMessage m;
+    BcConfig bc;
+    legal_table t;
+    qvo::io::ISerializable* objects[] = {&w, &m, &bc, &t};
+    for (qvo::io::ISerializable* o : objects) {
+        SCOPED_TRACE(o->metaobject()->tag_name());
+        EXPECT_THROW(o->save(&node), std::runtime_error);
+        EXPECT_FALSE(any_skipped(o->metaobject()));
+    }
+}
