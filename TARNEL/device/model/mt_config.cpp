@@ -1,0 +1,53 @@
+#include "mt_config.h"
+
+#include "common_config.h"
+#include "common_values.h"
+
+namespace zor::device {
+
+QVO_IO_DEFINE_METAOBJECT(MtConfig)
+
+MtConfig_metaobject::MtConfig_metaobject() : IMetaobjectImpl("MtConfig")
+{
+    add_fields({&common_start, &min_pause_cw, &min_pause_cw_common, &min_pause_sw, &min_pause_sw_common,
+                &response_timeout, &response_timeout_common});
+}
+
+MtConfig::MtConfig() : ISDConfigImpl2(this)
+{
+    reset();
+}
+
+void MtConfig::reset()
+{
+    common_start = true;
+    min_pause_cw = 16;
+    min_pause_cw_common = true;
+    min_pause_sw = 16;
+    min_pause_sw_common = true;
+    response_timeout = 14;
+    response_timeout_common = true;
+}
+
+std::uint32_t MtConfig::effective_min_pause_cw()
+{
+    if (min_pause_cw_common)
+        min_pause_cw = session_common().min_pqnc;
+    return min_pause_cw;
+}
+
+std::uint32_t MtConfig::effective_min_pause_sw()
+{
+    if (min_pause_sw_common)
+        min_pause_sw = session_common().min_pqnr;
+    return min_pause_sw;
+}
+
+std::uint16_t MtConfig::effective_response_timeout()
+{
+    if (response_timeout_common)
+        response_timeout = session_common().resp_tout;
+    return response_timeout;
+}
+
+} // namespace zor::device
