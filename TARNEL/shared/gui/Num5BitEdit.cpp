@@ -45,6 +45,7 @@ Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent)
     setMinimumSize(size());
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFocusProxy(numEdit);
+    numEdit->installEventFilter(this);
 
     connect(numEdit, &QLineEdit::textEdited, this, &Num5BitEdit::numEdited);
     connect(numEdit, &QLineEdit::editingFinished, this, &Num5BitEdit::numEditingFinished);
@@ -135,11 +136,28 @@ void Num5BitEdit::resizeEvent(QResizeEvent *event)
     numEdit->setGeometry(e);
 }
 
+bool Num5BitEdit::isPadKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return event->key() == Qt::Key_Down && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier);
+}
+
+bool Num5BitEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Some platforms bind Control+Down to a cursor move in line edits; the
+    // pad key must reach the editor all the same.
+    if (watched == numEdit && event->type() == QEvent::KeyPress && isPadKey(static_cast<QKeyEvent *>(event))) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Num5BitEdit::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) {
-        if ((mods == Qt::ShiftModifier || mods == Qt::ControlModifier) && event->key() == Qt::Key_Down) {
+        if (isPadKey(event)) {
             event->accept();
             popupButton->setDown(true);
             numSelectPopup();

@@ -47,6 +47,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
@@ -59,6 +60,7 @@ private slots:
 
 private:
     void syncFromPanel();
+    static bool isPadKey(const QKeyEvent *event);
 
     int currentValue = 0;
     QIntValidator *numValidator = nullptr;
