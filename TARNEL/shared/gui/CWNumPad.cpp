@@ -105,13 +105,21 @@ CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value)
 
     mapper = new QSignalMapper(this);
     createButtons();
+    QSize drawn;
     if (high == 32) {
         setMinimumSize(74, 100);
-        resize(94, 180);
+        drawn = QSize(94, 180);
     } else {
         setMinimumSize(74, 90);
-        resize(94, 162);
+        drawn = QSize(94, 162);
     }
+    // The pad was drawn for a small font; a larger one gets a larger pad, so
+    // that two digits and the row texts still fit their buttons.
+    const QFontMetrics fm = fontMetrics();
+    const int rows = (high == 32 ? 10 : 9) + (hasOthers ? 1 : 0);
+    const QSize needed(4 * (fm.horizontalAdvance(QStringLiteral("00")) + 5) + 2 * Margin,
+                       rows * (fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 4) + 2 * Margin);
+    resize(drawn.expandedTo(needed));
     setWindowTitle(QStringLiteral(" "));
     std::printf("initial_value = %d; low = %d; high = %d; m_number = %d\n", initial_value, low, high,
                 m_number);

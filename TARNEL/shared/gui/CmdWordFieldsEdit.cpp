@@ -1,5 +1,7 @@
 #include "CmdWordFieldsEdit.h"
 
+#include "qvo_form_fit.h"
+
 namespace {
 bool isModeSubAddress(int sa)
 {
@@ -24,6 +26,7 @@ void CmdWordFieldsEdit::init(ushort value)
 {
     setupUi(this);
     setValue(value);
+    qvo::gui::fitFixedRowsToContents(this);
     setGeometry(childrenRect());
     setMinimumSize(size());
 

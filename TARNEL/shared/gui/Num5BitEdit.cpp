@@ -60,6 +60,12 @@ Num5BitEdit::Num5BitEdit(QWidget *parent)
 {
 }
 
+QSize Num5BitEdit::sizeHint() const
+{
+    return QSize(numEdit->minimumWidth() + popupButton->minimumWidth(),
+                 qMax(numEdit->minimumHeight(), popupButton->minimumHeight()));
+}
+
 int Num5BitEdit::minValue() const
 {
     return selectPanel->minValue();

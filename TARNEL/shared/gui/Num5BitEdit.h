@@ -32,6 +32,10 @@ public:
     bool wrapping() const;
     bool editable() const { return isEditable; }
 
+    // The text field and the arrow at the sizes they were built with; a
+    // smaller minimum set from outside cannot squeeze them.
+    QSize sizeHint() const override;
+
 public slots:
     void setValue(int num);
     void setRange(int minValue, int maxValue, bool need_sync = true);

@@ -1,5 +1,7 @@
 #include "StatWordFieldsEdit.h"
 
+#include "qvo_form_fit.h"
+
 StatWordFieldsEdit::StatWordFieldsEdit(ushort value, QWidget *parent)
     : QWidget(parent, Qt::WindowFlags())
 {
@@ -25,6 +27,7 @@ void StatWordFieldsEdit::init(ushort value)
 {
     setupUi(this);
     setValue(value);
+    qvo::gui::fitFixedRowsToContents(this);
     setGeometry(childrenRect());
     setMinimumSize(size());
 
