@@ -132,21 +132,43 @@ private slots:
         QCOMPARE(clipped3.join(QLatin1Char(' ')), QString());
     }
 
+    // The forms place their rows at fixed points drawn for a small font;
+    // with a larger one the rows grow and move down instead of cutting texts.
+    void wordEditors_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("9pt") << 9;
+        QTest::newRow("14pt") << 14;
+    }
     void wordEditors()
     {
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        const QString suffix = QStringLiteral("_%1pt").arg(points);
+
         CmdWordFieldsEdit cmd(0x0825, nullptr);
         cmd.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cmd));
-        QVERIFY(save(&cmd, QStringLiteral("cmd_word_0825")));
+        QVERIFY(save(&cmd, QStringLiteral("cmd_word_0825") + suffix));
         cmd.setValue(0xFBE2);
-        QVERIFY(save(&cmd, QStringLiteral("cmd_word_FBE2_mode")));
-        QCOMPARE(clippedTexts(&cmd).join(QLatin1Char(' ')), QString());
+        QVERIFY(save(&cmd, QStringLiteral("cmd_word_FBE2_mode") + suffix));
+        const QStringList cmdClipped = clippedTexts(&cmd);
 
         StatWordFieldsEdit stat(0x2C1A, nullptr);
         stat.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stat));
-        QVERIFY(save(&stat, QStringLiteral("stat_word_2C1A")));
-        QCOMPARE(clippedTexts(&stat).join(QLatin1Char(' ')), QString());
+        QVERIFY(save(&stat, QStringLiteral("stat_word_2C1A") + suffix));
+        const QStringList statClipped = clippedTexts(&stat);
+
+        QApplication::setFont(before);
+        QCOMPARE(cmdClipped.join(QLatin1Char(' ')), QString());
+        QCOMPARE(statClipped.join(QLatin1Char(' ')), QString());
+        // Rows keep their order from top to bottom.
+        QVERIFY(cmd.findChild<QWidget *>(QStringLiteral("layoutWidget_2"))->y()
+                < cmd.findChild<QWidget *>(QStringLiteral("layoutWidget_3"))->y());
+        QVERIFY(cmd.findChild<QWidget *>(QStringLiteral("modeCmdCmBox"))->geometry().bottom()
+                < cmd.findChild<QWidget *>(QStringLiteral("modeCmdWithDataChBox"))->y());
     }
 
     void selectionWidgets()

@@ -156,7 +156,7 @@ void CWNumPad::createButtons()
         QToolButton *others = addButton(QStringLiteral("Другие"));
         connect(others, &QToolButton::clicked, this, &CWNumPad::other_clicked);
     }
-    connect(mapper, SIGNAL(mapped(int)), this, SLOT(accept_clicked(int)));
+    connect(mapper, &QSignalMapper::mappedInt, this, &CWNumPad::accept_clicked);
 }
 
 void CWNumPad::accept_clicked(int n)
