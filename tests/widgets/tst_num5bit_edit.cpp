@@ -351,10 +351,13 @@ private slots:
         QTest::addColumn<QList<int>>("reported");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("acceptable");
-        QTest::newRow("5 below 10..62") << 10 << 62 << "5" << QList<int>{10} << "5" << false;
-        QTest::newRow("5 then 7") << 10 << 62 << "57" << QList<int>{10, 57} << "57" << true;
-        QTest::newRow("two digits in 0..31") << 0 << 31 << "21" << QList<int>{2, 21} << "21" << true;
-        QTest::newRow("third digit refused") << 0 << 31 << "123" << QList<int>{1, 12} << "12" << true;
+        QTest::addColumn<bool>("wrapping");
+        QTest::newRow("5 below 10..62") << 10 << 62 << "5" << QList<int>{10} << "5" << false << false;
+        QTest::newRow("5 below 10..62, wrapping") << 10 << 62 << "5" << QList<int>{62} << "5" << false << true;
+        QTest::newRow("5 then 7") << 10 << 62 << "57" << QList<int>{10, 57} << "57" << true << false;
+        QTest::newRow("5 then 7, wrapping") << 10 << 62 << "57" << QList<int>{62, 57} << "57" << true << true;
+        QTest::newRow("two digits in 0..31") << 0 << 31 << "21" << QList<int>{2, 21} << "21" << true << false;
+        QTest::newRow("third digit refused") << 0 << 31 << "123" << QList<int>{1, 12} << "12" << true << true;
     }
     void typing()
     {
@@ -364,8 +367,10 @@ private slots:
         QFETCH(QList<int>, reported);
         QFETCH(QString, shown);
         QFETCH(bool, acceptable);
+        QFETCH(bool, wrapping);
         Num5BitEdit *e = newEditor();
         e->setRange(min, max);
+        e->setWrapping(wrapping);
         QLineEdit *line = lineOf(e);
         line->setFocus();
         line->clear();
