@@ -2,7 +2,7 @@
 # address filter panel of the widget library.
 set(_pads_dir ${CMAKE_CURRENT_LIST_DIR})
 
-foreach(_t num_select_panel num5bit_edit selnumtable word_fields_edit rt_select_addr render_pads_and_fields)
+foreach(_t num_select_panel num5bit_edit selnumtable word_fields_edit rt_select_addr render_pads_and_fields pads_designer)
   if(EXISTS ${_pads_dir}/tst_${_t}.cpp)
     zor_add_test(tst_${_t} LABEL widgets
       SOURCES ${_pads_dir}/tst_${_t}.cpp ${_pads_dir}/pads_test_support.h

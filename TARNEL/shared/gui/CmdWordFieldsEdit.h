@@ -44,7 +44,7 @@ private:
     ushort m_value = 0;
 };
 
-const char *designerDomXml(DesignerTag<CmdWordFieldsEdit>);
-const char *designerIncludeFile(DesignerTag<CmdWordFieldsEdit>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<CmdWordFieldsEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<CmdWordFieldsEdit>);
 
 #endif

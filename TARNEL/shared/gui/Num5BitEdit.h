@@ -74,7 +74,7 @@ private:
     bool isEditable = true;
 };
 
-const char *designerDomXml(DesignerTag<Num5BitEdit>);
-const char *designerIncludeFile(DesignerTag<Num5BitEdit>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<Num5BitEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<Num5BitEdit>);
 
 #endif

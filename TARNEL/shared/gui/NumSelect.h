@@ -106,7 +106,7 @@ private:
     bool m_wrapping = false;
 };
 
-const char *designerDomXml(DesignerTag<Num5BitSelectPanel>);
-const char *designerIncludeFile(DesignerTag<Num5BitSelectPanel>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<Num5BitSelectPanel>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<Num5BitSelectPanel>);
 
 #endif

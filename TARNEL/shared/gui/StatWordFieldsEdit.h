@@ -49,7 +49,7 @@ private:
     ushort m_value = 0;
 };
 
-const char *designerDomXml(DesignerTag<StatWordFieldsEdit>);
-const char *designerIncludeFile(DesignerTag<StatWordFieldsEdit>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<StatWordFieldsEdit>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<StatWordFieldsEdit>);
 
 #endif

@@ -48,7 +48,7 @@ private:
     int currentRt_ = 0;
 };
 
-const char *designerDomXml(DesignerTag<RtSelectAddr>);
-const char *designerIncludeFile(DesignerTag<RtSelectAddr>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<RtSelectAddr>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<RtSelectAddr>);
 
 #endif

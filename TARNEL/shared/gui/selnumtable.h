@@ -69,7 +69,7 @@ private:
     QButtonGroup m_group;
 };
 
-const char *designerDomXml(DesignerTag<SelNumTable>);
-const char *designerIncludeFile(DesignerTag<SelNumTable>);
+QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<SelNumTable>);
+QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<SelNumTable>);
 
 #endif
