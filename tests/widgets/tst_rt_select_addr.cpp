@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 SelNumTable *table(RtSelectAddr *w, const char *name)
@@ -283,7 +286,18 @@ private slots:
             const QString path = QStringLiteral(":/icons/") + QLatin1String(styles[i].fileName);
             QImage stored(path);
             QVERIFY2(!stored.isNull(), qPrintable(path));
-            QCOMPARE(stored.convertToFormat(QImage::Format_ARGB32), filter_icons::draw(styles[i]));
+            // Antialiasing may differ by a shade between Qt versions.
+            const QImage a = stored.convertToFormat(QImage::Format_ARGB32);
+            const QImage b = filter_icons::draw(styles[i]);
+            QCOMPARE(a.size(), b.size());
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                }
+            QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 differs by %2").arg(path).arg(worst)));
         }
     }
 };
