@@ -113,19 +113,29 @@ enum class StreamParameter { SampleWidth, FirstDelay, Clock, Mode, Trigger, Bloc
 
 class Module;
 
-// What the module does beyond plain storage (the bus behaviour).  Every hook
-// is called with the module's lock held.
+// What the module does beyond plain storage (the bus behaviour).  The hooks
+// are called without the module's state lock, so an engine may keep a lock of
+// its own and call readMemory/writeMemory/pushInputs/peekRegister/pokeRegister
+// under it.  Hook calls are serialised per module, in the order of the host's
+// accesses.  A hook must not call hostRead16/hostWrite16.
 class Engine {
  public:
   virtual ~Engine();
-  // A 32-bit register took effect: its low half was written by the host.
-  virtual void registerWritten(Module& module, unsigned reg, uint32_t value);
-  // The host reads a register word; the engine may show live status bits.
-  virtual uint16_t registerWordRead(Module& module, unsigned word, uint16_t stored);
+  // After a host write of register word 0..31 (mez_cmd, mez_id and the clock
+  // words excluded): the word and the 32-bit value of its register now
+  // stored.  A 32-bit register takes effect when its low half (word < 16) is
+  // written; the driver writes the high half first.
+  virtual void wordWritten(Module& module, unsigned word, uint32_t registerValue);
+  // Before a host read of a register word: true to answer with *value (live
+  // status bits, the engine's own clock) instead of what the module holds.
+  virtual bool readWord(Module& module, unsigned word, uint16_t* value);
   // The module is being discarded: stop every thread that touches it.
-  // Called without the module lock.
   virtual void shutdown(Module& module);
 };
+
+// Made by the bus behaviour, when it is built into the platform, for every
+// bus-interface mezzanine (type '3') of the world.
+std::shared_ptr<Engine> createBusEngine(Module& module);
 
 class Module {
  public:
@@ -222,7 +232,8 @@ class Module {
   void workerLoop();
 
   const char type_;
-  mutable std::recursive_mutex mutex_;
+  mutable std::recursive_mutex hookMutex_;  // orders host accesses and engine hooks; taken before mutex_
+  mutable std::recursive_mutex mutex_;      // module state
   mutable std::condition_variable_any changed_;
 
   // registers
