@@ -23,8 +23,8 @@ uint64_t packTime48(uint64_t ticks) {
 }
 
 Engine::~Engine() = default;
-void Engine::wordWritten(Module&, unsigned, uint32_t) {}
-bool Engine::readWord(Module&, unsigned, uint16_t*) { return false; }
+void Engine::registerWritten(Module&, unsigned, uint32_t) {}
+uint16_t Engine::registerWordRead(Module&, unsigned, uint16_t stored) { return stored; }
 void Engine::shutdown(Module&) {}
 
 Module::Module(char type, uint16_t revision)
@@ -37,7 +37,6 @@ std::unique_lock<std::recursive_mutex> Module::lock() const { return std::unique
 void Module::shutdown() {
   std::shared_ptr<Engine> engine;
   {
-    std::lock_guard<std::recursive_mutex> hooks(hookMutex_);
     auto guard = lock();
     quit_ = true;
     engine = engine_;
@@ -50,7 +49,7 @@ void Module::shutdown() {
 void Module::setEngine(std::shared_ptr<Engine> engine) {
   std::shared_ptr<Engine> old;
   {
-    std::lock_guard<std::recursive_mutex> hooks(hookMutex_);
+    auto guard = lock();
     old = std::move(engine_);
     engine_ = std::move(engine);
   }
@@ -58,7 +57,7 @@ void Module::setEngine(std::shared_ptr<Engine> engine) {
 }
 
 std::shared_ptr<Engine> Module::engine() const {
-  std::lock_guard<std::recursive_mutex> hooks(hookMutex_);
+  auto guard = lock();
   return engine_;
 }
 
@@ -92,30 +91,26 @@ uint16_t Module::readWordLocked(unsigned word, bool latch) const {
 }
 
 uint16_t Module::hostRead16(unsigned word) {
-  std::lock_guard<std::recursive_mutex> hooks(hookMutex_);
-  word %= kRegisterWords;
-  uint16_t value = 0;
-  if (engine_ && engine_->readWord(*this, word, &value)) return value;
   auto guard = lock();
-  return readWordLocked(word, true);
+  word %= kRegisterWords;
+  uint16_t value = readWordLocked(word, true);
+  if (engine_) value = engine_->registerWordRead(*this, word, value);
+  return value;
 }
 
 void Module::hostWrite16(unsigned word, uint16_t value) {
-  std::lock_guard<std::recursive_mutex> hooks(hookMutex_);
+  auto guard = lock();
   word %= kRegisterWords;
-  uint32_t full = 0;
-  {
-    auto guard = lock();
-    if (word == kMezCmdWord) {
-      mezCmdWriteLocked(value);
-      return;
-    }
-    if (word == reg::mez_id || isClockWord(word)) return;  // read-only
-    words_[word] = value;
-    const unsigned r = word % 16;
-    full = (static_cast<uint32_t>(words_[r + 16]) << 16) | words_[r];
+  if (word == kMezCmdWord) {
+    mezCmdWriteLocked(value);
+    return;
   }
-  if (engine_) engine_->wordWritten(*this, word, full);
+  if (word == reg::mez_id || isClockWord(word)) return;  // read-only
+  words_[word] = value;
+  if (word < 16 && engine_) {
+    const uint32_t full = (static_cast<uint32_t>(words_[word + 16]) << 16) | value;
+    engine_->registerWritten(*this, word, full);
+  }
 }
 
 void Module::mezCmdWriteLocked(uint16_t value) {

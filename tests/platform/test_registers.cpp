@@ -12,11 +12,9 @@ using zorsim::mezcmd::write_strobe;
 
 struct RecordingEngine : zorsim::Engine {
   std::vector<std::pair<unsigned, uint32_t>> writes;
-  void wordWritten(zorsim::Module&, unsigned word, uint32_t value) override { writes.emplace_back(word, value); }
-  bool readWord(zorsim::Module& m, unsigned word, uint16_t* value) override {
-    if (word != zorsim::reg::creg + 16) return false;
-    *value = static_cast<uint16_t>(m.peekWord(word) | 0x8000);  // a live status bit
-    return true;
+  void registerWritten(zorsim::Module&, unsigned reg, uint32_t value) override { writes.emplace_back(reg, value); }
+  uint16_t registerWordRead(zorsim::Module&, unsigned word, uint16_t stored) override {
+    return word == zorsim::reg::creg + 16 ? static_cast<uint16_t>(stored | 0x8000) : stored;  // a live status bit
   }
 };
 
@@ -38,13 +36,14 @@ TEST_F(RegisterTest, HostRegistersAreWordRAndWordRPlus16) {
   EXPECT_NE(module->peekRegister(zorsim::reg::bm_pt), 0u);
 }
 
-TEST_F(RegisterTest, EngineSeesEveryRegisterWordWrittenWithTheWholeRegister) {
+TEST_F(RegisterTest, RegisterTakesEffectWhenLowHalfIsWritten) {
   auto engine = std::make_shared<RecordingEngine>();
   module->setEngine(engine);
-  writeRegister(zorsim::reg::creg, 0x00010100);
+  out16(2 * zorsim::reg::creg + 32, 0x0001);
+  EXPECT_TRUE(engine->writes.empty());
+  out16(2 * zorsim::reg::creg, 0x0100);
   using W = std::pair<unsigned, uint32_t>;
-  // High half first (register not yet in effect), then the low half with the whole value.
-  EXPECT_EQ(engine->writes, (std::vector<W>{{zorsim::reg::creg + 16, 0x00010000u}, {zorsim::reg::creg, 0x00010100u}}));
+  EXPECT_EQ(engine->writes, (std::vector<W>{{zorsim::reg::creg, 0x00010100u}}));
   // The engine's live bits show in what the host reads, not in the storage.
   EXPECT_EQ(in16(2 * zorsim::reg::creg + 32), 0x8001);
   EXPECT_EQ(module->peekWord(zorsim::reg::creg + 16), 0x0001);
@@ -52,7 +51,7 @@ TEST_F(RegisterTest, EngineSeesEveryRegisterWordWrittenWithTheWholeRegister) {
   out16(34, 0x0400);
   out16(2, 1);
   out16(6, 1);
-  EXPECT_EQ(engine->writes.size(), 2u);
+  EXPECT_EQ(engine->writes.size(), 1u);
   module->setEngine(nullptr);
   EXPECT_EQ(in16(2 * zorsim::reg::creg + 32), 0x0001);
 }

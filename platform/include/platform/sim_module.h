@@ -113,23 +113,22 @@ enum class StreamParameter { SampleWidth, FirstDelay, Clock, Mode, Trigger, Bloc
 
 class Module;
 
-// What the module does beyond plain storage (the bus behaviour).  The hooks
-// are called without the module's state lock, so an engine may keep a lock of
-// its own and call readMemory/writeMemory/pushInputs/peekRegister/pokeRegister
-// under it.  Hook calls are serialised per module, in the order of the host's
-// accesses.  A hook must not call hostRead16/hostWrite16.
+// What the module does beyond plain storage (the bus behaviour).  Every hook
+// is called with the module's lock held; an engine that has a lock of its own
+// takes the module's lock (Module::lock()) before it, from its own threads too,
+// so the two are always taken in one order.
 class Engine {
  public:
   virtual ~Engine();
-  // After a host write of register word 0..31 (mez_cmd, mez_id and the clock
-  // words excluded): the word and the 32-bit value of its register now
-  // stored.  A 32-bit register takes effect when its low half (word < 16) is
-  // written; the driver writes the high half first.
-  virtual void wordWritten(Module& module, unsigned word, uint32_t registerValue);
-  // Before a host read of a register word: true to answer with *value (live
-  // status bits, the engine's own clock) instead of what the module holds.
-  virtual bool readWord(Module& module, unsigned word, uint16_t* value);
+  // A 32-bit register took effect: its low half (word reg) was written by the
+  // host, which writes the high half first.  value is the whole register.
+  // Not called for mez_id/mez_cmd (register 1) and the time tags (3, 4).
+  virtual void registerWritten(Module& module, unsigned reg, uint32_t value);
+  // The host reads a register word; the engine may show live status bits.
+  // stored is what the module holds (for the time tags: its clock).
+  virtual uint16_t registerWordRead(Module& module, unsigned word, uint16_t stored);
   // The module is being discarded: stop every thread that touches it.
+  // Called without the module lock.
   virtual void shutdown(Module& module);
 };
 
@@ -232,8 +231,7 @@ class Module {
   void workerLoop();
 
   const char type_;
-  mutable std::recursive_mutex hookMutex_;  // orders host accesses and engine hooks; taken before mutex_
-  mutable std::recursive_mutex mutex_;      // module state
+  mutable std::recursive_mutex mutex_;
   mutable std::condition_variable_any changed_;
 
   // registers
