@@ -115,8 +115,9 @@ void runRound(unsigned seed)
         EXPECT_EQ(e.status, VI_SUCCESS);
         sent += e.arguments.at(2);
     }
-    if (complete)
+    if (complete) {
         EXPECT_EQ(sent, kEntries);
+    }
     EXPECT_EQ(module->peekWord(zorsim::kMezCmdWord) & KARZOR_MEZ_CMD_STREAM, KARZOR_MEZ_CMD_STREAM);
     EXPECT_EQ(rig.close(), VI_SUCCESS);
 }
