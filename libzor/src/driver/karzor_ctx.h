@@ -54,6 +54,9 @@ struct karzor_ctx {
     std::thread poll_thread;
 };
 
+// Earlier name of the context, kept for the memory manager's sources.
+using Context = karzor_ctx;
+
 // Context of an attached session (carrier attribute), or null.
 karzor_ctx *attached(ViSession session);
 // Context through VISA user data: status of the read, or INV_OBJECT.

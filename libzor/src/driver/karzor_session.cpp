@@ -108,6 +108,7 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
     // Undoes a failed attach: back to the created state, mezzanine closed.
     auto fail = [&](ViStatus status) {
         karzor_poll_stop(ctx);
+        karbase_m_set_attribute(session, KARBASE_ATTR_CONTEXT, 0);
         ctx->out_on.store(0);
         ctx->in_on.store(0);
         karbase_m_close(mez);
