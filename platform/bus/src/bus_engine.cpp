@@ -254,31 +254,17 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
 
 bool BusEngine::readWord(unsigned wordIndex, uint16_t &value)
 {
+    if (wordIndex != RegCreg + 16)
+        return false;
     auto state = d_->ctx.port.lockState();
     d_->sync();
-    const Context &c = d_->ctx;
-    switch (wordIndex) {
-    case RegRtEna:
-        value = uint16_t(c.rtEna);
-        return true;
-    case RegRtEna + 16:
-        value = uint16_t(c.rtEna >> 16);
-        return true;
-    case RegCreg:
-        value = 0;
-        return true;
-    case RegCreg + 16: {
-        uint32_t v = 0;
-        if (d_->bc.running())
-            v |= CregBcFrameBusy | CregBcWordBusy;
-        if (d_->anyActivity && c.now < d_->lastActivity + kActivityWindow)
-            v |= CregBusActivity;
-        value = uint16_t(v >> 16);
-        return true;
-    }
-    default:
-        return false;
-    }
+    uint32_t v = 0;
+    if (d_->bc.running())
+        v |= CregBcFrameBusy | CregBcWordBusy;
+    if (d_->anyActivity && d_->ctx.now < d_->lastActivity + kActivityWindow)
+        v |= CregBusActivity;
+    value = uint16_t(value | (v >> 16));
+    return true;
 }
 
 uint64_t BusEngine::now() const

@@ -164,6 +164,7 @@ void Terminals::disconnect(int rt, uint32_t flags)
     if (!(flags & DesDisconnect))
         return;
     ctx_.rtEna &= ~(1u << rt);
+    ctx_.port.setRegister(RegRtEna, ctx_.rtEna);
     if (flags & DesDisconnectStartBc)
         startController_();
 }

@@ -3,7 +3,7 @@
  * remote terminals and its bus monitor, on the two buses A and B.
  *
  * The module feeds the engine every register write and lets it show the
- * registers the bus owns (creg state bits, rtena); the engine reads the frame
+ * state bits of creg; the engine reads the frame
  * table and the terminal tables from module memory through ModulePort and
  * hands monitored words to the module's FIFO.
  *
@@ -68,9 +68,11 @@ public:
      * Registers take effect when their low half (word 0..15) is written, the
      * half the driver writes last. */
     void onWordWritten(unsigned wordIndex, uint32_t reg32);
-    /* Before a 16-bit register word is read: true when the engine supplies it.
-     * Reading the low half of time_tag_lsb latches the module time for the
-     * other time-tag halves. */
+    /* Before a 16-bit register word is read, with `value` the stored word: true
+     * when the engine changed it.  The high half of creg reads with the bus
+     * state ORed in: bit 21 and bit 25 while a frame runs, bit 31 while the
+     * bus was active within the last 250 ms.  A terminal that switches itself
+     * off stores rtena through ModulePort::setRegister. */
     bool readWord(unsigned wordIndex, uint16_t &value);
     /* Stops the engine's thread; the hooks keep working, time moves only with them. */
     void shutdown();

@@ -27,6 +27,8 @@ public:
     /* One 32-bit word of module memory; addresses outside the memory read 0. */
     virtual uint32_t memRead(uint32_t wordAddress) = 0;
     virtual void memWrite(uint32_t wordAddress, uint32_t value) = 0;
+    /* Stores a register value as the host will read it (no side effects). */
+    virtual void setRegister(unsigned reg, uint32_t value) = 0;
     /* Appends entries to channel 0: `entries` pairs of {tag, payload}. */
     virtual void fifoPush(const uint32_t *tagPayloadPairs, size_t entries) = 0;
     /* The module clock in ticks; restartClock sets it to 0. */
