@@ -121,6 +121,7 @@ struct BusEngine::Impl
                 bc.onSyncPulse(t);
                 nextGenPulse = t + genPeriod();
             }
+            line.startWordsAt(t); /* others' words first: the controller hears them before it sends */
             bc.evaluate();
             line.startWordsAt(t);
             ended.clear();

@@ -102,7 +102,7 @@ private:
     uint64_t segEnd_[2] = {0, 0};
     uint64_t lastWordEnd_[2] = {0, 0};
     bool sentOn_[2] = {false, false};
-    int lastWordBus_ = -1;
+    bool segmentOpen_[2] = {false, false}; /* the last thing on the bus was the controller's word */
     uint64_t lastPauseDone_ = 0;
     uint64_t frameStart_ = 0;
     std::deque<uint64_t> pulses_;
