@@ -41,7 +41,7 @@ Sender senderOf(Source s)
 struct BusEngine::Impl
 {
     explicit Impl(ModulePort &port)
-        : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this] { bc.start(); })
+        : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this](uint64_t t) { bc.startAt(t); })
     {
     }
 

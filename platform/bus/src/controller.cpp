@@ -26,6 +26,7 @@ void Controller::reset()
 {
     phase_ = Phase::Idle;
     wake_ = kNever;
+    pendingStart_ = kNever;
     items_.clear();
     pulses_.clear();
     for (int b = 0; b < 2; ++b) {
@@ -54,10 +55,19 @@ bool Controller::start()
     return true;
 }
 
+void Controller::startAt(uint64_t t)
+{
+    if (t <= ctx_.now)
+        start();
+    else
+        pendingStart_ = std::min(pendingStart_, t);
+}
+
 void Controller::stop()
 {
     phase_ = Phase::Idle;
     wake_ = kNever;
+    pendingStart_ = kNever;
 }
 
 void Controller::finish()
@@ -79,6 +89,10 @@ void Controller::onSyncPulse(uint64_t t)
 void Controller::evaluate()
 {
     wake_ = kNever;
+    if (pendingStart_ <= ctx_.now) {
+        pendingStart_ = kNever;
+        start();
+    }
     int guard = 0;
     while (phase_ != Phase::Idle && step()) {
         if (++guard > kStepGuard) {
