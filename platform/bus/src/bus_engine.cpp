@@ -255,10 +255,12 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
 
 bool BusEngine::readWord(unsigned wordIndex, uint16_t &value)
 {
-    if (wordIndex != RegCreg + 16)
-        return false;
+    /* Whatever the host reads, the bus has caught up with the clock first, so a
+     * FIFO hand-over that follows covers every word up to now. */
     auto state = d_->ctx.port.lockState();
     d_->sync();
+    if (wordIndex != RegCreg + 16)
+        return false;
     uint32_t v = 0;
     if (d_->bc.running())
         v |= CregBcFrameBusy | CregBcWordBusy;
