@@ -1,0 +1,86 @@
+// Driver context: the state behind one driver session handle, and the
+// internal operations the driver's source files share.
+#ifndef LIBZOR_KARZOR_CTX_H
+#define LIBZOR_KARZOR_CTX_H
+
+#include <libzor/karzor.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace karzor {
+
+constexpr std::uint16_t kMagic = 0xFF33;
+constexpr ViUInt32 kRing = KARZOR_RING_ENTRIES;
+
+struct Context {
+    // Set once the context's locks exist; checked by every entry point.
+    std::uint16_t magic = 0;
+    // Bits 15..12 of mez_cmd as found at attach.
+    std::uint16_t hw_revision = 0;
+    ViSession rm = VI_NULL;         // VISA resource manager
+    ViSession vi = VI_NULL;         // VISA instrument session = the handle
+    ViSession carrier = VI_NULL;    // carrier session given to attach
+    // Mezzanine session from karbase_m_init; read by the poll thread.
+    std::atomic<ViSession> mezzanine{VI_NULL};
+    // Module-to-host (channel 0) and host-to-module (channel 1) streams.
+    std::atomic<std::uint16_t> in_on{0};
+    std::atomic<std::uint16_t> out_on{0};
+    // Rest of the last input packet that was not handed out yet.
+    ViUInt32 kept[16] = {};
+    ViUInt32 kept_words = 0;
+    // Ring positions in entries: acknowledged, sent, pushed, written.
+    // S and A change under ring_cs; W and P are stored by writers without it
+    // and read by the poll thread, hence atomic.
+    std::atomic<ViUInt32> acked{0};
+    std::atomic<ViUInt32> sent{0};
+    std::atomic<ViUInt32> pushed{0};
+    std::atomic<ViUInt32> written{0};
+    // Guards A and S and the start of a sub-block; re-entered by
+    // karzor_out_next from karzor_out_poll.
+    std::recursive_mutex ring_cs;
+    std::atomic<bool> poll_run{false};
+
+    // Not shared with the module's other users, only between threads:
+    // multi-step register sequences (32-bit halves, mez_cmd read-modify-write,
+    // one-word memory access) so that a strobe or hand-over is never lost.
+    std::recursive_mutex reg_lock;
+    // Serialises ring writers (append, push, position reset).
+    std::recursive_mutex writer_lock;
+    // Serialises FIFO readers against a restart of the input stream.
+    std::mutex fifo_lock;
+    std::thread poll_thread;
+};
+
+// Context of an attached session (carrier attribute), or null.
+Context *attached(ViSession session);
+// Context through VISA user data: status of the read, or INV_OBJECT.
+ViStatus from_user_data(ViSession session, Context **ctx);
+
+void set_stage(int stage);
+
+// Streams (channel 1 output with its ring, channel 0 input).
+ViStatus out_stream(Context *ctx, ViSession session, bool on);
+ViStatus in_stream(Context *ctx, ViSession session, bool on);
+ViStatus stream_bit(Context *ctx, ViSession session);
+
+// Ring.
+ViStatus out_next(Context *ctx);
+ViStatus out_poll(Context *ctx, bool query);
+void reset_positions(Context *ctx);
+
+// Output poll thread.
+ViStatus poll_start(Context *ctx);
+void poll_stop(Context *ctx);
+
+// Unchecked register access for callers that already hold the context.
+ViStatus reg_write(Context *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
+
+bool streams_option();
+bool autopush_option();
+
+}  // namespace karzor
+
+#endif

@@ -1,0 +1,76 @@
+// Output poll thread: while the output stream is on, notices every 1 ms when
+// the carrier has finished a sub-block and starts the next one, so transfers
+// go on while the caller does other work.
+#include "karzor_ctx.h"
+
+#include <chrono>
+#include <system_error>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace karzor {
+
+namespace {
+
+// The system timer resolution needs no raising here: sleeps already have
+// sub-millisecond resolution.  Kept as calls so the start and stop of the
+// thread stay paired with it.
+std::atomic<unsigned> g_timer_period{0};
+bool timer_begin()
+{
+    g_timer_period.store(1);
+    return true;
+}
+void timer_end() {}
+
+// Real-time scheduling where the system allows it; otherwise the thread
+// keeps the normal policy.
+void raise_priority(std::thread &thread)
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    if (param.sched_priority > 0)
+        pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
+}
+
+void poll_thread(Context *ctx)
+{
+    while (ctx->poll_run.load()) {
+        out_poll(ctx, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+ViStatus poll_start(Context *ctx)
+{
+    if (ctx->poll_run.load())
+        return VI_SUCCESS;
+    if (!timer_begin())
+        return KARZOR_ERROR_TIMER;
+    ctx->poll_run.store(true);
+    try {
+        ctx->poll_thread = std::thread(poll_thread, ctx);
+    } catch (const std::system_error &) {
+        ctx->poll_run.store(false);
+        timer_end();
+        return KARZOR_ERROR_THREAD;
+    }
+    raise_priority(ctx->poll_thread);
+    return VI_SUCCESS;
+}
+
+void poll_stop(Context *ctx)
+{
+    if (!ctx->poll_run.exchange(false))
+        return;
+    // The context may be freed right after this returns: wait for the
+    // thread's last pass to finish instead of hoping it has.
+    if (ctx->poll_thread.joinable())
+        ctx->poll_thread.join();
+    timer_end();
+}
+
+}  // namespace karzor

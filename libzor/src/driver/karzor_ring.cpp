@@ -1,0 +1,211 @@
+// Host-to-module ring.
+//
+// Positions (entries, 0 .. R-1), in ring order A <= S <= P <= W:
+//   W written:      where the next appended entry goes (writers only);
+//   P pushed:       end of what writers handed over (karzor_fifo_push only);
+//   S sent:         end of the sub-block most recently started;
+//   A acknowledged: end of what the carrier has finished; A = S when idle.
+// One slot before A always stays free, so W = A means empty, never full.
+// S and A change only under ring_cs; the poll thread reads W and P.
+#include "karzor_ctx.h"
+
+#include <platform/karbase.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace karzor {
+
+namespace {
+
+constexpr ViUInt16 kOut = 1;
+
+ViStatus push(Context *ctx)
+{
+    ctx->pushed.store(ctx->written.load());
+    return out_next(ctx);
+}
+
+// Appends up to count entries at W, split at the ring end.
+ViStatus append(Context *ctx, ViSession session, const RingEntry *entries, ViUInt32 count,
+                ViUInt32 *accepted)
+{
+    *accepted = 0;
+    const ViUInt32 w = ctx->written.load();
+    if (static_cast<std::uint64_t>(w) + count > kRing) {
+        const ViUInt32 first = kRing - w;
+        ViUInt32 got = 0;
+        ViStatus st = append(ctx, session, entries, first, &got);
+        *accepted = got;
+        if (st < VI_SUCCESS || got < first)
+            return st < VI_SUCCESS ? st : VI_SUCCESS;
+        ViUInt32 rest = 0;
+        st = append(ctx, session, entries + first, count - first, &rest);
+        *accepted += rest;
+        return st;
+    }
+
+    // A stale A (read without the lock) only makes the limit stricter.
+    const ViUInt32 a = ctx->acked.load();
+    if (w < a)
+        count = std::min(count, a - 1 - w);
+    else if (a == 0)
+        count = std::min(count, kRing - 1 - w);
+    if (count == 0)
+        return VI_SUCCESS;
+
+    ViStatus st = karbase_m_write_block(session, w, count, entries);
+    if (st < VI_SUCCESS)
+        return st;
+    ViUInt32 next = w + count;
+    if (next == kRing)
+        next = 0;
+    ctx->written.store(next);
+    *accepted = count;
+
+    if (autopush_option() && (kRing + next - ctx->pushed.load()) % kRing >= KARZOR_AUTOPUSH_ENTRIES)
+        return push(ctx);
+    return VI_SUCCESS;
+}
+
+}  // namespace
+
+void reset_positions(Context *ctx)
+{
+    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    ctx->acked.store(0);
+    ctx->sent.store(0);
+    ctx->pushed.store(0);
+    ctx->written.store(0);
+}
+
+ViStatus out_next(Context *ctx)
+{
+    // Cheap test first; the decision is taken again under the lock because
+    // a push and the poll thread may both get here at once.
+    if (ctx->pushed.load() == ctx->sent.load() || ctx->acked.load() != ctx->sent.load())
+        return VI_SUCCESS;
+
+    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    const ViUInt32 s = ctx->sent.load();
+    const ViUInt32 p = ctx->pushed.load();
+    if (p == s || ctx->acked.load() != s)
+        return VI_SUCCESS;
+    ViUInt32 end;
+    if (p < s) {  // the pushed range runs past the ring end: send up to it first
+        end = kRing;
+        ctx->sent.store(0);
+    } else {
+        end = p;
+        ctx->sent.store(p);
+    }
+    ViStatus st = karbase_m_subblock_start(ctx->mezzanine.load(), kOut, s, end - s);
+    if (st < VI_SUCCESS) {
+        // Not in flight: keep the range pending, so that the poll thread tries
+        // again and karzor_fifo_state does not report it as transferred.
+        ctx->sent.store(s);
+    }
+    return st;
+}
+
+ViStatus out_poll(Context *ctx, bool query)
+{
+    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    ViStatus result = VI_SUCCESS;
+    if (ctx->acked.load() != ctx->sent.load()) {
+        bool idle = true;
+        if (query) {
+            ViInt16 state = 0;
+            ViStatus st = karbase_m_state(ctx->mezzanine.load(), kOut, &state);
+            idle = st == VI_SUCCESS && state == 0;
+            result = st;
+        }
+        if (idle) {
+            ctx->acked.store(ctx->sent.load());
+            result = out_next(ctx);
+        }
+    } else {
+        // Idle with pushed entries left: a start that failed is tried again.
+        result = out_next(ctx);
+    }
+    return result;
+}
+
+}  // namespace karzor
+
+using namespace karzor;
+
+extern "C" {
+
+ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32 count, ViUInt32 *accepted)
+{
+    Context *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    if (accepted == nullptr || (entries == nullptr && count != 0))
+        return VI_ERROR_INV_PARAMETER;
+    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    return append(ctx, session, entries, count, accepted);
+}
+
+ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
+                          ViUInt32 *accepted)
+{
+    Context *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    if (accepted == nullptr || (values == nullptr && count != 0))
+        return VI_ERROR_INV_PARAMETER;
+    *accepted = 0;
+    if (count == 0)
+        return VI_SUCCESS;
+    // An address beyond the tag's 23 bits would land on another word.
+    if (static_cast<std::uint64_t>(start) + count - 1 > KARZOR_RING_ADDR_MASK)
+        return KARZOR_ERROR_ADDRESS;
+
+    std::vector<RingEntry> entries;
+    try {
+        entries.resize(count);
+    } catch (const std::bad_alloc &) {
+        return KARZOR_ERROR_NO_MEMORY;
+    }
+    for (ViUInt32 i = 0; i < count; ++i)
+        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
+    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+
+    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    return append(ctx, session, entries.data(), count, accepted);
+}
+
+ViStatus karzor_fifo_push(ViSession session)
+{
+    Context *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    return push(ctx);
+}
+
+ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
+{
+    Context *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    if (state == nullptr)
+        return VI_ERROR_INV_PARAMETER;
+    if (which == 0) {
+        *state = ctx->in_on.load();
+        return VI_SUCCESS;
+    }
+    if (!ctx->out_on.load()) {
+        *state = 0;
+        return VI_SUCCESS;
+    }
+    out_poll(ctx, true);
+    *state = ctx->acked.load() != ctx->pushed.load() ? 1 : 0;
+    return VI_SUCCESS;
+}
+
+}  // extern "C"

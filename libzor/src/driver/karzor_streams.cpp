@@ -1,0 +1,82 @@
+// The two carrier streams: channel 1 carries the host-to-module ring,
+// channel 0 the module-to-host FIFO packets.  The parameters below are the
+// carrier's; they pass unchanged.
+#include "karzor_ctx.h"
+
+#include <platform/karbase.h>
+
+namespace karzor {
+
+namespace {
+constexpr ViUInt16 kIn = 0;
+constexpr ViUInt16 kOut = 1;
+constexpr ViUInt32 kInPacketSize = 500000;
+}  // namespace
+
+ViStatus stream_bit(Context *ctx, ViSession session)
+{
+    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
+    ViUInt16 cmd = 0;
+    ViStatus st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
+    if (st < VI_SUCCESS)
+        return st;
+    ViUInt16 next = static_cast<ViUInt16>(cmd & KARZOR_MEZ_CMD_KEPT_BITS);
+    if (ctx->in_on.load() || ctx->out_on.load())
+        next |= KARZOR_MEZ_CMD_STREAM;
+    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, next);
+}
+
+ViStatus out_stream(Context *ctx, ViSession session, bool on)
+{
+    reset_positions(ctx);
+    if (!on) {
+        ctx->out_on.store(0);
+        ViStatus stop = karbase_m_stop(session, kOut);
+        ViStatus bit = stream_bit(ctx, session);
+        poll_stop(ctx);
+        return stop != VI_SUCCESS ? stop : bit;
+    }
+    ViStatus st;
+    if ((st = karbase_m_alloc(session, kOut, KARZOR_RING_BYTES)) < VI_SUCCESS ||
+        (st = karbase_m_sample_width(session, kOut, 2)) < VI_SUCCESS ||
+        (st = karbase_m_first_delay(session, kOut, 3)) < VI_SUCCESS ||
+        (st = karbase_m_clock(session, kOut, 32)) < VI_SUCCESS ||
+        (st = karbase_m_mode(session, kOut, 1)) < VI_SUCCESS ||
+        (st = karbase_m_config_trigger(session, kOut, 0)) < VI_SUCCESS ||
+        (st = karbase_m_block_size(session, kOut, KARZOR_RING_ENTRIES)) < VI_SUCCESS)
+        return st;
+    ctx->out_on.store(1);
+    st = stream_bit(ctx, session);
+    if (st < VI_SUCCESS)
+        return st;
+    // The channel itself is started sub-block by sub-block by the ring.
+    return poll_start(ctx);
+}
+
+ViStatus in_stream(Context *ctx, ViSession session, bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(ctx->fifo_lock);
+        ctx->kept_words = 0;
+    }
+    if (!on) {
+        ctx->in_on.store(0);
+        ViStatus stop = karbase_m_stop(session, kIn);
+        ViStatus bit = stream_bit(ctx, session);
+        return stop != VI_SUCCESS ? stop : bit;
+    }
+    ViStatus st;
+    if ((st = karbase_m_alloc(session, kIn, KARZOR_RING_BYTES)) < VI_SUCCESS ||
+        (st = karbase_m_sample_width(session, kIn, 16)) < VI_SUCCESS ||
+        (st = karbase_m_first_delay(session, kIn, 3)) < VI_SUCCESS ||
+        (st = karbase_m_clock(session, kIn, 32)) < VI_SUCCESS ||
+        (st = karbase_m_mode(session, kIn, 2)) < VI_SUCCESS ||
+        (st = karbase_m_config_trigger(session, kIn, 2)) < VI_SUCCESS ||
+        (st = karbase_m_packet_size(session, kIn, kInPacketSize)) < VI_SUCCESS ||
+        (st = karbase_m_start(session, kIn)) < VI_SUCCESS)
+        return st;
+    ctx->in_on.store(1);
+    return stream_bit(ctx, session);
+}
+
+}  // namespace karzor

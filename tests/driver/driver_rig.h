@@ -1,0 +1,57 @@
+// A simulated carrier with its module, opened through the real driver
+// library, plus journal helpers for the driver tests and benchmarks.
+#ifndef TESTS_DRIVER_DRIVER_RIG_H
+#define TESTS_DRIVER_DRIVER_RIG_H
+
+#include <libzor/karzor.h>
+#include <platform/karbase.h>
+#include <platform/sim.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace driver_test {
+
+constexpr const char *kResource = "VXI0::5::INSTR";
+
+// A carrier "VXI0::5::INSTR" with the given mezzanine types at positions
+// 1..4 ('-' for none) and the given hardware revision.
+std::string topology(const std::string &mezzanines = "3---", unsigned revision = 1);
+
+class Rig {
+public:
+    // Rebuilds the simulated world and opens the carrier session.
+    explicit Rig(const std::string &mezzanines = "3---", unsigned revision = 1);
+    ~Rig();
+    Rig(const Rig &) = delete;
+    Rig &operator=(const Rig &) = delete;
+
+    // karzor_init; the status of the call.
+    ViStatus init();
+    // karzor_attach of the initialised session.
+    ViStatus attach(ViUInt16 position = 1, ViUInt16 id_query = 1, ViUInt16 reset = 1);
+    // init and attach, both required to succeed (checked by the caller).
+    ViStatus open(ViUInt16 position = 1);
+    ViStatus close();
+
+    ViSession carrier = VI_NULL;
+    ViSession session = VI_NULL;
+    std::shared_ptr<zorsim::Module> module(unsigned position = 1) const;
+
+    // Waits until every pushed ring entry has been transferred.
+    bool drain(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+};
+
+// Journal entries of one kind or function.
+std::vector<zorsim::JournalEntry> calls(const std::string &function);
+std::vector<zorsim::JournalEntry> accesses();  // 16-bit register accesses
+// Carrier calls (karbase_*) and 16-bit accesses, formatted "name(args)" or
+// "R 34=0x0400" / "W 34=0x0400".
+std::vector<std::string> carrierTrace();
+std::string describe(const std::vector<std::string> &trace);
+
+}  // namespace driver_test
+
+#endif
