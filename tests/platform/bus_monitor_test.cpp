@@ -198,3 +198,36 @@ TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
 
 } // namespace
 } // namespace bustest
+
+namespace bustest {
+namespace {
+
+TEST_F(MonitorTest, BusLogNamesWhoSentEveryWord)
+{
+    answer(5, 1, true, 63, block(0, {0x1111}));
+    writeRegister(kRtEna, 1u << 5);
+    loadFrame({{cmd(0, commandWord(5, true, 1, 1))}}, {1});
+    bus->takeLog();
+    startFrame();
+    bus->putWord(raw(1, 500, 0x4444, false, RecParErr | RecWordError));
+    run(2000);
+    const auto log = bus->takeLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].sender, Sender::Controller);
+    EXPECT_EQ(log[0].value, commandWord(5, true, 1, 1));
+    EXPECT_TRUE(log[0].commandSync);
+    EXPECT_EQ(log[1].sender, Sender::Terminal);
+    EXPECT_EQ(log[1].terminal, 5);
+    EXPECT_EQ(log[1].value, 0x2800);
+    EXPECT_EQ(log[1].start, log[0].end + 8);
+    EXPECT_EQ(log[2].sender, Sender::Terminal);
+    EXPECT_EQ(log[2].value, 0x1111);
+    EXPECT_TRUE(log[2].status & RecContigPrev);
+    EXPECT_EQ(log[3].sender, Sender::Outside);
+    EXPECT_EQ(log[3].bus, int(BusB));
+    EXPECT_EQ(log[3].status, uint32_t(RecParErr | RecWordError));
+    EXPECT_TRUE(records().empty()) << "the monitor was not started";
+}
+
+} // namespace
+} // namespace bustest

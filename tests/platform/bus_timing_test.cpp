@@ -3,6 +3,9 @@
 // through pause items, and across the two buses of an overlay.
 #include "bus_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace bustest {
 namespace {
 
@@ -161,6 +164,49 @@ TEST_F(TimingTest, OverlayRunsBothBusesAtOnceAndRecordsStayInTimeOrder)
     EXPECT_EQ(recs[1].start(0) - recs[0].start(0), 8u);
     EXPECT_EQ(recs[3].start(0), recs[1].end(0)) << "B's words follow each other";
     EXPECT_EQ(recs[2].start(0), recs[0].end(0)) << "A's words follow each other";
+}
+
+} // namespace
+} // namespace bustest
+
+namespace bustest {
+namespace {
+
+TEST_F(TimingTest, InternalGeneratorPulsesSyncIn1EveryPeriod)
+{
+    // ist1 = 2: a pulse every 200 us; every pass waits for the next one.
+    writeRegister(kWgBcPt, 2u << 16);
+    writeRegister(kComCfg, 1u << 13);
+    loadFrame({{cmd(0, kBroadcast, kFromSync | gapField(12)), data(0, 1)}}, {0});
+    startMonitor();
+    startFrame();
+    run(800 * 10 + 100);
+    std::vector<uint64_t> starts;
+    for (const Record &r : records())
+        if (r.cs())
+            starts.push_back(r.start(0));
+    ASSERT_GE(starts.size(), 9u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], 800u);
+}
+
+TEST_F(TimingTest, WithTheHostClockTheFrameRunsByItself)
+{
+    module->setClockManual(false);
+    // A 10 ms frame: one message, then idle.
+    loadFrame({{cmd(0, kBroadcast), data(0, 1)}, {pause(0, 40000 - 160)}}, {0});
+    startMonitor();
+    startFrame();
+    std::vector<uint64_t> starts;
+    for (int i = 0; i < 400 && starts.size() < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (const Record &r : records())
+            if (r.cs())
+                starts.push_back(r.start(0));
+    }
+    ASSERT_GE(starts.size(), 5u) << "live traffic without stepping the clock";
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], 40000u);
 }
 
 } // namespace
