@@ -1,6 +1,7 @@
-// A form holding all seventeen offered widgets, written as Designer writes it
-// after they are dropped from the widget box (plus one width changed in the
-// property editor), compiles through uic and sets the widgets up as it says.
+// A form holding all seventeen offered widgets with the properties their
+// descriptions give (plus one width changed in the property editor), saved by
+// Designer with the plug-in loaded, compiles through uic and sets the widgets
+// up as it says.
 #include <QtTest>
 
 #include "ui_designer_plugin_form.h"
