@@ -40,7 +40,8 @@ Description parse(const char *xml)
                 d.width = r.readElementText();
             } else if (r.name() == QLatin1String("height")) {
                 d.height = r.readElementText();
-            } else if (r.name() == QLatin1String("string") || r.name() == QLatin1String("bool")) {
+            } else if (r.name() == QLatin1String("string") || r.name() == QLatin1String("bool")
+                       || r.name() == QLatin1String("enum")) {
                 d.properties[property] = r.readElementText();
             }
         }
@@ -105,9 +106,12 @@ private slots:
 
         QStringList order{"geometry", "toolTip", "whatsThis"};
         if (className == QLatin1String("MultiBaseIntEdit")) {
-            order.prepend("m_weight");
-            QCOMPARE(d.properties.value("m_weight"), QStringLiteral("B32"));
-            QVERIFY(xml.contains(QStringLiteral("\n<property name=\"m_weight\">\n <string>B32</string>\n</property>\n")));
+            // The width goes through the widget's real property, so code
+            // that uic generates from a saved form compiles.
+            order.prepend("weight");
+            QCOMPARE(d.properties.value("weight"), QStringLiteral("MultiBaseIntEdit::B32"));
+            QVERIFY(MultiBaseIntEdit::staticMetaObject.indexOfProperty("weight") >= 0);
+            QVERIFY(xml.contains(QStringLiteral("\n<property name=\"weight\">\n <enum>MultiBaseIntEdit::B32</enum>\n</property>\n")));
         }
         QCOMPARE(d.propertyOrder, order);
         QVERIFY(xml.contains(QStringLiteral(" <property name=\"toolTip\" >\n")));

@@ -1,4 +1,5 @@
 #include "BinWordEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include <QtDebug>
 
@@ -95,22 +96,9 @@ void BinWordEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<BinWordEdit>)
 {
-    return "<widget class=\"BinWordEdit\" name=\"hexWordEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>72</width>\n"
-           "   <height>16</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>binary word editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit binary word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("BinWordEdit", "hexWordEdit", 72, 16,
+                                "binary word editor",
+                                "Widget to edit binary word");
 }
 
 const char *designerIncludeFile(DesignerTag<BinWordEdit>)

@@ -1,4 +1,5 @@
 #include "CmdWordFieldsEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include "qvo_form_fit.h"
 
@@ -139,22 +140,9 @@ void CmdWordFieldsEdit::modeCmdCmBox_activated(int index)
 
 const char *designerDomXml(DesignerTag<CmdWordFieldsEdit>)
 {
-    return "<widget class=\"CmdWordFieldsEdit\" name=\"cmdWordEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>211</width>\n"
-           "   <height>182</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>command word fields editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit command word fields</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("CmdWordFieldsEdit", "cmdWordEdit", 211, 182,
+                                "command word fields editor",
+                                "Widget to edit command word fields");
 }
 
 const char *designerIncludeFile(DesignerTag<CmdWordFieldsEdit>)

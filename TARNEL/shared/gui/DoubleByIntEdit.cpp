@@ -1,4 +1,5 @@
 #include "DoubleByIntEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include <QLocale>
 #include <QtDebug>
@@ -94,22 +95,9 @@ void DoubleByIntEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<DoubleByIntEdit>)
 {
-    return "<widget class=\"DoubleByIntEdit\" name=\"doubleByIntEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>72</width>\n"
-           "   <height>16</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>hex word editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit hex word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("DoubleByIntEdit", "doubleByIntEdit", 72, 16,
+                                "hex word editor",
+                                "Widget to edit hex word");
 }
 
 const char *designerIncludeFile(DesignerTag<DoubleByIntEdit>)

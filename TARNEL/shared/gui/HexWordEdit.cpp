@@ -1,4 +1,5 @@
 #include "HexWordEdit.h"
+#include "qvodesignerdomxml.h"
 
 namespace {
 
@@ -79,22 +80,9 @@ void HexWordEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<HexWordEdit>)
 {
-    return "<widget class=\"HexWordEdit\" name=\"hexWordEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>72</width>\n"
-           "   <height>16</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Шестнадцатиричный редактор</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit hex word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("HexWordEdit", "hexWordEdit", 72, 16,
+                                "Шестнадцатиричный редактор",
+                                "Widget to edit hex word");
 }
 
 const char *designerIncludeFile(DesignerTag<HexWordEdit>)

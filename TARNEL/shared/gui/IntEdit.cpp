@@ -1,4 +1,5 @@
 #include "IntEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -180,22 +181,9 @@ void IntEdit::keyPressEvent(QKeyEvent *event)
 
 const char *designerDomXml(DesignerTag<IntEdit>)
 {
-    return "<widget class=\"IntEdit\" name=\"hexWordEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>72</width>\n"
-           "   <height>16</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>hex word editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit hex word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("IntEdit", "hexWordEdit", 72, 16,
+                                "hex word editor",
+                                "Widget to edit hex word");
 }
 
 const char *designerIncludeFile(DesignerTag<IntEdit>)

@@ -1,4 +1,5 @@
 #include "MultiBaseIntEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include "BinWordEdit.h"
 #include "HexWordEdit.h"
@@ -127,25 +128,13 @@ void MultiBaseIntEdit::create(int weight)
 
 const char *designerDomXml(DesignerTag<MultiBaseIntEdit>)
 {
-    return "<widget class=\"MultiBaseIntEdit\" name=\"multiBaseIntEdit\">\n"
-           "<property name=\"m_weight\">\n"
-           " <string>B32</string>\n"
-           "</property>\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>72</width>\n"
-           "   <height>16</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>multi base integer editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit hex word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML_EX("MultiBaseIntEdit", "multiBaseIntEdit", 72, 16,
+                                   "multi base integer editor",
+                                   "Widget to edit hex word",
+                                   "<property name=\"weight\">\n"
+                                   " <enum>MultiBaseIntEdit::B32</enum>\n"
+                                   "</property>\n",
+                                   "");
 }
 
 const char *designerIncludeFile(DesignerTag<MultiBaseIntEdit>)

@@ -1,4 +1,5 @@
 #include "Num5BitEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include "CWNumPad.h"
 #include "NumSelect.h"
@@ -262,25 +263,13 @@ void Num5BitEdit::numEditingFinished()
 
 const char *designerDomXml(DesignerTag<Num5BitEdit>)
 {
-    return "<widget class=\"Num5BitEdit\" name=\"numEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>28</width>\n"
-           "   <height>21</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>5-bit number editor</string>\n"
-           " </property>\n"
-           " <property name=\"editable\">\n"
-           "  <bool>true</bool>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>5-bit number editor</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML_EX("Num5BitEdit", "numEdit", 28, 21,
+                                   "5-bit number editor",
+                                   "5-bit number editor",
+                                   "",
+                                   " <property name=\"editable\">\n"
+                                   "  <bool>true</bool>\n"
+                                   " </property>\n");
 }
 
 const char *designerIncludeFile(DesignerTag<Num5BitEdit>)

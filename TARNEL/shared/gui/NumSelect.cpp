@@ -1,4 +1,5 @@
 #include "NumSelect.h"
+#include "qvodesignerdomxml.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -306,22 +307,9 @@ void Num5BitSelectPanel::keyPressEvent(QKeyEvent *event)
 
 const char *designerDomXml(DesignerTag<Num5BitSelectPanel>)
 {
-    return "<widget class=\"Num5BitSelectPanel\" name=\"selectNum\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>112</width>\n"
-           "   <height>126</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Widget to select in numbers</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>numeric select panel</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("Num5BitSelectPanel", "selectNum", 112, 126,
+                                "Widget to select in numbers",
+                                "numeric select panel");
 }
 
 const char *designerIncludeFile(DesignerTag<Num5BitSelectPanel>)

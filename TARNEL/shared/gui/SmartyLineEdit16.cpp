@@ -1,4 +1,5 @@
 #include "SmartyLineEdit16.h"
+#include "qvodesignerdomxml.h"
 
 namespace {
 
@@ -62,25 +63,13 @@ void SmartyLineEdit16::recv(int addr, int code)
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit16>)
 {
-    return "<widget class=\"SmartyLineEdit16\" name=\"SmartyLEdit16\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>40</width>\n"
-           "   <height>20</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>line edit</string>\n"
-           " </property>\n"
-           " <property name=\"inputMask\" >\n"
-           "  <string>HHHH;_</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>The smarty line edit widget  for pretty edit memory blocks.</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit16", "SmartyLEdit16", 40, 20,
+                                   "line edit",
+                                   "The smarty line edit widget  for pretty edit memory blocks.",
+                                   "",
+                                   " <property name=\"inputMask\" >\n"
+                                   "  <string>HHHH;_</string>\n"
+                                   " </property>\n");
 }
 
 const char *designerIncludeFile(DesignerTag<SmartyLineEdit16>)

@@ -1,4 +1,5 @@
 #include "SmartyLineEdit32.h"
+#include "qvodesignerdomxml.h"
 
 namespace {
 
@@ -63,25 +64,13 @@ void SmartyLineEdit32::recv(int addr, int code)
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit32>)
 {
-    return "<widget class=\"SmartyLineEdit32\" name=\"SmartyLEdit32\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>80</width>\n"
-           "   <height>20</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>line edit</string>\n"
-           " </property>\n"
-           " <property name=\"inputMask\" >\n"
-           "  <string>HHHHHHHH;_</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>The smarty line edit widget  for pretty edit memory blocks.</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit32", "SmartyLEdit32", 80, 20,
+                                   "line edit",
+                                   "The smarty line edit widget  for pretty edit memory blocks.",
+                                   "",
+                                   " <property name=\"inputMask\" >\n"
+                                   "  <string>HHHHHHHH;_</string>\n"
+                                   " </property>\n");
 }
 
 const char *designerIncludeFile(DesignerTag<SmartyLineEdit32>)

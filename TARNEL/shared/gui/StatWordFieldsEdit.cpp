@@ -1,4 +1,5 @@
 #include "StatWordFieldsEdit.h"
+#include "qvodesignerdomxml.h"
 
 #include "qvo_form_fit.h"
 
@@ -82,22 +83,9 @@ void StatWordFieldsEdit::terminalChBox_clicked(bool checked_) { setBit(0, checke
 
 const char *designerDomXml(DesignerTag<StatWordFieldsEdit>)
 {
-    return "<widget class=\"StatWordFieldsEdit\" name=\"statWordEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>208</width>\n"
-           "   <height>217</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>status word fields editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit status word fields</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("StatWordFieldsEdit", "statWordEdit", 208, 217,
+                                "status word fields editor",
+                                "Widget to edit status word fields");
 }
 
 const char *designerIncludeFile(DesignerTag<StatWordFieldsEdit>)

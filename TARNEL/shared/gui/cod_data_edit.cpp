@@ -1,4 +1,5 @@
 #include "cod_data_edit.h"
+#include "qvodesignerdomxml.h"
 
 #include "BinWordEdit.h"
 #include "DoubleByIntEdit.h"
@@ -485,22 +486,9 @@ void CodDataEdit::handleEtDependicies(int et)
 
 const char *designerDomXml(DesignerTag<CodDataEdit>)
 {
-    return "<widget class=\"CodDataEdit\" name=\"codDataEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>100</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Editor for cod_data</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit structured word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("CodDataEdit", "codDataEdit", 100, 100,
+                                "Editor for cod_data",
+                                "Widget to edit structured word");
 }
 
 const char *designerIncludeFile(DesignerTag<CodDataEdit>)

@@ -1,4 +1,5 @@
 #include "edit_struct_data.h"
+#include "qvodesignerdomxml.h"
 
 #include "BinWordEdit.h"
 #include "IntEdit.h"
@@ -418,22 +419,9 @@ void EditStructData::onButtonGroupChange(int id)
 
 const char *designerDomXml(DesignerTag<EditStructData>)
 {
-    return "<widget class=\"EditStructData\" name=\"editStructData\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>60</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Widget to edit structured word</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit structured word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("EditStructData", "editStructData", 60, 100,
+                                "Widget to edit structured word",
+                                "Widget to edit structured word");
 }
 
 const char *designerIncludeFile(DesignerTag<EditStructData>)

@@ -1,4 +1,5 @@
 #include "hexeditor.h"
+#include "qvodesignerdomxml.h"
 
 #include <QDebug>
 #include <QFocusEvent>
@@ -536,22 +537,9 @@ void HexEditor::paintEvent(QPaintEvent *)
 
 const char *designerDomXml(DesignerTag<HexEditor>)
 {
-    return "<widget class=\"HexEditor\" name=\"hexEditor\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>100</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Heximal Editor</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>The hex editor widget allows edit heximal current time.</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("HexEditor", "hexEditor", 100, 100,
+                                "Heximal Editor",
+                                "The hex editor widget allows edit heximal current time.");
 }
 
 const char *designerIncludeFile(DesignerTag<HexEditor>)

@@ -1,4 +1,5 @@
 #include "rt_select_addr.h"
+#include "qvodesignerdomxml.h"
 
 #include <QIcon>
 
@@ -130,22 +131,9 @@ void RtSelectAddr::sa_select_all(bool transmit, bool on)
 
 const char *designerDomXml(DesignerTag<RtSelectAddr>)
 {
-    return "<widget class=\"RtSelectAddr\" name=\"rtSelectAddr\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>100</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Remote Terminal Adreess Widget</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to select RT Adress and subadresses</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("RtSelectAddr", "rtSelectAddr", 100, 100,
+                                "Remote Terminal Adreess Widget",
+                                "Widget to select RT Adress and subadresses");
 }
 
 const char *designerIncludeFile(DesignerTag<RtSelectAddr>)

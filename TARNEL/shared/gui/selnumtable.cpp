@@ -1,4 +1,5 @@
 #include "selnumtable.h"
+#include "qvodesignerdomxml.h"
 
 #include <QGridLayout>
 
@@ -126,22 +127,9 @@ void SelNumTable::clicked(bool checked)
 
 const char *designerDomXml(DesignerTag<SelNumTable>)
 {
-    return "<widget class=\"SelNumTable\" name=\"hexEditor\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>100</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Select Number Table</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Number choose table.</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("SelNumTable", "hexEditor", 100, 100,
+                                "Select Number Table",
+                                "Number choose table.");
 }
 
 const char *designerIncludeFile(DesignerTag<SelNumTable>)

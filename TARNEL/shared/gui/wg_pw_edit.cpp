@@ -1,4 +1,5 @@
 #include "wg_pw_edit.h"
+#include "qvodesignerdomxml.h"
 
 #include "DoubleByIntEdit.h"
 #include "IntEdit.h"
@@ -154,22 +155,9 @@ void WgPwEdit::setupLayout(QLayout *layout)
 
 const char *designerDomXml(DesignerTag<WgPwEdit>)
 {
-    return "<widget class=\"WgPwEdit\" name=\"wgPwEdit\">\n"
-           " <property name=\"geometry\">\n"
-           "  <rect>\n"
-           "   <x>0</x>\n"
-           "   <y>0</y>\n"
-           "   <width>100</width>\n"
-           "   <height>100</height>\n"
-           "  </rect>\n"
-           " </property>\n"
-           " <property name=\"toolTip\" >\n"
-           "  <string>Editor for wg_pw</string>\n"
-           " </property>\n"
-           " <property name=\"whatsThis\" >\n"
-           "  <string>Widget to edit structured word</string>\n"
-           " </property>\n"
-           "</widget>\n";
+    return QVO_DESIGNER_DOM_XML("WgPwEdit", "wgPwEdit", 100, 100,
+                                "Editor for wg_pw",
+                                "Widget to edit structured word");
 }
 
 const char *designerIncludeFile(DesignerTag<WgPwEdit>)
