@@ -38,16 +38,18 @@ using OutputChannelTest = SimModuleTest;
 
 TEST_F(OutputChannelTest, EntriesReachMemoryOnlyAfterSubblockStart) {
   setUpStreams();
-  module->setOutputSpeed(20000);  // slow enough to see it busy
   const auto entries = writeEntries(0x486000, 200, 0x1000);
   ASSERT_EQ(karbase_m_write_block(session, 10, 200, entries.data()), VI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(module->readMemory(0x486000), 0u);
   EXPECT_EQ(state(session, 1), 0);
 
+  // Held busy, so that the host sees the transfer under way whatever the load.
+  module->setOutputStalled(true);
   ASSERT_EQ(karbase_m_subblock_start(session, 1, 10, 200), VI_SUCCESS);
   EXPECT_EQ(state(session, 1), 1);
   EXPECT_EQ(karbase_m_subblock_start(session, 1, 210, 1), KARBASE_ERROR_BUSY);
+  module->setOutputStalled(false);
   ASSERT_TRUE(waitIdle(session, std::chrono::seconds(5)));
   for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(module->readMemory(0x486000 + i), 0x1000 + i) << i;
   EXPECT_EQ(module->appliedOutputEntries(), 200u);

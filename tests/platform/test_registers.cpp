@@ -141,8 +141,8 @@ TEST_F(RegisterTest, LowHalfReadLatchesTheHighHalf) {
 }
 
 TEST_F(RegisterTest, ClockRunsAtFourMegahertz) {
-  const uint64_t before = module->clockTicks();
   const auto start = std::chrono::steady_clock::now();
+  const uint64_t before = module->clockTicks();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const uint64_t after = module->clockTicks();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
