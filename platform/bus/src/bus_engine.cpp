@@ -4,6 +4,7 @@
 #include "controller.h"
 #include "line.h"
 #include "monitor.h"
+#include "sync_outputs.h"
 #include "terminals.h"
 
 #include <algorithm>
@@ -54,12 +55,15 @@ struct BusEngine::Impl
     bool clockSeen = false;
     uint64_t lastClock = 0;
     uint64_t nextGenPulse = kNever;
+    uint64_t nextGen2Pulse = kNever;
+    uint32_t bmPtStored = 0;
     uint64_t words = 0;
     uint64_t records = 0;
     uint64_t lastActivity = 0;
     bool anyActivity = false;
     bool logOn = false;
     std::deque<BusLogEntry> log;
+    std::deque<SyncPulse> syncLog;
     std::vector<Word> ended;
 
     std::thread thread;
@@ -73,12 +77,52 @@ struct BusEngine::Impl
         return (ist1 ? ist1 : 65536) * 400; /* units of 100 us */
     }
 
+    uint64_t gen2Period() const
+    {
+        const uint64_t ist2 = ctx.rules >> kRulesIst2Shift;
+        return (ist2 ? ist2 : 65536) * 400;
+    }
+
     void updateGenerator()
     {
         if (!(ctx.comCfg & CfgSyncIn1IntGen))
             nextGenPulse = kNever;
         else if (nextGenPulse == kNever)
             nextGenPulse = ctx.now + genPeriod();
+        if (!(ctx.comCfg & CfgSyncIn2IntGen))
+            nextGen2Pulse = kNever;
+        else if (nextGen2Pulse == kNever)
+            nextGen2Pulse = ctx.now + gen2Period();
+    }
+
+    void logPulse(SyncLine line, uint64_t t, bool internal, const Word *w = nullptr)
+    {
+        if (!logOn)
+            return;
+        SyncPulse p;
+        p.line = line;
+        p.time = t;
+        p.internal = internal;
+        if (w) {
+            p.bus = w->bus;
+            p.value = w->value;
+            p.commandSync = w->commandSync;
+        }
+        syncLog.push_back(p);
+        if (syncLog.size() > kLogKept)
+            syncLog.pop_front();
+    }
+
+    void syncIn1Pulse(uint64_t t, bool internal)
+    {
+        logPulse(SyncLine::In1, t, internal);
+        bc.onSyncPulse(t);
+    }
+
+    void syncIn2Pulse(uint64_t t, bool internal)
+    {
+        logPulse(SyncLine::In2, t, internal);
+        bc.startSignal();
     }
 
     void wordEnded(const Word &w)
@@ -103,6 +147,10 @@ struct BusEngine::Impl
             if (log.size() > kLogKept)
                 log.pop_front();
         }
+        if (syncOut1Matches(ctx, w))
+            logPulse(SyncLine::Out1, w.end, false, &w);
+        if (syncOut2Matches(ctx, w))
+            logPulse(SyncLine::Out2, w.end, false, &w);
         monitor.onWordEnd(w);
         rts.onWordEnd(w);
     }
@@ -111,15 +159,19 @@ struct BusEngine::Impl
     void runTo(uint64_t target)
     {
         for (;;) {
-            uint64_t t = std::min({line.nextEventTime(), bc.wakeTime(), nextGenPulse});
+            uint64_t t = std::min({line.nextEventTime(), bc.wakeTime(), nextGenPulse, nextGen2Pulse});
             if (t == kNever || t > target)
                 break;
             if (t < ctx.now)
                 t = ctx.now;
             ctx.now = t;
             if (nextGenPulse <= t) {
-                bc.onSyncPulse(t);
+                syncIn1Pulse(t, true);
                 nextGenPulse = t + genPeriod();
+            }
+            if (nextGen2Pulse <= t) {
+                syncIn2Pulse(t, true);
+                nextGen2Pulse = t + gen2Period();
             }
             line.startWordsAt(t); /* others' words first: the controller hears them before it sends */
             bc.evaluate();
@@ -149,6 +201,10 @@ struct BusEngine::Impl
         lastClock = c;
         runTo(ctx.clockZero + c);
         records = monitor.recordsMade();
+        if (ctx.bmPt != bmPtStored) {
+            bmPtStored = ctx.bmPt;
+            ctx.port.setRegister(RegBmPt, ctx.bmPt);
+        }
         auto &entries = monitor.pending();
         if (!entries.empty()) {
             ctx.port.fifoPush(entries.data(), entries.size() / 2);
@@ -232,6 +288,8 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
     case RegComCfg:
         c.comCfg = reg32;
         d_->updateGenerator();
+        if (reg32 & CfgBcEnable)
+            d_->bc.arm();
         break;
     case RegRtEna:
         c.rtEna = reg32;
@@ -247,6 +305,13 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
         break;
     case RegRtBmRules:
         c.rules = reg32;
+        break;
+    case RegBmPt:
+        c.bmPt = reg32;
+        d_->bmPtStored = reg32;
+        break;
+    case RegBmMask:
+        c.bmMask = reg32;
         break;
     default:
         break;
@@ -295,7 +360,7 @@ void BusEngine::externalStart()
 {
     auto state = d_->ctx.port.lockState();
     d_->sync();
-    d_->bc.start();
+    d_->bc.startSignal();
 }
 
 void BusEngine::syncIn1()
@@ -303,7 +368,15 @@ void BusEngine::syncIn1()
     auto state = d_->ctx.port.lockState();
     d_->sync();
     if (d_->ctx.comCfg & CfgSyncIn1Enable)
-        d_->bc.onSyncPulse(d_->ctx.now);
+        d_->syncIn1Pulse(d_->ctx.now, false);
+}
+
+void BusEngine::syncIn2()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    if (d_->ctx.comCfg & CfgSyncIn2Enable)
+        d_->syncIn2Pulse(d_->ctx.now, false);
 }
 
 void BusEngine::putWord(const RawWord &raw)
@@ -326,8 +399,10 @@ void BusEngine::setLogEnabled(bool on)
 {
     auto state = d_->ctx.port.lockState();
     d_->logOn = on;
-    if (!on)
+    if (!on) {
         d_->log.clear();
+        d_->syncLog.clear();
+    }
 }
 
 std::vector<BusLogEntry> BusEngine::takeLog()
@@ -336,6 +411,15 @@ std::vector<BusLogEntry> BusEngine::takeLog()
     d_->sync();
     std::vector<BusLogEntry> out(d_->log.begin(), d_->log.end());
     d_->log.clear();
+    return out;
+}
+
+std::vector<SyncPulse> BusEngine::takeSyncLog()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    std::vector<SyncPulse> out(d_->syncLog.begin(), d_->syncLog.end());
+    d_->syncLog.clear();
     return out;
 }
 

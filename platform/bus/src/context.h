@@ -29,6 +29,8 @@ struct Context
     uint32_t bcPt = 0;
     uint32_t wgBcPt = 0;
     uint32_t rules = 0;
+    uint32_t bmPt = 0;
+    uint32_t bmMask = 0;
 
     uint64_t moduleClock(uint64_t t) const { return t >= clockZero ? t - clockZero : 0; }
     bool txDisabled(int bus) const { return comCfg & (bus ? CfgTxBDisable : CfgTxADisable); }

@@ -75,6 +75,7 @@ void Controller::startAt(uint64_t t)
 
 void Controller::stop()
 {
+    armed_ = false;
     phase_ = Phase::Idle;
     wake_ = kNever;
     pendingStart_ = kNever;

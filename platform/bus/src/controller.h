@@ -45,8 +45,16 @@
  * not begin within 14 us is taken as missing), and a word leaves at least 4
  * ticks after that end.
  *
- * creg 0x100 (com_cfg bit 1 set) or the external start signal begins the
- * frame at bc_pt; creg 0x20 ends it at once (a word on the bus is finished).
+ * creg 0x100 (com_cfg bit 1 set) or the start signal begins the frame at
+ * bc_pt; creg 0x20 ends it at once (a word on the bus is finished).  The start
+ * signal is the module's external start input, sync_in_2: a pulse on it (from
+ * outside while com_cfg bit 9 enables the input, or from the internal
+ * generator while com_cfg bit 29 runs it, one pulse every rt_bm_rules 31..16
+ * times 100 us, 0 standing for 65536) begins the frame when the controller is
+ * enabled and idle and has not been stopped by creg 1 or 0x20 since com_cfg
+ * was last written with bit 1 set.  So a deferred start waits for the first
+ * pulse, and with the generator a frame that ended by itself begins again at
+ * the next pulse.
  * The frame ends after the end word or the last chunk once its last word is
  * off the bus; an endless frame without any item ends at once.
  */
@@ -70,6 +78,12 @@ public:
     void reset();
     /* Begins the frame at bc_pt when the controller is enabled and idle. */
     bool start();
+    /* The module's start signal (external start, sync_in_2): begins the frame
+     * as start() does, but only when com_cfg bit 1 was written set since the
+     * controller was last stopped by creg (so a stopped controller is not
+     * started again by a generator that keeps running). */
+    bool startSignal() { return armed_ && start(); }
+    void arm() { armed_ = true; }
     /* Begins the frame as start() does, once the clock reaches `t`. */
     void startAt(uint64_t t);
     void stop();
@@ -111,6 +125,7 @@ private:
     uint64_t wake_ = kNever;
     uint64_t pendingStart_ = kNever;
     uint64_t frames_ = 0;
+    bool armed_ = false;
 
     uint32_t chunk_ = 0;       /* word address of the current chunk header */
     uint32_t lastEntry_ = 0;

@@ -38,6 +38,13 @@ void Monitor::onWordEnd(const Word &w)
     uint32_t first = 0;
     uint32_t second = 0;
     makeRecord(ctx_, w, first, second);
+    /* The same record goes into the monitor's memory at bm_pt, which moves on
+     * past it (and wraps at the end of the region). */
+    const uint32_t offset = ctx_.bmPt & kMtOffsetMask;
+    ctx_.port.memWrite(kMtDataBase + offset, first);
+    ctx_.port.memWrite(kMtDataBase + ((offset + 1) & kMtOffsetMask), second);
+    ctx_.bmPt = (ctx_.bmPt & ~kMtOffsetMask) | ((offset + 2) & kMtOffsetMask);
+
     pending_.push_back(kTagFirstHalf);
     pending_.push_back(first);
     pending_.push_back(kTagSecondHalf);

@@ -6,6 +6,13 @@
  * bit 0 is set, unless creg 0x80 has stopped it since the last creg 8 (which
  * also sets the module clock to 0), creg 1 or reset.  A word whose bus has its
  * receiver switched off is not seen.
+ *
+ * Each record is also written into the monitor's memory, MT_DATA (word
+ * 0x500000 on): its two words at the word offset in bm_pt's low 20 bits, after
+ * which bm_pt (its upper bits kept) names the next free word, wrapping from the
+ * end of the region to its start.  So bm_pt written as 0 or as 0x500000 both
+ * start at the first word of MT_DATA, and the host can read back how far the
+ * monitor has written.
  */
 #ifndef PLATFORM_BUS_MONITOR_H
 #define PLATFORM_BUS_MONITOR_H

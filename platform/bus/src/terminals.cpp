@@ -171,10 +171,13 @@ void Terminals::disconnect(int rt, uint32_t flags, uint64_t after)
         startController_(after + kMinGap);
 }
 
-void Terminals::applyModeCode(int rt, int bus, uint16_t command)
+void Terminals::applyModeCode(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data)
 {
     if (!isModeCommand(command))
         return;
+    /* Codes 20 and 21 come with a data word naming the transmitter: 0 that of
+     * bus A, 1 that of bus B; the terminal has no other. */
+    const int selected = (!transmits(command) && data.size() == 1 && data[0] <= 1) ? int(data[0]) : -1;
     const bool shutdownAllowed = !(ctx_.rules & RulesTxShutdownDisable);
     const bool flagAllowed = !(ctx_.rules & RulesTerminalFlagDisable);
     switch (countField(command)) {
@@ -193,6 +196,14 @@ void Terminals::applyModeCode(int rt, int bus, uint16_t command)
     case 7:
         if (flagAllowed)
             flagInhibited_[rt] = false;
+        break;
+    case 20:
+        if (shutdownAllowed && selected >= 0)
+            transmitterOff_[rt][selected] = true;
+        break;
+    case 21:
+        if (shutdownAllowed && selected >= 0)
+            transmitterOff_[rt][selected] = false;
         break;
     case 8:
         transmitterOff_[rt][0] = transmitterOff_[rt][1] = false;
@@ -216,7 +227,7 @@ void Terminals::acceptBroadcast(int rt, int bus, uint16_t command, const std::ve
     lastBroadcast_[rt] = true;
     if (!mode && !transmits(command) && (d.w[2] & DesWrapAround))
         wrap_[rt][sa] = data;
-    applyModeCode(rt, bus, command);
+    applyModeCode(rt, bus, command, data);
     disconnect(rt, d.w[2], ctx_.now);
 }
 
@@ -306,7 +317,7 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     if (!tx && !mode && !illegal && (flags & DesWrapAround))
         wrap_[rt][sa] = data;
     if (!illegal)
-        applyModeCode(rt, bus, command);
+        applyModeCode(rt, bus, command, data);
     ++answers_;
     disconnect(rt, flags, prevEnd);
     return true;

@@ -36,9 +36,14 @@
  * transmitting one's status and data words arrive complete.
  * Mode codes that change the terminal itself, after its answer: 4 shuts down
  * its transmitter on the other bus and 5 lets it send again (not with
- * rt_bm_rules bit 1, btmt_dis); 6 keeps the terminal-flag bit (bit 0) of its
- * status words clear and 7 ends that (not with bit 2, brtf_dis); 8 resets
- * both.
+ * rt_bm_rules bit 1, btmt_dis); 20 shuts down the transmitter its data word
+ * names (0 bus A, 1 bus B, any other value names none) and 21 lets that one
+ * send again (neither with btmt_dis; both as receive commands, broadcast
+ * too); 6 keeps the terminal-flag bit (bit 0) of its status words clear and 7
+ * ends that (not with bit 2, brtf_dis); 8 resets both.  A shut-down
+ * transmitter keeps the terminal silent on its bus (it still hears commands
+ * there and acts on them); the status word that answers the shutdown itself
+ * still goes out, even when it shuts down the transmitter of its own bus.
  */
 #ifndef PLATFORM_BUS_TERMINALS_H
 #define PLATFORM_BUS_TERMINALS_H
@@ -84,7 +89,7 @@ private:
     bool isModeCommand(uint16_t command) const;
     Descriptor descriptor(int rt, uint16_t command) const;
     void disconnect(int rt, uint32_t flags, uint64_t after);
-    void applyModeCode(int rt, int bus, uint16_t command);
+    void applyModeCode(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data);
 
     Context &ctx_;
     Line &line_;

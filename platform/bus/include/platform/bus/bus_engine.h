@@ -55,6 +55,22 @@ struct BusLogEntry
     int terminal = -1;
 };
 
+/* The module's sync lines. */
+enum class SyncLine { In1, In2, Out1, Out2 };
+
+/* One pulse on a sync line: an input the module took (outside pulse while its
+ * com_cfg enable bit is set, or a pulse of its internal generator) or an output
+ * it gave.  Outputs name the word that raised them. */
+struct SyncPulse
+{
+    SyncLine line = SyncLine::In1;
+    uint64_t time = 0; /* engine ticks */
+    bool internal = false; /* an input pulse of the internal generator */
+    int bus = -1;          /* outputs: the word's bus, value and sync */
+    uint16_t value = 0;
+    bool commandSync = false;
+};
+
 class BusEngine
 {
 public:
@@ -92,12 +108,17 @@ public:
     void externalStart();
     /* One pulse on sync_in_1 (taken when com_cfg bit 8 enables the input). */
     void syncIn1();
+    /* One pulse on sync_in_2 (taken when com_cfg bit 9 enables the input): the
+     * controller's start signal, see controller.h. */
+    void syncIn2();
 
     /* --- traffic from outside and the bus log ------------------------------- */
     void putWord(const RawWord &word);
     void setLogEnabled(bool on);
     /* The words logged since the last call (oldest first; at most about a million kept). */
     std::vector<BusLogEntry> takeLog();
+    /* The sync pulses logged since the last call (kept while the log is on). */
+    std::vector<SyncPulse> takeSyncLog();
 
     /* --- state -------------------------------------------------------------- */
     bool controllerRunning() const;

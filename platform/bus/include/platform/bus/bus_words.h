@@ -38,6 +38,7 @@ enum Register : unsigned {
     RegBcPt = 10,
     RegBmPt = 11,
     RegRtBmRules = 12,
+    RegBmMask = 15,
 };
 
 /* com_cfg bits the bus honours. */
@@ -49,17 +50,29 @@ enum ComCfgBit : uint32_t {
     CfgRxADisable = 1u << 4,
     CfgRxBDisable = 1u << 5,
     CfgSyncIn1Enable = 1u << 8,
+    CfgSyncIn2Enable = 1u << 9,
+    CfgSyncOut1Enable = 1u << 10,
+    CfgSyncOut2Enable = 1u << 11,
     CfgRtBroadcastDisable = 1u << 12,
     CfgSyncIn1IntGen = 1u << 13,
     CfgErrorInjectionDisable = 1u << 14,
+    CfgSyncIn2IntGen = 1u << 29,
 };
 
-/* rt_bm_rules bits the terminals honour. */
+/* rt_bm_rules: what the terminals honour, the rules of the sync outputs and
+ * the period of the internal sync_in_2 generator. */
 enum RulesBit : uint32_t {
     RulesModeCodesDisable = 1u << 0,
     RulesTxShutdownDisable = 1u << 1,
     RulesTerminalFlagDisable = 1u << 2,
+    RulesSync1CommandSync = 1u << 8,   /* sync_1_out on command/status sync words, else data words */
+    RulesSync1Error = 1u << 9,         /* ... only on words received with an error */
+    RulesSync1GapBefore = 1u << 10,    /* ... only on words after a pause */
+    RulesSync1AnyBus = 1u << 11,       /* ... on either bus */
+    RulesSync1BusB = 1u << 12,         /* ... on bus B (else A) unless on either */
 };
+constexpr unsigned kRulesSync2AddressShift = 3; /* bits 7..3: terminal address for sync_2_out */
+constexpr unsigned kRulesIst2Shift = 16;        /* bits 31..16: sync_in_2 generator period, 100 us */
 
 /* creg: commands written, state read. */
 enum CregBit : uint32_t {
@@ -80,6 +93,9 @@ constexpr uint32_t kRtSwBase = 0x480000;
 constexpr uint32_t kRtSwMc0Base = 0x482000;
 constexpr uint32_t kRtSwMc31Base = 0x484000;
 constexpr uint32_t kRtBroadcastMaskBase = 0x481F02; /* + sa * 8 */
+/* The monitor's record memory: bm_pt's low 20 bits are the word offset of the next record. */
+constexpr uint32_t kMtDataBase = 0x500000;
+constexpr uint32_t kMtOffsetMask = 0xFFFFF;
 
 /* wg_pw: transmission control word. */
 struct WgPw {
