@@ -1,5 +1,5 @@
 # Tests of the simulated module's bus (controller, terminals, monitor).
-foreach(t formats frame timing terminals errors monitor)
+foreach(t formats frame timing terminals errors monitor sync memory)
   zor_add_test(platform_bus_${t} LABEL platform GTEST
     SOURCES bus_${t}_test.cpp bus_fixture.h sim_fixture.h
     LIBRARIES zor_platform)
