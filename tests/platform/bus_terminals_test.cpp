@@ -215,5 +215,67 @@ TEST_F(TerminalTest, ModeCodesShutDownTheOtherTransmitterAndInhibitTheFlag)
     EXPECT_EQ(onB(), plain);
 }
 
+TEST_F(TerminalTest, SelectedTransmitterShutdownAndOverride)
+{
+    // Terminal 5 answers transmit commands on subaddress 1 on either bus; codes
+    // 20 and 21 are receive mode commands with a data word naming the transmitter.
+    answer(5, 1, true, 63, block(0, {0x1111}));
+    for (unsigned code : {8u, 20u, 21u})
+        answer(5, code, code == 8, 63, 0, 8, 0x482000);
+    writeRegister(kRtEna, 1u << 5);
+    const std::vector<uint16_t> plain{0x2800, 0x1111};
+    auto answerOn = [this](int b) {
+        loadFrame({{cmd(b, commandWord(5, true, 1, 1))}}, {1});
+        startMonitor();
+        startFrame();
+        run(4000);
+        auto recs = records();
+        if (!recs.empty())
+            recs.erase(recs.begin());
+        return values(recs);
+    };
+    auto modeCommand = [this](unsigned address, unsigned code, uint16_t word) {
+        return values(exchange({cmd(0, commandWord(address, false, 0, code)), data(0, word)}));
+    };
+    struct Case
+    {
+        const char *name;
+        uint32_t rules;
+        unsigned address;
+        uint16_t selected;
+        bool aSends, bSends;
+    };
+    const Case cases[] = {
+        {"transmitter A", 0, 5, 0, false, true},
+        {"transmitter B", 0, 5, 1, true, false},
+        {"no such transmitter", 0, 5, 2, true, true},
+        {"btmt_dis", 2, 5, 1, true, true},
+        {"broadcast, transmitter B", 0, 31, 1, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRegister(kRules, c.rules);
+        // The answer to the shutdown itself still goes out (none to a broadcast).
+        EXPECT_EQ(modeCommand(c.address, 20, c.selected).size(), c.address == 31 ? 0u : 1u);
+        EXPECT_EQ(answerOn(0), c.aSends ? plain : std::vector<uint16_t>{});
+        EXPECT_EQ(answerOn(1), c.bSends ? plain : std::vector<uint16_t>{});
+        // The override brings the named transmitter back (on bus B when A is off).
+        const bool aOff = !c.aSends;
+        loadFrame({{cmd(aOff ? 1 : 0, commandWord(c.address, false, 0, 21)), data(aOff ? 1 : 0, c.selected)}}, {1});
+        startMonitor();
+        startFrame();
+        run(4000);
+        records();
+        EXPECT_EQ(answerOn(0), plain);
+        EXPECT_EQ(answerOn(1), plain);
+    }
+    // Reset (code 8) brings both back.
+    writeRegister(kRules, 0);
+    modeCommand(5, 20, 1);
+    EXPECT_TRUE(answerOn(1).empty());
+    exchange({cmd(0, commandWord(5, true, 0, 8))});
+    EXPECT_EQ(answerOn(1), plain);
+}
+
 } // namespace
 } // namespace bustest
