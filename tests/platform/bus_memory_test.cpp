@@ -38,6 +38,7 @@ TEST_F(MonitorMemoryTest, RecordsGoToMemoryAtTheMonitorPointer)
         {"pointer as the test program writes it", 0x500000, {kMtData, kMtData + 2, kMtData + 4}, 0x500006},
         {"an offset inside the region", 0x1230, {kMtData + 0x1230, kMtData + 0x1232, kMtData + 0x1234}, 0x1236},
         {"wraps at the end of the region", 0x5FFFFC, {0x5FFFFC, 0x5FFFFE, kMtData}, 0x500002},
+        {"a record split by the wrap", 0x5FFFFF, {0x5FFFFF, kMtData + 1, kMtData + 3}, 0x500005},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +53,7 @@ TEST_F(MonitorMemoryTest, RecordsGoToMemoryAtTheMonitorPointer)
             SCOPED_TRACE(i);
             const uint32_t at = c.wordsAt[i];
             EXPECT_EQ(module->readMemory(at), recs[i].first);
-            EXPECT_EQ(module->readMemory(at == 0x5FFFFF ? kMtData : at + 1), recs[i].second);
+            EXPECT_EQ(module->readMemory(kMtData + ((at - kMtData + 1) & 0xFFFFF)), recs[i].second);
         }
         EXPECT_EQ(readRegister(kBmPt), c.after);
         TearDown();
