@@ -104,7 +104,9 @@ public:
     bool advance(uint64_t ticks);
 
     /* --- signals into the module ------------------------------------------- */
-    /* The module's external start signal: begins the armed frame (com_cfg bit 1). */
+    /* The module's external start signal: begins the frame when the controller
+     * is enabled, idle and armed (com_cfg written with bit 1 set since the last
+     * creg 1 or 0x20 stop). */
     void externalStart();
     /* One pulse on sync_in_1 (taken when com_cfg bit 8 enables the input). */
     void syncIn1();
