@@ -1,0 +1,118 @@
+#include "mode_codes.h"
+
+namespace gost {
+
+// Russian names are Windows-1251 bytes; the text each stands for is in the
+// comment above its row.  In "Передать ОC" the last letter is a Latin C, and
+// the "i" in the names of codes 20 and 21 is Latin too.
+const ModeCodeInfo mode_code_table[MODE_CODE_COUNT] = {
+    // code, T/R, data word, broadcast allowed
+    // Принять управление интерфейсом / Принять управ.интерфейсом
+    {0, 1, 0, 0,
+     "\xCF\xF0\xE8\xED\xFF\xF2\xFC \xF3\xEF\xF0\xE0\xE2\xEB\xE5\xED\xE8\xE5 \xE8\xED\xF2\xE5\xF0\xF4\xE5\xE9\xF1\xEE\xEC",
+     "\xCF\xF0\xE8\xED\xFF\xF2\xFC \xF3\xEF\xF0\xE0\xE2.\xE8\xED\xF2\xE5\xF0\xF4\xE5\xE9\xF1\xEE\xEC",
+     "Dynamic Bus Control"},
+    // Синхронизация
+    {1, 1, 0, 1,
+     "\xD1\xE8\xED\xF5\xF0\xEE\xED\xE8\xE7\xE0\xF6\xE8\xFF",
+     nullptr,
+     "Synchronize"},
+    // Передать ОC
+    {2, 1, 0, 0,
+     "\xCF\xE5\xF0\xE5\xE4\xE0\xF2\xFC \xCE" "C",
+     nullptr,
+     "Transmit Status"},
+    // Начать самоконтроль ОУ
+    {3, 1, 0, 1,
+     "\xCD\xE0\xF7\xE0\xF2\xFC \xF1\xE0\xEC\xEE\xEA\xEE\xED\xF2\xF0\xEE\xEB\xFC \xCE\xD3",
+     nullptr,
+     "Initiate Self Test"},
+    // Блокировать передатчик
+    {4, 1, 0, 1,
+     "\xC1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     nullptr,
+     "Transmitter Shutdown"},
+    // Разблокировать передатчик
+    {5, 1, 0, 1,
+     "\xD0\xE0\xE7\xE1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     nullptr,
+     "Override Transmitter Shutdown"},
+    // Блокировать признак неисправности ОУ / Блокир.призн.неисправн.ОУ
+    {6, 1, 0, 1,
+     "\xC1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC \xEF\xF0\xE8\xE7\xED\xE0\xEA \xED\xE5\xE8\xF1\xEF\xF0\xE0\xE2\xED\xEE\xF1\xF2\xE8 \xCE\xD3",
+     "\xC1\xEB\xEE\xEA\xE8\xF0.\xEF\xF0\xE8\xE7\xED.\xED\xE5\xE8\xF1\xEF\xF0\xE0\xE2\xED.\xCE\xD3",
+     "Inhibit Terminal Flag Bit"},
+    // Разблокировать признак неисправности ОУ / Разблок.признак неиспр.ОУ
+    {7, 1, 0, 1,
+     "\xD0\xE0\xE7\xE1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC \xEF\xF0\xE8\xE7\xED\xE0\xEA \xED\xE5\xE8\xF1\xEF\xF0\xE0\xE2\xED\xEE\xF1\xF2\xE8 \xCE\xD3",
+     "\xD0\xE0\xE7\xE1\xEB\xEE\xEA.\xEF\xF0\xE8\xE7\xED\xE0\xEA \xED\xE5\xE8\xF1\xEF\xF0.\xCE\xD3",
+     "Override Inhibit Terminal Flag Bit"},
+    // Установить ОУ в исходное состояние / Уст.ОУ в исходн.состояние
+    {8, 1, 0, 1,
+     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC \xCE\xD3 \xE2 \xE8\xF1\xF5\xEE\xE4\xED\xEE\xE5 \xF1\xEE\xF1\xF2\xEE\xFF\xED\xE8\xE5",
+     "\xD3\xF1\xF2.\xCE\xD3 \xE2 \xE8\xF1\xF5\xEE\xE4\xED.\xF1\xEE\xF1\xF2\xEE\xFF\xED\xE8\xE5",
+     "Reset Remote Terminal"},
+    // Передать векторное слово
+    {16, 1, 1, 0,
+     "\xCF\xE5\xF0\xE5\xE4\xE0\xF2\xFC \xE2\xE5\xEA\xF2\xEE\xF0\xED\xEE\xE5 \xF1\xEB\xEE\xE2\xEE",
+     nullptr,
+     "Transmit Vector Word"},
+    // Синхронизация (с СД)
+    {17, 0, 1, 1,
+     "\xD1\xE8\xED\xF5\xF0\xEE\xED\xE8\xE7\xE0\xF6\xE8\xFF (\xF1 \xD1\xC4)",
+     nullptr,
+     "Synchronize (DW)"},
+    // Передать последнюю команду / Передать последн.команду
+    {18, 1, 1, 0,
+     "\xCF\xE5\xF0\xE5\xE4\xE0\xF2\xFC \xEF\xEE\xF1\xEB\xE5\xE4\xED\xFE\xFE \xEA\xEE\xEC\xE0\xED\xE4\xF3",
+     "\xCF\xE5\xF0\xE5\xE4\xE0\xF2\xFC \xEF\xEE\xF1\xEB\xE5\xE4\xED.\xEA\xEE\xEC\xE0\xED\xE4\xF3",
+     "Transmit Last Command"},
+    // Передать слово ВСК ОУ
+    {19, 1, 1, 0,
+     "\xCF\xE5\xF0\xE5\xE4\xE0\xF2\xFC \xF1\xEB\xEE\xE2\xEE \xC2\xD1\xCA \xCE\xD3",
+     nullptr,
+     ""},
+    // Блокировать i-й передатчик / Блокировать i-й передатчик
+    {20, 0, 1, 1,
+     "\xC1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC i-\xE9 \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     "\xC1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC i-\xE9 \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     "Selected Transmitter Shutdown"},
+    // Разблокировать i-й передатчик / Разблокир. i-й передатчик
+    {21, 0, 1, 1,
+     "\xD0\xE0\xE7\xE1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xF2\xFC i-\xE9 \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     "\xD0\xE0\xE7\xE1\xEB\xEE\xEA\xE8\xF0. i-\xE9 \xEF\xE5\xF0\xE5\xE4\xE0\xF2\xF7\xE8\xEA",
+     "Override Selected Transmitter Shutdown"},
+};
+
+const ModeCodeInfo* find_mode_code(unsigned code)
+{
+    const unsigned wanted = code & 0xFFu;
+    for (const ModeCodeInfo& info : mode_code_table) {
+        if (info.code == wanted)
+            return &info;
+    }
+    return nullptr;
+}
+
+namespace {
+
+struct NameArray {
+    const char* names[MODE_CODE_COUNT];
+    NameArray()
+    {
+        for (std::size_t i = 0; i < MODE_CODE_COUNT; ++i)
+            names[i] = mode_code_table[i].name_ru;
+    }
+};
+
+} // namespace
+
+const char* const* mode_code_names()
+{
+    // Filled once on first use; a function-local static keeps that safe when
+    // the monitor's thread and the user interface ask at the same time.
+    static const NameArray array;
+    return array.names;
+}
+
+} // namespace gost

@@ -1,0 +1,150 @@
+// Save and load of a synthetic configuration-like graph of about 100 000
+// objects: a root, 1 000 owned groups, 99 items in each.
+#include "conffile.h"
+#include "serialization.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using qvo::io::IMetaobjectImpl;
+using qvo::io::ISerializableImpl;
+using qvo::io::Metafield;
+
+struct Item : ISerializableImpl<Item>
+{
+    std::uint32_t address = 0;
+    std::uint16_t count = 0;
+    bool enabled = false;
+    std::string name;
+    void reset() override { *this = Item(); }
+    Item() = default;
+    Item(const Item&) = default;
+    Item& operator=(const Item&) = default;
+};
+
+class Item_metaobject : public IMetaobjectImpl<Item>
+{
+public:
+    Metafield<Item, std::uint32_t> address{&Item::address, "address", "%X"};
+    Metafield<Item, std::uint16_t> count{&Item::count, "count"};
+    Metafield<Item, bool> enabled{&Item::enabled, "enabled"};
+    Metafield<Item, std::string> name{&Item::name, "name"};
+    Item_metaobject() : IMetaobjectImpl("Item") { add_fields({&address, &count, &enabled, &name}); }
+};
+Item_metaobject* get_metaobject(Item*);
+
+struct Group : ISerializableImpl<Group>
+{
+    std::uint32_t id = 0;
+    std::vector<Item> items;
+    void reset() override
+    {
+        id = 0;
+        items.clear();
+    }
+};
+
+class Group_metaobject : public IMetaobjectImpl<Group>
+{
+public:
+    Metafield<Group, std::uint32_t> id{&Group::id, "id"};
+    Metafield<Group, std::vector<Item>> items{&Group::items, "items"};
+    Group_metaobject() : IMetaobjectImpl("Group") { add_fields({&id, &items}); }
+};
+Group_metaobject* get_metaobject(Group*);
+
+struct Root : ISerializableImpl<Root>
+{
+    std::vector<Group*> groups;
+    Root() = default;
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+    ~Root() override { reset(); }
+    void reset() override
+    {
+        for (Group* g : groups)
+            delete g;
+        groups.clear();
+    }
+};
+
+class Root_metaobject : public IMetaobjectImpl<Root>
+{
+public:
+    Metafield<Root, std::vector<Group*>> groups{&Root::groups, "groups"};
+    Root_metaobject() : IMetaobjectImpl("Root") { add_fields({&groups}); }
+};
+Root_metaobject* get_metaobject(Root*);
+
+QVO_IO_DEFINE_METAOBJECT(Item)
+QVO_IO_DEFINE_METAOBJECT(Group)
+QVO_IO_DEFINE_METAOBJECT(Root)
+
+constexpr int kGroups = 1000;
+constexpr int kItems = 99;
+
+void build(Root& root)
+{
+    root.reset();
+    for (int g = 0; g < kGroups; ++g) {
+        auto* group = new Group;
+        group->id = std::uint32_t(g);
+        for (int i = 0; i < kItems; ++i) {
+            Item item;
+            item.address = std::uint32_t(g * 1000 + i) * 2654435761u;
+            item.count = std::uint16_t(i);
+            item.enabled = (i & 1) != 0;
+            item.name = "item-" + std::to_string(g) + "-" + std::to_string(i);
+            group->items.push_back(item);
+        }
+        root.groups.push_back(group);
+    }
+}
+
+constexpr double kObjects = 1.0 + kGroups + double(kGroups) * kItems;
+
+void BM_Save(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/big.zorcfg")).toStdString();
+    Root root;
+    build(root);
+    qvo::io::ConfFile file(&root);
+    for (auto _ : state)
+        file.save_as(path);
+    state.counters["objects"] = kObjects;
+    state.counters["file_bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
+    state.counters["objects_per_s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/big.zorcfg")).toStdString();
+    {
+        Root root;
+        build(root);
+        qvo::io::ConfFile(&root).save_as(path);
+    }
+    Root loaded;
+    qvo::io::ConfFile file(&loaded);
+    for (auto _ : state)
+        file.load(path);
+    if (loaded.groups.size() != std::size_t(kGroups) || loaded.groups.back()->items.size() != std::size_t(kItems))
+        state.SkipWithError("graph read back incompletely");
+    state.counters["objects"] = kObjects;
+    state.counters["file_bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
+    state.counters["objects_per_s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+} // namespace bench

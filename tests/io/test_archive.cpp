@@ -1,0 +1,344 @@
+// The XML form: the worked example, writing and reading rules, syntax errors,
+// device variants.
+#include "conffile.h"
+#include "domarchive.h"
+#include "iotesthelpers.h"
+#include "qfileerror.h"
+#include "testmodel.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace iotest;
+using namespace qvo::io;
+
+namespace {
+
+void fill_worked_example(T& t)
+{
+    t.a = 5;
+    t.b = true;
+    t.s = "abc";
+    delete t.p;
+    t.p = nullptr;
+    t.v = {U(1), U(2)};
+}
+
+// A device that takes no byte.
+class RefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+} // namespace
+
+TEST(IoArchive, WorkedExampleIsWrittenByteForByte)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/example.zorcfg")).toStdString();
+    T t;
+    fill_worked_example(t);
+    ConfFile(&t).save_as(path);
+    EXPECT_EQ(read_bytes(QString::fromStdString(path)), read_bytes(fixture("worked_example.zorcfg")));
+}
+
+TEST(IoArchive, WorkedExampleIsReadBack)
+{
+    T t;
+    t.a = 9;
+    t.p = new U(4);
+    t.v = {U(7), U(7), U(7), U(7)};
+    ConfFile(&t).load(fixture("worked_example.zorcfg").toStdString());
+    EXPECT_EQ(t.a, 5u);
+    EXPECT_TRUE(t.b);
+    EXPECT_EQ(t.s, "abc");
+    EXPECT_EQ(t.p, nullptr);
+    ASSERT_EQ(t.v.size(), 2u);
+    EXPECT_EQ(t.v[0].n, 1u);
+    EXPECT_EQ(t.v[1].n, 2u);
+}
+
+TEST(IoArchive, ExtraElementsAreIgnoredAndMissingOnesKeepTheirDefaults)
+{
+    QByteArray xml = read_bytes(fixture("worked_example.zorcfg"));
+    xml.replace("<a>5</a>\n", "<zz>9</zz>\n");
+    ASSERT_FALSE(xml.contains("<a>"));
+    T t;
+    ASSERT_EQ(read_xml(xml, &t), 0);
+    EXPECT_EQ(t.a, 42u); // reset's default
+    EXPECT_EQ(t.s, "abc");
+    EXPECT_EQ(t.v.size(), 2u);
+}
+
+struct ReadRule
+{
+    const char* name;
+    const char* xml;
+    std::function<void(const T&)> check;
+};
+
+TEST(IoArchive, ReadingRules)
+{
+    const ReadRule rules[] = {
+        {"missing element gives the default", "<T/>",
+         [](const T& t) {
+             EXPECT_EQ(t.a, 42u);
+             EXPECT_TRUE(t.b);
+             EXPECT_EQ(t.s, "default");
+             EXPECT_EQ(t.p, nullptr);
+         }},
+        {"empty elements give the empty values", "<T><a/><b></b><s/></T>",
+         [](const T& t) {
+             EXPECT_EQ(t.a, 0u);
+             EXPECT_FALSE(t.b);
+             EXPECT_EQ(t.s, "");
+         }},
+        {"attribute instead of element", "<T a=\"17\" s=\"x y\" b=\"FALSE\"/>",
+         [](const T& t) {
+             EXPECT_EQ(t.a, 17u);
+             EXPECT_EQ(t.s, "x y");
+             EXPECT_FALSE(t.b);
+         }},
+        {"child element wins over attribute", "<T a=\"17\"><a>3</a></T>",
+         [](const T& t) { EXPECT_EQ(t.a, 3u); }},
+        {"NULL pointer", "<T><p>NULL</p></T>", [](const T& t) { EXPECT_EQ(t.p, nullptr); }},
+        {"empty pointer element gives a default object", "<T><p/></T>",
+         [](const T& t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 0u);
+         }},
+        {"pointee of any tag", "<T><p><Whatever><n>4</n></Whatever></p></T>",
+         [](const T& t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
+        {"vector as long as its sequence, whatever the tags",
+         "<T><v><sequence><U><n>1</n></U><X><n>2</n></X><U/></sequence></v></T>",
+         [](const T& t) {
+             ASSERT_EQ(t.v.size(), 3u);
+             EXPECT_EQ(t.v[0].n, 1u);
+             EXPECT_EQ(t.v[1].n, 2u);
+             EXPECT_EQ(t.v[2].n, 0u);
+         }},
+        {"vector without sequence is empty", "<T><v/></T>", [](const T& t) { EXPECT_TRUE(t.v.empty()); }},
+        {"another root tag is read by field names", "<Other><a>8</a></Other>",
+         [](const T& t) { EXPECT_EQ(t.a, 8u); }},
+        {"white space between elements does not count", "<T>\n  <a>6</a>\n  <s> x </s>\n</T>",
+         [](const T& t) {
+             EXPECT_EQ(t.a, 6u);
+             EXPECT_EQ(t.s, " x ");
+         }},
+        {"text with references reads whole", "<T><s>a&amp;b&lt;c&#x41;</s></T>",
+         [](const T& t) { EXPECT_EQ(t.s, "a&b<cA"); }},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        T t;
+        t.a = 1000;
+        t.p = new U(99);
+        t.v = std::vector<U>(5);
+        ASSERT_EQ(read_xml(rule.xml, &t), 0);
+        rule.check(t);
+    }
+}
+
+TEST(IoArchive, CollectionsEmbeddedObjectsAndPointersRoundTrip)
+{
+    Bag b;
+    b.nums = {1, 2, 3};
+    b.strs = {"a", "", "x y", "<&>"};
+    b.ptrs = {new U(1), nullptr, new U(3)};
+    b.nested = {{1, 2}, {}, {3}};
+    b.flags[0] = true, b.flags[1] = false, b.flags[2] = true, b.flags[3] = false;
+    b.bytes = {1, 2, 3};
+    b.inner = U(5);
+    b.owned = new U(6);
+
+    const QByteArray xml = write_xml(&b);
+    EXPECT_TRUE(xml.contains("<nums>\n<sequence>1 2 3 </sequence>\n</nums>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<ptr>NULL</ptr>"));
+    EXPECT_TRUE(xml.contains("<inner>\n<U>\n<n>5</n>\n</U>\n</inner>"));
+    EXPECT_TRUE(xml.contains("<flags>\n<sequence>TRUE FALSE TRUE FALSE </sequence>"));
+    EXPECT_FALSE(xml.contains("temporary-"));
+
+    Bag r;
+    r.nums = {9, 9, 9, 9, 9};
+    ASSERT_EQ(read_xml(xml, &r), 0);
+    EXPECT_EQ(r.nums, b.nums);
+    EXPECT_EQ(r.strs, b.strs);
+    ASSERT_EQ(r.ptrs.size(), 3u);
+    ASSERT_TRUE(r.ptrs[0] && r.ptrs[2]);
+    EXPECT_EQ(r.ptrs[0]->n, 1u);
+    EXPECT_EQ(r.ptrs[1], nullptr);
+    EXPECT_EQ(r.ptrs[2]->n, 3u);
+    EXPECT_EQ(r.nested, b.nested);
+    EXPECT_EQ(std::vector<bool>(r.flags, r.flags + 4), std::vector<bool>(b.flags, b.flags + 4));
+    EXPECT_EQ(r.bytes, b.bytes);
+    EXPECT_EQ(r.inner.n, 5u);
+    ASSERT_NE(r.owned, nullptr);
+    EXPECT_EQ(r.owned->n, 6u);
+}
+
+TEST(IoArchive, AtomSequences)
+{
+    struct Case
+    {
+        const char* xml;
+        std::vector<std::uint16_t> nums;
+        std::vector<bool> flags;
+        std::array<std::uint8_t, 3> bytes;
+    };
+    const Case cases[] = {
+        // extra blanks between, before and after the numbers
+        {"<Bag><nums><sequence>  1   2  3 </sequence></nums></Bag>", {1, 2, 3}, {true, true, true, true}, {9, 9, 9}},
+        // a fixed array takes what it can and keeps reset's values for the rest
+        {"<Bag><flags><sequence>FALSE</sequence></flags><bytes><sequence>1 2 3 4 5</sequence></bytes></Bag>",
+         {}, {false, true, true, true}, {1, 2, 3}},
+        // empty sequence, and a sequence found by its name
+        {"<Bag><nums><sequence/></nums><bytes><other/><sequence>7 </sequence></bytes></Bag>", {}, {true, true, true, true}, {7, 9, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Bag b;
+        ASSERT_EQ(read_xml(c.xml, &b), 0);
+        EXPECT_EQ(b.nums, c.nums);
+        EXPECT_EQ(std::vector<bool>(b.flags, b.flags + 4), c.flags);
+        EXPECT_EQ(b.bytes, c.bytes);
+    }
+}
+
+TEST(IoArchive, AClassWithoutFieldsWritesEmpty)
+{
+    Empty e;
+    EXPECT_EQ(write_xml(&e), QByteArray("<Empty>EMPTY</Empty>\n"));
+    Empty r;
+    ASSERT_EQ(read_xml("<Empty>EMPTY</Empty>", &r), 0);
+    EXPECT_EQ(r.resets, 1);
+}
+
+TEST(IoArchive, EmbeddedObjectWithoutElementIsReset)
+{
+    Bag b;
+    ASSERT_EQ(read_xml("<Bag><inner/></Bag>", &b), 0);
+    EXPECT_EQ(b.inner.n, 0u); // U's reset, not Bag's 77
+}
+
+TEST(IoArchive, TheFileStaysWellFormedWhateverAStringHolds)
+{
+    Atoms a;
+    a.text = std::string("\x01<&>]]>\"'\r\n\t\xE9\xFF\0end", 18);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/s.zorcfg")).toStdString();
+    ConfFile(&a).save_as(path);
+    const QByteArray bytes = read_bytes(QString::fromStdString(path));
+    EXPECT_TRUE(bytes.contains("\xC3\xA9\xC3\xBF")) << "bytes above 0x7F are written as UTF-8";
+
+    Atoms r;
+    ConfFile(&r).load(path); // throws when not well-formed
+    EXPECT_EQ(r.text, std::string("?<&>]]>\"'\r\n\t\xE9\xFF?end", 18));
+}
+
+TEST(IoArchive, SaveHooksSkipFieldsAndClearTheMarks)
+{
+    auto* mo = get_metaobject(static_cast<Hooked*>(nullptr));
+    Hooked h;
+    h.reset();
+    h.x = 3;
+    QByteArray xml = write_xml(&h);
+    EXPECT_FALSE(xml.contains("<y>"));
+    EXPECT_TRUE(xml.contains("<x>3</x>"));
+    EXPECT_FALSE(mo->y.skipped());
+
+    h.y = 5;
+    xml = write_xml(&h);
+    EXPECT_TRUE(xml.contains("<y>5</y>"));
+
+    Hooked r;
+    r.y = 8;
+    ASSERT_EQ(read_xml("<Hooked><x>2</x></Hooked>", &r), 0);
+    EXPECT_EQ(r.y, 0u);
+    EXPECT_EQ(r.loads, 1u);
+}
+
+TEST(IoArchive, SkipMarksAreClearedWhenTheSaveThrows)
+{
+    auto* mo = get_metaobject(static_cast<Hooked*>(nullptr));
+    Hooked h;
+    h.reset();
+    h.bomb.armed = true;
+    EXPECT_THROW(write_xml(&h), std::runtime_error);
+    EXPECT_FALSE(mo->y.skipped());
+
+    h.bomb.armed = false;
+    h.y = 0;
+    // The next save of another object still writes its fields.
+    Hooked other;
+    other.reset();
+    other.y = 4;
+    EXPECT_TRUE(write_xml(&other).contains("<y>4</y>"));
+}
+
+TEST(IoArchive, NotWellFormedXml)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/bad.zorcfg");
+    write_bytes(path, "<T><a>1</T>");
+
+    DOMArchive quiet;
+    EXPECT_EQ(quiet.read_file(path.toStdString()), 100);
+    T t;
+    t.a = 7;
+    quiet.deserialize(&t); // empty document: the root gets its defaults
+    EXPECT_EQ(t.a, 42u);
+
+    DOMArchive loud;
+    loud.set_throw(true);
+    try {
+        loud.read_file(path.toStdString());
+        FAIL() << "no exception";
+    } catch (const qvo::utils::QFileError&) {
+        FAIL() << "a syntax error is not a file error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STRNE(e.what(), "");
+    }
+}
+
+TEST(IoArchive, MissingFileStatus)
+{
+    QTemporaryDir dir;
+    DOMArchive a;
+    EXPECT_EQ(a.read_file((dir.path() + QStringLiteral("/none")).toStdString()), 5);
+}
+
+TEST(IoArchive, DeviceVariants)
+{
+    T t;
+    fill_worked_example(t);
+    DOMArchive out;
+    out.indent = 0;
+    out.serialize(&t);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_EQ(out.write(&buffer), 0);
+    EXPECT_EQ(bytes, read_bytes(fixture("worked_example.zorcfg")));
+
+    RefusingDevice refusing;
+    EXPECT_EQ(out.write(&refusing), 101);
+    RefusingDevice refusing2;
+    out.set_throw(true);
+    try {
+        out.write(&refusing2);
+        FAIL() << "no exception";
+    } catch (const qvo::io::exception& e) {
+        EXPECT_EQ(e.code(), 101);
+    }
+
+    QByteArray bad("<T>");
+    QBuffer badBuffer(&bad);
+    DOMArchive in;
+    EXPECT_EQ(in.read(&badBuffer), 100);
+}

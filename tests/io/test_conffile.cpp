@@ -1,0 +1,216 @@
+// The configuration file holder: errors, names, round trips and failed saves.
+#include "conffile.h"
+#include "domarchive.h"
+#include "iotesthelpers.h"
+#include "qfileerror.h"
+#include "testmodel.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace iotest;
+using namespace qvo::io;
+using qvo::utils::QFileError;
+
+namespace {
+
+template <class F>
+std::string message_of(F f)
+{
+    try {
+        f();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+void fill(Bag& b, int seed)
+{
+    b.reset();
+    b.nums.assign(std::size_t(seed), std::uint16_t(seed));
+    b.strs = {"строка", std::to_string(seed)};
+    b.inner = U(std::uint32_t(seed));
+    b.owned = new U(std::uint32_t(seed) + 1);
+}
+
+// Lowers the largest file size this process may write, as a full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(IoConfFile, WithoutRoot)
+{
+    ConfFile f(nullptr);
+    EXPECT_EQ(message_of([&] { f.load("x"); }), "ConfFile pourly created");
+    EXPECT_EQ(message_of([&] { f.save_as("x"); }), "ConfFile pourly created");
+    EXPECT_EQ(f.file_name(), "");
+}
+
+TEST(IoConfFile, SaveWithoutName)
+{
+    T t;
+    ConfFile f(&t);
+    EXPECT_EQ(message_of([&] { f.save(); }), "ConfFile: no file name set");
+}
+
+TEST(IoConfFile, SaveAndLoadGiveBackEveryField)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/конфигурация.zorcfg")).toStdString();
+    Bag b;
+    fill(b, 4);
+    ConfFile out(&b);
+    out.save_as(path);
+    EXPECT_EQ(out.file_name(), path);
+
+    Bag r;
+    ConfFile in(&r);
+    in.load(path);
+    EXPECT_EQ(in.file_name(), path);
+    EXPECT_EQ(r.nums, b.nums);
+    EXPECT_EQ(r.strs, b.strs);
+    EXPECT_EQ(r.inner.n, 4u);
+    ASSERT_NE(r.owned, nullptr);
+    EXPECT_EQ(r.owned->n, 5u);
+
+    b.inner = U(11);
+    out.save();
+    in.load(path);
+    EXPECT_EQ(r.inner.n, 11u);
+}
+
+TEST(IoConfFile, LoadOfAMissingFileKeepsTheOldName)
+{
+    QTemporaryDir dir;
+    const std::string good = (dir.path() + QStringLiteral("/good.zorcfg")).toStdString();
+    const std::string missing = (dir.path() + QStringLiteral("/нет.zorcfg")).toStdString();
+    T t;
+    ConfFile f(&t);
+    f.save_as(good);
+    t.a = 12;
+    try {
+        f.load(missing);
+        FAIL() << "no exception";
+    } catch (const QFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + missing);
+    }
+    EXPECT_EQ(f.file_name(), good);
+    EXPECT_EQ(t.a, 12u);
+    f.save();
+    T r;
+    ConfFile(&r).load(good);
+    EXPECT_EQ(r.a, 12u);
+}
+
+TEST(IoConfFile, SaveAsIntoAMissingFolder)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/no/such/folder.zorcfg")).toStdString();
+    T t;
+    ConfFile f(&t);
+    try {
+        f.save_as(path);
+        FAIL() << "no exception";
+    } catch (const QFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + path);
+    }
+    EXPECT_EQ(f.file_name(), path);
+    EXPECT_THROW(f.save(), QFileError);
+}
+
+TEST(IoConfFile, SyntaxErrorLeavesTheWholeRootUnchanged)
+{
+    QTemporaryDir dir;
+    const QString good = dir.path() + QStringLiteral("/good.zorcfg");
+    const QString bad = dir.path() + QStringLiteral("/bad.zorcfg");
+    Bag b;
+    fill(b, 3);
+    ConfFile f(&b);
+    f.save_as(good.toStdString());
+    QByteArray broken = read_bytes(good);
+    broken.chop(3); // cut inside the closing tag
+    write_bytes(bad, broken);
+
+    const QByteArray before = write_xml(&b);
+    EXPECT_THROW(
+        {
+            try {
+                f.load(bad.toStdString());
+            } catch (const QFileError&) {
+                ADD_FAILURE() << "a syntax error is not a file error";
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(write_xml(&b), before);
+    EXPECT_EQ(f.file_name(), good.toStdString());
+}
+
+TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+    Bag small;
+    fill(small, 1);
+    ConfFile f(&small);
+    f.save_as(path.toStdString());
+    const QByteArray previous = read_bytes(path);
+
+    Bag big;
+    fill(big, 20000); // a file far larger than the limit below
+    ConfFile g(&big);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_THROW(g.save_as(path.toStdString()), QFileError);
+
+        DOMArchive quiet; // the status form reports it too
+        quiet.serialize(&big);
+        const int status = quiet.write_file(path.toStdString());
+        EXPECT_GE(status, 1);
+        EXPECT_LE(status, 14);
+    }
+    EXPECT_EQ(read_bytes(path), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.zorcfg"})
+        << "no temporary file left behind";
+
+    Bag r;
+    ConfFile(&r).load(path.toStdString());
+    EXPECT_EQ(r.nums, small.nums);
+}
+
+TEST(IoConfFile, FileNameIsACopy)
+{
+    T t;
+    ConfFile f(&t);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/a.zorcfg")).toStdString();
+    f.save_as(path);
+    std::string name = f.file_name();
+    name += "x";
+    EXPECT_EQ(f.file_name(), path);
+}

@@ -1,0 +1,225 @@
+// Metaobjects, field descriptions and type objects.
+#include "testmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace iotest;
+using namespace qvo::io;
+
+namespace {
+
+template <class C>
+auto* mo_of()
+{
+    return get_metaobject(static_cast<C*>(nullptr));
+}
+
+std::vector<std::string> names(IMetaobject* mo)
+{
+    std::vector<std::string> out;
+    for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
+        out.push_back((*it)->name());
+    return out;
+}
+
+std::vector<int> kinds(IMetaobject* mo)
+{
+    std::vector<int> out;
+    for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
+        out.push_back((*it)->kind());
+    return out;
+}
+
+// A metaobject of its own for the replacement tests, so the shared ones stay
+// without replacements.
+struct LocalMeta : IMetaobjectImpl<U>
+{
+    explicit LocalMeta(const char* tag) : IMetaobjectImpl(tag) {}
+};
+
+} // namespace
+
+TEST(IoReflection, FieldsInRegistrationOrderWithTheirKinds)
+{
+    EXPECT_EQ(names(mo_of<T>()), (std::vector<std::string>{"a", "b", "s", "p", "v"}));
+    EXPECT_EQ(kinds(mo_of<T>()), (std::vector<int>{0, 3, 2, 5, 7}));
+    EXPECT_EQ(kinds(mo_of<Atoms>()), (std::vector<int>{0, 0, 0, 0, 0, 0, 3, 3, 4, 2}));
+    EXPECT_EQ(kinds(mo_of<Bag>()), (std::vector<int>{7, 7, 7, 7, 8, 8, 6, 5}));
+    EXPECT_EQ(mo_of<T>()->tag_name(), "T");
+}
+
+TEST(IoReflection, FieldLookupIsExact)
+{
+    auto* mo = mo_of<Atoms>();
+    EXPECT_EQ(mo->field("hex4"), &mo->hex4);
+    EXPECT_EQ(mo->field("hex"), &mo->hex);
+    EXPECT_EQ(mo->field("HEX"), nullptr);
+    EXPECT_EQ(mo->field(""), nullptr);
+}
+
+TEST(IoReflection, AddressIsTheMemberOfTheObject)
+{
+    Atoms a;
+    Bag b;
+    EXPECT_EQ(mo_of<Atoms>()->hex4.address(&a), &a.hex4);
+    EXPECT_EQ(mo_of<Bag>()->flags.address(&b), &b.flags);
+    EXPECT_EQ(mo_of<Bag>()->inner.address(&b), &b.inner);
+}
+
+TEST(IoReflectionDeathTest, AddressOfAnObjectOfAnotherClassStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Atoms a;
+    EXPECT_DEATH(mo_of<T>()->a.address(&a), "struc != NULL");
+}
+
+TEST(IoReflection, ObjectsKnowTheirOwnMetaobject)
+{
+    Bag b;
+    ISerializable* s = &b;
+    EXPECT_EQ(s->metaobject(), mo_of<Bag>());
+    EXPECT_EQ(s->id(), "");
+}
+
+TEST(IoReflection, CreateMakesADefaultObjectOrRefuses)
+{
+    std::unique_ptr<ISerializable> made(mo_of<Bag>()->create());
+    ASSERT_NE(dynamic_cast<Bag*>(made.get()), nullptr);
+    EXPECT_TRUE(static_cast<Bag*>(made.get())->flags[0]);
+    try {
+        mo_of<Abstract>()->create();
+        FAIL() << "no exception";
+    } catch (const not_sup& e) {
+        EXPECT_STREQ(e.what(), "Action not supported");
+    }
+}
+
+TEST(IoReflection, ResolveWithoutReplacementsGivesTheClassForAnyTag)
+{
+    for (const char* tag : {"T", "", "Other"}) {
+        EXPECT_EQ(mo_of<T>()->resolve(tag, true), mo_of<T>());
+        EXPECT_EQ(mo_of<T>()->resolve(tag, false), mo_of<T>());
+    }
+    EXPECT_FALSE(mo_of<T>()->has_replacements());
+}
+
+TEST(IoReflection, ResolveWithReplacements)
+{
+    // Each replacement lists itself, so it answers only for its own tag.
+    LocalMeta base("base"), first("first"), second("second"), nested("nested");
+    first.add_replacement(&first);
+    nested.add_replacement(&nested);
+    second.add_replacement(&nested);
+    EXPECT_FALSE(base.has_replacements());
+    base.add_replacement(&first);
+    base.add_replacement(&second);
+    EXPECT_TRUE(base.has_replacements());
+
+    EXPECT_EQ(base.resolve("base", true), &base);
+    EXPECT_EQ(base.resolve("first", true), &first);
+    EXPECT_EQ(base.resolve("second", true), &second);
+    EXPECT_EQ(base.resolve("nested", true), &nested);
+    EXPECT_EQ(base.resolve("none", false), nullptr);
+    try {
+        base.resolve("none", true);
+        FAIL() << "no exception";
+    } catch (const class_replacement_resolution_failed& e) {
+        EXPECT_STREQ(e.what(), "Can not find a class for a tagname none");
+    }
+}
+
+TEST(IoReflection, AReplacementWithoutReplacementsAnswersForAnyTag)
+{
+    LocalMeta base("base"), open("open"), later("later");
+    base.add_replacement(&open);
+    base.add_replacement(&later);
+    EXPECT_EQ(base.resolve("later", true), &open);
+    EXPECT_EQ(base.resolve("base", true), &base);
+}
+
+TEST(IoReflection, SkipFlagsAndClearSkips)
+{
+    auto* mo = mo_of<Atoms>();
+    mo->hex.set_skipped(true);
+    mo->text.set_skipped(true);
+    EXPECT_TRUE(mo->hex.skipped());
+    mo->clear_skips();
+    for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
+        EXPECT_FALSE((*it)->skipped()) << (*it)->name();
+}
+
+TEST(IoReflection, SkipGuardClearsOnlyWhatItSet)
+{
+    auto* mo = mo_of<Atoms>();
+    {
+        skip_guard g;
+        g.skip(mo->u8);
+        g.skip(mo->u16, false);
+        EXPECT_TRUE(mo->u8.skipped());
+        EXPECT_FALSE(mo->u16.skipped());
+    }
+    EXPECT_FALSE(mo->u8.skipped());
+}
+
+TEST(IoReflection, OwningPolymorphicPointerCreate)
+{
+    PointerType<U> type;
+    U* slot = nullptr;
+    EXPECT_TRUE(type.can_create());
+    type.create(&slot, "anything");
+    ASSERT_NE(slot, nullptr);
+    U* before = slot;
+    before->n = 3;
+    type.create(&slot, "U");
+    EXPECT_EQ(slot, before);
+    EXPECT_EQ(slot->n, 3u);
+    EXPECT_EQ(type.pointee(&slot), static_cast<ISerializable*>(before));
+    type.set_null(&slot); // deletes (a leak shows under the sanitizer)
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(type.is_null(&slot));
+    EXPECT_EQ(type.target_type()->kind(), kind_class);
+}
+
+TEST(IoReflection, OwnedAndBorrowedPointerVariants)
+{
+    PointerTypeBase<1, 0, U> owned;
+    U* slot = nullptr;
+    owned.create(&slot, "ignored");
+    ASSERT_NE(slot, nullptr);
+    owned.set_null(&slot);
+    EXPECT_EQ(slot, nullptr);
+
+    PointerTypeBase<0, 0, U> borrowed;
+    U object(5);
+    U* ref = &object;
+    EXPECT_FALSE(borrowed.can_create());
+    borrowed.set_null(&ref);
+    EXPECT_EQ(ref, &object);
+    U* none = nullptr;
+    borrowed.create(&none, "U");
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(IoReflection, ContainersAndArrays)
+{
+    Bag b;
+    auto* mo = mo_of<Bag>();
+    auto* nums = dynamic_cast<const IContainerType*>(mo->nums.type());
+    auto* flags = dynamic_cast<const IContainerType*>(mo->flags.type());
+    ASSERT_TRUE(nums && flags);
+    EXPECT_TRUE(nums->resizable());
+    EXPECT_FALSE(flags->resizable());
+
+    b.nums = {4, 5};
+    nums->resize(&b.nums, 4);
+    EXPECT_EQ(b.nums, (std::vector<std::uint16_t>{4, 5, 0, 0}));
+    const auto addresses = nums->elements(&b.nums);
+    ASSERT_EQ(addresses.size(), 4u);
+    EXPECT_EQ(addresses[1], &b.nums[1]);
+
+    EXPECT_EQ(flags->elements(&b.flags).size(), 4u);
+    EXPECT_EQ(flags->elements(&b.flags)[3], &b.flags[3]);
+    EXPECT_THROW(flags->resize(&b.flags, 2), not_sup);
+}
