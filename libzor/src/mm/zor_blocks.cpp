@@ -49,22 +49,31 @@ void retire(zor_session *session, zor_chunk *c)
     }
 }
 
-// From the front, while an element and its successor are both free: when
-// the first ends where the second starts, the second takes both.
-void merge_free(zor_pool *pool)
+// Joins a newly placed free block with the free blocks next to it in the
+// list when they touch it in memory; the survivor takes the lower address
+// and both sizes.  Every other free block was already merged with its
+// neighbours (allocation only shrinks or removes free blocks), so looking at
+// the two list neighbours gives what a walk over all free blocks from the
+// front would.  Returns the surviving block.
+zor_chunk *merge_neighbours(zor_pool *pool, zor_chunk *freed)
 {
     zor_chunk *const head = &pool->head;
-    zor_chunk *c = head->next;
-    while (c != head && c->next != head && !c->used && !c->next->used) {
-        zor_chunk *n = c->next;
-        if (c->address + c->size == n->address || c->address == n->address) {
-            n->size += c->size;
-            n->address = c->address;
-            unlink(c);
-            delete c;
-        }
-        c = n;
+    zor_chunk *p = freed->prev;
+    if (p != head && !p->used && p->address + p->size == freed->address) {
+        freed->address = p->address;
+        freed->size += p->size;
+        unlink(p);
+        delete p;
     }
+    zor_chunk *n = freed->next;
+    if (n != head && !n->used && freed->address + freed->size == n->address) {
+        n->address = freed->address;
+        n->size += freed->size;
+        unlink(freed);
+        delete freed;
+        return n;
+    }
+    return freed;
 }
 
 // The block's pool when it is a used block of one, else null.
@@ -150,7 +159,7 @@ ViStatus zor_block_free(zor_chunk *block)
         unlink(freed);
         insert_after(n, freed);
     }
-    merge_free(pool);
+    merge_neighbours(pool, freed);
     return 0;
 }
 
