@@ -19,8 +19,14 @@ const char kDefaultTopology[] =
 std::shared_ptr<Instrument> makeInstrument(const InstrumentInfo& info) {
   auto instrument = std::make_shared<Instrument>();
   instrument->info = info;
-  for (unsigned p = 0; p < 4; ++p)
-    if (info.mezzanines[p]) instrument->modules[p] = std::make_shared<Module>(info.mezzanines[p], info.revision);
+  for (unsigned p = 0; p < 4; ++p) {
+    if (!info.mezzanines[p]) continue;
+    auto module = std::make_shared<Module>(info.mezzanines[p], info.revision);
+#ifdef ZOR_SIM_HAVE_BUS
+    if (info.mezzanines[p] == '3') module->setEngine(createBusEngine(*module));
+#endif
+    instrument->modules[p] = module;
+  }
   return instrument;
 }
 
