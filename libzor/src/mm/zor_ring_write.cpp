@@ -21,7 +21,7 @@ namespace zormm {
 
 ViStatus ring_write_all(ViSession driver, ViUInt32 start, const ViUInt32 *values, ViUInt32 count)
 {
-    karzor::Context *ctx = karzor::attached(driver);
+    karzor::karzor_ctx *ctx = karzor::attached(driver);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (count == 0)
