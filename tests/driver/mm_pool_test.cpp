@@ -91,7 +91,7 @@ TEST_F(Pools, FreesInAnyOrderMergeBackToOneBlock)
     }
 }
 
-// The Part's worked case: second then first freed leaves 30 words at base
+// Second then first freed leaves 30 words at base
 // in front of the big block; first fit then takes the hole first.
 TEST_F(Pools, FirstFitTakesTheLowestHoleThatIsLargeEnough)
 {
