@@ -185,6 +185,25 @@ TEST_F(Shadow, WriteOnADetachedDriverSessionFails)
     EXPECT_EQ(zor_destroy(other), 0);
 }
 
+TEST_F(Shadow, NullSessionsAndArguments)
+{
+    EXPECT_EQ(zor_create(nullptr, rig.session), -1);
+    EXPECT_EQ(zor_destroy(nullptr), -1);
+    ViUInt32 word = 0;
+    EXPECT_EQ(zor_read(nullptr, &word, 0x400000, 1), -1);
+    EXPECT_EQ(zor_read(mm, nullptr, 0x400000, 1), -1);
+    EXPECT_EQ(zor_read(mm, nullptr, 0x400000, 0), 0);
+    EXPECT_EQ(zor_read_word(nullptr, 0x400000), 0u);
+    EXPECT_EQ(zor_write(nullptr, &word, 0x400000, 1), VI_ERROR_INV_OBJECT);
+    EXPECT_EQ(zor_write(mm, nullptr, 0x400000, 1), VI_ERROR_INV_PARAMETER);
+    EXPECT_EQ(zor_block_free_all(nullptr, 3), -1);
+    EXPECT_EQ(zor_block_read(nullptr, &word, 0, 1), -1);
+    EXPECT_EQ(zor_block_write(nullptr, &word, 0, 1), -1);
+    EXPECT_EQ(zor_block_addr(nullptr), 0u);
+    EXPECT_EQ(zor_block_size(nullptr), 0u);
+    EXPECT_EQ(zor_block_word(nullptr, 0), 0u);
+}
+
 // Ranges are checked in 64 bits against the shadow (addresses 0..0x5FFFFF).
 TEST_F(Shadow, RangesOutsideTheShadowAreRefused)
 {
