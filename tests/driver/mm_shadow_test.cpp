@@ -87,6 +87,30 @@ TEST_F(Shadow, ReadBackBeforeTheCarrierHasFinished)
     EXPECT_EQ(memory(0x400100, 8), values);
 }
 
+// One ring entry per word for consecutive addresses; "more follow" on all
+// but the last entry of the write.
+TEST_F(Shadow, WriteBuildsOneEntryPerWordMarkingAllButTheLast)
+{
+    module->setOutputStalled(true);
+    const ViUInt32 one = 0x99;
+    ASSERT_EQ(zor_write(mm, &one, 0x480010, 1), VI_SUCCESS);  // slot 0
+    const auto three = series(3, 0x10000000);
+    ASSERT_EQ(zor_write(mm, three.data(), 0x4FFFFD, 3), VI_SUCCESS);  // slots 1..3
+    const zorsim::RingEntry expect[] = {
+        {0x480010, 0x99},
+        {0x4FFFFD | KARZOR_RING_MORE, three[0]},
+        {0x4FFFFE | KARZOR_RING_MORE, three[1]},
+        {0x4FFFFF, three[2]},
+    };
+    for (ViUInt32 slot = 0; slot < 4; ++slot) {
+        const zorsim::RingEntry e = module->peekRing(slot);
+        EXPECT_EQ(e.tag, expect[slot].tag) << slot;
+        EXPECT_EQ(e.value, expect[slot].value) << slot;
+    }
+    module->setOutputStalled(false);
+    ASSERT_TRUE(rig.drain());
+}
+
 // A write that does not fit the ring is refused as a whole: nothing of it
 // goes into the ring, the shadow keeps the old words, and a write that fits
 // the same room still goes through completely.
