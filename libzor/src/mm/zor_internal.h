@@ -1,0 +1,120 @@
+// Memory-manager session, pools and blocks: the state behind the zor_*
+// handles, shared by the manager's source files.
+#ifndef LIBZOR_ZOR_INTERNAL_H
+#define LIBZOR_ZOR_INTERNAL_H
+
+#include <libzor/zor.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+// A block of module memory.  Used blocks are the handles zor_block_alloc
+// gives out; free blocks belong to the pool alone.  A freed handle leaves
+// the list for good (pool null, used 0) and is kept for a while, so that a
+// second free of it is refused instead of corrupting the list.
+struct zor_chunk {
+    std::uint8_t used = 0;
+    ViUInt32 address = 0;
+    ViUInt32 size = 0;
+    zor_chunk *next = nullptr;
+    zor_chunk *prev = nullptr;
+    // Read without the lock by zor_block_free to find the session to lock.
+    std::atomic<zor_pool *> pool{nullptr};
+};
+
+// One data pool: a circular doubly linked list behind a sentinel head that
+// holds the free blocks in ascending address order, then the used blocks in
+// allocation order (most recent last).  Together they tile base .. base +
+// size - 1.
+struct zor_pool {
+    zor_pool() { head.next = head.prev = &head; }
+    ~zor_pool();
+    zor_pool(const zor_pool &) = delete;
+    zor_pool &operator=(const zor_pool &) = delete;
+
+    ViUInt32 base = 0;
+    zor_session *session = nullptr;
+    ViUInt32 size = 0;
+    zor_chunk head;
+};
+
+struct zor_session {
+    zor_session() = default;
+    ~zor_session();
+    zor_session(const zor_session &) = delete;
+    zor_session &operator=(const zor_session &) = delete;
+
+    ViSession driver = VI_NULL;
+
+    struct FreeDeleter {
+        void operator()(ViUInt32 *p) const { std::free(p); }
+    };
+    // Index = module word address.  Unlocked readers load words atomically
+    // and the writer stores them atomically, so a lock-free read never sees a
+    // torn word.
+    std::unique_ptr<ViUInt32[], FreeDeleter> shadow;
+    std::unique_ptr<zor_pool> pool_bc;  // MMID 1
+    std::unique_ptr<zor_pool> pool_rt;  // MMID 2
+    std::shared_mutex lock;
+
+    // FIFO poller.  Start, stop and the callback changes are serialised by
+    // poller_control (taken before `lock`, never by the poller thread).
+    std::mutex poller_control;
+    std::thread thread;
+    std::atomic<std::thread::id> thread_id{};
+    std::atomic<std::uint8_t> stop{1};
+    std::atomic<std::uint8_t> idle_ms{ZOR_FIFO_IDLE_MIN_MS};
+    std::atomic<std::uint8_t> pass{0};
+    // Wakes the poller out of its idle sleep when it is stopped.
+    std::mutex sleep_mutex;
+    std::condition_variable wake;
+    zor_fifo_callback callback = nullptr;  // under `lock`
+    void *user = nullptr;                  // under `lock`
+
+    // Freed block handles, oldest first (under `lock`).
+    std::deque<zor_chunk *> retired;
+};
+
+namespace zormm {
+
+// Freed handles kept for the double-free check before the oldest is released.
+constexpr std::size_t kRetiredKept = 1u << 16;
+
+zor_pool *pool_of(zor_session *session, ViUInt32 mmid);
+// Deletes every element of a pool's list and leaves it empty.
+void clear_pool(zor_pool *pool);
+
+// Appends the entries for start .. start + count - 1 to the session's ring
+// only when all of them fit; nothing is appended otherwise.  Not pushed.
+ViStatus ring_write_all(ViSession driver, ViUInt32 start, const ViUInt32 *values, ViUInt32 count);
+
+// Lock-free word access to the shadow.
+inline ViUInt32 load_word(const ViUInt32 *shadow, ViUInt32 address)
+{
+    return __atomic_load_n(shadow + address, __ATOMIC_RELAXED);
+}
+inline void store_word(ViUInt32 *shadow, ViUInt32 address, ViUInt32 value)
+{
+    __atomic_store_n(shadow + address, value, __ATOMIC_RELAXED);
+}
+
+// True when address .. address + count - 1 lies inside the shadow.
+inline bool in_shadow(ViUInt32 address, ViUInt32 count)
+{
+    return static_cast<std::uint64_t>(address) + count <= ZOR_SHADOW_WORDS;
+}
+
+// Poller stop used by zor_destroy and the configuration calls; the caller
+// holds poller_control.
+void poller_stop_locked(zor_session *session);
+
+}  // namespace zormm
+
+#endif
