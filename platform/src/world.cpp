@@ -1,6 +1,8 @@
 // The simulated world and the test API that reaches into it.
 #include "world.h"
 
+#include <platform/bus/module_bus.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +22,11 @@ std::shared_ptr<Instrument> makeInstrument(const InstrumentInfo& info) {
   auto instrument = std::make_shared<Instrument>();
   instrument->info = info;
   for (unsigned p = 0; p < 4; ++p)
-    if (info.mezzanines[p]) instrument->modules[p] = std::make_shared<Module>(info.mezzanines[p], info.revision);
+    if (info.mezzanines[p]) {
+      instrument->modules[p] = std::make_shared<Module>(info.mezzanines[p], info.revision);
+      // A bus-interface mezzanine carries the serial bus.
+      if (info.mezzanines[p] == '3') instrument->modules[p]->setEngine(bus::makeBusEngine(*instrument->modules[p]));
+    }
   return instrument;
 }
 

@@ -1,0 +1,173 @@
+/*
+ * Words, fields and records of the simulated module's serial bus.
+ *
+ * Times are ticks of the module clock, 0.25 us each (4,000,000 a second).
+ * A word on the bus takes 80 ticks: a sync of three bit times, 16 data bits
+ * and a parity bit, one bit time (4 ticks) each.  Bit numbers used by the
+ * error-injection fields and by the monitor's first-error field count those
+ * 20 bit times from 1 (sync 1..3, data bits 4..19 with the most significant
+ * bit first, parity 20).
+ */
+#ifndef PLATFORM_BUS_BUS_WORDS_H
+#define PLATFORM_BUS_BUS_WORDS_H
+
+#include <cstdint>
+
+namespace zorsim {
+namespace bus {
+
+constexpr uint64_t kTicksPerSecond = 4000000;
+constexpr uint64_t kTicksPerBit = 4;
+constexpr uint64_t kWordTicks = 80;
+/* A pause shorter than one bit time is no pause: the words count as contiguous. */
+constexpr uint64_t kMinGap = 4;
+/* Shortest pause the controller leaves before a word it counts from a response. */
+constexpr uint64_t kMinGapAfterResponse = 8;
+
+enum Bus : int { BusA = 0, BusB = 1 };
+
+/* Registers (32-bit, numbered as the host numbers them). */
+enum Register : unsigned {
+    RegComCfg = 0,
+    RegMezId = 1,
+    RegRtEna = 2,
+    RegTimeTagLsb = 3,
+    RegTimeTagMsb = 4,
+    RegCreg = 5,
+    RegWgBcPt = 8,
+    RegBcPt = 10,
+    RegBmPt = 11,
+    RegRtBmRules = 12,
+};
+
+/* com_cfg bits the bus honours. */
+enum ComCfgBit : uint32_t {
+    CfgMonitorEnable = 1u << 0,
+    CfgBcEnable = 1u << 1,
+    CfgTxADisable = 1u << 2,
+    CfgTxBDisable = 1u << 3,
+    CfgRxADisable = 1u << 4,
+    CfgRxBDisable = 1u << 5,
+    CfgSyncIn1Enable = 1u << 8,
+    CfgRtBroadcastDisable = 1u << 12,
+    CfgSyncIn1IntGen = 1u << 13,
+    CfgErrorInjectionDisable = 1u << 14,
+};
+
+/* rt_bm_rules bits the terminals honour. */
+enum RulesBit : uint32_t {
+    RulesModeCodesDisable = 1u << 0,
+    RulesTxShutdownDisable = 1u << 1,
+    RulesTerminalFlagDisable = 1u << 2,
+};
+
+/* creg: commands written, state read. */
+enum CregBit : uint32_t {
+    CregReset = 0x1,
+    CregMonitorStart = 0x8,
+    CregBcStop = 0x20,
+    CregMonitorStop = 0x80,
+    CregBcStart = 0x100,
+    CregBcFrameBusy = 1u << 21,  /* a frame is running */
+    CregBcWordBusy = 1u << 25,   /* a frame is running and its controller is on the bus or waiting in it */
+    CregBusActivity = 1u << 31,  /* a word was seen on either bus lately */
+};
+
+/* Module memory (word addresses). */
+constexpr uint32_t kBcDataBase = 0x400000;
+constexpr uint32_t kBcOffsetMask = 0x7FFFF;
+constexpr uint32_t kRtSwBase = 0x480000;
+constexpr uint32_t kRtSwMc0Base = 0x482000;
+constexpr uint32_t kRtSwMc31Base = 0x484000;
+constexpr uint32_t kRtBroadcastMaskBase = 0x481F02; /* + sa * 8 */
+
+/* wg_pw: transmission control word. */
+struct WgPw {
+    uint32_t raw;
+    bool wordPause() const { return raw & 1u; }
+    int bus() const { return (raw >> 1) & 1u; }
+    bool fromOther() const { return raw & (1u << 2); }      /* cou_aact */
+    bool otherBus() const { return raw & (1u << 3); }       /* cou_alt_same_ */
+    bool fromSync() const { return raw & (1u << 4); }       /* cou_esync */
+    bool fromStart() const { return raw & (1u << 5); }      /* cou_start_end_ */
+    uint32_t gapLimitUs() const { return (raw >> 6) & 0x3FFu; }
+    uint32_t gap() const { return raw >> 16; }
+};
+
+/* co_da: the word and its distortion. */
+struct CoDa {
+    uint32_t raw;
+    uint16_t value() const { return uint16_t(raw & 0xFFFFu); }
+    bool commandSync() const { return raw & (1u << 16); }
+    unsigned et() const { return (raw >> 17) & 7u; }
+    unsigned bn() const { return (raw >> 20) & 0x3Fu; }
+    unsigned el() const { return (raw >> 26) & 0x3Fu; }
+};
+
+/* First 32-bit word of a monitored word record. */
+enum RecordBit : uint32_t {
+    RecCommandSync = 1u << 16,
+    RecContigPrev = 1u << 17,
+    RecContigNext = 1u << 18,
+    RecResponseMark = 1u << 19, /* with RecStampResponseMark in the second word */
+    RecGapErr = 1u << 20,
+    RecParErr = 1u << 21,
+    RecLowBitsErr = 1u << 22,
+    RecHighBitsErr = 1u << 23,
+    RecEncErr = 1u << 24,
+    RecDtErr = 1u << 30,
+    RecWordError = 1u << 31,
+};
+constexpr unsigned kRecFerbShift = 25;
+constexpr uint32_t kRecFerbMask = 0x1Fu << kRecFerbShift;
+/* Every receive-status bit a word can carry (bits 20..31). */
+constexpr uint32_t kRecErrorBits = 0xFFF00000u;
+
+/* Second 32-bit word of a monitored word record. */
+enum StampBit : uint32_t {
+    StampResponseMark = 1u << 23,
+    StampBusB = 1u << 31,
+};
+constexpr uint32_t kStampTickMask = 0x3FFFFF;
+constexpr unsigned kStampLatchShift = 24;
+/* The stamp is taken this long after the word's end, the latch this long after its start. */
+constexpr uint64_t kStampDelay = 4;
+constexpr uint64_t kLatchDelay = 16;
+
+/* The packed module time stamp of the time-tag registers. */
+inline uint64_t ticksToTime48(uint64_t ticks)
+{
+    const uint64_t tick = ticks % kTicksPerSecond;
+    const uint64_t s = ticks / kTicksPerSecond;
+    const uint64_t second = s % 86400;
+    const uint64_t day = (s / 86400) % 366;
+    return tick | (second << 22) | (day << 39);
+}
+
+inline uint64_t time48ToTicks(uint64_t t48)
+{
+    const uint64_t tick = t48 & 0x3FFFFF;
+    const uint64_t second = (t48 >> 22) & 0x1FFFF;
+    const uint64_t day = (t48 >> 39) & 0x1FF;
+    return (day * 86400 + second) * kTicksPerSecond + tick;
+}
+
+/* The host's reading of a word's end (late false) or start (late true) from its stamp. */
+inline uint64_t stampToTicks(uint64_t base, uint32_t stamp, bool late)
+{
+    const uint64_t r = base % kTicksPerSecond;
+    const uint64_t k = stamp & kStampTickMask;
+    uint64_t t = base - r + k;
+    if (r > k)
+        t += kTicksPerSecond;
+    if (late) {
+        const uint64_t d = ((k & 0xFF) - ((stamp >> kStampLatchShift) & 0x7F)) & 0x7F;
+        t -= d;
+    }
+    return t - (late ? kLatchDelay : kStampDelay);
+}
+
+} // namespace bus
+} // namespace zorsim
+
+#endif

@@ -1,0 +1,376 @@
+#include "platform/bus/bus_engine.h"
+
+#include "context.h"
+#include "controller.h"
+#include "line.h"
+#include "monitor.h"
+#include "terminals.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace zorsim {
+namespace bus {
+
+namespace {
+
+constexpr size_t kLogKept = 1 << 20;
+/* A word within this time counts as bus activity (creg bit 31). */
+constexpr uint64_t kActivityWindow = kTicksPerSecond / 4;
+/* Step of the real-time thread. */
+constexpr auto kRealTimeStep = std::chrono::milliseconds(1);
+
+Sender senderOf(Source s)
+{
+    switch (s) {
+    case Source::Controller:
+        return Sender::Controller;
+    case Source::Terminal:
+        return Sender::Terminal;
+    default:
+        return Sender::Outside;
+    }
+}
+
+} // namespace
+
+struct BusEngine::Impl
+{
+    explicit Impl(ModulePort &port)
+        : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this] { bc.start(); })
+    {
+    }
+
+    Context ctx;
+    Line line;
+    Monitor monitor;
+    Controller bc;
+    Terminals rts;
+
+    bool clockSeen = false;
+    uint64_t lastClock = 0;
+    uint64_t nextGenPulse = kNever;
+    uint64_t words = 0;
+    uint64_t records = 0;
+    uint64_t lastActivity = 0;
+    bool anyActivity = false;
+    bool logOn = false;
+    std::deque<BusLogEntry> log;
+    std::vector<Word> ended;
+
+    std::thread thread;
+    std::mutex threadMu;
+    std::condition_variable cv;
+    bool quit = false;
+
+    uint64_t genPeriod() const
+    {
+        const uint64_t ist1 = ctx.wgBcPt >> 16;
+        return (ist1 ? ist1 : 65536) * 400; /* units of 100 us */
+    }
+
+    void updateGenerator()
+    {
+        if (!(ctx.comCfg & CfgSyncIn1IntGen))
+            nextGenPulse = kNever;
+        else if (nextGenPulse == kNever)
+            nextGenPulse = ctx.now + genPeriod();
+    }
+
+    void wordEnded(const Word &w)
+    {
+        ++words;
+        lastActivity = w.end;
+        anyActivity = true;
+        if (logOn) {
+            uint32_t first = 0;
+            uint32_t second = 0;
+            Monitor::makeRecord(ctx, w, first, second);
+            BusLogEntry e;
+            e.bus = w.bus;
+            e.start = w.start;
+            e.end = w.end;
+            e.value = w.value;
+            e.commandSync = w.commandSync;
+            e.status = first & 0xFFFE0000u;
+            e.sender = senderOf(w.source);
+            e.terminal = w.terminal;
+            log.push_back(e);
+            if (log.size() > kLogKept)
+                log.pop_front();
+        }
+        monitor.onWordEnd(w);
+        rts.onWordEnd(w);
+    }
+
+    /* Simulates up to `target` (lock held). */
+    void runTo(uint64_t target)
+    {
+        for (;;) {
+            uint64_t t = std::min({line.nextEventTime(), bc.wakeTime(), nextGenPulse});
+            if (t == kNever || t > target)
+                break;
+            if (t < ctx.now)
+                t = ctx.now;
+            ctx.now = t;
+            if (nextGenPulse <= t) {
+                bc.onSyncPulse(t);
+                nextGenPulse = t + genPeriod();
+            }
+            bc.evaluate();
+            line.startWordsAt(t);
+            ended.clear();
+            line.takeWordsEndingAt(t, ended);
+            for (const Word &w : ended)
+                wordEnded(w);
+            bc.evaluate();
+            line.startWordsAt(t);
+        }
+        if (target > ctx.now)
+            ctx.now = target;
+    }
+
+    /* Catches the bus up with the module clock and hands the records over (state lock held). */
+    void sync()
+    {
+        const uint64_t c = ctx.port.clockTicks();
+        if (!clockSeen) {
+            clockSeen = true;
+            ctx.now = c;
+            ctx.clockZero = 0;
+        } else if (c < lastClock) {
+            ctx.clockZero = ctx.now; /* the clock was set back to 0 */
+        }
+        lastClock = c;
+        runTo(ctx.clockZero + c);
+        records = monitor.recordsMade();
+        auto &entries = monitor.pending();
+        if (!entries.empty()) {
+            ctx.port.fifoPush(entries.data(), entries.size() / 2);
+            entries.clear();
+        }
+    }
+
+    void threadBody()
+    {
+        std::unique_lock<std::mutex> wait(threadMu);
+        while (!quit) {
+            wait.unlock();
+            {
+                auto state = ctx.port.lockState();
+                sync();
+            }
+            wait.lock();
+            cv.wait_for(wait, kRealTimeStep, [this] { return quit; });
+        }
+    }
+
+    void restartModuleClock()
+    {
+        ctx.port.restartClock();
+        lastClock = ctx.port.clockTicks();
+        ctx.clockZero = ctx.now - std::min(ctx.now, lastClock);
+    }
+
+    void creg(uint32_t v)
+    {
+        if (v & CregReset) {
+            bc.stop();
+            monitor.start();
+        }
+        if (v & CregBcStop)
+            bc.stop();
+        if (v & CregMonitorStop)
+            monitor.stop();
+        if (v & CregMonitorStart) {
+            monitor.start();
+            restartModuleClock();
+        }
+        if (v & CregBcStart)
+            bc.start();
+    }
+};
+
+BusEngine::BusEngine(ModulePort &port) : d_(new Impl(port))
+{
+    {
+        auto state = port.lockState();
+        d_->sync();
+    }
+    d_->thread = std::thread([this] { d_->threadBody(); });
+}
+
+BusEngine::~BusEngine()
+{
+    shutdown();
+}
+
+void BusEngine::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(d_->threadMu);
+        d_->quit = true;
+    }
+    d_->cv.notify_all();
+    if (d_->thread.joinable())
+        d_->thread.join();
+}
+
+void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
+{
+    if (wordIndex >= 16)
+        return; /* the high half takes effect with the low one */
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    Context &c = d_->ctx;
+    switch (wordIndex) {
+    case RegComCfg:
+        c.comCfg = reg32;
+        d_->updateGenerator();
+        break;
+    case RegRtEna:
+        c.rtEna = reg32;
+        break;
+    case RegCreg:
+        d_->creg(reg32);
+        break;
+    case RegWgBcPt:
+        c.wgBcPt = reg32;
+        break;
+    case RegBcPt:
+        c.bcPt = reg32;
+        break;
+    case RegRtBmRules:
+        c.rules = reg32;
+        break;
+    default:
+        break;
+    }
+}
+
+bool BusEngine::readWord(unsigned wordIndex, uint16_t &value)
+{
+    if (wordIndex != RegCreg + 16)
+        return false;
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    uint32_t v = 0;
+    if (d_->bc.running())
+        v |= CregBcFrameBusy | CregBcWordBusy;
+    if (d_->anyActivity && d_->ctx.now < d_->lastActivity + kActivityWindow)
+        v |= CregBusActivity;
+    value = uint16_t(value | (v >> 16));
+    return true;
+}
+
+uint64_t BusEngine::now() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->ctx.now;
+}
+
+void BusEngine::sync()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+}
+
+bool BusEngine::advance(uint64_t ticks)
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    const bool stepped = d_->ctx.port.advanceClock(ticks);
+    d_->sync();
+    return stepped;
+}
+
+void BusEngine::externalStart()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    d_->bc.start();
+}
+
+void BusEngine::syncIn1()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    if (d_->ctx.comCfg & CfgSyncIn1Enable)
+        d_->bc.onSyncPulse(d_->ctx.now);
+}
+
+void BusEngine::putWord(const RawWord &raw)
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    Word w;
+    w.bus = raw.bus & 1;
+    w.start = std::max(raw.start, d_->ctx.now);
+    w.end = w.start + raw.length;
+    w.value = raw.value;
+    w.commandSync = raw.commandSync;
+    w.status = raw.status & kRecErrorBits;
+    w.responseMark = raw.responseMark;
+    w.source = Source::External;
+    d_->line.schedule(w);
+}
+
+void BusEngine::setLogEnabled(bool on)
+{
+    auto state = d_->ctx.port.lockState();
+    d_->logOn = on;
+    if (!on)
+        d_->log.clear();
+}
+
+std::vector<BusLogEntry> BusEngine::takeLog()
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    std::vector<BusLogEntry> out(d_->log.begin(), d_->log.end());
+    d_->log.clear();
+    return out;
+}
+
+bool BusEngine::controllerRunning() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->bc.running();
+}
+
+bool BusEngine::monitorRecording() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->monitor.recording();
+}
+
+uint32_t BusEngine::rtEnable() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->ctx.rtEna;
+}
+
+uint64_t BusEngine::wordsCarried() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->words;
+}
+
+uint64_t BusEngine::recordsDelivered() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->records;
+}
+
+uint64_t BusEngine::framesCompleted() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->bc.framesRun();
+}
+
+} // namespace bus
+} // namespace zorsim

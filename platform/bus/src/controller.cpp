@@ -1,0 +1,292 @@
+#include "controller.h"
+
+#include "distortion.h"
+
+#include <algorithm>
+
+namespace zorsim {
+namespace bus {
+
+namespace {
+
+constexpr uint32_t kEndFlag = 1u << 20;
+constexpr uint32_t kDefaultResponseLimitUs = 14;
+constexpr size_t kPulsesKept = 8;
+/* Steps without the clock moving after which a table is taken as looping on itself. */
+constexpr int kStepGuard = 1 << 20;
+
+uint32_t tableAddress(uint32_t offset)
+{
+    return kBcDataBase + (offset & kBcOffsetMask);
+}
+
+} // namespace
+
+void Controller::reset()
+{
+    phase_ = Phase::Idle;
+    wake_ = kNever;
+    items_.clear();
+    pulses_.clear();
+    for (int b = 0; b < 2; ++b) {
+        segStart_[b] = segEnd_[b] = lastWordEnd_[b] = 0;
+        sentOn_[b] = false;
+    }
+    lastWordBus_ = -1;
+    lastPauseDone_ = 0;
+    frameStart_ = 0;
+}
+
+bool Controller::start()
+{
+    if (!(ctx_.comCfg & CfgBcEnable) || running())
+        return false;
+    chunk_ = tableAddress(ctx_.bcPt);
+    passes_ = 0;
+    phase_ = Phase::StartPass;
+    frameStart_ = ctx_.now;
+    lastPauseDone_ = ctx_.now;
+    lastWordBus_ = -1;
+    for (int b = 0; b < 2; ++b)
+        segStart_[b] = segEnd_[b] = ctx_.now;
+    wake_ = ctx_.now;
+    return true;
+}
+
+void Controller::stop()
+{
+    phase_ = Phase::Idle;
+    wake_ = kNever;
+}
+
+void Controller::finish()
+{
+    phase_ = Phase::Idle;
+    wake_ = kNever;
+    ++frames_;
+}
+
+void Controller::onSyncPulse(uint64_t t)
+{
+    pulses_.push_back(t);
+    if (pulses_.size() > kPulsesKept)
+        pulses_.pop_front();
+}
+
+void Controller::evaluate()
+{
+    wake_ = kNever;
+    int guard = 0;
+    while (phase_ != Phase::Idle && step()) {
+        if (++guard > kStepGuard) {
+            finish();
+            break;
+        }
+    }
+}
+
+bool Controller::step()
+{
+    switch (phase_) {
+    case Phase::Idle:
+        return false;
+    case Phase::StartPass: {
+        const uint32_t header = ctx_.port.memRead(chunk_);
+        const uint32_t last = tableAddress(header);
+        if ((header & kEndFlag) || last < chunk_) {
+            phase_ = Phase::Ending;
+            return true;
+        }
+        const uint32_t count = header >> 22;
+        if (count != 0 && passes_ >= count) {
+            chunk_ = last + 1;
+            passes_ = 0;
+            return true;
+        }
+        lastEntry_ = last;
+        entry_ = chunk_ + 1;
+        itemsThisPass_ = 0;
+        phase_ = Phase::NextEntry;
+        return true;
+    }
+    case Phase::NextEntry: {
+        if (entry_ > lastEntry_) {
+            ++passes_;
+            const uint32_t count = ctx_.port.memRead(chunk_) >> 22;
+            /* An endless pass that sends nothing would never let the clock move. */
+            phase_ = (itemsThisPass_ == 0 && count == 0) ? Phase::Ending : Phase::StartPass;
+            return true;
+        }
+        const uint32_t e = ctx_.port.memRead(entry_++);
+        if (e == 0)
+            return true;
+        const uint32_t n = (e >> 19) & 0x1FF;
+        const uint32_t block = tableAddress(e);
+        items_.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            items_[i] = ctx_.port.memRead(block + i);
+        itemPos_ = 0;
+        phase_ = Phase::Items;
+        return true;
+    }
+    case Phase::Items: {
+        if (itemPos_ >= items_.size()) {
+            phase_ = Phase::NextEntry;
+            return true;
+        }
+        const WgPw wg{items_[itemPos_]};
+        if (wg.wordPause()) {
+            const CoDa coda{itemPos_ + 1 < items_.size() ? items_[itemPos_ + 1] : 0};
+            if (doWord(wg, coda) == Outcome::Wait)
+                return false;
+            itemPos_ += 2;
+        } else {
+            if (doPause(wg) == Outcome::Wait)
+                return false;
+            itemPos_ += 1;
+        }
+        ++itemsThisPass_;
+        return true;
+    }
+    case Phase::Ending: {
+        uint64_t endAt = ctx_.now;
+        for (int b = 0; b < 2; ++b)
+            if (sentOn_[b])
+                endAt = std::max(endAt, lastWordEnd_[b]);
+        if (ctx_.now >= endAt) {
+            finish();
+        } else {
+            wake_ = std::min(wake_, endAt);
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+Controller::Reference Controller::reference(WgPw wg) const
+{
+    Reference ref;
+    const int b = wg.bus();
+    const int r = wg.otherBus() ? 1 - b : b;
+    const uint64_t now = ctx_.now;
+    if (wg.fromSync()) {
+        uint64_t s = std::max({lastWordEnd_[0], lastWordEnd_[1], lastPauseDone_, frameStart_});
+        for (uint64_t p : pulses_) {
+            if (p >= s) {
+                ref.ready = true;
+                ref.time = p;
+                return ref;
+            }
+        }
+        if (wg.gapLimitUs() != 0) {
+            const uint64_t deadline = s + uint64_t(wg.gapLimitUs()) * 4;
+            if (now >= deadline) {
+                ref.ready = true;
+                ref.time = deadline;
+            } else {
+                ref.wakeAt = deadline;
+            }
+        }
+        return ref;
+    }
+    if (wg.fromOther()) {
+        const uint64_t s = std::max({lastWordEnd_[r], lastPauseDone_, frameStart_});
+        const uint64_t limit = uint64_t(wg.gapLimitUs() ? wg.gapLimitUs() : kDefaultResponseLimitUs) * 4;
+        const Segment *seg = ctx_.rxDisabled(r) ? nullptr : line_.segmentFrom(r, s);
+        if (seg && seg->start <= s + limit) {
+            if (wg.fromStart() || seg->closed) {
+                ref.ready = true;
+                ref.time = wg.fromStart() ? seg->start : seg->end;
+            }
+            return ref; /* the response is still on the bus */
+        }
+        if (now >= s + limit) {
+            ref.ready = true;
+            ref.time = s + limit;
+        } else {
+            ref.wakeAt = s + limit;
+        }
+        return ref;
+    }
+    ref.ready = true;
+    ref.time = wg.fromStart() ? segStart_[r] : segEnd_[r];
+    return ref;
+}
+
+Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
+{
+    const Reference ref = reference(wg);
+    if (!ref.ready) {
+        wake_ = std::min(wake_, ref.wakeAt);
+        return Outcome::Wait;
+    }
+    const int b = wg.bus();
+    const uint64_t gap = wg.gap();
+    uint64_t cand = 0;
+    bool contiguous = false;
+    if (wg.fromSync()) {
+        cand = ref.time + gap;
+    } else if (wg.fromOther()) {
+        cand = ref.time + std::max<uint64_t>(gap, kMinGapAfterResponse);
+    } else if (wg.fromStart()) {
+        if (wg.otherBus()) {
+            cand = ref.time + std::max<uint64_t>(gap, kMinGapAfterResponse);
+        } else {
+            cand = ref.time + gap;
+            contiguous = sentOn_[b] && lastWordBus_ == b && cand <= lastWordEnd_[b]
+                && line_.lastEnd(b) == lastWordEnd_[b] && line_.lastSource(b) == Source::Controller;
+        }
+    } else {
+        cand = ref.time + std::max<uint64_t>(gap, kMinGap);
+    }
+
+    uint64_t start = cand;
+    if (contiguous) {
+        start = lastWordEnd_[b];
+    } else {
+        if (line_.anyHeard(b))
+            start = std::max(start, line_.lastEnd(b) + kMinGap);
+        if (sentOn_[b])
+            start = std::max(start, lastWordEnd_[b] + kMinGap);
+    }
+    if (start > ctx_.now) {
+        wake_ = std::min(wake_, start);
+        return Outcome::Wait;
+    }
+    start = ctx_.now;
+
+    Word w = transmittedWord(b, start, coda, !ctx_.errorInjectionDisabled());
+    w.source = Source::Controller;
+    if (!ctx_.txDisabled(b))
+        line_.schedule(w);
+    if (!contiguous)
+        segStart_[b] = start;
+    segEnd_[b] = w.end;
+    lastWordEnd_[b] = w.end;
+    sentOn_[b] = true;
+    lastWordBus_ = b;
+    return Outcome::Done;
+}
+
+Controller::Outcome Controller::doPause(WgPw wg)
+{
+    const Reference ref = reference(wg);
+    if (!ref.ready) {
+        wake_ = std::min(wake_, ref.wakeAt);
+        return Outcome::Wait;
+    }
+    const uint64_t end = ref.time + wg.gap();
+    if (end > ctx_.now) {
+        wake_ = std::min(wake_, end);
+        return Outcome::Wait;
+    }
+    const int b = wg.bus();
+    segStart_[b] = segEnd_[b] = ctx_.now;
+    lastPauseDone_ = ctx_.now;
+    lastWordBus_ = -1;
+    return Outcome::Done;
+}
+
+} // namespace bus
+} // namespace zorsim

@@ -1,0 +1,114 @@
+/*
+ * The bus controller: runs the frame table in the controller's data region.
+ *
+ * Table: a chunk header (bits 0-18 offset of the chunk's last entry, bit 20
+ * end flag, bits 22-31 repeat count, 0 = without end), the chunk's entries
+ * (bits 0-18 block offset, bits 19-27 number of 32-bit item words), the next
+ * chunk header right after the last entry.  The header is read again before
+ * every pass, so a header rewritten with the end flag ends the frame when the
+ * running pass is over.  A zero entry is skipped.
+ *
+ * Items: a word item (wg_pw with bit 0 set, then co_da) sends one word; a
+ * pause item (bit 0 clear) only waits.  Each item's start is counted from a
+ * reference chosen by its wg_pw:
+ *   cou_esync        the first sync_in_1 pulse after the controller's last action
+ *                    (gap_lim > 0: at most gap_lim us, then from the time-out);
+ *   cou_aact 1       the first segment of another subscriber (a response) on the
+ *                    reference bus that starts after the controller's last word
+ *                    there or its last pause; its start or end; when none starts
+ *                    within gap_lim us (14 us when gap_lim is 0) the time-out
+ *                    stands for it;
+ *   otherwise        the controller's own last segment (or pause) on the
+ *                    reference bus, its start or end;
+ * the reference bus is the item's bus, or the other one with cou_alt_same_.
+ * A word then starts gap ticks after the reference, but
+ *   - from the start of the own segment on the same bus, a pause that ends
+ *     within the words already sent gives a contiguous word;
+ *   - from the start of a segment on the other bus, and from a response, the
+ *     pause is at least 8 ticks; from the end of an own segment at least 4;
+ *   - a word that is not contiguous leaves at least 4 ticks after the last word
+ *     heard on its bus, so the controller never talks into a word it hears.
+ * A pause item ends gap ticks after its reference and then stands as the own
+ * segment of its bus (so chained pauses add up).
+ *
+ * creg 0x100 (com_cfg bit 1 set) or the external start signal begins the
+ * frame at bc_pt; creg 0x20 ends it at once (a word on the bus is finished).
+ * The frame ends after the end word or the last chunk once its last word is
+ * off the bus; an endless frame without any item ends at once.
+ */
+#ifndef PLATFORM_BUS_CONTROLLER_H
+#define PLATFORM_BUS_CONTROLLER_H
+
+#include "line.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace zorsim {
+namespace bus {
+
+class Controller
+{
+public:
+    Controller(Context &ctx, Line &line) : ctx_(ctx), line_(line) {}
+
+    void reset();
+    /* Begins the frame at bc_pt when the controller is enabled and idle. */
+    bool start();
+    void stop();
+    bool running() const { return phase_ != Phase::Idle; }
+    uint64_t framesRun() const { return frames_; }
+
+    /* Does everything due at ctx.now; returns when it must wait. */
+    void evaluate();
+    /* Time at which it wants to be asked again (kNever: only when something happens). */
+    uint64_t wakeTime() const { return wake_; }
+
+    void onSyncPulse(uint64_t t);
+
+private:
+    enum class Phase { Idle, StartPass, NextEntry, Items, Ending };
+    enum class Outcome { Done, Wait };
+
+    struct Reference
+    {
+        bool ready = false;
+        uint64_t time = 0;
+        uint64_t wakeAt = kNever;
+    };
+
+    bool step();
+    Outcome doWord(WgPw wg, CoDa coda);
+    Outcome doPause(WgPw wg);
+    Reference reference(WgPw wg) const;
+    void finish();
+
+    Context &ctx_;
+    Line &line_;
+    Phase phase_ = Phase::Idle;
+    uint64_t wake_ = kNever;
+    uint64_t frames_ = 0;
+
+    uint32_t chunk_ = 0;       /* word address of the current chunk header */
+    uint32_t lastEntry_ = 0;
+    uint32_t entry_ = 0;
+    uint32_t passes_ = 0;
+    uint32_t itemsThisPass_ = 0;
+    std::vector<uint32_t> items_;
+    size_t itemPos_ = 0;
+
+    uint64_t segStart_[2] = {0, 0};
+    uint64_t segEnd_[2] = {0, 0};
+    uint64_t lastWordEnd_[2] = {0, 0};
+    bool sentOn_[2] = {false, false};
+    int lastWordBus_ = -1;
+    uint64_t lastPauseDone_ = 0;
+    uint64_t frameStart_ = 0;
+    std::deque<uint64_t> pulses_;
+};
+
+} // namespace bus
+} // namespace zorsim
+
+#endif

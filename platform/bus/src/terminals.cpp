@@ -1,0 +1,277 @@
+#include "terminals.h"
+
+#include "distortion.h"
+
+#include <algorithm>
+
+namespace zorsim {
+namespace bus {
+
+namespace {
+
+enum RtDes : uint32_t {
+    DesCountMask = 0x3F,
+    DesCountFromCommand = 63,
+    DesDisconnect = 1u << 6,       /* dbca */
+    DesDisconnectStartBc = 1u << 7, /* dbca_bcstart */
+    DesWrapAround = 1u << 8,       /* wa */
+    DesModuleStatus = 1u << 12,    /* swb_sav */
+    DesLastCommand = 1u << 13,     /* lcmd_dw */
+    DesWrongBus = 1u << 14,        /* wrong_ch */
+    DesNoAnswer = 1u << 15,        /* sw_dis */
+    DesCountMaskWord = 1u << 16,   /* legal table present */
+    DesIllegal = 1u << 17,         /* com_illegal */
+};
+
+constexpr uint16_t kStatusMessageError = 0x400;
+constexpr uint16_t kStatusBroadcastReceived = 0x10;
+constexpr int kBroadcast = 31;
+
+int address(uint16_t command) { return command >> 11; }
+bool transmits(uint16_t command) { return command & 0x400; }
+unsigned subaddress(uint16_t command) { return (command >> 5) & 31; }
+unsigned countField(uint16_t command) { return command & 31; }
+unsigned wordCount(uint16_t command) { return countField(command) ? countField(command) : 32; }
+
+bool clean(const Word &w) { return !(w.status & RecWordError); }
+
+} // namespace
+
+void Terminals::reset()
+{
+    for (int b = 0; b < 2; ++b) {
+        run_[b].clear();
+        transfer_[b] = Transfer{};
+    }
+    for (int rt = 0; rt < 32; ++rt) {
+        lastCommand_[rt] = 0;
+        lastBroadcast_[rt] = false;
+        for (auto &v : wrap_[rt])
+            v.clear();
+    }
+}
+
+bool Terminals::isModeCommand(uint16_t command) const
+{
+    const unsigned sa = subaddress(command);
+    return !ctx_.modeCodesDisabled() && (sa == 0 || sa == 31);
+}
+
+Terminals::Descriptor Terminals::descriptor(int rt, uint16_t command) const
+{
+    const unsigned tx = transmits(command) ? 1 : 0;
+    uint32_t base;
+    if (isModeCommand(command))
+        base = (subaddress(command) == 0 ? kRtSwMc0Base : kRtSwMc31Base) + uint32_t(rt) * 0x100
+            + countField(command) * 8 + tx * 4;
+    else
+        base = kRtSwBase + uint32_t(rt) * 0x100 + subaddress(command) * 8 + tx * 4;
+    Descriptor d;
+    for (uint32_t i = 0; i < 4; ++i)
+        d.w[i] = ctx_.port.memRead(base + i);
+    return d;
+}
+
+void Terminals::onWordEnd(const Word &w)
+{
+    if (ctx_.rxDisabled(w.bus))
+        return;
+    auto &run = run_[w.bus];
+    run.push_back(w);
+    if (w.contigNext)
+        return;
+    analyse(w.bus, run);
+    run.clear();
+}
+
+void Terminals::analyse(int bus, const std::vector<Word> &run)
+{
+    Transfer &transfer = transfer_[bus];
+    if (transfer.active) {
+        if (run.front().source == Source::Terminal && run.front().terminal == transfer.transmitter) {
+            finishTransfer(bus, run);
+            return;
+        }
+        transfer.active = false;
+    }
+    const Word &first = run.front();
+    if (first.source == Source::Terminal || !first.commandSync || !clean(first))
+        return;
+    const uint16_t command = first.value;
+
+    if (run.size() >= 2 && run[1].commandSync && clean(run[1]) && !transmits(command)
+        && transmits(run[1].value) && !isModeCommand(command) && !isModeCommand(run[1].value)) {
+        if (run.size() != 2)
+            return;
+        const uint16_t txCommand = run[1].value;
+        const int tx = address(txCommand);
+        if (tx == kBroadcast && !ctx_.rtBroadcastDisabled())
+            return;
+        const int rx = address(command);
+        if (respond(tx, bus, txCommand, {}, true, run.back().end)) {
+            transfer.active = true;
+            transfer.transmitter = tx;
+            transfer.receiver = (rx == kBroadcast && !ctx_.rtBroadcastDisabled()) ? -1 : rx;
+            transfer.command = command;
+        }
+        return;
+    }
+
+    unsigned expected = 0;
+    if (isModeCommand(command))
+        expected = (!transmits(command) && countField(command) >= 16) ? 1 : 0;
+    else
+        expected = transmits(command) ? 0 : wordCount(command);
+    std::vector<uint16_t> data;
+    bool valid = run.size() - 1 == expected;
+    for (size_t i = 1; i < run.size(); ++i) {
+        valid = valid && !run[i].commandSync && clean(run[i]);
+        data.push_back(run[i].value);
+    }
+
+    const int rt = address(command);
+    if (rt == kBroadcast && !ctx_.rtBroadcastDisabled()) {
+        if (transmits(command) && !isModeCommand(command))
+            return;
+        for (int r = 0; r < 31; ++r)
+            acceptBroadcast(r, command, data, valid);
+        return;
+    }
+    respond(rt, bus, command, data, valid, run.back().end);
+}
+
+void Terminals::finishTransfer(int bus, const std::vector<Word> &run)
+{
+    Transfer t = transfer_[bus];
+    transfer_[bus].active = false;
+    std::vector<uint16_t> data;
+    bool valid = run.front().commandSync && clean(run.front()) && run.size() - 1 == wordCount(t.command);
+    for (size_t i = 1; i < run.size(); ++i) {
+        valid = valid && !run[i].commandSync && clean(run[i]);
+        data.push_back(run[i].value);
+    }
+    if (t.receiver < 0) {
+        for (int r = 0; r < 31; ++r)
+            if (r != t.transmitter)
+                acceptBroadcast(r, t.command, data, valid);
+        return;
+    }
+    respond(t.receiver, bus, t.command, data, valid, run.back().end);
+}
+
+void Terminals::disconnect(int rt, uint32_t flags)
+{
+    if (!(flags & DesDisconnect))
+        return;
+    ctx_.rtEna &= ~(1u << rt);
+    ctx_.port.setRegister(RegRtEna, ctx_.rtEna);
+    if (flags & DesDisconnectStartBc)
+        startController_();
+}
+
+void Terminals::acceptBroadcast(int rt, uint16_t command, const std::vector<uint16_t> &data, bool valid)
+{
+    if (!(ctx_.rtEna & (1u << rt)) || !valid)
+        return;
+    const bool mode = isModeCommand(command);
+    const unsigned sa = subaddress(command);
+    if (!mode && !(ctx_.port.memRead(kRtBroadcastMaskBase + sa * 8) & (1u << rt)))
+        return;
+    const Descriptor d = descriptor(rt, command);
+    lastCommand_[rt] = command;
+    lastBroadcast_[rt] = true;
+    if (!mode && !transmits(command) && (d.w[2] & DesWrapAround))
+        wrap_[rt][sa] = data;
+    disconnect(rt, d.w[2]);
+}
+
+bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid,
+                        uint64_t after)
+{
+    if (rt < 0 || rt > 31 || !(ctx_.rtEna & (1u << rt)))
+        return false;
+    const uint16_t previous = lastCommand_[rt];
+    lastCommand_[rt] = command;
+    const bool wasBroadcast = lastBroadcast_[rt];
+    lastBroadcast_[rt] = false;
+    if (!valid)
+        return false;
+
+    const Descriptor d = descriptor(rt, command);
+    const uint32_t flags = d.w[2];
+    if (flags & DesNoAnswer)
+        return false;
+
+    const bool mode = isModeCommand(command);
+    const bool tx = transmits(command);
+    const unsigned sa = subaddress(command);
+    bool illegal = flags & DesIllegal;
+    if (!mode && (flags & DesCountMaskWord)) {
+        const uint32_t mask = ctx_.port.memRead(d.w[3]);
+        if (mask & (1u << (countField(command) & 31)))
+            illegal = true;
+    }
+
+    uint16_t status = uint16_t(d.w[1] & 0xFFFF);
+    if (flags & DesModuleStatus)
+        status = uint16_t((status & ~(kStatusMessageError | kStatusBroadcastReceived))
+                          | (illegal ? kStatusMessageError : 0) | (wasBroadcast ? kStatusBroadcastReceived : 0));
+    else if (illegal)
+        status |= kStatusMessageError;
+
+    unsigned count = flags & DesCountMask;
+    unsigned n = 0;
+    if (tx && !illegal) {
+        if (mode)
+            n = countField(command) >= 16 ? (count == DesCountFromCommand ? 1 : count) : 0;
+        else
+            n = count == DesCountFromCommand ? wordCount(command) : count;
+    }
+
+    const int out = (flags & DesWrongBus) ? 1 - bus : bus;
+    const bool inject = !ctx_.errorInjectionDisabled();
+    const bool sending = !ctx_.txDisabled(out);
+    const uint64_t start = after + std::max<uint64_t>(WgPw{d.w[0]}.gap(), kMinGap);
+    Word sw = transmittedWord(out, start, CoDa{(d.w[1] & ~0xFFFFu) | status}, inject);
+    sw.source = Source::Terminal;
+    sw.terminal = rt;
+    sw.responseMark = true;
+    if (sending)
+        line_.schedule(sw);
+
+    const uint32_t block = d.w[3] + ((flags & DesCountMaskWord) ? 1 : 0);
+    const std::vector<uint16_t> &wrapped = wrap_[rt][sa];
+    uint64_t prevEnd = sw.end;
+    for (unsigned i = 0; i < n; ++i) {
+        const WgPw wg{ctx_.port.memRead(block + 2 * i)};
+        uint32_t coda = ctx_.port.memRead(block + 2 * i + 1);
+        uint16_t value = uint16_t(coda & 0xFFFF);
+        if (flags & DesLastCommand)
+            value = previous;
+        else if (!mode && i < wrapped.size())
+            value = wrapped[i];
+        coda = (coda & ~0xFFFFu) | value;
+        uint64_t wordStart;
+        if (wg.fromStart()) {
+            const uint64_t x = start + wg.gap();
+            wordStart = x <= prevEnd ? prevEnd : std::max(x, prevEnd + kMinGap);
+        } else {
+            wordStart = prevEnd + std::max<uint64_t>(wg.gap(), kMinGap);
+        }
+        Word w = transmittedWord(out, wordStart, CoDa{coda}, inject);
+        w.source = Source::Terminal;
+        w.terminal = rt;
+        if (sending)
+            line_.schedule(w);
+        prevEnd = w.end;
+    }
+
+    if (!tx && !mode && !illegal && (flags & DesWrapAround))
+        wrap_[rt][sa] = data;
+    ++answers_;
+    disconnect(rt, flags);
+    return true;
+}
+
+} // namespace bus
+} // namespace zorsim
