@@ -1,0 +1,188 @@
+// A simulated module with its bus, driven as the host drives it: registers
+// through the carrier's 16-bit window, tables written into module memory,
+// monitored words read back from channel 0.  The module clock is stepped by
+// hand, so every test runs in simulated time as fast as the host allows.
+#ifndef TESTS_PLATFORM_BUS_FIXTURE_H
+#define TESTS_PLATFORM_BUS_FIXTURE_H
+
+#include "sim_fixture.h"
+
+#include <platform/bus/bus_engine.h>
+#include <platform/bus/module_bus.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace bustest {
+
+using namespace zorsim::bus;
+
+constexpr uint32_t kComCfg = 0, kRtEna = 2, kCreg = 5, kBcPt = 10, kBmPt = 11, kRules = 12, kWgBcPt = 8;
+constexpr uint32_t kMezCmdOffset = 34;
+constexpr uint32_t kRtData = 0x486000;
+
+// wg_pw fields
+constexpr uint32_t kWord = 1, kBusB = 2, kFromOther = 4, kOtherBus = 8, kFromSync = 16, kFromStart = 32;
+inline uint32_t gapField(uint32_t ticks) { return ticks << 16; }
+inline uint32_t gapLimit(uint32_t us) { return (us & 0x3FF) << 6; }
+
+inline uint16_t commandWord(unsigned rt, bool tx, unsigned sa, unsigned count)
+{
+    return uint16_t(((rt & 31) << 11) | (tx ? 0x400 : 0) | ((sa & 31) << 5) | (count & 31));
+}
+
+// One transmission item: wg_pw then co_da.
+struct Item
+{
+    uint32_t wg;
+    uint32_t coda;
+};
+
+// A command word that follows contiguously (or, as the first word of a
+// message, `gap` ticks after the start of the controller's last segment).
+inline Item cmd(int bus, uint16_t cw, uint32_t wg = kFromStart) { return {kWord | (bus ? kBusB : 0) | wg, 0x10000u | cw}; }
+inline Item data(int bus, uint16_t v, uint32_t wg = kFromStart) { return {kWord | (bus ? kBusB : 0) | wg, v}; }
+
+// One monitored word record as the host pairs it from two FIFO data entries.
+struct Record
+{
+    uint32_t first;
+    uint32_t second;
+    uint16_t value() const { return uint16_t(first); }
+    bool cs() const { return first & RecCommandSync; }
+    bool busB() const { return second & StampBusB; }
+    bool responseMark() const { return (first & RecResponseMark) && (second & StampResponseMark); }
+    uint32_t errors() const { return first & kRecErrorBits; }
+    unsigned ferb() const { return (first & kRecFerbMask) >> kRecFerbShift; }
+    // With a base at or before the word and less than a second before it.
+    uint64_t end(uint64_t base) const { return stampToTicks(base, second, false); }
+    uint64_t start(uint64_t base) const { return stampToTicks(base, second, true); }
+};
+
+class BusTest : public SimModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        SimModuleTest::SetUp();
+        setUpStreams();
+        module->setClockManual(true);
+        bus = zorsim::bus::busOf(*module);
+        ASSERT_NE(bus, nullptr);
+        bus->setLogEnabled(true);
+    }
+
+    void mem(uint32_t address, const std::vector<uint32_t> &words)
+    {
+        for (size_t i = 0; i < words.size(); ++i)
+            module->writeMemory(address + uint32_t(i), words[i]);
+    }
+
+    // Writes a frame table at BC_DATA offset `table`: one chunk per repeat
+    // count, an entry per block, the end word; blocks follow the table.
+    uint32_t loadFrame(const std::vector<std::vector<Item>> &blocks, const std::vector<uint32_t> &repeats,
+                       uint32_t table = 0x100)
+    {
+        const uint32_t e = uint32_t(blocks.size());
+        const uint32_t k = uint32_t(repeats.size());
+        uint32_t blockAt = table + (e + 1) * k + 1;
+        std::vector<uint32_t> entries;
+        for (const auto &b : blocks) {
+            std::vector<uint32_t> words;
+            for (const Item &it : b) {
+                words.push_back(it.wg);
+                if (it.wg & kWord)
+                    words.push_back(it.coda);
+            }
+            mem(0x400000 + blockAt, words);
+            entries.push_back(blockAt | uint32_t(words.size()) << 19);
+            blockAt += uint32_t(words.size());
+        }
+        for (uint32_t c = 0; c < k; ++c) {
+            const uint32_t chunk = table + c * (e + 1);
+            std::vector<uint32_t> words{(chunk + e) | repeats[c] << 22};
+            words.insert(words.end(), entries.begin(), entries.end());
+            mem(0x400000 + chunk, words);
+        }
+        mem(0x400000 + table + (e + 1) * k, {0x100000});
+        writeRegister(kBcPt, table);
+        return table;
+    }
+
+    // A pause-only item.
+    static Item pause(int bus, uint32_t ticks, uint32_t counting = 0)
+    {
+        return {(bus ? kBusB : 0) | counting | gapField(ticks), 0};
+    }
+
+    void descriptor(unsigned rt, unsigned sa, bool tx, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3,
+                    uint32_t base = 0x480000)
+    {
+        mem(base + rt * 0x100 + sa * 8 + (tx ? 4 : 0), {w0, w1, w2, w3});
+    }
+    // A plain answer: status word with the terminal address, `gap` ticks after the command.
+    void answer(unsigned rt, unsigned sa, bool tx, uint32_t flags = 63, uint32_t block = 0, uint32_t gap = 8,
+                uint32_t base = 0x480000)
+    {
+        descriptor(rt, sa, tx, 1 | gap << 16, 0x10000u | rt << 11, flags, block, base);
+    }
+    // A data block of plain words.
+    uint32_t block(uint32_t at, const std::vector<uint16_t> &values, uint32_t mask = 0)
+    {
+        std::vector<uint32_t> words;
+        if (mask)
+            words.push_back(mask);
+        for (uint16_t v : values) {
+            words.push_back(0x21);
+            words.push_back(v);
+        }
+        mem(kRtData + at, words);
+        return kRtData + at;
+    }
+
+    void startMonitor()
+    {
+        writeRegister(kBmPt, 0);
+        writeRegister(kCreg, 8);
+        writeRegister(kComCfg, readRegister(kComCfg) | 1);
+    }
+    void startFrame()
+    {
+        writeRegister(kComCfg, readRegister(kComCfg) | 2);
+        writeRegister(kCreg, 0x100);
+    }
+    void run(uint64_t ticks) { bus->advance(ticks); }
+
+    // Everything the monitor delivered so far, paired into records.
+    std::vector<Record> records()
+    {
+        out16(kMezCmdOffset, in16(kMezCmdOffset) | 0x40);
+        std::vector<uint32_t> payloads = pending_;
+        pending_.clear();
+        for (;;) {
+            uint32_t buf[16 * 64];
+            ViUInt32 got = 0;
+            EXPECT_EQ(karbase_m_read_packet(session, 64, buf, &got), VI_SUCCESS);
+            for (uint32_t i = 0; i < got * 8; ++i)
+                if (!(buf[2 * i] & 0x40000000u))
+                    payloads.push_back(buf[2 * i + 1]);
+            if (got < 64)
+                break;
+        }
+        std::vector<Record> out;
+        for (size_t i = 0; i + 1 < payloads.size(); i += 2)
+            out.push_back(Record{payloads[i], payloads[i + 1]});
+        if (payloads.size() % 2)
+            pending_.push_back(payloads.back());
+        return out;
+    }
+
+    zorsim::bus::BusEngine *bus = nullptr;
+
+private:
+    std::vector<uint32_t> pending_;
+};
+
+} // namespace bustest
+
+#endif
