@@ -8,7 +8,7 @@ namespace zorsim {
 namespace detail {
 
 namespace {
-constexpr size_t kJournalLimit = 1000000;
+constexpr size_t kJournalLimit = 200000;  // bounds memory in long program runs
 }
 
 Journal::Journal() {

@@ -1,8 +1,6 @@
 // The simulated world and the test API that reaches into it.
 #include "world.h"
 
-#include <platform/bus/module_bus.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -21,12 +19,14 @@ const char kDefaultTopology[] =
 std::shared_ptr<Instrument> makeInstrument(const InstrumentInfo& info) {
   auto instrument = std::make_shared<Instrument>();
   instrument->info = info;
-  for (unsigned p = 0; p < 4; ++p)
-    if (info.mezzanines[p]) {
-      instrument->modules[p] = std::make_shared<Module>(info.mezzanines[p], info.revision);
-      // A bus-interface mezzanine carries the serial bus.
-      if (info.mezzanines[p] == '3') instrument->modules[p]->setEngine(bus::makeBusEngine(*instrument->modules[p]));
-    }
+  for (unsigned p = 0; p < 4; ++p) {
+    if (!info.mezzanines[p]) continue;
+    auto module = std::make_shared<Module>(info.mezzanines[p], info.revision);
+#ifdef ZOR_SIM_HAVE_BUS
+    if (info.mezzanines[p] == '3') module->setEngine(createBusEngine(*module));
+#endif
+    instrument->modules[p] = module;
+  }
   return instrument;
 }
 

@@ -59,6 +59,39 @@ struct Record
     uint64_t start(uint64_t base) const { return stampToTicks(base, second, true); }
 };
 
+// The words of a frame table at BC_DATA offset `table`, as {address, words}:
+// one chunk per repeat count, an entry per block, the end word; the blocks
+// follow the table.
+inline std::vector<std::pair<uint32_t, std::vector<uint32_t>>> frameImage(const std::vector<std::vector<Item>> &blocks,
+                                                                          const std::vector<uint32_t> &repeats,
+                                                                          uint32_t table)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> out;
+    const uint32_t e = uint32_t(blocks.size());
+    const uint32_t k = uint32_t(repeats.size());
+    uint32_t blockAt = table + (e + 1) * k + 1;
+    std::vector<uint32_t> entries;
+    for (const auto &b : blocks) {
+        std::vector<uint32_t> words;
+        for (const Item &it : b) {
+            words.push_back(it.wg);
+            if (it.wg & kWord)
+                words.push_back(it.coda);
+        }
+        out.emplace_back(0x400000 + blockAt, words);
+        entries.push_back(blockAt | uint32_t(words.size()) << 19);
+        blockAt += uint32_t(words.size());
+    }
+    for (uint32_t c = 0; c < k; ++c) {
+        const uint32_t chunk = table + c * (e + 1);
+        std::vector<uint32_t> words{(chunk + e) | repeats[c] << 22};
+        words.insert(words.end(), entries.begin(), entries.end());
+        out.emplace_back(0x400000 + chunk, words);
+    }
+    out.emplace_back(0x400000 + table + (e + 1) * k, std::vector<uint32_t>{0x100000});
+    return out;
+}
+
 class BusTest : public SimModuleTest
 {
 protected:
@@ -78,33 +111,12 @@ protected:
             module->writeMemory(address + uint32_t(i), words[i]);
     }
 
-    // Writes a frame table at BC_DATA offset `table`: one chunk per repeat
-    // count, an entry per block, the end word; blocks follow the table.
+    // Writes a frame table at BC_DATA offset `table` (see frameImage) and points bc_pt at it.
     uint32_t loadFrame(const std::vector<std::vector<Item>> &blocks, const std::vector<uint32_t> &repeats,
                        uint32_t table = 0x100)
     {
-        const uint32_t e = uint32_t(blocks.size());
-        const uint32_t k = uint32_t(repeats.size());
-        uint32_t blockAt = table + (e + 1) * k + 1;
-        std::vector<uint32_t> entries;
-        for (const auto &b : blocks) {
-            std::vector<uint32_t> words;
-            for (const Item &it : b) {
-                words.push_back(it.wg);
-                if (it.wg & kWord)
-                    words.push_back(it.coda);
-            }
-            mem(0x400000 + blockAt, words);
-            entries.push_back(blockAt | uint32_t(words.size()) << 19);
-            blockAt += uint32_t(words.size());
-        }
-        for (uint32_t c = 0; c < k; ++c) {
-            const uint32_t chunk = table + c * (e + 1);
-            std::vector<uint32_t> words{(chunk + e) | repeats[c] << 22};
-            words.insert(words.end(), entries.begin(), entries.end());
-            mem(0x400000 + chunk, words);
-        }
-        mem(0x400000 + table + (e + 1) * k, {0x100000});
+        for (const auto &part : frameImage(blocks, repeats, table))
+            mem(part.first, part.second);
         writeRegister(kBcPt, table);
         return table;
     }

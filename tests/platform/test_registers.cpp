@@ -14,7 +14,7 @@ struct RecordingEngine : zorsim::Engine {
   std::vector<std::pair<unsigned, uint32_t>> writes;
   void registerWritten(zorsim::Module&, unsigned reg, uint32_t value) override { writes.emplace_back(reg, value); }
   uint16_t registerWordRead(zorsim::Module&, unsigned word, uint16_t stored) override {
-    return word == zorsim::reg::creg + 16 ? static_cast<uint16_t>(stored | 0x8000) : stored;
+    return word == zorsim::reg::creg + 16 ? static_cast<uint16_t>(stored | 0x8000) : stored;  // a live status bit
   }
 };
 
@@ -42,16 +42,18 @@ TEST_F(RegisterTest, RegisterTakesEffectWhenLowHalfIsWritten) {
   out16(2 * zorsim::reg::creg + 32, 0x0001);
   EXPECT_TRUE(engine->writes.empty());
   out16(2 * zorsim::reg::creg, 0x0100);
-  ASSERT_EQ(engine->writes.size(), 1u);
-  EXPECT_EQ(engine->writes[0].first, zorsim::reg::creg);
-  EXPECT_EQ(engine->writes[0].second, 0x00010100u);
+  using W = std::pair<unsigned, uint32_t>;
+  EXPECT_EQ(engine->writes, (std::vector<W>{{zorsim::reg::creg, 0x00010100u}}));
   // The engine's live bits show in what the host reads, not in the storage.
   EXPECT_EQ(in16(2 * zorsim::reg::creg + 32), 0x8001);
   EXPECT_EQ(module->peekWord(zorsim::reg::creg + 16), 0x0001);
-  // mez_cmd is no 32-bit register: writing it commits nothing.
+  // mez_cmd, mez_id and the clock are the module's own: no hook.
   out16(34, 0x0400);
+  out16(2, 1);
+  out16(6, 1);
   EXPECT_EQ(engine->writes.size(), 1u);
   module->setEngine(nullptr);
+  EXPECT_EQ(in16(2 * zorsim::reg::creg + 32), 0x0001);
 }
 
 TEST_F(RegisterTest, IdentityAndRevisionAreReadOnly) {

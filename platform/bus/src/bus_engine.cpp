@@ -41,7 +41,7 @@ Sender senderOf(Source s)
 struct BusEngine::Impl
 {
     explicit Impl(ModulePort &port)
-        : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this] { bc.start(); })
+        : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this](uint64_t t) { bc.startAt(t); })
     {
     }
 
@@ -121,6 +121,7 @@ struct BusEngine::Impl
                 bc.onSyncPulse(t);
                 nextGenPulse = t + genPeriod();
             }
+            line.startWordsAt(t); /* others' words first: the controller hears them before it sends */
             bc.evaluate();
             line.startWordsAt(t);
             ended.clear();
@@ -254,10 +255,12 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
 
 bool BusEngine::readWord(unsigned wordIndex, uint16_t &value)
 {
-    if (wordIndex != RegCreg + 16)
-        return false;
+    /* Whatever the host reads, the bus has caught up with the clock first, so a
+     * FIFO hand-over that follows covers every word up to now. */
     auto state = d_->ctx.port.lockState();
     d_->sync();
+    if (wordIndex != RegCreg + 16)
+        return false;
     uint32_t v = 0;
     if (d_->bc.running())
         v |= CregBcFrameBusy | CregBcWordBusy;

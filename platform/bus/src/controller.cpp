@@ -26,13 +26,14 @@ void Controller::reset()
 {
     phase_ = Phase::Idle;
     wake_ = kNever;
+    pendingStart_ = kNever;
     items_.clear();
     pulses_.clear();
     for (int b = 0; b < 2; ++b) {
         segStart_[b] = segEnd_[b] = lastWordEnd_[b] = 0;
         sentOn_[b] = false;
+        segmentOpen_[b] = false;
     }
-    lastWordBus_ = -1;
     lastPauseDone_ = 0;
     frameStart_ = 0;
 }
@@ -46,17 +47,27 @@ bool Controller::start()
     phase_ = Phase::StartPass;
     frameStart_ = ctx_.now;
     lastPauseDone_ = ctx_.now;
-    lastWordBus_ = -1;
-    for (int b = 0; b < 2; ++b)
+    for (int b = 0; b < 2; ++b) {
         segStart_[b] = segEnd_[b] = ctx_.now;
+        segmentOpen_[b] = false;
+    }
     wake_ = ctx_.now;
     return true;
+}
+
+void Controller::startAt(uint64_t t)
+{
+    if (t <= ctx_.now)
+        start();
+    else
+        pendingStart_ = std::min(pendingStart_, t);
 }
 
 void Controller::stop()
 {
     phase_ = Phase::Idle;
     wake_ = kNever;
+    pendingStart_ = kNever;
 }
 
 void Controller::finish()
@@ -68,6 +79,8 @@ void Controller::finish()
 
 void Controller::onSyncPulse(uint64_t t)
 {
+    if (running())
+        wake_ = std::min(wake_, t);
     pulses_.push_back(t);
     if (pulses_.size() > kPulsesKept)
         pulses_.pop_front();
@@ -76,6 +89,10 @@ void Controller::onSyncPulse(uint64_t t)
 void Controller::evaluate()
 {
     wake_ = kNever;
+    if (pendingStart_ <= ctx_.now) {
+        pendingStart_ = kNever;
+        start();
+    }
     int guard = 0;
     while (phase_ != Phase::Idle && step()) {
         if (++guard > kStepGuard) {
@@ -234,7 +251,7 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
             cand = ref.time + std::max<uint64_t>(gap, kMinGapAfterResponse);
         } else {
             cand = ref.time + gap;
-            contiguous = sentOn_[b] && lastWordBus_ == b && cand <= lastWordEnd_[b]
+            contiguous = segmentOpen_[b] && cand <= lastWordEnd_[b]
                 && line_.lastEnd(b) == lastWordEnd_[b] && line_.lastSource(b) == Source::Controller;
         }
     } else {
@@ -265,7 +282,7 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
     segEnd_[b] = w.end;
     lastWordEnd_[b] = w.end;
     sentOn_[b] = true;
-    lastWordBus_ = b;
+    segmentOpen_[b] = true;
     return Outcome::Done;
 }
 
@@ -284,7 +301,7 @@ Controller::Outcome Controller::doPause(WgPw wg)
     const int b = wg.bus();
     segStart_[b] = segEnd_[b] = ctx_.now;
     lastPauseDone_ = ctx_.now;
-    lastWordBus_ = -1;
+    segmentOpen_[b] = false;
     return Outcome::Done;
 }
 

@@ -56,6 +56,8 @@ public:
     void reset();
     /* Begins the frame at bc_pt when the controller is enabled and idle. */
     bool start();
+    /* Begins the frame as start() does, once the clock reaches `t`. */
+    void startAt(uint64_t t);
     void stop();
     bool running() const { return phase_ != Phase::Idle; }
     uint64_t framesRun() const { return frames_; }
@@ -63,7 +65,7 @@ public:
     /* Does everything due at ctx.now; returns when it must wait. */
     void evaluate();
     /* Time at which it wants to be asked again (kNever: only when something happens). */
-    uint64_t wakeTime() const { return wake_; }
+    uint64_t wakeTime() const { return wake_ < pendingStart_ ? wake_ : pendingStart_; }
 
     void onSyncPulse(uint64_t t);
 
@@ -88,6 +90,7 @@ private:
     Line &line_;
     Phase phase_ = Phase::Idle;
     uint64_t wake_ = kNever;
+    uint64_t pendingStart_ = kNever;
     uint64_t frames_ = 0;
 
     uint32_t chunk_ = 0;       /* word address of the current chunk header */
@@ -102,7 +105,7 @@ private:
     uint64_t segEnd_[2] = {0, 0};
     uint64_t lastWordEnd_[2] = {0, 0};
     bool sentOn_[2] = {false, false};
-    int lastWordBus_ = -1;
+    bool segmentOpen_[2] = {false, false}; /* the last thing on the bus was the controller's word */
     uint64_t lastPauseDone_ = 0;
     uint64_t frameStart_ = 0;
     std::deque<uint64_t> pulses_;

@@ -64,4 +64,10 @@ BusEngine *busOf(const zorsim::Module &module)
 }
 
 } // namespace bus
+
+std::shared_ptr<Engine> createBusEngine(Module &module)
+{
+    return bus::makeBusEngine(module);
+}
+
 } // namespace zorsim

@@ -159,14 +159,14 @@ void Terminals::finishTransfer(int bus, const std::vector<Word> &run)
     respond(t.receiver, bus, t.command, data, valid, run.back().end);
 }
 
-void Terminals::disconnect(int rt, uint32_t flags)
+void Terminals::disconnect(int rt, uint32_t flags, uint64_t after)
 {
     if (!(flags & DesDisconnect))
         return;
     ctx_.rtEna &= ~(1u << rt);
     ctx_.port.setRegister(RegRtEna, ctx_.rtEna);
     if (flags & DesDisconnectStartBc)
-        startController_();
+        startController_(after + kMinGap);
 }
 
 void Terminals::acceptBroadcast(int rt, uint16_t command, const std::vector<uint16_t> &data, bool valid)
@@ -182,7 +182,7 @@ void Terminals::acceptBroadcast(int rt, uint16_t command, const std::vector<uint
     lastBroadcast_[rt] = true;
     if (!mode && !transmits(command) && (d.w[2] & DesWrapAround))
         wrap_[rt][sa] = data;
-    disconnect(rt, d.w[2]);
+    disconnect(rt, d.w[2], ctx_.now);
 }
 
 bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid,
@@ -269,7 +269,7 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     if (!tx && !mode && !illegal && (flags & DesWrapAround))
         wrap_[rt][sa] = data;
     ++answers_;
-    disconnect(rt, flags);
+    disconnect(rt, flags, prevEnd);
     return true;
 }
 

@@ -28,7 +28,7 @@
  * receives on a subaddress and sends them back, in place of its block's values,
  * on the next transmit commands to that subaddress;
  * dbca clears the terminal's own rtena bit after the message, and with
- * dbca_bcstart starts the bus controller's frame.
+ * dbca_bcstart starts the bus controller's frame once its answer is over.
  * Broadcasts (address 31 unless rt_brcst_dis): a receive command is taken by
  * every enabled terminal whose bit is set in the broadcast mask of its
  * subaddress, a mode command by every enabled terminal; nobody answers.
@@ -50,7 +50,7 @@ namespace bus {
 class Terminals
 {
 public:
-    Terminals(Context &ctx, Line &line, std::function<void()> startController)
+    Terminals(Context &ctx, Line &line, std::function<void(uint64_t)> startController)
         : ctx_(ctx), line_(line), startController_(std::move(startController))
     {
     }
@@ -78,11 +78,11 @@ private:
     void finishTransfer(int bus, const std::vector<Word> &run);
     bool isModeCommand(uint16_t command) const;
     Descriptor descriptor(int rt, uint16_t command) const;
-    void disconnect(int rt, uint32_t flags);
+    void disconnect(int rt, uint32_t flags, uint64_t after);
 
     Context &ctx_;
     Line &line_;
-    std::function<void()> startController_;
+    std::function<void(uint64_t)> startController_;
     std::vector<Word> run_[2];
     Transfer transfer_[2];
     uint16_t lastCommand_[32] = {};

@@ -75,7 +75,7 @@ struct JournalEntry {
 };
 
 // Every carrier call and VISA call in order, a 16-bit access as Read16 or
-// Write16.  The journal keeps the latest 1,000,000 entries.
+// Write16.  The journal keeps the latest 200,000 entries.
 std::vector<JournalEntry> journal();
 void clearJournal();
 void setJournalEnabled(bool enabled);

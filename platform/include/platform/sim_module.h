@@ -114,18 +114,27 @@ enum class StreamParameter { SampleWidth, FirstDelay, Clock, Mode, Trigger, Bloc
 class Module;
 
 // What the module does beyond plain storage (the bus behaviour).  Every hook
-// is called with the module's lock held.
+// is called with the module's lock held; an engine that has a lock of its own
+// takes the module's lock (Module::lock()) before it, from its own threads too,
+// so the two are always taken in one order.
 class Engine {
  public:
   virtual ~Engine();
-  // A 32-bit register took effect: its low half was written by the host.
+  // A 32-bit register took effect: its low half (word reg) was written by the
+  // host, which writes the high half first.  value is the whole register.
+  // Not called for mez_id/mez_cmd (register 1) and the time tags (3, 4).
   virtual void registerWritten(Module& module, unsigned reg, uint32_t value);
   // The host reads a register word; the engine may show live status bits.
+  // stored is what the module holds (for the time tags: its clock).
   virtual uint16_t registerWordRead(Module& module, unsigned word, uint16_t stored);
   // The module is being discarded: stop every thread that touches it.
   // Called without the module lock.
   virtual void shutdown(Module& module);
 };
+
+// Made by the bus behaviour, when it is built into the platform, for every
+// bus-interface mezzanine (type '3') of the world.
+std::shared_ptr<Engine> createBusEngine(Module& module);
 
 class Module {
  public:

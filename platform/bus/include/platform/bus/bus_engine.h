@@ -69,7 +69,8 @@ public:
      * half the driver writes last. */
     void onWordWritten(unsigned wordIndex, uint32_t reg32);
     /* Before a 16-bit register word is read, with `value` the stored word: true
-     * when the engine changed it.  The high half of creg reads with the bus
+     * when the engine changed it.  Every read first catches the bus up with the
+     * clock, so the records of all words up to then are in the FIFO.  The high half of creg reads with the bus
      * state ORed in: bit 21 and bit 25 while a frame runs, bit 31 while the
      * bus was active within the last 250 ms.  A terminal that switches itself
      * off stores rtena through ModulePort::setRegister. */

@@ -1,0 +1,233 @@
+// The monitor: records of words put on the buses from outside (faulty ones
+// included), their order across the buses, stop and restart with the module
+// clock, switched-off receivers.
+#include "bus_fixture.h"
+
+namespace bustest {
+namespace {
+
+class MonitorTest : public BusTest
+{
+protected:
+    RawWord raw(int busNo, uint64_t at, uint16_t v, bool cs, uint32_t status = 0, uint64_t length = 80)
+    {
+        RawWord w;
+        w.bus = busNo;
+        w.start = bus->now() + at;
+        w.value = v;
+        w.commandSync = cs;
+        w.status = status;
+        w.length = length;
+        return w;
+    }
+};
+
+TEST_F(MonitorTest, RawWordsBecomeRecordsInTimeOrderAcrossBothBuses)
+{
+    startMonitor();
+    const uint64_t t0 = module->clockTicks();
+    struct Put
+    {
+        int bus;
+        uint64_t at;
+        uint16_t value;
+        bool cs;
+        uint32_t status;
+    };
+    const Put puts[] = {
+        {0, 0, 0x1001, true, 0},
+        {1, 40, 0x2001, true, RecGapErr},                        // noise in the pause before it
+        {0, 80, 0x1002, false, 0},                                // contiguous with 0x1001
+        {1, 120, 0x2002, false, RecParErr | RecWordError | 20u << kRecFerbShift},
+        {0, 300, 0x1003, true, RecDtErr},
+        {1, 300, 0x2003, false, 0},                               // same instant: bus A first
+    };
+    for (const Put &p : puts)
+        bus->putWord(raw(p.bus, p.at, p.value, p.cs, p.status));
+    run(2000);
+    const auto recs = records();
+    const uint16_t order[] = {0x1001, 0x2001, 0x1002, 0x2002, 0x1003, 0x2003};
+    ASSERT_EQ(recs.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recs[i].value(), order[i]);
+        const Put *p = nullptr;
+        for (const Put &q : puts)
+            if (q.value == order[i])
+                p = &q;
+        EXPECT_EQ(recs[i].busB(), p->bus == 1);
+        EXPECT_EQ(recs[i].cs(), p->cs);
+        EXPECT_EQ(recs[i].errors(), p->status);
+        EXPECT_EQ(recs[i].start(0), t0 + p->at);
+        EXPECT_FALSE(recs[i].responseMark());
+    }
+    EXPECT_TRUE(recs[0].first & RecContigNext);
+    EXPECT_TRUE(recs[2].first & RecContigPrev);
+    EXPECT_TRUE(recs[1].first & RecContigNext);
+    EXPECT_TRUE(recs[3].first & RecContigPrev);
+    EXPECT_FALSE(recs[4].first & (RecContigPrev | RecContigNext));
+}
+
+TEST_F(MonitorTest, OverlappingWordsOnOneBusCollide)
+{
+    startMonitor();
+    bus->putWord(raw(0, 0, 0x1111, true));
+    bus->putWord(raw(0, 40, 0x2222, true));
+    run(1000);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].errors() & ~kRecFerbMask, RecWordError | RecEncErr);
+    EXPECT_EQ(recs[0].ferb(), 11u) << "garbled from the bit where the second word came in";
+    EXPECT_EQ(recs[1].errors() & ~kRecFerbMask, RecWordError | RecEncErr | RecDtErr);
+}
+
+TEST_F(MonitorTest, ResponseMarkIsKeptForRawWords)
+{
+    startMonitor();
+    RawWord w = raw(1, 0, 0x2800, true);
+    w.responseMark = true;
+    bus->putWord(w);
+    run(1000);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_TRUE(recs[0].responseMark());
+}
+
+TEST_F(MonitorTest, StopAndRestartWithTheClockFromZero)
+{
+    startMonitor();
+    bus->putWord(raw(0, 0, 1, true));
+    run(1000);
+    EXPECT_EQ(records().size(), 1u);
+    writeRegister(kCreg, 0x80);
+    bus->putWord(raw(0, 0, 2, true));
+    run(1000);
+    EXPECT_TRUE(records().empty()) << "stopped";
+    run(4000000); // a second later
+    writeRegister(kCreg, 8);
+    EXPECT_LT(module->clockTicks(), 10u) << "the clock counts from 0 again";
+    const uint32_t lsb = readRegister(3);
+    EXPECT_LT(lsb & 0x3FFFFF, 10u);
+    bus->putWord(raw(0, 100, 3, true));
+    run(1000);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].start(0), 100u);
+}
+
+TEST_F(MonitorTest, MonitorNeedsItsEnableBit)
+{
+    writeRegister(kCreg, 8);
+    bus->putWord(raw(0, 0, 1, true));
+    run(1000);
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(MonitorTest, SwitchedOffReceiverHidesItsBus)
+{
+    startMonitor();
+    writeRegister(kComCfg, readRegister(kComCfg) | 1u << 4); // receiver A off
+    bus->putWord(raw(0, 0, 1, true));
+    bus->putWord(raw(1, 0, 2, true));
+    run(1000);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_TRUE(recs[0].busB());
+}
+
+TEST_F(MonitorTest, SwitchedOffTransmitterSendsNothing)
+{
+    answer(5, 1, true, 63, block(0, {1, 2}));
+    writeRegister(kRtEna, 1u << 5);
+    writeRegister(kComCfg, 1u << 2); // transmitter A off
+    loadFrame({{cmd(0, commandWord(5, true, 1, 2))}, {cmd(1, commandWord(5, true, 1, 2))}}, {1});
+    startMonitor();
+    startFrame();
+    run(4000);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 4u);
+    for (const Record &r : recs)
+        EXPECT_TRUE(r.busB());
+}
+
+TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
+{
+    // An endless frame of merged pairs: 32 data words to terminal 5 on A while
+    // terminal 6 sends 32 words on B, both buses busy nearly all the time.
+    answer(5, 1, false);
+    std::vector<uint16_t> words(32);
+    for (unsigned i = 0; i < 32; ++i)
+        words[i] = uint16_t(0x6000 + i);
+    answer(6, 2, true, 63, block(0, words));
+    writeRegister(kRtEna, 1u << 5 | 1u << 6);
+    std::vector<Item> pair{cmd(0, commandWord(5, false, 1, 0)), cmd(1, commandWord(6, true, 2, 0), kOtherBus | kFromStart | gapField(8))};
+    for (unsigned i = 0; i < 32; ++i)
+        pair.push_back(data(0, uint16_t(i)));
+    loadFrame({pair}, {0});
+    startMonitor();
+    startFrame();
+
+    uint64_t count = 0, cs = 0;
+    uint64_t lastEnd = 0;
+    bool ordered = true;
+    for (int drain = 0; drain < 40; ++drain) { // 2 s of bus time, drained every 50 ms
+        run(200000);
+        const uint64_t base = lastEnd > 100000 ? lastEnd - 100000 : 0;
+        for (const Record &r : records()) {
+            const uint64_t e = r.end(base);
+            ordered = ordered && e >= lastEnd;
+            lastEnd = e;
+            ++count;
+            cs += r.cs();
+        }
+    }
+    writeRegister(kCreg, 0x20);
+    run(4000);
+    for (const Record &r : records()) {
+        ++count;
+        cs += r.cs();
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(count, bus->wordsCarried());
+    EXPECT_EQ(count, bus->recordsDelivered());
+    EXPECT_EQ(module->droppedInputs(), 0u);
+    // About 50,000 words a second on each bus.
+    EXPECT_GT(count, 180000u);
+    EXPECT_EQ(cs % 3, 0u) << "every message is whole: 2 commands and 1 status each";
+}
+
+} // namespace
+} // namespace bustest
+
+namespace bustest {
+namespace {
+
+TEST_F(MonitorTest, BusLogNamesWhoSentEveryWord)
+{
+    answer(5, 1, true, 63, block(0, {0x1111}));
+    writeRegister(kRtEna, 1u << 5);
+    loadFrame({{cmd(0, commandWord(5, true, 1, 1))}}, {1});
+    bus->takeLog();
+    startFrame();
+    bus->putWord(raw(1, 500, 0x4444, false, RecParErr | RecWordError));
+    run(2000);
+    const auto log = bus->takeLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].sender, Sender::Controller);
+    EXPECT_EQ(log[0].value, commandWord(5, true, 1, 1));
+    EXPECT_TRUE(log[0].commandSync);
+    EXPECT_EQ(log[1].sender, Sender::Terminal);
+    EXPECT_EQ(log[1].terminal, 5);
+    EXPECT_EQ(log[1].value, 0x2800);
+    EXPECT_EQ(log[1].start, log[0].end + 8);
+    EXPECT_EQ(log[2].sender, Sender::Terminal);
+    EXPECT_EQ(log[2].value, 0x1111);
+    EXPECT_TRUE(log[2].status & RecContigPrev);
+    EXPECT_EQ(log[3].sender, Sender::Outside);
+    EXPECT_EQ(log[3].bus, int(BusB));
+    EXPECT_EQ(log[3].status, uint32_t(RecParErr | RecWordError));
+    EXPECT_TRUE(records().empty()) << "the monitor was not started";
+}
+
+} // namespace
+} // namespace bustest

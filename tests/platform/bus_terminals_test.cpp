@@ -1,0 +1,167 @@
+// How the simulated terminals answer: enable bits, descriptor flags,
+// word-count masks, broadcasts through the masks, wrap-around, and a terminal
+// that switches itself off.
+#include "bus_fixture.h"
+
+namespace bustest {
+namespace {
+
+constexpr uint32_t kNoAnswer = 1u << 15, kWrongBus = 1u << 14, kIllegal = 1u << 17, kMaskWord = 1u << 16;
+constexpr uint32_t kLastCommand = 1u << 13, kModuleStatus = 1u << 12, kWrap = 1u << 8;
+constexpr uint32_t kDisconnect = 1u << 6, kDisconnectStartBc = 1u << 7;
+
+class TerminalTest : public BusTest
+{
+protected:
+    // Runs one message on bus A and returns the records of its answer (after the controller's words).
+    std::vector<Record> exchange(const std::vector<Item> &items)
+    {
+        loadFrame({items}, {1});
+        startMonitor();
+        startFrame();
+        run(4000);
+        auto recs = records();
+        EXPECT_GE(recs.size(), items.size());
+        recs.erase(recs.begin(), recs.begin() + long(std::min(recs.size(), items.size())));
+        return recs;
+    }
+    static std::vector<uint16_t> values(const std::vector<Record> &recs)
+    {
+        std::vector<uint16_t> v;
+        for (const Record &r : recs)
+            v.push_back(r.value());
+        return v;
+    }
+};
+
+TEST_F(TerminalTest, DescriptorFlagsShapeTheAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t flags;
+        uint32_t rtena;
+        std::vector<uint16_t> answer;
+        bool onB;
+    };
+    const Case cases[] = {
+        {"plain", 63, 1u << 5, {0x2800, 0x1111, 0x2222}, false},
+        {"terminal off", 63, 1u << 4, {}, false},
+        {"no answer (sw_dis)", 63 | kNoAnswer, 1u << 5, {}, false},
+        {"other bus (wrong_ch)", 63 | kWrongBus, 1u << 5, {0x2800, 0x1111, 0x2222}, true},
+        {"illegal command: message error, no data", 63 | kIllegal, 1u << 5, {0x2C00}, false},
+        {"count from the descriptor", 3, 1u << 5, {0x2800, 0x1111, 0x2222, 0x3333}, false},
+        {"previous command word as data (lcmd_dw)", 63 | kLastCommand, 1u << 5, {0x2800, 0, 0}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        answer(5, 1, true, c.flags, block(0, {0x1111, 0x2222, 0x3333}));
+        writeRegister(kRtEna, c.rtena);
+        const auto recs = exchange({cmd(0, commandWord(5, true, 1, 2))});
+        EXPECT_EQ(values(recs), c.answer);
+        for (const Record &r : recs)
+            EXPECT_EQ(r.busB(), c.onB);
+        TearDown();
+    }
+}
+
+TEST_F(TerminalTest, WordCountMaskRefusesItsCounts)
+{
+    // Mask bit n refuses n data words (bit 0: 32).
+    const uint32_t block = this->block(0, {0xAAAA, 0xBBBB, 0xCCCC}, 1u << 3);
+    answer(5, 1, true, 63 | kMaskWord, block);
+    answer(5, 1, false, 63 | kMaskWord, block);
+    writeRegister(kRtEna, 1u << 5);
+    struct Case
+    {
+        bool tx;
+        unsigned count;
+        std::vector<uint16_t> answer;
+    };
+    for (const Case &c : {Case{true, 2, {0x2800, 0xAAAA, 0xBBBB}}, Case{true, 3, {0x2C00}}, Case{false, 3, {0x2C00}},
+                          Case{false, 2, {0x2800}}}) {
+        SCOPED_TRACE(c.count);
+        std::vector<Item> items{cmd(0, commandWord(5, c.tx, 1, c.count))};
+        for (unsigned i = 0; !c.tx && i < c.count; ++i)
+            items.push_back(data(0, uint16_t(i)));
+        EXPECT_EQ(values(exchange(items)), c.answer);
+    }
+}
+
+TEST_F(TerminalTest, IncompleteReceiveGetsNoAnswer)
+{
+    answer(5, 1, false);
+    writeRegister(kRtEna, 1u << 5);
+    EXPECT_TRUE(exchange({cmd(0, commandWord(5, false, 1, 3)), data(0, 1), data(0, 2)}).empty());
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, false, 1, 3)), data(0, 1), data(0, 2), data(0, 3)})),
+              std::vector<uint16_t>{0x2800});
+}
+
+TEST_F(TerminalTest, BroadcastsReachTheTerminalsOfTheMaskAndWrapAround)
+{
+    // Terminals 3 and 5 keep what they receive on subaddress 1; only 3 takes broadcasts there.
+    for (unsigned rt : {3u, 5u}) {
+        answer(rt, 1, false, 63 | kWrap | kModuleStatus);
+        answer(rt, 1, true, 63 | kModuleStatus, block(rt * 0x10, {0x0101, 0x0202}));
+    }
+    mem(0x481F02 + 1 * 8, {1u << 3});
+    writeRegister(kRtEna, 1u << 3 | 1u << 5);
+    EXPECT_TRUE(exchange({cmd(0, commandWord(31, false, 1, 2)), data(0, 0xB1), data(0, 0xB2)}).empty());
+    // Terminal 3 sends back the broadcast data with the broadcast-received bit; 5 its own block.
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(3, true, 1, 2))})), (std::vector<uint16_t>{0x1810, 0xB1, 0xB2}));
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 1, 2))})), (std::vector<uint16_t>{0x2800, 0x0101, 0x0202}));
+    // A direct receive wraps around as well.
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, false, 1, 2)), data(0, 0xC1), data(0, 0xC2)})),
+              std::vector<uint16_t>{0x2800});
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 1, 2))})), (std::vector<uint16_t>{0x2800, 0xC1, 0xC2}));
+}
+
+TEST_F(TerminalTest, BroadcastRefusalMakesAddress31AnOrdinaryTerminal)
+{
+    answer(3, 1, false, 63 | kWrap);
+    answer(3, 1, true, 63, block(0, {0x0101, 0x0202}));
+    mem(0x481F02 + 1 * 8, {1u << 3});
+    writeRegister(kRtEna, 1u << 3);
+    writeRegister(kComCfg, 1u << 12);
+    EXPECT_TRUE(exchange({cmd(0, commandWord(31, false, 1, 2)), data(0, 0xB1), data(0, 0xB2)}).empty());
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(3, true, 1, 2))})), (std::vector<uint16_t>{0x1800, 0x0101, 0x0202}));
+}
+
+TEST_F(TerminalTest, ModeCommandsUseTheModeCodeTablesUnlessSwitchedOff)
+{
+    answer(5, 16, true, 63, block(0, {0xBEEF}), 8, 0x482000);  // vector word, subaddress 0
+    answer(5, 16, true, 63, block(8, {0xFACE}), 8, 0x484000);  // subaddress 31
+    answer(5, 0, true, 63, block(16, {0xD0D0, 0xD1D1}));      // subaddress 0 as a plain subaddress
+    writeRegister(kRtEna, 1u << 5);
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 16))})), (std::vector<uint16_t>{0x2800, 0xBEEF}));
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 31, 16))})), (std::vector<uint16_t>{0x2800, 0xFACE}));
+    writeRegister(kRules, 1); // mode commands off
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 2))})), (std::vector<uint16_t>{0x2800, 0xD0D0, 0xD1D1}));
+}
+
+TEST_F(TerminalTest, DisconnectingTerminalClearsItsEnableBit)
+{
+    answer(5, 1, false, 63 | kDisconnect);
+    writeRegister(kRtEna, 1u << 5 | 1u << 2);
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, false, 1, 1)), data(0, 9)})), std::vector<uint16_t>{0x2800});
+    EXPECT_EQ(readRegister(kRtEna), 1u << 2);
+    EXPECT_TRUE(exchange({cmd(0, commandWord(5, false, 1, 1)), data(0, 9)}).empty());
+}
+
+TEST_F(TerminalTest, DisconnectCanStartTheControllersFrame)
+{
+    answer(5, 1, false, 63 | kDisconnect | kDisconnectStartBc);
+    writeRegister(kRtEna, 1u << 5);
+    loadFrame({{cmd(0, commandWord(31, false, 2, 1)), data(0, 4)}}, {1});
+    writeRegister(kComCfg, 3);
+    startMonitor();
+    bus->putWord(RawWord{0, bus->now() + 10, commandWord(5, false, 1, 1), true});
+    bus->putWord(RawWord{0, bus->now() + 90, 9, false});
+    run(4000);
+    const auto v = values(records());
+    EXPECT_EQ(v, (std::vector<uint16_t>{commandWord(5, false, 1, 1), 9, 0x2800, commandWord(31, false, 2, 1), 4}));
+}
+
+} // namespace
+} // namespace bustest
