@@ -250,6 +250,21 @@ TEST_F(Exchange, BroadcastWaitsForNoAnswerAndLeavesNothingForTheNextMessage)
     EXPECT_EQ(status, 0x2800);
 }
 
+TEST_F(Exchange, ProgramThatNeverReachesTheModuleIsAWriteError)
+{
+    terminal(5, false, 1, false, 0x2800);
+    enableTerminals(1u << 5);
+    module->setOutputStalled(true);
+    buffer[0] = 0x1111;
+    buffer[1] = 0x2222;
+    EXPECT_EQ(exchange(5, false, 1, 2), KARZOR_ERROR_WRITE);
+    EXPECT_EQ(status, 0xDEAD);
+    // The controller was never started.
+    EXPECT_EQ(bus->framesCompleted(), 0u);
+    EXPECT_EQ(reg(KARZOR_REG_COM_CFG), 0u);
+    module->setOutputStalled(false);
+}
+
 TEST_F(Exchange, InvalidSessionAndMissingPointers)
 {
     EXPECT_EQ(karzor_exchange(12345, 5, 0, 1, 2, buffer.data(), 0, &status), VI_ERROR_INV_OBJECT);
