@@ -8,10 +8,10 @@ namespace zorsim {
 namespace detail {
 
 namespace {
-constexpr size_t kJournalLimit = 200000;  // bounds memory in long program runs
+constexpr size_t kJournalCapacity = 200000;  // bounds memory in long program runs
 }
 
-Journal::Journal() {
+Journal::Journal() : capacity_(kJournalCapacity) {
   if (const char* path = std::getenv("ZOR_SIM_JOURNAL"); path && *path) {
     sink_ = std::fopen(path, "w");
     if (!sink_) std::fprintf(stderr, "zor platform: cannot write journal file '%s'\n", path);
@@ -33,7 +33,24 @@ void Journal::record(JournalEntry entry) {
     std::fflush(sink_);
   }
   entries_.push_back(std::move(entry));
-  if (entries_.size() > kJournalLimit) entries_.pop_front();
+  while (entries_.size() > capacity_) {
+    entries_.pop_front();
+    ++dropped_;
+  }
+}
+
+void Journal::setCapacity(size_t entries) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  capacity_ = entries;
+  while (entries_.size() > capacity_) {
+    entries_.pop_front();
+    ++dropped_;
+  }
+}
+
+uint64_t Journal::dropped() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return dropped_;
 }
 
 std::vector<JournalEntry> Journal::snapshot() {
@@ -44,6 +61,7 @@ std::vector<JournalEntry> Journal::snapshot() {
 void Journal::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();
+  dropped_ = 0;
 }
 
 void Journal::setEnabled(bool enabled) {
@@ -96,6 +114,10 @@ using detail::World;
 std::vector<JournalEntry> journal() { return World::instance().journal.snapshot(); }
 
 void clearJournal() { World::instance().journal.clear(); }
+
+uint64_t journalDropped() { return World::instance().journal.dropped(); }
+
+void setJournalCapacity(size_t entries) { World::instance().journal.setCapacity(entries); }
 
 void setJournalEnabled(bool enabled) { World::instance().journal.setEnabled(enabled); }
 

@@ -38,8 +38,8 @@ void Module::shutdown() {
   std::shared_ptr<Engine> engine;
   {
     auto guard = lock();
+    if (!quit_) engine = engine_;  // the engine is shut down once
     quit_ = true;
-    engine = engine_;
   }
   changed_.notify_all();
   if (engine) engine->shutdown(*this);

@@ -77,10 +77,14 @@ class Journal {
   std::vector<JournalEntry> snapshot();
   void clear();
   void setEnabled(bool enabled);
+  void setCapacity(size_t entries);
+  uint64_t dropped();
 
  private:
   std::mutex mutex_;
   std::deque<JournalEntry> entries_;
+  size_t capacity_;
+  uint64_t dropped_ = 0;
   uint64_t sequence_ = 0;
   bool enabled_ = true;
   std::FILE* sink_ = nullptr;

@@ -24,7 +24,6 @@ constexpr int kWordRounds = 2000;
 constexpr int kRounds = 4;  // a lost race shows only now and then
 #endif
 
-constexpr size_t kJournalKeeps = 200000;
 constexpr ViUInt32 kBase = KARZOR_RAM_START;
 constexpr ViUInt32 kWordBase = KARZOR_IRAM_START;
 
@@ -106,8 +105,7 @@ void runRound(unsigned seed)
     // Every entry landed, and no sub-block was ever started twice.
     for (ViUInt32 k = 0; k < kEntries; ++k)
         ASSERT_EQ(module->readMemory(kBase + k), 0x5A000000u ^ k) << k;
-    // The journal keeps only its latest entries; the sum needs them all.
-    const bool complete = zorsim::journal().size() < kJournalKeeps;
+    ASSERT_EQ(zorsim::journalDropped(), 0u) << "journal too small for the sum of sent entries";
     const auto starts = calls("karbase_m_subblock_start");
     EXPECT_FALSE(starts.empty());
     uint64_t sent = 0;
@@ -115,21 +113,21 @@ void runRound(unsigned seed)
         EXPECT_EQ(e.status, VI_SUCCESS);
         sent += e.arguments.at(2);
     }
-    if (complete) {
-        EXPECT_EQ(sent, kEntries);
-    }
+    EXPECT_EQ(sent, kEntries);
     EXPECT_EQ(module->peekWord(zorsim::kMezCmdWord) & KARZOR_MEZ_CMD_STREAM, KARZOR_MEZ_CMD_STREAM);
     EXPECT_EQ(rig.close(), VI_SUCCESS);
 }
 
 TEST(Stress, WriterPollThreadWaiterAndMonitorShareASession)
 {
+    zorsim::setJournalCapacity(1000000);  // about 70,000 a round
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         runRound(static_cast<unsigned>(round) + 1);
         if (::testing::Test::HasFailure())
             break;
     }
+    zorsim::setJournalCapacity(200000);
 }
 
 }  // namespace

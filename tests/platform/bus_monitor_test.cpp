@@ -3,6 +3,8 @@
 // clock, switched-off receivers.
 #include "bus_fixture.h"
 
+#include <map>
+
 namespace bustest {
 namespace {
 
@@ -167,7 +169,8 @@ TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
     startMonitor();
     startFrame();
 
-    uint64_t count = 0, cs = 0;
+    uint64_t count = 0;
+    std::map<uint16_t, uint64_t> cs;
     uint64_t lastEnd = 0;
     bool ordered = true;
     for (int drain = 0; drain < 40; ++drain) { // 2 s of bus time, drained every 50 ms
@@ -178,14 +181,16 @@ TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
             ordered = ordered && e >= lastEnd;
             lastEnd = e;
             ++count;
-            cs += r.cs();
+            if (r.cs())
+                ++cs[r.value()];
         }
     }
     writeRegister(kCreg, 0x20);
     run(4000);
     for (const Record &r : records()) {
         ++count;
-        cs += r.cs();
+        if (r.cs())
+            ++cs[r.value()];
     }
     EXPECT_TRUE(ordered);
     EXPECT_EQ(count, bus->wordsCarried());
@@ -193,7 +198,12 @@ TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
     EXPECT_EQ(module->droppedInputs(), 0u);
     // About 50,000 words a second on each bus.
     EXPECT_GT(count, 180000u);
-    EXPECT_EQ(cs % 3, 0u) << "every message is whole: 2 commands and 1 status each";
+    // Every message got its answer (but perhaps the one the stop cut short).
+    const uint64_t toA = cs[commandWord(5, false, 1, 0)], toB = cs[commandWord(6, true, 2, 0)];
+    EXPECT_GT(toA, 1000u);
+    EXPECT_LE(toA - cs[0x2800], 1u);
+    EXPECT_LE(toB - cs[0x3000], 1u);
+    EXPECT_EQ(cs.size(), 4u);
 }
 
 } // namespace

@@ -165,3 +165,55 @@ TEST_F(TerminalTest, DisconnectCanStartTheControllersFrame)
 
 } // namespace
 } // namespace bustest
+
+namespace bustest {
+namespace {
+
+TEST_F(TerminalTest, ModeCodesShutDownTheOtherTransmitterAndInhibitTheFlag)
+{
+    // Terminal 5 with the terminal flag set in its status words.
+    descriptor(5, 1, true, 1 | 8u << 16, 0x10000u | 0x2801, 63, block(0, {0x1111}));
+    for (unsigned code : {4u, 5u, 6u, 7u, 8u})
+        descriptor(5, code, true, 1 | 8u << 16, 0x10000u | 0x2801, 63, 0, 0x482000);
+    writeRegister(kRtEna, 1u << 5);
+    const std::vector<uint16_t> plain{0x2801, 0x1111}, inhibited{0x2800, 0x1111};
+    auto onB = [this] {
+        loadFrame({{cmd(1, commandWord(5, true, 1, 1))}}, {1});
+        startMonitor();
+        startFrame();
+        run(4000);
+        auto recs = records();
+        recs.erase(recs.begin());
+        return values(recs);
+    };
+    struct Case
+    {
+        uint32_t rules;
+        unsigned code;
+        std::vector<uint16_t> afterwards;
+    };
+    const Case cases[] = {
+        {0, 4, {}},          // transmitter B shut down by a command on A
+        {2, 4, plain},       // btmt_dis: no effect
+        {0, 6, inhibited},   // terminal flag inhibited
+        {4, 6, plain},       // brtf_dis: no effect
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code + 10 * c.rules);
+        writeRegister(kRules, c.rules);
+        EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, c.code))})).size(), 1u);
+        EXPECT_EQ(onB(), c.afterwards);
+        exchange({cmd(0, commandWord(5, true, 0, 8))}); // reset the terminal
+        EXPECT_EQ(onB(), plain);
+    }
+    // Override commands undo the shutdown and the inhibit.
+    writeRegister(kRules, 0);
+    exchange({cmd(0, commandWord(5, true, 0, 4))});
+    exchange({cmd(0, commandWord(5, true, 0, 5))});
+    exchange({cmd(0, commandWord(5, true, 0, 6))});
+    exchange({cmd(0, commandWord(5, true, 0, 7))});
+    EXPECT_EQ(onB(), plain);
+}
+
+} // namespace
+} // namespace bustest

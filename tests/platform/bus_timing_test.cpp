@@ -51,7 +51,7 @@ TEST_F(TimingTest, PausesCountFromTheOwnSegment)
     };
     const Case cases[] = {
         {"start of own segment", kFromStart | gapField(400), 400},
-        {"start within the words sent: contiguous", kFromStart | gapField(100), 160},
+        {"start within the words sent: a new message after 14 us of silence", kFromStart | gapField(100), 160 + 56},
         {"start just beyond the words: at least a bit time", kFromStart | gapField(161), 164},
         {"end of own segment", gapField(100), 260},
         {"end of own segment, no gap: one bit time", gapField(0), 164},
@@ -65,6 +65,22 @@ TEST_F(TimingTest, PausesCountFromTheOwnSegment)
         EXPECT_EQ(int64_t(recs[b].start(0) - recs[a].start(0)), c.expected);
         TearDown();
     }
+}
+
+TEST_F(TimingTest, MessagesWithoutPausesStillGetTheirAnswers)
+{
+    // Every word counts 0 ticks from its own segment's start, as in the driver's
+    // own test program: each message waits for the answers of the one before.
+    const uint16_t rx3 = commandWord(3, false, 2, 2);
+    const auto recs = runFrame({{cmd(0, kTx5), cmd(0, rx3), cmd(0, kTx5), cmd(0, kTx5)}});
+    const std::vector<uint16_t> expected{kTx5, 0x2800, 0x1111, 0x2222,   // message 1
+                                         rx3, kTx5, 0x2800, 0x1111, 0x2222, 0x1800, // terminal to terminal
+                                         kTx5, 0x2800, 0x1111, 0x2222};
+    std::vector<uint16_t> got;
+    for (const Record &r : recs)
+        got.push_back(r.value());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(recs[4].start(0) - recs[3].end(0), 56u);
 }
 
 TEST_F(TimingTest, PauseCountedFromTheResponse)

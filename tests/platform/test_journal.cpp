@@ -80,6 +80,26 @@ TEST_F(JournalTest, DumpWritesOneLinePerEntry) {
   EXPECT_FALSE(zorsim::dumpJournal("/nonexistent-dir/journal.txt"));
 }
 
+TEST_F(JournalTest, CapacityKeepsTheLatestEntriesAndCountsTheRest) {
+  zorsim::clearJournal();
+  zorsim::setJournalCapacity(10);
+  ViUInt16 v = 0;
+  for (uint16_t i = 0; i < 25; ++i) ASSERT_EQ(karbase_m_out16(session, 0, i), VI_SUCCESS);
+  auto entries = zorsim::journal();
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(entries.front().value, 15);
+  EXPECT_EQ(entries.back().value, 24);
+  EXPECT_EQ(zorsim::journalDropped(), 15u);
+  zorsim::setJournalCapacity(4);
+  EXPECT_EQ(zorsim::journal().front().value, 21);
+  EXPECT_EQ(zorsim::journalDropped(), 21u);
+  zorsim::setJournalCapacity(200000);
+  zorsim::clearJournal();
+  EXPECT_EQ(zorsim::journalDropped(), 0u);
+  ASSERT_EQ(karbase_m_in16(session, 0, &v), VI_SUCCESS);
+  EXPECT_EQ(zorsim::journal().size(), 1u);
+}
+
 using FaultTest = SimModuleTest;
 
 TEST_F(FaultTest, NthCallOfAFunctionFails) {

@@ -151,3 +151,32 @@ TEST_F(RegisterTest, ClockRunsAtFourMegahertz) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingEngine : zorsim::Engine {
+  int shutdowns = 0;
+  void shutdown(zorsim::Module&) override { ++shutdowns; }
+};
+
+TEST(ModuleEngine, WorldResetShutsTheEngineDownOnce) {
+  zorsim::resetWorld();
+  auto module = zorsim::module(kResource, 1);
+  ASSERT_TRUE(module);
+  auto engine = std::make_shared<CountingEngine>();
+  module->setEngine(engine);
+  zorsim::resetWorld();
+  EXPECT_EQ(engine->shutdowns, 1);
+  EXPECT_NE(zorsim::module(kResource, 1), module);  // a fresh module
+  module.reset();  // destroying the old module does not shut the engine down again
+  EXPECT_EQ(engine->shutdowns, 1);
+  // Replacing an engine shuts the old one down.
+  auto fresh = zorsim::module(kResource, 1);
+  auto first = std::make_shared<CountingEngine>();
+  fresh->setEngine(first);
+  fresh->setEngine(std::make_shared<CountingEngine>());
+  EXPECT_EQ(first->shutdowns, 1);
+  zorsim::resetWorld();
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ namespace karzor {
 constexpr std::uint16_t kMagic = 0xFF33;
 constexpr ViUInt32 kRing = KARZOR_RING_ENTRIES;
 
-struct Context {
+struct karzor_ctx {
     // Set once the context's locks exist; checked by every entry point.
     std::uint16_t magic = 0;
     // Bits 15..12 of mez_cmd as found at attach.
@@ -54,29 +54,32 @@ struct Context {
     std::thread poll_thread;
 };
 
+// Earlier name of the context, kept for the memory manager's sources.
+using Context = karzor_ctx;
+
 // Context of an attached session (carrier attribute), or null.
-Context *attached(ViSession session);
+karzor_ctx *attached(ViSession session);
 // Context through VISA user data: status of the read, or INV_OBJECT.
-ViStatus from_user_data(ViSession session, Context **ctx);
+ViStatus from_user_data(ViSession session, karzor_ctx **ctx);
 
 void set_stage(int stage);
 
 // Streams (channel 1 output with its ring, channel 0 input).
-ViStatus out_stream(Context *ctx, ViSession session, bool on);
-ViStatus in_stream(Context *ctx, ViSession session, bool on);
-ViStatus stream_bit(Context *ctx, ViSession session);
+ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on);
+ViStatus karzor_in_stream(karzor_ctx *ctx, ViSession session, bool on);
+ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session);
 
 // Ring.
-ViStatus out_next(Context *ctx);
-ViStatus out_poll(Context *ctx, bool query);
-void reset_positions(Context *ctx);
+ViStatus karzor_out_next(karzor_ctx *ctx);
+ViStatus karzor_out_poll(karzor_ctx *ctx, bool query);
+void reset_positions(karzor_ctx *ctx);
 
 // Output poll thread.
-ViStatus poll_start(Context *ctx);
-void poll_stop(Context *ctx);
+ViStatus karzor_poll_start(karzor_ctx *ctx);
+void karzor_poll_stop(karzor_ctx *ctx);
 
 // Unchecked register access for callers that already hold the context.
-ViStatus reg_write(Context *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
+ViStatus reg_write(karzor_ctx *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
 
 bool streams_option();
 bool autopush_option();

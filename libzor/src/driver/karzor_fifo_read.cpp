@@ -18,7 +18,7 @@ constexpr ViUInt32 kEntriesPerPacket = KARZOR_FIFO_PACKET_ENTRIES;
 constexpr ViUInt32 kPacketWords = kEntriesPerPacket * kWordsPerEntry;
 
 // Hands out up to max kept entries; keeps the remainder at the front.
-ViUInt32 take_kept(Context *ctx, ViUInt32 *&buffer, ViUInt32 max)
+ViUInt32 take_kept(karzor_ctx *ctx, ViUInt32 *&buffer, ViUInt32 max)
 {
     const ViUInt32 have = ctx->kept_words / kWordsPerEntry;
     const ViUInt32 n = std::min(have, max);
@@ -42,7 +42,7 @@ extern "C" {
 
 ViStatus karzor_fifo_read(ViSession session, ViUInt32 *buffer, ViUInt32 max, ViUInt32 *got)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (got == nullptr || (buffer == nullptr && max != 0))
@@ -86,7 +86,7 @@ ViStatus karzor_fifo_read(ViSession session, ViUInt32 *buffer, ViUInt32 max, ViU
 
 ViStatus karzor_fifo_flush(ViSession session)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     // Read and write as one step: a stream update in between would undo it.

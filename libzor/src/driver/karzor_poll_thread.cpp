@@ -34,17 +34,17 @@ void raise_priority(std::thread &thread)
         pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
-void poll_thread(Context *ctx)
+void karzor_poll_thread(karzor_ctx *ctx)
 {
     while (ctx->poll_run.load()) {
-        out_poll(ctx, true);
+        karzor_out_poll(ctx, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 }  // namespace
 
-ViStatus poll_start(Context *ctx)
+ViStatus karzor_poll_start(karzor_ctx *ctx)
 {
     if (ctx->poll_run.load())
         return VI_SUCCESS;
@@ -52,7 +52,7 @@ ViStatus poll_start(Context *ctx)
         return KARZOR_ERROR_TIMER;
     ctx->poll_run.store(true);
     try {
-        ctx->poll_thread = std::thread(poll_thread, ctx);
+        ctx->poll_thread = std::thread(karzor_poll_thread, ctx);
     } catch (const std::system_error &) {
         ctx->poll_run.store(false);
         timer_end();
@@ -62,7 +62,7 @@ ViStatus poll_start(Context *ctx)
     return VI_SUCCESS;
 }
 
-void poll_stop(Context *ctx)
+void karzor_poll_stop(karzor_ctx *ctx)
 {
     if (!ctx->poll_run.exchange(false))
         return;

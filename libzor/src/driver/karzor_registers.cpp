@@ -16,7 +16,7 @@ namespace {
 ViUInt32 low_offset(ViUInt16 reg) { return 2u * reg; }
 ViUInt32 high_offset(ViUInt16 reg) { return 2u * reg + 32u; }
 
-ViStatus reg_read(Context *, ViSession session, ViUInt16 reg, ViUInt32 *value)
+ViStatus reg_read(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 *value)
 {
     ViUInt16 lo = 0, hi = 0;
     ViStatus st = karbase_m_in16(session, low_offset(reg), &lo);
@@ -42,7 +42,7 @@ ViStatus strobe(ViSession session, ViUInt16 bit)
 
 }  // namespace
 
-ViStatus reg_write(Context *, ViSession session, ViUInt16 reg, ViUInt32 value)
+ViStatus reg_write(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 value)
 {
     ViStatus st = karbase_m_out16(session, high_offset(reg), static_cast<ViUInt16>(value >> 16));
     if (st < VI_SUCCESS)
@@ -58,7 +58,7 @@ extern "C" {
 
 ViStatus karzor_reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (reg >= KARZOR_REG_COUNT)
@@ -71,7 +71,7 @@ ViStatus karzor_reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value)
 
 ViStatus karzor_reg_write(ViSession session, ViUInt16 reg, ViUInt32 value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (reg >= KARZOR_REG_COUNT)
@@ -82,7 +82,7 @@ ViStatus karzor_reg_write(ViSession session, ViUInt16 reg, ViUInt32 value)
 
 ViStatus karzor_mez_cmd_read(ViSession session, ViUInt16 *value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (value == nullptr)
@@ -93,7 +93,7 @@ ViStatus karzor_mez_cmd_read(ViSession session, ViUInt16 *value)
 
 ViStatus karzor_mez_cmd_write(ViSession session, ViUInt16 value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
@@ -102,7 +102,7 @@ ViStatus karzor_mez_cmd_write(ViSession session, ViUInt16 value)
 
 ViStatus karzor_ram_read(ViSession session, ViUInt32 address, ViUInt32 *value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (value == nullptr)
@@ -121,7 +121,7 @@ ViStatus karzor_ram_read(ViSession session, ViUInt32 address, ViUInt32 *value)
 
 ViStatus karzor_ram_write(ViSession session, ViUInt32 address, ViUInt32 value)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
@@ -167,7 +167,7 @@ ViStatus karzor_ram_write_block(ViSession session, ViUInt32 address, const ViUIn
 
 ViStatus karzor_sem_check(ViSession session)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     ViUInt16 cmd = 0;
@@ -183,7 +183,7 @@ ViStatus karzor_sem_check(ViSession session)
 
 ViStatus karzor_sem_release(ViSession session)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
@@ -197,22 +197,22 @@ ViStatus karzor_sem_release(ViSession session)
 
 ViStatus karzor_reset(ViSession session, ViUInt16 type)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     ViStatus st = karbase_m_reset(session, type);
     if (st < VI_SUCCESS)
         return st;
     if ((type == 1 || type == 2) && ctx->out_on.load())
-        st = out_stream(ctx, session, true);
+        st = karzor_out_stream(ctx, session, true);
     if ((type == 0 || type == 2) && ctx->in_on.load())
-        st = in_stream(ctx, session, true);
+        st = karzor_in_stream(ctx, session, true);
     return st;
 }
 
 ViStatus karzor_stop(ViSession session)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     ViStatus st = karbase_m_stop(session, 2);

@@ -21,14 +21,14 @@ namespace {
 
 constexpr ViUInt16 kOut = 1;
 
-ViStatus push(Context *ctx)
+ViStatus push(karzor_ctx *ctx)
 {
     ctx->pushed.store(ctx->written.load());
-    return out_next(ctx);
+    return karzor_out_next(ctx);
 }
 
 // Appends up to count entries at W, split at the ring end.
-ViStatus append(Context *ctx, ViSession session, const RingEntry *entries, ViUInt32 count,
+ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count,
                 ViUInt32 *accepted)
 {
     *accepted = 0;
@@ -71,7 +71,7 @@ ViStatus append(Context *ctx, ViSession session, const RingEntry *entries, ViUIn
 
 }  // namespace
 
-void reset_positions(Context *ctx)
+void reset_positions(karzor_ctx *ctx)
 {
     std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
     std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
@@ -81,7 +81,7 @@ void reset_positions(Context *ctx)
     ctx->written.store(0);
 }
 
-ViStatus out_next(Context *ctx)
+ViStatus karzor_out_next(karzor_ctx *ctx)
 {
     // Cheap test first; the decision is taken again under the lock because
     // a push and the poll thread may both get here at once.
@@ -110,7 +110,7 @@ ViStatus out_next(Context *ctx)
     return st;
 }
 
-ViStatus out_poll(Context *ctx, bool query)
+ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
 {
     std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
     ViStatus result = VI_SUCCESS;
@@ -124,11 +124,11 @@ ViStatus out_poll(Context *ctx, bool query)
         }
         if (idle) {
             ctx->acked.store(ctx->sent.load());
-            result = out_next(ctx);
+            result = karzor_out_next(ctx);
         }
     } else {
         // Idle with pushed entries left: a start that failed is tried again.
-        result = out_next(ctx);
+        result = karzor_out_next(ctx);
     }
     return result;
 }
@@ -141,7 +141,7 @@ extern "C" {
 
 ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32 count, ViUInt32 *accepted)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (accepted == nullptr || (entries == nullptr && count != 0))
@@ -153,7 +153,7 @@ ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32
 ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
                           ViUInt32 *accepted)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (accepted == nullptr || (values == nullptr && count != 0))
@@ -181,7 +181,7 @@ ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *val
 
 ViStatus karzor_fifo_push(ViSession session)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
@@ -190,7 +190,7 @@ ViStatus karzor_fifo_push(ViSession session)
 
 ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
 {
-    Context *ctx = attached(session);
+    karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     if (state == nullptr)
@@ -203,7 +203,7 @@ ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
         *state = 0;
         return VI_SUCCESS;
     }
-    out_poll(ctx, true);
+    karzor_out_poll(ctx, true);
     *state = ctx->acked.load() != ctx->pushed.load() ? 1 : 0;
     return VI_SUCCESS;
 }

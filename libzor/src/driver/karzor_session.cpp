@@ -20,24 +20,24 @@ void set_stage(int stage) { g_stage.store(stage); }
 bool streams_option() { return g_streams.load(); }
 bool autopush_option() { return g_autopush.load(); }
 
-Context *attached(ViSession session)
+karzor_ctx *attached(ViSession session)
 {
     ViAttrState value = 0;
     if (karbase_m_get_attribute(session, KARBASE_ATTR_CONTEXT, &value) != VI_SUCCESS)
         return nullptr;
-    auto *ctx = reinterpret_cast<Context *>(value);
+    auto *ctx = reinterpret_cast<karzor_ctx *>(value);
     if (ctx == nullptr || ctx->magic != kMagic)
         return nullptr;
     return ctx;
 }
 
-ViStatus from_user_data(ViSession session, Context **ctx)
+ViStatus from_user_data(ViSession session, karzor_ctx **ctx)
 {
     ViAttrState value = 0;
     ViStatus st = viGetAttribute(session, VI_ATTR_USER_DATA, &value);
     if (st < VI_SUCCESS)
         return st;
-    auto *c = reinterpret_cast<Context *>(value);
+    auto *c = reinterpret_cast<karzor_ctx *>(value);
     if (c == nullptr || c->magic != kMagic)
         return VI_ERROR_INV_OBJECT;
     *ctx = c;
@@ -55,9 +55,9 @@ ViStatus karzor_init(ViRsrc resource, ViUInt16, ViUInt16, ViSession *session)
     set_stage(0);
     if (session == nullptr || resource == nullptr)
         return VI_ERROR_INV_PARAMETER;
-    Context *ctx = nullptr;
+    karzor_ctx *ctx = nullptr;
     try {
-        ctx = new Context;  // value-initialised: every field zero
+        ctx = new karzor_ctx;  // value-initialised: every field zero
     } catch (...) {
         return KARZOR_ERROR_NO_MEMORY;
     }
@@ -92,7 +92,7 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
                        ViUInt16 reset)
 {
     set_stage(4);
-    Context *ctx = nullptr;
+    karzor_ctx *ctx = nullptr;
     ViStatus st = from_user_data(session, &ctx);
     if (st < VI_SUCCESS)
         return st;
@@ -107,7 +107,8 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
 
     // Undoes a failed attach: back to the created state, mezzanine closed.
     auto fail = [&](ViStatus status) {
-        poll_stop(ctx);
+        karzor_poll_stop(ctx);
+        karbase_m_set_attribute(session, KARBASE_ATTR_CONTEXT, 0);
         ctx->out_on.store(0);
         ctx->in_on.store(0);
         karbase_m_close(mez);
@@ -164,10 +165,10 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
     if (st < VI_SUCCESS)
         return fail(st);
     if (streams_option()) {
-        st = out_stream(ctx, session, true);
+        st = karzor_out_stream(ctx, session, true);
         if (st < VI_SUCCESS)
             return fail(st);
-        st = in_stream(ctx, session, true);
+        st = karzor_in_stream(ctx, session, true);
         if (st < VI_SUCCESS)
             return fail(st);
     }
@@ -177,7 +178,7 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
 ViStatus karzor_close(ViSession session)
 {
     set_stage(11);
-    Context *ctx = nullptr;
+    karzor_ctx *ctx = nullptr;
     ViStatus st = from_user_data(session, &ctx);
     if (st < VI_SUCCESS)
         return st;
@@ -185,7 +186,7 @@ ViStatus karzor_close(ViSession session)
     // Everything is stopped whatever fails on the way; only the mezzanine
     // close is reported.
     karbase_m_stop(session, 2);
-    poll_stop(ctx);
+    karzor_poll_stop(ctx);
     {
         std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
         reg_write(ctx, session, KARZOR_REG_CREG, 1);
@@ -207,7 +208,7 @@ ViStatus karzor_close(ViSession session)
 
 ViStatus karzor_m_session(ViSession session, ViSession *mezzanine)
 {
-    Context *ctx = nullptr;
+    karzor_ctx *ctx = nullptr;
     ViStatus st = from_user_data(session, &ctx);
     if (st < VI_SUCCESS)
         return st;
@@ -234,7 +235,7 @@ ViStatus karzor_set_options(ViUInt32 flags)
 
 ViStatus karzor_revision_query(ViSession session, char *driver_revision, char *hardware_revision)
 {
-    Context *ctx = nullptr;
+    karzor_ctx *ctx = nullptr;
     if (session != VI_NULL) {
         ctx = attached(session);
         if (ctx == nullptr)

@@ -13,7 +13,7 @@ constexpr ViUInt16 kOut = 1;
 constexpr ViUInt32 kInPacketSize = 500000;
 }  // namespace
 
-ViStatus stream_bit(Context *ctx, ViSession session)
+ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session)
 {
     std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
     ViUInt16 cmd = 0;
@@ -26,14 +26,14 @@ ViStatus stream_bit(Context *ctx, ViSession session)
     return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, next);
 }
 
-ViStatus out_stream(Context *ctx, ViSession session, bool on)
+ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on)
 {
     reset_positions(ctx);
     if (!on) {
         ctx->out_on.store(0);
         ViStatus stop = karbase_m_stop(session, kOut);
-        ViStatus bit = stream_bit(ctx, session);
-        poll_stop(ctx);
+        ViStatus bit = karzor_stream_bit(ctx, session);
+        karzor_poll_stop(ctx);
         return stop != VI_SUCCESS ? stop : bit;
     }
     ViStatus st;
@@ -46,14 +46,14 @@ ViStatus out_stream(Context *ctx, ViSession session, bool on)
         (st = karbase_m_block_size(session, kOut, KARZOR_RING_ENTRIES)) < VI_SUCCESS)
         return st;
     ctx->out_on.store(1);
-    st = stream_bit(ctx, session);
+    st = karzor_stream_bit(ctx, session);
     if (st < VI_SUCCESS)
         return st;
     // The channel itself is started sub-block by sub-block by the ring.
-    return poll_start(ctx);
+    return karzor_poll_start(ctx);
 }
 
-ViStatus in_stream(Context *ctx, ViSession session, bool on)
+ViStatus karzor_in_stream(karzor_ctx *ctx, ViSession session, bool on)
 {
     {
         std::lock_guard<std::mutex> lock(ctx->fifo_lock);
@@ -62,7 +62,7 @@ ViStatus in_stream(Context *ctx, ViSession session, bool on)
     if (!on) {
         ctx->in_on.store(0);
         ViStatus stop = karbase_m_stop(session, kIn);
-        ViStatus bit = stream_bit(ctx, session);
+        ViStatus bit = karzor_stream_bit(ctx, session);
         return stop != VI_SUCCESS ? stop : bit;
     }
     ViStatus st;
@@ -76,7 +76,7 @@ ViStatus in_stream(Context *ctx, ViSession session, bool on)
         (st = karbase_m_start(session, kIn)) < VI_SUCCESS)
         return st;
     ctx->in_on.store(1);
-    return stream_bit(ctx, session);
+    return karzor_stream_bit(ctx, session);
 }
 
 }  // namespace karzor

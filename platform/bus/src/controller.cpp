@@ -242,6 +242,7 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
     const uint64_t gap = wg.gap();
     uint64_t cand = 0;
     bool contiguous = false;
+    bool withinOwnWords = false;
     if (wg.fromSync()) {
         cand = ref.time + gap;
     } else if (wg.fromOther()) {
@@ -251,11 +252,20 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
             cand = ref.time + std::max<uint64_t>(gap, kMinGapAfterResponse);
         } else {
             cand = ref.time + gap;
-            contiguous = segmentOpen_[b] && cand <= lastWordEnd_[b]
-                && line_.lastEnd(b) == lastWordEnd_[b] && line_.lastSource(b) == Source::Controller;
+            withinOwnWords = segmentOpen_[b] && cand <= lastWordEnd_[b];
+            contiguous = withinOwnWords && line_.lastEnd(b) == lastWordEnd_[b]
+                && line_.lastSource(b) == Source::Controller;
         }
     } else {
         cand = ref.time + std::max<uint64_t>(gap, kMinGap);
+    }
+
+    if (withinOwnWords && coda.commandSync()) {
+        const bool transferPair = lastCommandSync_[b] && !(lastValue_[b] & 0x400) && (coda.value() & 0x400);
+        if (!transferPair) {
+            contiguous = false;
+            cand = std::max(cand, line_.lastEnd(b) + kDefaultResponseLimitUs * 4);
+        }
     }
 
     uint64_t start = cand;
@@ -283,6 +293,8 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
     lastWordEnd_[b] = w.end;
     sentOn_[b] = true;
     segmentOpen_[b] = true;
+    lastValue_[b] = coda.value();
+    lastCommandSync_[b] = coda.commandSync();
     return Outcome::Done;
 }
 

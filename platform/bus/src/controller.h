@@ -27,7 +27,13 @@
  *   - from the start of a segment on the other bus, and from a response, the
  *     pause is at least 8 ticks; from the end of an own segment at least 4;
  *   - a word that is not contiguous leaves at least 4 ticks after the last word
- *     heard on its bus, so the controller never talks into a word it hears.
+ *     heard on its bus, so the controller never talks into a word it hears;
+ *   - a command word that would follow the controller's words contiguously
+ *     begins a new message (unless it is the transmit command after a receive
+ *     command, the pair of a transfer between terminals): it waits until the
+ *     bus has been silent for 14 us, so the answers to the message before
+ *     come first (a table whose every word counts 0 from its own segment's
+ *     start thus sends its messages one after the other with their answers).
  * A pause item ends gap ticks after its reference and then stands as the own
  * segment of its bus (so chained pauses add up).
  *
@@ -106,6 +112,8 @@ private:
     uint64_t lastWordEnd_[2] = {0, 0};
     bool sentOn_[2] = {false, false};
     bool segmentOpen_[2] = {false, false}; /* the last thing on the bus was the controller's word */
+    uint16_t lastValue_[2] = {0, 0};
+    bool lastCommandSync_[2] = {false, false};
     uint64_t lastPauseDone_ = 0;
     uint64_t frameStart_ = 0;
     std::deque<uint64_t> pulses_;

@@ -48,6 +48,8 @@ void Terminals::reset()
         lastBroadcast_[rt] = false;
         for (auto &v : wrap_[rt])
             v.clear();
+        transmitterOff_[rt][0] = transmitterOff_[rt][1] = false;
+        flagInhibited_[rt] = false;
     }
 }
 
@@ -134,7 +136,7 @@ void Terminals::analyse(int bus, const std::vector<Word> &run)
         if (transmits(command) && !isModeCommand(command))
             return;
         for (int r = 0; r < 31; ++r)
-            acceptBroadcast(r, command, data, valid);
+            acceptBroadcast(r, bus, command, data, valid);
         return;
     }
     respond(rt, bus, command, data, valid, run.back().end);
@@ -153,7 +155,7 @@ void Terminals::finishTransfer(int bus, const std::vector<Word> &run)
     if (t.receiver < 0) {
         for (int r = 0; r < 31; ++r)
             if (r != t.transmitter)
-                acceptBroadcast(r, t.command, data, valid);
+                acceptBroadcast(r, bus, t.command, data, valid);
         return;
     }
     respond(t.receiver, bus, t.command, data, valid, run.back().end);
@@ -169,7 +171,39 @@ void Terminals::disconnect(int rt, uint32_t flags, uint64_t after)
         startController_(after + kMinGap);
 }
 
-void Terminals::acceptBroadcast(int rt, uint16_t command, const std::vector<uint16_t> &data, bool valid)
+void Terminals::applyModeCode(int rt, int bus, uint16_t command)
+{
+    if (!isModeCommand(command))
+        return;
+    const bool shutdownAllowed = !(ctx_.rules & RulesTxShutdownDisable);
+    const bool flagAllowed = !(ctx_.rules & RulesTerminalFlagDisable);
+    switch (countField(command)) {
+    case 4:
+        if (shutdownAllowed)
+            transmitterOff_[rt][1 - bus] = true;
+        break;
+    case 5:
+        if (shutdownAllowed)
+            transmitterOff_[rt][1 - bus] = false;
+        break;
+    case 6:
+        if (flagAllowed)
+            flagInhibited_[rt] = true;
+        break;
+    case 7:
+        if (flagAllowed)
+            flagInhibited_[rt] = false;
+        break;
+    case 8:
+        transmitterOff_[rt][0] = transmitterOff_[rt][1] = false;
+        flagInhibited_[rt] = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Terminals::acceptBroadcast(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid)
 {
     if (!(ctx_.rtEna & (1u << rt)) || !valid)
         return;
@@ -182,6 +216,7 @@ void Terminals::acceptBroadcast(int rt, uint16_t command, const std::vector<uint
     lastBroadcast_[rt] = true;
     if (!mode && !transmits(command) && (d.w[2] & DesWrapAround))
         wrap_[rt][sa] = data;
+    applyModeCode(rt, bus, command);
     disconnect(rt, d.w[2], ctx_.now);
 }
 
@@ -218,6 +253,8 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
                           | (illegal ? kStatusMessageError : 0) | (wasBroadcast ? kStatusBroadcastReceived : 0));
     else if (illegal)
         status |= kStatusMessageError;
+    if (flagInhibited_[rt])
+        status &= uint16_t(~1u);
 
     unsigned count = flags & DesCountMask;
     unsigned n = 0;
@@ -230,7 +267,7 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
 
     const int out = (flags & DesWrongBus) ? 1 - bus : bus;
     const bool inject = !ctx_.errorInjectionDisabled();
-    const bool sending = !ctx_.txDisabled(out);
+    const bool sending = !ctx_.txDisabled(out) && !transmitterOff_[rt][out];
     const uint64_t start = after + std::max<uint64_t>(WgPw{d.w[0]}.gap(), kMinGap);
     Word sw = transmittedWord(out, start, CoDa{(d.w[1] & ~0xFFFFu) | status}, inject);
     sw.source = Source::Terminal;
@@ -268,6 +305,8 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
 
     if (!tx && !mode && !illegal && (flags & DesWrapAround))
         wrap_[rt][sa] = data;
+    if (!illegal)
+        applyModeCode(rt, bus, command);
     ++answers_;
     disconnect(rt, flags, prevEnd);
     return true;

@@ -34,6 +34,11 @@
  * subaddress, a mode command by every enabled terminal; nobody answers.
  * In a transfer between terminals the receiving terminal answers after the
  * transmitting one's status and data words arrive complete.
+ * Mode codes that change the terminal itself, after its answer: 4 shuts down
+ * its transmitter on the other bus and 5 lets it send again (not with
+ * rt_bm_rules bit 1, btmt_dis); 6 keeps the terminal-flag bit (bit 0) of its
+ * status words clear and 7 ends that (not with bit 2, brtf_dis); 8 resets
+ * both.
  */
 #ifndef PLATFORM_BUS_TERMINALS_H
 #define PLATFORM_BUS_TERMINALS_H
@@ -74,11 +79,12 @@ private:
 
     void analyse(int bus, const std::vector<Word> &run);
     bool respond(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid, uint64_t after);
-    void acceptBroadcast(int rt, uint16_t command, const std::vector<uint16_t> &data, bool valid);
+    void acceptBroadcast(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid);
     void finishTransfer(int bus, const std::vector<Word> &run);
     bool isModeCommand(uint16_t command) const;
     Descriptor descriptor(int rt, uint16_t command) const;
     void disconnect(int rt, uint32_t flags, uint64_t after);
+    void applyModeCode(int rt, int bus, uint16_t command);
 
     Context &ctx_;
     Line &line_;
@@ -88,6 +94,8 @@ private:
     uint16_t lastCommand_[32] = {};
     bool lastBroadcast_[32] = {};
     std::vector<uint16_t> wrap_[32][32];
+    bool transmitterOff_[32][2] = {};
+    bool flagInhibited_[32] = {};
     uint64_t answers_ = 0;
 };
 

@@ -77,6 +77,11 @@ struct JournalEntry {
 // Every carrier call and VISA call in order, a 16-bit access as Read16 or
 // Write16.  The journal keeps the latest 200,000 entries.
 std::vector<JournalEntry> journal();
+// Entries pushed out of the journal by newer ones since the last clear.
+uint64_t journalDropped();
+// How many entries the journal keeps (default 200,000); a test that needs a
+// complete journal of a long run raises it.  resetWorld keeps the setting.
+void setJournalCapacity(size_t entries);
 void clearJournal();
 void setJournalEnabled(bool enabled);
 std::string formatJournalEntry(const JournalEntry& entry);
