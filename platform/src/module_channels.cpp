@@ -154,6 +154,17 @@ uint64_t Module::appliedOutputEntries() const {
   return outAppliedTotal_;
 }
 
+RingEntry Module::peekRing(uint32_t position) const {
+  auto guard = lock();
+  if (!ring_ || position >= ringEntries_) return RingEntry{0, 0};
+  return ring_.get()[position];
+}
+
+uint32_t Module::ringEntries() const {
+  auto guard = lock();
+  return ringEntries_;
+}
+
 ViStatus Module::carrierWriteBlock(uint32_t position, uint32_t count, const void* entries) {
   if (count > 0 && !entries) return VI_ERROR_INV_PARAMETER;
   auto guard = lock();

@@ -96,6 +96,10 @@ TEST_F(Ring, WriteAndPushAcrossTheRingEnd)
         ten[i] = RingEntry{0x600100 + i, 0xC0DE0000u + i};
     EXPECT_EQ(write(ten), 6u);
     EXPECT_EQ(blocks("karbase_m_write_block"), (std::vector<Block>{{R - 2, 2}, {0, 4}}));
+    const ViUInt32 slots[6] = {R - 2, R - 1, 0, 1, 2, 3};
+    for (ViUInt32 i = 0; i < 6; ++i)
+        EXPECT_EQ(module->peekRing(slots[i]).value, ten[i].value) << "slot " << slots[i];
+    EXPECT_EQ(module->peekRing(4).value, 4u);  // slot A - 1 stays as it was
 
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
     ASSERT_TRUE(rig.drain());
@@ -144,10 +148,20 @@ TEST_F(Ring, MemWriteBuildsConsecutiveEntries)
     ASSERT_EQ(karzor_mem_write(rig.session, 0x480010, values, 3, &accepted), VI_SUCCESS);
     EXPECT_EQ(accepted, 3u);
     EXPECT_EQ(blocks("karbase_m_write_block"), (std::vector<Block>{{0, 3}}));
+    // Bit 31 on every entry but the last of the write.
+    const uint32_t tags[3] = {0x80480010u, 0x80480011u, 0x00480012u};
+    for (ViUInt32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(module->peekRing(i).tag, tags[i]) << i;
+        EXPECT_EQ(module->peekRing(i).value, values[i]) << i;
+    }
+    ASSERT_EQ(karzor_mem_write(rig.session, 0x480020, values, 1, &accepted), VI_SUCCESS);
+    EXPECT_EQ(module->peekRing(3).tag, 0x00480020u);
+    EXPECT_EQ(module->ringEntries(), R);
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
     ASSERT_TRUE(rig.drain());
     for (ViUInt32 i = 0; i < 3; ++i)
         EXPECT_EQ(module->readMemory(0x480010 + i), values[i]);
+    EXPECT_EQ(module->readMemory(0x480020), values[0]);
 
     // An address past the entry's 23 bits would land elsewhere: refused.
     zorsim::clearJournal();

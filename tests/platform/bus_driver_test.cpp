@@ -201,3 +201,40 @@ TEST_F(DriverBusTest, SustainedFullLoadDrainedEvery50Milliseconds)
 
 } // namespace
 } // namespace bustest
+
+namespace bustest {
+namespace {
+
+TEST_F(DriverBusTest, DriversOwnProgramLayoutRunsWithTheAnswers)
+{
+    // The layout the driver's exchange and self test write at 0x400000: word 0
+    // with bit 22 and the number of messages, one header per message (first
+    // item's offset, item words << 19), the end word, then the items, each
+    // item's control word 0x21 (bus A) with every pause 0.
+    answer(5, 1, false);
+    write(kRtData, {0x21, 0x1111, 0x21, 0x2222});
+    answer(5, 1, true, kRtData);
+    reg(kRtEna, 1u << 5);
+    const uint16_t rx = commandWord(5, false, 1, 2), tx = commandWord(5, true, 1, 2);
+    write(0x400000, {0x400002, 4 | 6u << 19, 10 | 2u << 19, 0x100000, 0x21, 0x10000u | rx, 0x21, 0xD1, 0x21, 0xD2,
+                     0x21, 0x10000u | tx});
+    push();
+    reg(kBcPt, 0);
+    reg(kBmPt, 0x500000);
+    reg(kComCfg, 3);
+    reg(kCreg, 256);
+    bus->advance(8000);
+    std::vector<Record> recs;
+    flushAndDrain(recs);
+    std::vector<uint16_t> got;
+    for (const Record &r : recs)
+        got.push_back(r.value());
+    EXPECT_EQ(got, (std::vector<uint16_t>{rx, 0xD1, 0xD2, 0x2800, tx, 0x2800, 0x1111, 0x2222}));
+    // Runs are closed by a record without the "more follow" bit.
+    const bool more[] = {true, true, false, false, false, true, true, false};
+    for (size_t i = 0; i < recs.size() && i < 8; ++i)
+        EXPECT_EQ(bool(recs[i].first & RecContigNext), more[i]) << i;
+}
+
+} // namespace
+} // namespace bustest

@@ -83,6 +83,35 @@ TEST_F(TimingTest, MessagesWithoutPausesStillGetTheirAnswers)
     EXPECT_EQ(recs[4].start(0) - recs[3].end(0), 56u);
 }
 
+TEST_F(TimingTest, MessageOnTheOtherBusWaitsForThePreviousMessagesEnd)
+{
+    // Message 2 counts from its own segment on bus B, which says nothing about
+    // message 1 on bus A: it starts after message 1's answers.
+    const uint16_t rx3 = commandWord(3, false, 2, 2);
+    const uint16_t onB = commandWord(31, false, 2, 1);
+    struct Case
+    {
+        const char *name;
+        std::vector<Item> first;
+        size_t lastOfFirst; // index of message 1's last record
+    };
+    const Case cases[] = {
+        {"answered", {cmd(0, kTx5)}, 3},
+        {"terminal to terminal", {cmd(0, rx3), cmd(0, kTx5)}, 5},
+        {"broadcast", {cmd(0, kBroadcast), data(0, 1)}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto recs = runFrame({c.first, {cmd(1, onB), data(1, 9)}});
+        const size_t b = find(recs, onB);
+        ASSERT_EQ(b, c.lastOfFirst + 1);
+        EXPECT_TRUE(recs[b].busB());
+        EXPECT_EQ(recs[b].start(0) - recs[c.lastOfFirst].end(0), 4u);
+        TearDown();
+    }
+}
+
 TEST_F(TimingTest, PauseCountedFromTheResponse)
 {
     const uint16_t next = commandWord(31, false, 2, 1);

@@ -53,6 +53,21 @@ TEST_F(OutputChannelTest, EntriesReachMemoryOnlyAfterSubblockStart) {
   EXPECT_EQ(module->appliedOutputEntries(), 200u);
 }
 
+TEST_F(OutputChannelTest, RingSlotsReadBackAsWritten) {
+  EXPECT_EQ(module->ringEntries(), 0u);
+  EXPECT_EQ(module->peekRing(0).tag, 0u);
+  ASSERT_EQ(karbase_m_alloc(session, 1, 80), VI_SUCCESS);
+  EXPECT_EQ(module->ringEntries(), 10u);
+  const auto entries = writeEntries(0x400100, 3, 0xAB00);
+  ASSERT_EQ(karbase_m_write_block(session, 7, 3, entries.data()), VI_SUCCESS);
+  const uint32_t tags[] = {0x80400100u, 0x80400101u, 0x00400102u};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(module->peekRing(7 + i).tag, tags[i]) << i;
+    EXPECT_EQ(module->peekRing(7 + i).value, 0xAB00 + i) << i;
+  }
+  EXPECT_EQ(module->peekRing(10).tag, 0u);  // outside the ring
+}
+
 TEST_F(OutputChannelTest, EntriesApplyInOrderAndAddressUsesBits22To0) {
   setUpStreams();
   // Same address twice: the later entry wins.  Bit 31 and bits 30..23 do not

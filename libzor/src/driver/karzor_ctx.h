@@ -43,9 +43,10 @@ struct karzor_ctx {
     std::recursive_mutex ring_cs;
     std::atomic<bool> poll_run{false};
 
-    // Not shared with the module's other users, only between threads:
-    // multi-step register sequences (32-bit halves, mez_cmd read-modify-write,
-    // one-word memory access) so that a strobe or hand-over is never lost.
+    // Serialises the multi-step register sequences of threads sharing the
+    // session (the two halves of a 32-bit access, mez_cmd read-modify-write,
+    // one-word memory access), so that no strobe or hand-over is lost or
+    // repeated.
     std::recursive_mutex reg_lock;
     // Serialises ring writers (append, push, position reset).
     std::recursive_mutex writer_lock;

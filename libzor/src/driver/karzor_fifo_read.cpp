@@ -25,7 +25,7 @@ ViUInt32 take_kept(karzor_ctx *ctx, ViUInt32 *&buffer, ViUInt32 max)
     if (n == 0)
         return 0;
     std::memcpy(buffer, ctx->kept, n * kWordsPerEntry * sizeof(ViUInt32));
-    buffer += n * kWordsPerEntry;
+    buffer += static_cast<size_t>(n) * kWordsPerEntry;
     const ViUInt32 left = (have - n) * kWordsPerEntry;
     std::memmove(ctx->kept, ctx->kept + n * kWordsPerEntry, left * sizeof(ViUInt32));
     ctx->kept_words = left;
@@ -67,7 +67,7 @@ ViStatus karzor_fifo_read(ViSession session, ViUInt32 *buffer, ViUInt32 max, ViU
             return VI_SUCCESS;
         *got += m * kEntriesPerPacket;
         max -= m * kEntriesPerPacket;
-        buffer += m * kPacketWords;
+        buffer += static_cast<size_t>(m) * kPacketWords;
         if (m < packets || max == 0)
             return VI_SUCCESS;
     }

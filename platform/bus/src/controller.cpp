@@ -36,6 +36,11 @@ void Controller::reset()
     }
     lastPauseDone_ = 0;
     frameStart_ = 0;
+    entryBus_ = prevBus_ = -1;
+    entryCommands_[0].clear();
+    entryCommands_[1].clear();
+    prevCommands_.clear();
+    firstItemOfEntry_ = false;
 }
 
 bool Controller::start()
@@ -52,6 +57,11 @@ bool Controller::start()
         segmentOpen_[b] = false;
     }
     wake_ = ctx_.now;
+    entryBus_ = prevBus_ = -1;
+    entryCommands_[0].clear();
+    entryCommands_[1].clear();
+    prevCommands_.clear();
+    firstItemOfEntry_ = false;
     return true;
 }
 
@@ -144,6 +154,15 @@ bool Controller::step()
             items_[i] = ctx_.port.memRead(block + i);
         itemPos_ = 0;
         phase_ = Phase::Items;
+        if (entryBus_ >= 0) {
+            prevBus_ = entryBus_;
+            prevEnd_ = entryEnd_;
+            prevCommands_ = entryCommands_[entryBus_];
+        }
+        entryBus_ = -1;
+        entryCommands_[0].clear();
+        entryCommands_[1].clear();
+        firstItemOfEntry_ = true;
         return true;
     }
     case Phase::Items: {
@@ -163,6 +182,7 @@ bool Controller::step()
             itemPos_ += 1;
         }
         ++itemsThisPass_;
+        firstItemOfEntry_ = false;
         return true;
     }
     case Phase::Ending: {
@@ -231,11 +251,79 @@ Controller::Reference Controller::reference(WgPw wg) const
     return ref;
 }
 
+unsigned Controller::expectedAnswers() const
+{
+    if (prevCommands_.empty())
+        return 0;
+    auto broadcast = [this](uint16_t cw) { return (cw >> 11) == 31 && !ctx_.rtBroadcastDisabled(); };
+    auto mode = [this](uint16_t cw) {
+        const unsigned sa = (cw >> 5) & 31;
+        return !ctx_.modeCodesDisabled() && (sa == 0 || sa == 31);
+    };
+    const uint16_t first = prevCommands_[0];
+    if (prevCommands_.size() >= 2) {
+        const uint16_t second = prevCommands_[1];
+        if (!(first & 0x400) && (second & 0x400) && !mode(first) && !mode(second))
+            return broadcast(first) ? 1 : 2;
+    }
+    return broadcast(first) ? 0 : 1;
+}
+
+Controller::Reference Controller::previousMessageEnd() const
+{
+    Reference ref;
+    const uint64_t window = kDefaultResponseLimitUs * 4;
+    uint64_t t = prevEnd_;
+    for (unsigned k = expectedAnswers(); k > 0; --k) {
+        const Segment *seg = ctx_.rxDisabled(prevBus_) ? nullptr : line_.segmentFrom(prevBus_, t);
+        if (seg && seg->start <= t + window) {
+            if (!seg->closed)
+                return ref; /* the answer is still on the bus */
+            t = seg->end;
+            continue;
+        }
+        if (ctx_.now < t + window) {
+            ref.wakeAt = t + window;
+            return ref;
+        }
+        t += window; /* no answer */
+        break;
+    }
+    ref.ready = true;
+    ref.time = t;
+    return ref;
+}
+
+Controller::Reference Controller::messageBound(WgPw wg) const
+{
+    Reference none;
+    none.ready = true;
+    if (!firstItemOfEntry_ || prevBus_ < 0 || wg.fromSync())
+        return none;
+    const int r = wg.otherBus() ? 1 - wg.bus() : wg.bus();
+    if (r == prevBus_)
+        return none;
+    return previousMessageEnd();
+}
+
+void Controller::noteWord(int bus, CoDa coda, uint64_t end)
+{
+    entryBus_ = bus;
+    entryEnd_ = end;
+    if (coda.commandSync() && entryCommands_[bus].size() < 2)
+        entryCommands_[bus].push_back(coda.value());
+}
+
 Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
 {
     const Reference ref = reference(wg);
     if (!ref.ready) {
         wake_ = std::min(wake_, ref.wakeAt);
+        return Outcome::Wait;
+    }
+    const Reference bound = messageBound(wg);
+    if (!bound.ready) {
+        wake_ = std::min(wake_, bound.wakeAt);
         return Outcome::Wait;
     }
     const int b = wg.bus();
@@ -260,6 +348,8 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
         cand = ref.time + std::max<uint64_t>(gap, kMinGap);
     }
 
+    if (bound.time != 0)
+        cand = std::max(cand, bound.time + kMinGap);
     if (withinOwnWords && coda.commandSync()) {
         const bool transferPair = lastCommandSync_[b] && !(lastValue_[b] & 0x400) && (coda.value() & 0x400);
         if (!transferPair) {
@@ -295,6 +385,7 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
     segmentOpen_[b] = true;
     lastValue_[b] = coda.value();
     lastCommandSync_[b] = coda.commandSync();
+    noteWord(b, coda, w.end);
     return Outcome::Done;
 }
 
@@ -305,7 +396,12 @@ Controller::Outcome Controller::doPause(WgPw wg)
         wake_ = std::min(wake_, ref.wakeAt);
         return Outcome::Wait;
     }
-    const uint64_t end = ref.time + wg.gap();
+    const Reference bound = messageBound(wg);
+    if (!bound.ready) {
+        wake_ = std::min(wake_, bound.wakeAt);
+        return Outcome::Wait;
+    }
+    const uint64_t end = std::max<uint64_t>(ref.time + wg.gap(), bound.time);
     if (end > ctx_.now) {
         wake_ = std::min(wake_, end);
         return Outcome::Wait;

@@ -36,6 +36,14 @@
  *     start thus sends its messages one after the other with their answers).
  * A pause item ends gap ticks after its reference and then stands as the own
  * segment of its bus (so chained pauses add up).
+ * Each entry's block is one message (or a merged pair).  When the first item
+ * of an entry counts from its own segment or a response on the other bus than
+ * the one the previous entry ended on, that reference says nothing about the
+ * previous message: the item then waits for the previous message to end, its
+ * answers included (one per terminal that answers its command words: none
+ * for a broadcast, two for a transfer between terminals; an answer that does
+ * not begin within 14 us is taken as missing), and a word leaves at least 4
+ * ticks after that end.
  *
  * creg 0x100 (com_cfg bit 1 set) or the external start signal begins the
  * frame at bc_pt; creg 0x20 ends it at once (a word on the bus is finished).
@@ -90,6 +98,11 @@ private:
     Outcome doWord(WgPw wg, CoDa coda);
     Outcome doPause(WgPw wg);
     Reference reference(WgPw wg) const;
+    Reference previousMessageEnd() const;
+    unsigned expectedAnswers() const;
+    /* The lower bound the previous message puts on this item (ready, time 0: none). */
+    Reference messageBound(WgPw wg) const;
+    void noteWord(int bus, CoDa coda, uint64_t end);
     void finish();
 
     Context &ctx_;
@@ -112,6 +125,13 @@ private:
     uint64_t lastWordEnd_[2] = {0, 0};
     bool sentOn_[2] = {false, false};
     bool segmentOpen_[2] = {false, false}; /* the last thing on the bus was the controller's word */
+    bool firstItemOfEntry_ = false;
+    int entryBus_ = -1;                 /* bus of the current entry's last word */
+    uint64_t entryEnd_ = 0;
+    std::vector<uint16_t> entryCommands_[2]; /* its first command words on each bus */
+    int prevBus_ = -1;                  /* the same for the previous entry */
+    uint64_t prevEnd_ = 0;
+    std::vector<uint16_t> prevCommands_;
     uint16_t lastValue_[2] = {0, 0};
     bool lastCommandSync_[2] = {false, false};
     uint64_t lastPauseDone_ = 0;

@@ -195,6 +195,10 @@ class Module {
   bool outputBusy() const;
   bool waitOutputIdle(std::chrono::milliseconds timeout) const;
   uint64_t appliedOutputEntries() const;
+  // The ring slot as the host wrote it ({0, 0} outside the ring), and the
+  // ring's size in entries (0 before alloc).
+  RingEntry peekRing(uint32_t position) const;
+  uint32_t ringEntries() const;
 
   ChannelSettings channelSettings(unsigned channel) const;
 

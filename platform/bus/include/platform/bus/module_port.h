@@ -6,8 +6,9 @@
  * that memory and hands every monitored word to the FIFO as two 8-byte
  * entries.  Its time is the module clock.
  *
- * Locking: the engine takes the module's state lock (recursive) before its
- * own; the module calls the engine's hooks with that lock held.
+ * Locking: the engine keeps all its state under the module's state lock
+ * (recursive), taken by its own thread and by every call into it; the module
+ * calls the engine's hooks with that lock held.
  */
 #ifndef PLATFORM_BUS_MODULE_PORT_H
 #define PLATFORM_BUS_MODULE_PORT_H
