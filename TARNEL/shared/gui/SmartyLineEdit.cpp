@@ -96,3 +96,44 @@ void SmartyLineEdit::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+quint32 SmartyLineEdit::hexValue(const QString &text)
+{
+    bool ok = false;
+    const quint32 v = text.trimmed().toUInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+void SmartyLineEdit::showValue(int addr, int value, int digits)
+{
+    if (addr != this->addr() || isLocked())
+        return;
+    bool ok = false;
+    const quint32 shown = text().trimmed().toUInt(&ok, 16);
+    if (ok && shown == quint32(value))
+        return;
+    const quint32 mask = digits >= 8 ? 0xFFFFFFFFu : ((1u << (4 * digits)) - 1);
+    setText(QStringLiteral("%1").arg(quint32(value) & mask, digits, 16, QLatin1Char('0')).toUpper());
+}
+
+bool SmartyLineEdit::handleRecv(int addr, int code, int digits)
+{
+    if (addr != -1 && addr != this->addr())
+        return false;
+    switch (code) {
+    case 0:
+        setText(QStringLiteral("F0").repeated(digits / 2));
+        return false;
+    case 1:
+        unlock();
+        return false;
+    case 2:
+        if (!isLocked())
+            emit send(this->addr(), 1);
+        return false;
+    case 3:
+        return true;
+    default:
+        return false;
+    }
+}

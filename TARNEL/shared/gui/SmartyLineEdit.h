@@ -40,6 +40,17 @@ protected:
     bool isLocked() const;
     bool isAddrValid() const;
 
+    // The field's text as an unsigned hexadecimal number, 0 when it does not read.
+    static quint32 hexValue(const QString &text);
+    // Shows a refreshed register value with `digits` hexadecimal digits, unless
+    // the field belongs to another address, is locked, or already shows that
+    // number (then the text and its cursor are left alone).
+    void showValue(int addr, int value, int digits);
+    // The part of recv() the fields share: code 0 shows the failure pattern
+    // (F0 repeated over `digits`), 1 unlocks, 2 asks for the value when not
+    // locked.  Returns true for code 3, where the caller sends its value.
+    bool handleRecv(int addr, int code, int digits);
+
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,18 +1,6 @@
 #include "SmartyLineEdit16.h"
 #include "qvodesignerdomxml.h"
 
-namespace {
-
-// The field's text as a hexadecimal number, 0 when it does not read.
-int textValue(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 16);
-    return ok ? v : 0;
-}
-
-} // namespace
-
 SmartyLineEdit16::SmartyLineEdit16(QWidget *parent)
     : SmartyLineEdit(parent)
 {
@@ -21,44 +9,21 @@ SmartyLineEdit16::SmartyLineEdit16(QWidget *parent)
 
 void SmartyLineEdit16::returnPressedSlot()
 {
-    const int value = textValue(text());
+    const quint32 value = hexValue(text());
     unlock();
     if (isAddrValid())
-        emit update_value16(addr(), value & 0xFFFF);
+        emit update_value16(addr(), int(value & 0xFFFF));
 }
 
 void SmartyLineEdit16::set_value16(int addr, int value)
 {
-    if (addr != this->addr() || isLocked())
-        return;
-    bool ok = false;
-    const int shown = text().trimmed().toInt(&ok, 16);
-    if (ok && shown == value)
-        return; // leave the text, and the text cursor, alone
-    setText(QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper());
+    showValue(addr, value, 4);
 }
 
 void SmartyLineEdit16::recv(int addr, int code)
 {
-    if (addr != -1 && addr != this->addr())
-        return;
-    switch (code) {
-    case 0:
-        setText(QStringLiteral("F0F0"));
-        break;
-    case 1:
-        unlock();
-        break;
-    case 2:
-        if (!isLocked())
-            emit send(this->addr(), 1);
-        break;
-    case 3:
-        emit update_value16(this->addr(), textValue(text()));
-        break;
-    default:
-        break;
-    }
+    if (handleRecv(addr, code, 4))
+        emit update_value16(this->addr(), int(hexValue(text())));
 }
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit16>)

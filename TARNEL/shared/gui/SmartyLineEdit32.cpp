@@ -1,19 +1,6 @@
 #include "SmartyLineEdit32.h"
 #include "qvodesignerdomxml.h"
 
-namespace {
-
-// The field's text as an unsigned 32-bit hexadecimal number, 0 when it does
-// not read.
-quint32 textValue(const QString &text)
-{
-    bool ok = false;
-    const quint32 v = text.trimmed().toUInt(&ok, 16);
-    return ok ? v : 0;
-}
-
-} // namespace
-
 SmartyLineEdit32::SmartyLineEdit32(QWidget *parent)
     : SmartyLineEdit(parent)
 {
@@ -22,7 +9,7 @@ SmartyLineEdit32::SmartyLineEdit32(QWidget *parent)
 
 void SmartyLineEdit32::returnPressedSlot()
 {
-    const quint32 value = textValue(text());
+    const quint32 value = hexValue(text());
     unlock();
     if (isAddrValid())
         emit update_value32(addr(), int(value));
@@ -30,36 +17,13 @@ void SmartyLineEdit32::returnPressedSlot()
 
 void SmartyLineEdit32::set_value32(int addr, int value)
 {
-    if (addr != this->addr() || isLocked())
-        return;
-    bool ok = false;
-    const quint32 shown = text().trimmed().toUInt(&ok, 16);
-    if (ok && shown == quint32(value))
-        return; // leave the text, and the text cursor, alone
-    setText(QStringLiteral("%1").arg(quint32(value), 8, 16, QLatin1Char('0')).toUpper());
+    showValue(addr, value, 8);
 }
 
 void SmartyLineEdit32::recv(int addr, int code)
 {
-    if (addr != -1 && addr != this->addr())
-        return;
-    switch (code) {
-    case 0:
-        setText(QStringLiteral("F0F0F0F0"));
-        break;
-    case 1:
-        unlock();
-        break;
-    case 2:
-        if (!isLocked())
-            emit send(this->addr(), 1);
-        break;
-    case 3:
-        emit update_value32(this->addr(), int(textValue(text())));
-        break;
-    default:
-        break;
-    }
+    if (handleRecv(addr, code, 8))
+        emit update_value32(this->addr(), int(hexValue(text())));
 }
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit32>)
