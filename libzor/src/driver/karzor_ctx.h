@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <vector>
+
 namespace karzor {
 
 constexpr std::uint16_t kMagic = 0xFF33;
@@ -81,6 +83,12 @@ void karzor_poll_stop(karzor_ctx *ctx);
 
 // Unchecked register access for callers that already hold the context.
 ViStatus reg_write(karzor_ctx *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
+
+// Ring entries of one write of count > 0 consecutive words from start: every
+// entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
+// host cannot hold them.
+ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
+                             std::vector<RingEntry> &entries);
 
 bool streams_option();
 bool autopush_option();

@@ -166,14 +166,9 @@ ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *val
         return KARZOR_ERROR_ADDRESS;
 
     std::vector<RingEntry> entries;
-    try {
-        entries.resize(count);
-    } catch (const std::bad_alloc &) {
-        return KARZOR_ERROR_NO_MEMORY;
-    }
-    for (ViUInt32 i = 0; i < count; ++i)
-        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
-    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+    const ViStatus built = build_write_entries(start, values, count, entries);
+    if (built != VI_SUCCESS)
+        return built;
 
     std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
     return append(ctx, session, entries.data(), count, accepted);
@@ -209,3 +204,21 @@ ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
 }
 
 }  // extern "C"
+
+namespace karzor {
+
+ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
+                             std::vector<RingEntry> &entries)
+{
+    try {
+        entries.resize(count);
+    } catch (const std::bad_alloc &) {
+        return KARZOR_ERROR_NO_MEMORY;
+    }
+    for (ViUInt32 i = 0; i < count; ++i)
+        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
+    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+    return VI_SUCCESS;
+}
+
+}  // namespace karzor

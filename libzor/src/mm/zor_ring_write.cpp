@@ -30,14 +30,9 @@ ViStatus ring_write_all(ViSession driver, ViUInt32 start, const ViUInt32 *values
         return KARZOR_ERROR_WRITE;
 
     std::vector<RingEntry> entries;
-    try {
-        entries.resize(count);
-    } catch (const std::bad_alloc &) {
-        return KARZOR_ERROR_NO_MEMORY;
-    }
-    for (ViUInt32 i = 0; i < count; ++i)
-        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
-    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+    const ViStatus built = karzor::build_write_entries(start, values, count, entries);
+    if (built != VI_SUCCESS)
+        return built;
 
     std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
     const ViUInt32 w = ctx->written.load();
