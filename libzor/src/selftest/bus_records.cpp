@@ -89,5 +89,19 @@ ViStatus collectRecords(ViSession session, ReadBuffers &buffers, ViUInt32 maxEnt
     return VI_SUCCESS;
 }
 
+ViStatus start_program(ViSession session, const ViUInt32 *rtena)
+{
+    ViStatus st = karzor_reg_write(session, KARZOR_REG_BC_PT, 0);
+    if (st >= VI_SUCCESS)
+        st = karzor_reg_write(session, KARZOR_REG_BM_PT, kMonitorPointer);
+    if (st >= VI_SUCCESS)
+        st = karzor_reg_write(session, KARZOR_REG_COM_CFG, kComCfgRun);
+    if (st >= VI_SUCCESS && rtena != nullptr)
+        st = karzor_reg_write(session, KARZOR_REG_RTENA, *rtena);
+    if (st >= VI_SUCCESS)
+        st = karzor_reg_write(session, KARZOR_REG_CREG, kCregRunFrame);
+    return st;
+}
+
 } // namespace bus
 } // namespace karzor

@@ -39,6 +39,11 @@ constexpr ViUInt32 kMonitorPointer = KARZOR_MT_DATA_START;
 constexpr ViUInt32 kComCfgRun = 3u;
 constexpr ViUInt32 kCregRunFrame = 0x100u;
 
+// Points the controller at the program and the monitor at kMonitorPointer,
+// turns both on, switches on the terminals of `rtena` when given, and starts
+// the frame; the first failing register write ends it with its status.
+ViStatus start_program(ViSession session, const ViUInt32 *rtena);
+
 // Monitored word record: two consecutive data payloads of the FIFO.
 constexpr ViUInt32 kRecCommandSync = 1u << 16; // command or status word
 constexpr ViUInt32 kRecMoreFollow = 1u << 18;  // further words of the message follow

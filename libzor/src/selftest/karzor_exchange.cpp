@@ -83,18 +83,6 @@ ViStatus writeProgram(ViSession session, const std::vector<ViUInt32> &items)
     return waitRingDrained(session, 200, 11);
 }
 
-ViStatus startRun(ViSession session)
-{
-    ViStatus st = karzor_reg_write(session, KARZOR_REG_BC_PT, 0);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_BM_PT, kMonitorPointer);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_COM_CFG, kComCfgRun);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_CREG, kCregRunFrame);
-    return st;
-}
-
 // Judges what the monitor saw: the transmission, then the answer.
 ViStatus judgeAnswer(const Command &cmd, unsigned bus, ViUInt32 itemCount, const Record *recs, std::size_t n,
                      ViUInt16 *data, ViUInt16 *status)
@@ -160,7 +148,7 @@ extern "C" ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 tra
     if (st < VI_SUCCESS)
         return st;
 
-    st = startRun(session);
+    st = start_program(session, nullptr);
     if (st >= VI_SUCCESS && cmd.broadcast()) {
         sleepMs(2);
         return karzor_reg_write(session, KARZOR_REG_COM_CFG, 0);

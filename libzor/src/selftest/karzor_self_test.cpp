@@ -48,20 +48,6 @@ ViStatus loadVectors(ViSession session)
     return st;
 }
 
-ViStatus runProgram(ViSession session)
-{
-    ViStatus st = karzor_reg_write(session, KARZOR_REG_BC_PT, 0);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_BM_PT, kMonitorPointer);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_COM_CFG, kComCfgRun);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_RTENA, kTerminals01);
-    if (st >= VI_SUCCESS)
-        st = karzor_reg_write(session, KARZOR_REG_CREG, kCregRunFrame);
-    return st;
-}
-
 // Switches the controller, the monitor and the terminals off and stops the module.
 ViStatus switchOff(ViSession session)
 {
@@ -85,7 +71,7 @@ ViStatus run(ViSession session, bool &passed)
     st = loadVectors(session);
     if (st < VI_SUCCESS)
         return st;
-    st = runProgram(session);
+    st = start_program(session, &kTerminals01);
     if (st < VI_SUCCESS)
         return st;
     sleepMs(40);
