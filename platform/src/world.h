@@ -1,6 +1,5 @@
 // The simulated world: instruments, the handle registry, journal and faults.
-#ifndef PLATFORM_SRC_WORLD_H
-#define PLATFORM_SRC_WORLD_H
+#pragma once
 
 #include <platform/sim.h>
 
@@ -144,5 +143,3 @@ std::string toCp1251(const char* utf8);
 
 }  // namespace detail
 }  // namespace zorsim
-
-#endif

@@ -1,7 +1,6 @@
 // The simulated module with its bus, opened through the real driver library,
 // and what the bus-level driver tests set up in it: simulated terminals.
-#ifndef TESTS_DRIVER_BUS_RIG_H
-#define TESTS_DRIVER_BUS_RIG_H
+#pragma once
 
 #include "driver_rig.h"
 
@@ -77,5 +76,3 @@ protected:
 };
 
 }  // namespace driver_test
-
-#endif

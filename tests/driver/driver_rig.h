@@ -1,7 +1,6 @@
 // A simulated carrier with its module, opened through the real driver
 // library, plus journal helpers for the driver tests and benchmarks.
-#ifndef TESTS_DRIVER_DRIVER_RIG_H
-#define TESTS_DRIVER_DRIVER_RIG_H
+#pragma once
 
 #include <libzor/karzor.h>
 #include <platform/karbase.h>
@@ -53,5 +52,3 @@ std::vector<std::string> carrierTrace();
 std::string describe(const std::vector<std::string> &trace);
 
 }  // namespace driver_test
-
-#endif

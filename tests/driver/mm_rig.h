@@ -1,7 +1,6 @@
 // A memory-manager session over the simulated module, opened through the
 // real driver library, and a look at a pool's list for the pool tests.
-#ifndef TESTS_DRIVER_MM_RIG_H
-#define TESTS_DRIVER_MM_RIG_H
+#pragma once
 
 #include "driver_rig.h"
 
@@ -37,5 +36,3 @@ protected:
 };
 
 }  // namespace mm_test
-
-#endif

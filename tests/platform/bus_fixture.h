@@ -2,8 +2,7 @@
 // through the carrier's 16-bit window, tables written into module memory,
 // monitored words read back from channel 0.  The module clock is stepped by
 // hand, so every test runs in simulated time as fast as the host allows.
-#ifndef TESTS_PLATFORM_BUS_FIXTURE_H
-#define TESTS_PLATFORM_BUS_FIXTURE_H
+#pragma once
 
 #include "sim_fixture.h"
 
@@ -196,5 +195,3 @@ private:
 };
 
 } // namespace bustest
-
-#endif

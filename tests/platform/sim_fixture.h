@@ -1,8 +1,7 @@
 // Opens the default simulated module the way the driver library does: a
 // carrier session, a mezzanine session linked to a VISA session, both streams
 // set up.
-#ifndef TESTS_PLATFORM_SIM_FIXTURE_H
-#define TESTS_PLATFORM_SIM_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <platform/karbase.h>
@@ -53,5 +52,3 @@ class SimModuleTest : public ::testing::Test {
   ViSession carrier = 0, mezzanine = 0, rm = 0, session = 0;
   std::shared_ptr<zorsim::Module> module;
 };
-
-#endif

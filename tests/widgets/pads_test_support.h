@@ -1,5 +1,4 @@
-#ifndef PADS_TEST_SUPPORT_H
-#define PADS_TEST_SUPPORT_H
+#pragma once
 
 // Helpers for tests that meet the number pad: it runs a nested event loop,
 // so a test arms a timer that waits for the pad to appear and then acts on it.
@@ -140,5 +139,3 @@ private:
 };
 
 } // namespace pads_test
-
-#endif

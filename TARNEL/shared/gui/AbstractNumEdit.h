@@ -1,5 +1,4 @@
-#ifndef ABSTRACTNUMEDIT_H
-#define ABSTRACTNUMEDIT_H
+#pragma once
 
 #include "qvowidgets_global.h"
 
@@ -89,5 +88,3 @@ private:
     void acceptCurrentText();
     void installValidator(QValidator *validator, int length);
 };
-
-#endif

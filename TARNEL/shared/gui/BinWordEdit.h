@@ -1,5 +1,4 @@
-#ifndef BINWORDEDIT_H
-#define BINWORDEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "IntEdit.h"
@@ -32,5 +31,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<BinWordEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<BinWordEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CWNUMPAD_H
-#define CWNUMPAD_H
+#pragma once
 
 #include <QFrame>
 
@@ -59,5 +58,3 @@ private:
 
 } // namespace gui
 } // namespace qvo
-
-#endif

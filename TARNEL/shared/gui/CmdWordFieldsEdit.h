@@ -1,5 +1,4 @@
-#ifndef CMDWORDFIELDSEDIT_H
-#define CMDWORDFIELDSEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -46,5 +45,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<CmdWordFieldsEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<CmdWordFieldsEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef DOUBLEBYINTEDIT_H
-#define DOUBLEBYINTEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "IntEdit.h"
@@ -36,5 +35,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<DoubleByIntEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<DoubleByIntEdit>);
-
-#endif

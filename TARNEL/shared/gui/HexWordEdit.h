@@ -1,5 +1,4 @@
-#ifndef HEXWORDEDIT_H
-#define HEXWORDEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "IntEdit.h"
@@ -30,5 +29,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<HexWordEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<HexWordEdit>);
-
-#endif

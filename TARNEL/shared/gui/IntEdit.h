@@ -1,5 +1,4 @@
-#ifndef INTEDIT_H
-#define INTEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "AbstractNumEdit.h"
@@ -68,5 +67,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<IntEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<IntEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MULTIBASEINTEDIT_H
-#define MULTIBASEINTEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -54,5 +53,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<MultiBaseIntEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<MultiBaseIntEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef NUM5BITEDIT_H
-#define NUM5BITEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -76,5 +75,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<Num5BitEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<Num5BitEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef NUMEDITINT64VALIDATOR_H
-#define NUMEDITINT64VALIDATOR_H
+#pragma once
 
 #include <QValidator>
 
@@ -21,5 +20,3 @@ private:
     qlonglong bottom_;
     qlonglong top_;
 };
-
-#endif

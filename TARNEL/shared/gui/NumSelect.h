@@ -1,5 +1,4 @@
-#ifndef NUMSELECT_H
-#define NUMSELECT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -108,5 +107,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<Num5BitSelectPanel>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<Num5BitSelectPanel>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SMARTYLINEEDIT_H
-#define SMARTYLINEEDIT_H
+#pragma once
 
 #include <QLineEdit>
 #include <QString>
@@ -62,5 +61,3 @@ private:
     bool locked_ = false;
     int addr_ = 0;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SMARTYLINEEDIT16_H
-#define SMARTYLINEEDIT16_H
+#pragma once
 
 #include "SmartyLineEdit.h"
 #include "qvodesignertag.h"
@@ -25,5 +24,3 @@ public slots:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<SmartyLineEdit16>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<SmartyLineEdit16>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SMARTYLINEEDIT32_H
-#define SMARTYLINEEDIT32_H
+#pragma once
 
 #include "SmartyLineEdit.h"
 #include "qvodesignertag.h"
@@ -25,5 +24,3 @@ public slots:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<SmartyLineEdit32>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<SmartyLineEdit32>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef STATWORDFIELDSEDIT_H
-#define STATWORDFIELDSEDIT_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -51,5 +50,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<StatWordFieldsEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<StatWordFieldsEdit>);
-
-#endif

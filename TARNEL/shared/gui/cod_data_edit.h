@@ -1,5 +1,4 @@
-#ifndef COD_DATA_EDIT_H
-#define COD_DATA_EDIT_H
+#pragma once
 
 #include "edit_struct_data.h"
 
@@ -68,5 +67,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<CodDataEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<CodDataEdit>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef EDIT_STRUCT_DATA_H
-#define EDIT_STRUCT_DATA_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -131,5 +130,3 @@ QVOWIDGETS_EXPORT QDataStream &operator>>(QDataStream &in, EditStructData::WordP
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<EditStructData>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<EditStructData>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef HEXEDITOR_H
-#define HEXEDITOR_H
+#pragma once
 
 #include <QColor>
 #include <QVector>
@@ -125,5 +124,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<HexEditor>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<HexEditor>);
-
-#endif

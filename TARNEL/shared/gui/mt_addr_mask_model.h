@@ -1,5 +1,4 @@
-#ifndef MT_ADDR_MASK_MODEL_H
-#define MT_ADDR_MASK_MODEL_H
+#pragma once
 
 // Address filter marks of the bus monitor: which terminals count and, per
 // terminal, which subaddresses count for receive and for transmit.  Every run
@@ -40,5 +39,3 @@ struct AddrMaskModel
 };
 
 } // namespace mt
-
-#endif

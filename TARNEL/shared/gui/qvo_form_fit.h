@@ -1,5 +1,4 @@
-#ifndef QVO_FORM_FIT_H
-#define QVO_FORM_FIT_H
+#pragma once
 
 class QWidget;
 
@@ -16,5 +15,3 @@ void fitFixedRowsToContents(QWidget *form);
 
 } // namespace gui
 } // namespace qvo
-
-#endif

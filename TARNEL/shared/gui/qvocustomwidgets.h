@@ -1,5 +1,4 @@
-#ifndef QVOCUSTOMWIDGETS_H
-#define QVOCUSTOMWIDGETS_H
+#pragma once
 
 #include <QList>
 #include <QObject>
@@ -22,5 +21,3 @@ public:
 private:
     QList<QDesignerCustomWidgetInterface *> m_widgets;
 };
-
-#endif

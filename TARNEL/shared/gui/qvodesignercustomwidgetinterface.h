@@ -1,5 +1,4 @@
-#ifndef QVODESIGNERCUSTOMWIDGETINTERFACE_H
-#define QVODESIGNERCUSTOMWIDGETINTERFACE_H
+#pragma once
 
 #include "qvodesignertag.h"
 
@@ -31,5 +30,3 @@ public:
 private:
     bool m_initialized = false;
 };
-
-#endif

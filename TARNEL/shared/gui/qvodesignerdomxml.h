@@ -1,5 +1,4 @@
-#ifndef QVODESIGNERDOMXML_H
-#define QVODESIGNERDOMXML_H
+#pragma once
 
 // Every widget's Designer description has one shape: a widget element with
 // its class and default object name, then the geometry, the tool tip and the
@@ -36,5 +35,3 @@
 
 #define QVO_DESIGNER_DOM_XML(cls, name, width, height, toolTip, whatsThis) \
     QVO_DESIGNER_DOM_XML_EX(cls, name, width, height, toolTip, whatsThis, "", "")
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QVODESIGNERTAG_H
-#define QVODESIGNERTAG_H
+#pragma once
 
 // Empty tag that selects a widget's Designer description functions:
 //   const char *designerDomXml(DesignerTag<T>);
@@ -7,5 +6,3 @@
 // declared in the widget's header and defined in its source (UTF-8 strings).
 template <class T>
 struct DesignerTag {};
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QVOWIDGETPLUGINS_H
-#define QVOWIDGETPLUGINS_H
+#pragma once
 
 #include "qvodesignercustomwidgetinterface.h"
 
@@ -53,5 +52,3 @@ QVO_DESIGNER_WIDGET_PLUGIN(MultiBaseIntEdit)
 QVO_DESIGNER_WIDGET_PLUGIN(DoubleByIntEdit)
 QVO_DESIGNER_WIDGET_PLUGIN(SmartyLineEdit16)
 QVO_DESIGNER_WIDGET_PLUGIN(SmartyLineEdit32)
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QVOWIDGETS_GLOBAL_H
-#define QVOWIDGETS_GLOBAL_H
+#pragma once
 
 #include <QtCore/qglobal.h>
 
@@ -9,6 +8,4 @@
 #define QVOWIDGETS_EXPORT Q_DECL_EXPORT
 #else
 #define QVOWIDGETS_EXPORT Q_DECL_IMPORT
-#endif
-
 #endif

@@ -1,5 +1,4 @@
-#ifndef RT_SELECT_ADDR_H
-#define RT_SELECT_ADDR_H
+#pragma once
 
 #include "mt_addr_mask_model.h"
 #include "qvodesignertag.h"
@@ -50,5 +49,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<RtSelectAddr>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<RtSelectAddr>);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef SELNUMTABLE_H
-#define SELNUMTABLE_H
+#pragma once
 
 #include "qvodesignertag.h"
 #include "qvowidgets_global.h"
@@ -71,5 +70,3 @@ private:
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<SelNumTable>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<SelNumTable>);
-
-#endif

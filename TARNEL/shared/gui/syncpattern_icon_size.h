@@ -1,5 +1,4 @@
-#ifndef SYNCPATTERN_ICON_SIZE_H
-#define SYNCPATTERN_ICON_SIZE_H
+#pragma once
 
 #include "qvowidgets_global.h"
 
@@ -23,5 +22,3 @@ QVOWIDGETS_EXPORT QSize iconSizeFromMillimetres(double w_mm, double h_mm);
 
 } // namespace gui
 } // namespace qvo
-
-#endif

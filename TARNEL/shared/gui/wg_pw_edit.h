@@ -1,5 +1,4 @@
-#ifndef WG_PW_EDIT_H
-#define WG_PW_EDIT_H
+#pragma once
 
 #include "edit_struct_data.h"
 
@@ -34,5 +33,3 @@ private:
 // The widget's description and include file for the form designer.
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<WgPwEdit>);
 QVOWIDGETS_EXPORT const char *designerIncludeFile(DesignerTag<WgPwEdit>);
-
-#endif

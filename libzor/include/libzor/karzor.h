@@ -23,8 +23,7 @@
  * worker may share a session.  Ring writers on one session are serialised
  * too; the FIFO is read by one thread at a time.
  */
-#ifndef LIBZOR_KARZOR_H
-#define LIBZOR_KARZOR_H
+#pragma once
 
 #include <platform/visa.h>
 
@@ -162,6 +161,4 @@ ViStatus karzor_fifo_flush(ViSession session);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

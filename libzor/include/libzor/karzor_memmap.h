@@ -2,8 +2,7 @@
  * Module memory map, in 32-bit word addresses, and the data pools that the
  * memory manager hands blocks out of.
  */
-#ifndef LIBZOR_KARZOR_MEMMAP_H
-#define LIBZOR_KARZOR_MEMMAP_H
+#pragma once
 
 #define KARZOR_RAM_START        0x400000u /* the module's data RAM */
 #define KARZOR_RAM_END          0x5FFFFFu
@@ -23,5 +22,3 @@
 /* Pool selectors (MMID) of the memory manager. */
 #define KARZOR_MMID_BC_DATA     1u
 #define KARZOR_MMID_RT_DATA     2u
-
-#endif

@@ -11,8 +11,7 @@
  * started the module's controller and monitor; the self test also stops the
  * module (karzor_stop).
  */
-#ifndef LIBZOR_KARZOR_SELFTEST_H
-#define LIBZOR_KARZOR_SELFTEST_H
+#pragma once
 
 #include <platform/visa.h>
 
@@ -69,6 +68,4 @@ ViStatus karzor_self_test(ViSession session, ViInt16 *result, char *text);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

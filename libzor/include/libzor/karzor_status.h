@@ -7,8 +7,7 @@
  * 0x3FFC0A01); VISA's and the carrier driver's codes pass through unchanged.
  * karzor_error_message() turns a status into a Windows-1251 text.
  */
-#ifndef LIBZOR_KARZOR_STATUS_H
-#define LIBZOR_KARZOR_STATUS_H
+#pragma once
 
 #include <platform/visa.h>
 
@@ -34,5 +33,3 @@
 /* Size of the text buffers that karzor_error_message and
  * karzor_revision_query write into (VISA's size for status texts). */
 #define KARZOR_TEXT_BUFLEN 256
-
-#endif

@@ -27,8 +27,7 @@
  * allocation or freeing in another thread.
  * The manager's lock is always taken before the driver's own locks.
  */
-#ifndef LIBZOR_ZOR_H
-#define LIBZOR_ZOR_H
+#pragma once
 
 #include <libzor/karzor.h>
 
@@ -157,6 +156,4 @@ private:
     zor_pool *pool_;
     zor_session *session_;
 };
-#endif
-
 #endif

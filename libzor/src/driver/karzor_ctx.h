@@ -1,7 +1,6 @@
 // Driver context: the state behind one driver session handle, and the
 // internal operations the driver's source files share.
-#ifndef LIBZOR_KARZOR_CTX_H
-#define LIBZOR_KARZOR_CTX_H
+#pragma once
 
 #include <libzor/karzor.h>
 
@@ -94,5 +93,3 @@ bool streams_option();
 bool autopush_option();
 
 }  // namespace karzor
-
-#endif

@@ -1,7 +1,6 @@
 // Memory-manager session, pools and blocks: the state behind the zor_*
 // handles, shared by the manager's source files.
-#ifndef LIBZOR_ZOR_INTERNAL_H
-#define LIBZOR_ZOR_INTERNAL_H
+#pragma once
 
 #include <libzor/zor.h>
 
@@ -116,5 +115,3 @@ inline bool in_shadow(ViUInt32 address, ViUInt32 count)
 void poller_stop_locked(zor_session *session);
 
 }  // namespace zormm
-
-#endif

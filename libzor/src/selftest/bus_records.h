@@ -1,7 +1,6 @@
 // What the host-driven bus operations share: the bus-controller program
 // items they write, and the monitored word records they read back.
-#ifndef LIBZOR_SELFTEST_BUS_RECORDS_H
-#define LIBZOR_SELFTEST_BUS_RECORDS_H
+#pragma once
 
 #include <libzor/karzor.h>
 
@@ -101,5 +100,3 @@ void sleepMs(int ms);
 
 } // namespace bus
 } // namespace karzor
-
-#endif

@@ -1,7 +1,6 @@
 // The messages the self test expects to see on the bus, built from its
 // program and terminal tables, and their comparison with the monitor's records.
-#ifndef LIBZOR_SELFTEST_SELF_TEST_CHECK_H
-#define LIBZOR_SELFTEST_SELF_TEST_CHECK_H
+#pragma once
 
 #include "bus_records.h"
 #include "self_test_vectors.h"
@@ -32,5 +31,3 @@ bool recordsMatch(const std::vector<Expected> &expected, const bus::Record *reco
 
 } // namespace selftest
 } // namespace karzor
-
-#endif

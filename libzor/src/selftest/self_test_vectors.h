@@ -1,7 +1,6 @@
 // The module's self-test data: a bus-controller program of 20 messages and
 // the tables and data blocks of simulated terminals 0 and 1 that answer it.
-#ifndef LIBZOR_SELFTEST_SELF_TEST_VECTORS_H
-#define LIBZOR_SELFTEST_SELF_TEST_VECTORS_H
+#pragma once
 
 #include <libzor/karzor.h>
 
@@ -34,5 +33,3 @@ const Vectors &vectors();
 
 } // namespace selftest
 } // namespace karzor
-
-#endif

@@ -2,8 +2,7 @@
  * State every part of the bus shares: the module's port, the register values
  * the bus honours, and the engine's time.
  */
-#ifndef PLATFORM_BUS_CONTEXT_H
-#define PLATFORM_BUS_CONTEXT_H
+#pragma once
 
 #include "platform/bus/bus_words.h"
 #include "platform/bus/module_port.h"
@@ -42,5 +41,3 @@ struct Context
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

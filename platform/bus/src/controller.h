@@ -58,8 +58,7 @@
  * The frame ends after the end word or the last chunk once its last word is
  * off the bus; an endless frame without any item ends at once.
  */
-#ifndef PLATFORM_BUS_CONTROLLER_H
-#define PLATFORM_BUS_CONTROLLER_H
+#pragma once
 
 #include "line.h"
 
@@ -156,5 +155,3 @@ private:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

@@ -17,8 +17,7 @@
  *                                        (boundaries 0 and 40) only move by less than a tick
  * Every error but the shift within tolerance sets the word-error bit.
  */
-#ifndef PLATFORM_BUS_DISTORTION_H
-#define PLATFORM_BUS_DISTORTION_H
+#pragma once
 
 #include "line.h"
 
@@ -30,5 +29,3 @@ Word transmittedWord(int bus, uint64_t start, CoDa coda, bool injectionAllowed);
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

@@ -3,8 +3,7 @@
  * outside senders, their start and end in time order, contiguity, collisions,
  * and the segments of other subscribers that the controller counts from.
  */
-#ifndef PLATFORM_BUS_LINE_H
-#define PLATFORM_BUS_LINE_H
+#pragma once
 
 #include "context.h"
 
@@ -78,5 +77,3 @@ private:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

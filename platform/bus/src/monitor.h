@@ -14,8 +14,7 @@
  * start at the first word of MT_DATA, and the host can read back how far the
  * monitor has written.
  */
-#ifndef PLATFORM_BUS_MONITOR_H
-#define PLATFORM_BUS_MONITOR_H
+#pragma once
 
 #include "line.h"
 
@@ -52,5 +51,3 @@ private:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

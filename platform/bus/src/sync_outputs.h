@@ -13,8 +13,7 @@
  *     received clean) on either bus whose address field (bits 15..11) is the
  *     terminal address in rt_bm_rules bits 7..3.
  */
-#ifndef PLATFORM_BUS_SYNC_OUTPUTS_H
-#define PLATFORM_BUS_SYNC_OUTPUTS_H
+#pragma once
 
 #include "line.h"
 
@@ -26,5 +25,3 @@ bool syncOut2Matches(const Context &ctx, const Word &w);
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

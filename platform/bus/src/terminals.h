@@ -45,8 +45,7 @@
  * there and acts on them); the status word that answers the shutdown itself
  * still goes out, even when it shuts down the transmitter of its own bus.
  */
-#ifndef PLATFORM_BUS_TERMINALS_H
-#define PLATFORM_BUS_TERMINALS_H
+#pragma once
 
 #include "line.h"
 
@@ -106,5 +105,3 @@ private:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

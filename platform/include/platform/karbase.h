@@ -16,8 +16,7 @@
  * Every function returns a VISA-style status; closed or unknown handles give
  * VI_ERROR_INV_OBJECT.
  */
-#ifndef PLATFORM_KARBASE_H
-#define PLATFORM_KARBASE_H
+#pragma once
 
 #include "visa.h"
 
@@ -91,6 +90,4 @@ ViStatus karbase_m_read_packet(ViSession vi, ViUInt32 n, void *buffer, ViUInt32 
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -6,8 +6,7 @@
 // the open VISA and carrier handles, the journal of carrier calls and the
 // injected faults.  Tests reach the simulated modules, read the journal,
 // inject faults and reset the world between cases through this header.
-#ifndef PLATFORM_SIM_H
-#define PLATFORM_SIM_H
+#pragma once
 
 #include <platform/sim_module.h>
 #include <platform/visa.h>
@@ -102,5 +101,3 @@ void failOffset(uint32_t offset, ViStatus status, Access access = Access::Any);
 void clearFaults();
 
 }  // namespace zorsim
-
-#endif

@@ -9,8 +9,7 @@
 // atomic against the others whatever thread makes it.  An Engine's hooks run
 // with that lock held; an engine may take the same lock (lock()) from its own
 // threads and so needs no lock of its own for module state.
-#ifndef PLATFORM_SIM_MODULE_H
-#define PLATFORM_SIM_MODULE_H
+#pragma once
 
 #include <platform/karbase.h>
 
@@ -279,5 +278,3 @@ class Module {
 };
 
 }  // namespace zorsim
-
-#endif

@@ -8,8 +8,7 @@
  *
  * Statuses: negative = error, 0 = success, positive = warning.
  */
-#ifndef PLATFORM_VISA_H
-#define PLATFORM_VISA_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -74,6 +73,4 @@ ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

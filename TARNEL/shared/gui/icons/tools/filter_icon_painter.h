@@ -1,5 +1,4 @@
-#ifndef FILTER_ICON_PAINTER_H
-#define FILTER_ICON_PAINTER_H
+#pragma once
 
 // Draws the four funnel pictures of the address filter's "все" buttons.
 // A filled funnel means "mark all", a hollow one crossed by a slash means
@@ -64,5 +63,3 @@ inline QImage draw(const Style &style, int size = 16)
 }
 
 } // namespace filter_icons
-
-#endif

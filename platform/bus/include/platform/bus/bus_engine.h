@@ -14,8 +14,7 @@
  * clock and simulates that stretch at once, as fast as the host can.
  * creg 8 sets the module clock to 0; engine ticks (now()) never go back.
  */
-#ifndef PLATFORM_BUS_BUS_ENGINE_H
-#define PLATFORM_BUS_BUS_ENGINE_H
+#pragma once
 
 #include "platform/bus/bus_words.h"
 #include "platform/bus/module_port.h"
@@ -137,5 +136,3 @@ private:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

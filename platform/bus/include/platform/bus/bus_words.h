@@ -8,8 +8,7 @@
  * 20 bit times from 1 (sync 1..3, data bits 4..19 with the most significant
  * bit first, parity 20).
  */
-#ifndef PLATFORM_BUS_BUS_WORDS_H
-#define PLATFORM_BUS_BUS_WORDS_H
+#pragma once
 
 #include <cstdint>
 
@@ -185,5 +184,3 @@ inline uint64_t stampToTicks(uint64_t base, uint32_t stamp, bool late)
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

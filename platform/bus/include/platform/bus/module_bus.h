@@ -1,8 +1,7 @@
 /*
  * The bus engine fitted into a simulated module of the platform.
  */
-#ifndef PLATFORM_BUS_MODULE_BUS_H
-#define PLATFORM_BUS_MODULE_BUS_H
+#pragma once
 
 #include "platform/bus/bus_engine.h"
 
@@ -21,5 +20,3 @@ BusEngine *busOf(const zorsim::Module &module);
 
 } // namespace bus
 } // namespace zorsim
-
-#endif

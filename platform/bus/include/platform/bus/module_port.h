@@ -10,8 +10,7 @@
  * (recursive), taken by its own thread and by every call into it; the module
  * calls the engine's hooks with that lock held.
  */
-#ifndef PLATFORM_BUS_MODULE_PORT_H
-#define PLATFORM_BUS_MODULE_PORT_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +40,3 @@ public:
 
 } // namespace bus
 } // namespace zorsim
-
-#endif
