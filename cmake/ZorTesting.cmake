@@ -1,20 +1,5 @@
 # Helpers for tests and benchmarks.
 
-# Adds every direct child folder of DIR that holds a CMakeLists.txt.
-function(zor_add_child_dirs dir)
-  if(NOT EXISTS ${dir})
-    return()
-  endif()
-  get_filename_component(prefix ${dir} NAME)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
-      add_subdirectory(${dir}/${child} ${CMAKE_BINARY_DIR}/${prefix}/${child})
-    endif()
-  endforeach()
-endfunction()
-
 # zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST] [TIMEOUT s])
 #
 # Builds one test program and registers it with CTest under its subsystem's

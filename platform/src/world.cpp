@@ -22,9 +22,7 @@ std::shared_ptr<Instrument> makeInstrument(const InstrumentInfo& info) {
   for (unsigned p = 0; p < 4; ++p) {
     if (!info.mezzanines[p]) continue;
     auto module = std::make_shared<Module>(info.mezzanines[p], info.revision);
-#ifdef ZOR_SIM_HAVE_BUS
     if (info.mezzanines[p] == '3') module->setEngine(createBusEngine(*module));
-#endif
     instrument->modules[p] = module;
   }
   return instrument;

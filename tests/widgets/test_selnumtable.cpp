@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TstSelNumTable : public QObject
+class TestSelNumTable : public QObject
 {
     Q_OBJECT
 
@@ -127,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelNumTable)
-#include "tst_selnumtable.moc"
+QTEST_MAIN(TestSelNumTable)
+#include "test_selnumtable.moc"

@@ -34,7 +34,7 @@ void sendMouse(QWidget *panel, QEvent::Type type, const QPoint &pos)
 
 } // namespace
 
-class TstNumSelectPanel : public QObject
+class TestNumSelectPanel : public QObject
 {
     Q_OBJECT
 private slots:
@@ -248,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNumSelectPanel)
-#include "tst_num_select_panel.moc"
+QTEST_MAIN(TestNumSelectPanel)
+#include "test_num_select_panel.moc"

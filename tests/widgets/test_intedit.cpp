@@ -505,4 +505,4 @@ private slots:
 };
 
 QTEST_MAIN(TestIntEdit)
-#include "tst_intedit.moc"
+#include "test_intedit.moc"

@@ -241,4 +241,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMultiBaseIntEdit)
-#include "tst_multibaseintedit.moc"
+#include "test_multibaseintedit.moc"

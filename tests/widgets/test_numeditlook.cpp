@@ -157,4 +157,4 @@ private slots:
 };
 
 QTEST_MAIN(TestNumEditLook)
-#include "tst_numeditlook.moc"
+#include "test_numeditlook.moc"

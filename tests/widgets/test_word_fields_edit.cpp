@@ -74,7 +74,7 @@ void chooseInList(QComboBox *c, int index)
 
 } // namespace
 
-class TstWordFieldsEdit : public QObject
+class TestWordFieldsEdit : public QObject
 {
     Q_OBJECT
     QWidget *m_window = nullptr;
@@ -295,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWordFieldsEdit)
-#include "tst_word_fields_edit.moc"
+QTEST_MAIN(TestWordFieldsEdit)
+#include "test_word_fields_edit.moc"

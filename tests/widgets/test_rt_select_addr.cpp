@@ -52,7 +52,7 @@ const QColor gray(Qt::gray), green(Qt::green), yellow(Qt::yellow);
 
 } // namespace
 
-class TstRtSelectAddr : public QObject
+class TestRtSelectAddr : public QObject
 {
     Q_OBJECT
 private slots:
@@ -302,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRtSelectAddr)
-#include "tst_rt_select_addr.moc"
+QTEST_MAIN(TestRtSelectAddr)
+#include "test_rt_select_addr.moc"

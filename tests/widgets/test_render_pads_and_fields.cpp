@@ -65,7 +65,7 @@ QStringList clippedTexts(QWidget *root)
 
 } // namespace
 
-class TstRenderPadsAndFields : public QObject
+class TestRenderPadsAndFields : public QObject
 {
     Q_OBJECT
 private slots:
@@ -221,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRenderPadsAndFields)
-#include "tst_render_pads_and_fields.moc"
+QTEST_MAIN(TestRenderPadsAndFields)
+#include "test_render_pads_and_fields.moc"

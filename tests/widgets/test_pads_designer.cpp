@@ -50,7 +50,7 @@ Description parse(const char *xml, QString *error)
 
 } // namespace
 
-class TstPadsDesigner : public QObject
+class TestPadsDesigner : public QObject
 {
     Q_OBJECT
 private slots:
@@ -132,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPadsDesigner)
-#include "tst_pads_designer.moc"
+QTEST_MAIN(TestPadsDesigner)
+#include "test_pads_designer.moc"

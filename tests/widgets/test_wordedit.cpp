@@ -291,4 +291,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWordEdit)
-#include "tst_wordedit.moc"
+#include "test_wordedit.moc"

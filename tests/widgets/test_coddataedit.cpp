@@ -622,4 +622,4 @@ private slots:
 };
 
 QTEST_MAIN(TestCodDataEdit)
-#include "tst_coddataedit.moc"
+#include "test_coddataedit.moc"

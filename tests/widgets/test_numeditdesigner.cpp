@@ -121,4 +121,4 @@ private slots:
 };
 
 QTEST_MAIN(TestNumEditDesigner)
-#include "tst_numeditdesigner.moc"
+#include "test_numeditdesigner.moc"

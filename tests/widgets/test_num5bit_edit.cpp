@@ -53,7 +53,7 @@ struct SignalLog
 
 } // namespace
 
-class TstNum5BitEdit : public QObject
+class TestNum5BitEdit : public QObject
 {
     Q_OBJECT
 
@@ -468,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNum5BitEdit)
-#include "tst_num5bit_edit.moc"
+QTEST_MAIN(TestNum5BitEdit)
+#include "test_num5bit_edit.moc"

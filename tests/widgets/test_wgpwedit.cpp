@@ -289,4 +289,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWgPwEdit)
-#include "tst_wgpwedit.moc"
+#include "test_wgpwedit.moc"

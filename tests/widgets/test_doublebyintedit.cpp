@@ -229,4 +229,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDoubleByIntEdit)
-#include "tst_doublebyintedit.moc"
+#include "test_doublebyintedit.moc"

@@ -495,4 +495,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEditStructData)
-#include "tst_editstructdata.moc"
+#include "test_editstructdata.moc"

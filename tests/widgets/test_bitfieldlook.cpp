@@ -164,4 +164,4 @@ private slots:
 };
 
 QTEST_MAIN(TestBitFieldLook)
-#include "tst_bitfieldlook.moc"
+#include "test_bitfieldlook.moc"
