@@ -3,48 +3,59 @@
 
 namespace zorsim {
 
-bool Module::isMemoryAddress(uint32_t address) { return address >= kMemoryFirst && address <= kMemoryLast; }
-
-const uint32_t* Module::pageFor(uint32_t address) const {
-  return pages_[(address - kMemoryFirst) / kMemoryPageWords].get();
+bool Module::isMemoryAddress(uint32_t address)
+{
+    return address >= kMemoryFirst && address <= kMemoryLast;
 }
 
-uint32_t* Module::pageFor(uint32_t address, bool create) {
-  auto& page = pages_[(address - kMemoryFirst) / kMemoryPageWords];
-  if (!page && create) {
-    page.reset(new uint32_t[kMemoryPageWords]());
-    ++allocatedPages_;
-  }
-  return page.get();
+const uint32_t *Module::pageFor(uint32_t address) const
+{
+    return pages_[(address - kMemoryFirst) / kMemoryPageWords].get();
 }
 
-uint32_t Module::readMemory(uint32_t address) const {
-  auto guard = lock();
-  if (!isMemoryAddress(address)) return 0;
-  const uint32_t* page = pageFor(address);
-  return page ? page[address % kMemoryPageWords] : 0;
+uint32_t *Module::pageFor(uint32_t address, bool create)
+{
+    auto &page = pages_[(address - kMemoryFirst) / kMemoryPageWords];
+    if (!page && create) {
+        page.reset(new uint32_t[kMemoryPageWords]());
+        ++allocatedPages_;
+    }
+    return page.get();
 }
 
-void Module::writeMemory(uint32_t address, uint32_t value) {
-  auto guard = lock();
-  if (!isMemoryAddress(address)) {
-    ++ignoredWrites_;
-    return;
-  }
-  // A page that was never written reads as zeros; writing a zero to it needs
-  // no storage.
-  uint32_t* page = pageFor(address, value != 0);
-  if (page) page[address % kMemoryPageWords] = value;
+uint32_t Module::readMemory(uint32_t address) const
+{
+    auto guard = lock();
+    if (!isMemoryAddress(address))
+        return 0;
+    const uint32_t *page = pageFor(address);
+    return page ? page[address % kMemoryPageWords] : 0;
 }
 
-size_t Module::allocatedPages() const {
-  auto guard = lock();
-  return allocatedPages_;
+void Module::writeMemory(uint32_t address, uint32_t value)
+{
+    auto guard = lock();
+    if (!isMemoryAddress(address)) {
+        ++ignoredWrites_;
+        return;
+    }
+    // A page that was never written reads as zeros; writing a zero to it needs
+    // no storage.
+    uint32_t *page = pageFor(address, value != 0);
+    if (page)
+        page[address % kMemoryPageWords] = value;
 }
 
-uint64_t Module::ignoredWrites() const {
-  auto guard = lock();
-  return ignoredWrites_;
+size_t Module::allocatedPages() const
+{
+    auto guard = lock();
+    return allocatedPages_;
 }
 
-}  // namespace zorsim
+uint64_t Module::ignoredWrites() const
+{
+    auto guard = lock();
+    return ignoredWrites_;
+}
+
+} // namespace zorsim

@@ -43,8 +43,7 @@ struct BusEngine::Impl
 {
     explicit Impl(ModulePort &port)
         : ctx(port), monitor(ctx), bc(ctx, line), rts(ctx, line, [this](uint64_t t) { bc.startAt(t); })
-    {
-    }
+    {}
 
     Context ctx;
     Line line;

@@ -20,7 +20,7 @@ struct Context
     explicit Context(ModulePort &p) : port(p) {}
 
     ModulePort &port;
-    uint64_t now = 0;      /* engine ticks since the last reset */
+    uint64_t now = 0;       /* engine ticks since the last reset */
     uint64_t clockZero = 0; /* engine time at which the module clock read 0 */
 
     uint32_t comCfg = 0;

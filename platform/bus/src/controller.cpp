@@ -343,7 +343,7 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
             cand = ref.time + gap;
             withinOwnWords = segmentOpen_[b] && cand <= lastWordEnd_[b];
             contiguous = withinOwnWords && line_.lastEnd(b) == lastWordEnd_[b]
-                && line_.lastSource(b) == Source::Controller;
+                         && line_.lastSource(b) == Source::Controller;
         }
     } else {
         cand = ref.time + std::max<uint64_t>(gap, kMinGap);

@@ -126,7 +126,7 @@ private:
     uint64_t frames_ = 0;
     bool armed_ = false;
 
-    uint32_t chunk_ = 0;       /* word address of the current chunk header */
+    uint32_t chunk_ = 0; /* word address of the current chunk header */
     uint32_t lastEntry_ = 0;
     uint32_t entry_ = 0;
     uint32_t passes_ = 0;
@@ -140,10 +140,10 @@ private:
     bool sentOn_[2] = {false, false};
     bool segmentOpen_[2] = {false, false}; /* the last thing on the bus was the controller's word */
     bool firstItemOfEntry_ = false;
-    int entryBus_ = -1;                 /* bus of the current entry's last word */
+    int entryBus_ = -1; /* bus of the current entry's last word */
     uint64_t entryEnd_ = 0;
     std::vector<uint16_t> entryCommands_[2]; /* its first command words on each bus */
-    int prevBus_ = -1;                  /* the same for the previous entry */
+    int prevBus_ = -1;                       /* the same for the previous entry */
     uint64_t prevEnd_ = 0;
     std::vector<uint16_t> prevCommands_;
     uint16_t lastValue_[2] = {0, 0};

@@ -41,8 +41,7 @@ void Line::clear()
 void Line::schedule(const Word &w)
 {
     auto &q = scheduled_[w.bus & 1];
-    auto it = std::upper_bound(q.begin(), q.end(), w.start,
-                               [](uint64_t s, const Word &x) { return s < x.start; });
+    auto it = std::upper_bound(q.begin(), q.end(), w.start, [](uint64_t s, const Word &x) { return s < x.start; });
     q.insert(it, w);
 }
 
@@ -117,8 +116,7 @@ void Line::takeWordsEndingAt(uint64_t t, std::vector<Word> &out)
             const auto &q = scheduled_[b];
             next = next || (!q.empty() && q.front().start < w.end + kMinGap);
             w.contigNext = next;
-            if (w.source != Source::Controller && !next && !segments_[b].empty()
-                && segments_[b].back().end <= w.end)
+            if (w.source != Source::Controller && !next && !segments_[b].empty() && segments_[b].back().end <= w.end)
                 segments_[b].back().closed = true;
             out.push_back(w);
         }

@@ -23,12 +23,12 @@ struct Word
     uint64_t end = 0;
     uint16_t value = 0;
     bool commandSync = false;
-    uint32_t status = 0;   /* record bits 20..31: receive errors and first-error bit number */
+    uint32_t status = 0; /* record bits 20..31: receive errors and first-error bit number */
     bool responseMark = false;
     bool contigPrev = false;
     bool contigNext = false;
     Source source = Source::External;
-    int terminal = -1;     /* sending terminal for Source::Terminal */
+    int terminal = -1; /* sending terminal for Source::Terminal */
 };
 
 /* A run of contiguous words on one bus sent by someone other than the controller. */
@@ -66,8 +66,8 @@ public:
     bool busy() const;
 
 private:
-    std::vector<Word> scheduled_[2];   /* sorted by start */
-    std::vector<Word> onLine_[2];      /* started, not ended */
+    std::vector<Word> scheduled_[2]; /* sorted by start */
+    std::vector<Word> onLine_[2];    /* started, not ended */
     uint64_t lastEnd_[2] = {0, 0};
     uint64_t lastStart_[2] = {0, 0};
     bool heard_[2] = {false, false};

@@ -16,10 +16,7 @@ public:
     BusEngine &bus() { return bus_; }
 
     /* zorsim::Engine */
-    void registerWritten(zorsim::Module &, unsigned reg, uint32_t value) override
-    {
-        bus_.onWordWritten(reg, value);
-    }
+    void registerWritten(zorsim::Module &, unsigned reg, uint32_t value) override { bus_.onWordWritten(reg, value); }
     uint16_t registerWordRead(zorsim::Module &, unsigned word, uint16_t stored) override
     {
         uint16_t v = stored;

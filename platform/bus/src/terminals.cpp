@@ -12,28 +12,46 @@ namespace {
 enum RtDes : uint32_t {
     DesCountMask = 0x3F,
     DesCountFromCommand = 63,
-    DesDisconnect = 1u << 6,       /* dbca */
+    DesDisconnect = 1u << 6,        /* dbca */
     DesDisconnectStartBc = 1u << 7, /* dbca_bcstart */
-    DesWrapAround = 1u << 8,       /* wa */
-    DesModuleStatus = 1u << 12,    /* swb_sav */
-    DesLastCommand = 1u << 13,     /* lcmd_dw */
-    DesWrongBus = 1u << 14,        /* wrong_ch */
-    DesNoAnswer = 1u << 15,        /* sw_dis */
-    DesCountMaskWord = 1u << 16,   /* legal table present */
-    DesIllegal = 1u << 17,         /* com_illegal */
+    DesWrapAround = 1u << 8,        /* wa */
+    DesModuleStatus = 1u << 12,     /* swb_sav */
+    DesLastCommand = 1u << 13,      /* lcmd_dw */
+    DesWrongBus = 1u << 14,         /* wrong_ch */
+    DesNoAnswer = 1u << 15,         /* sw_dis */
+    DesCountMaskWord = 1u << 16,    /* legal table present */
+    DesIllegal = 1u << 17,          /* com_illegal */
 };
 
 constexpr uint16_t kStatusMessageError = 0x400;
 constexpr uint16_t kStatusBroadcastReceived = 0x10;
 constexpr int kBroadcast = 31;
 
-int address(uint16_t command) { return command >> 11; }
-bool transmits(uint16_t command) { return command & 0x400; }
-unsigned subaddress(uint16_t command) { return (command >> 5) & 31; }
-unsigned countField(uint16_t command) { return command & 31; }
-unsigned wordCount(uint16_t command) { return countField(command) ? countField(command) : 32; }
+int address(uint16_t command)
+{
+    return command >> 11;
+}
+bool transmits(uint16_t command)
+{
+    return command & 0x400;
+}
+unsigned subaddress(uint16_t command)
+{
+    return (command >> 5) & 31;
+}
+unsigned countField(uint16_t command)
+{
+    return command & 31;
+}
+unsigned wordCount(uint16_t command)
+{
+    return countField(command) ? countField(command) : 32;
+}
 
-bool clean(const Word &w) { return !(w.status & RecWordError); }
+bool clean(const Word &w)
+{
+    return !(w.status & RecWordError);
+}
 
 } // namespace
 
@@ -65,7 +83,7 @@ Terminals::Descriptor Terminals::descriptor(int rt, uint16_t command) const
     uint32_t base;
     if (isModeCommand(command))
         base = (subaddress(command) == 0 ? kRtSwMc0Base : kRtSwMc31Base) + uint32_t(rt) * 0x100
-            + countField(command) * 8 + tx * 4;
+               + countField(command) * 8 + tx * 4;
     else
         base = kRtSwBase + uint32_t(rt) * 0x100 + subaddress(command) * 8 + tx * 4;
     Descriptor d;
@@ -101,8 +119,8 @@ void Terminals::analyse(int bus, const std::vector<Word> &run)
         return;
     const uint16_t command = first.value;
 
-    if (run.size() >= 2 && run[1].commandSync && clean(run[1]) && !transmits(command)
-        && transmits(run[1].value) && !isModeCommand(command) && !isModeCommand(run[1].value)) {
+    if (run.size() >= 2 && run[1].commandSync && clean(run[1]) && !transmits(command) && transmits(run[1].value)
+        && !isModeCommand(command) && !isModeCommand(run[1].value)) {
         if (run.size() != 2)
             return;
         const uint16_t txCommand = run[1].value;

@@ -61,8 +61,7 @@ class Terminals
 public:
     Terminals(Context &ctx, Line &line, std::function<void(uint64_t)> startController)
         : ctx_(ctx), line_(line), startController_(std::move(startController))
-    {
-    }
+    {}
 
     void reset();
     void onWordEnd(const Word &w);
@@ -76,7 +75,7 @@ private:
     struct Transfer
     {
         bool active = false;
-        int receiver = -1;  /* -1: broadcast */
+        int receiver = -1; /* -1: broadcast */
         int transmitter = -1;
         uint16_t command = 0;
     };

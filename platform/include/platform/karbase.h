@@ -25,19 +25,19 @@ extern "C" {
 #endif
 
 /* Mezzanine attributes */
-#define KARBASE_ATTR_CONTEXT       ((ViAttr)0x3FFF0808) /* pointer-wide slot for the caller */
-#define KARBASE_ATTR_DRIVER_MODE   ((ViAttr)0x3FFF080B)
-#define KARBASE_ATTR_LINK_SESSION  ((ViAttr)0x3FFF080C) /* session to accept as this mezzanine */
+#define KARBASE_ATTR_CONTEXT ((ViAttr)0x3FFF0808) /* pointer-wide slot for the caller */
+#define KARBASE_ATTR_DRIVER_MODE ((ViAttr)0x3FFF080B)
+#define KARBASE_ATTR_LINK_SESSION ((ViAttr)0x3FFF080C) /* session to accept as this mezzanine */
 
 /* The carrier's own statuses */
-#define KARBASE_ERROR_POSITION     ((ViStatus)0xBFFC0001) /* position outside 1..4 */
-#define KARBASE_ERROR_NO_MEZZANINE ((ViStatus)0xBFFC0002) /* nothing fitted at the position */
-#define KARBASE_ERROR_CHANNEL      ((ViStatus)0xBFFC0003) /* channel outside 0..2 or wrong for the call */
-#define KARBASE_ERROR_OFFSET       ((ViStatus)0xBFFC0004) /* register byte offset outside 0..62 or odd */
+#define KARBASE_ERROR_POSITION ((ViStatus)0xBFFC0001)      /* position outside 1..4 */
+#define KARBASE_ERROR_NO_MEZZANINE ((ViStatus)0xBFFC0002)  /* nothing fitted at the position */
+#define KARBASE_ERROR_CHANNEL ((ViStatus)0xBFFC0003)       /* channel outside 0..2 or wrong for the call */
+#define KARBASE_ERROR_OFFSET ((ViStatus)0xBFFC0004)        /* register byte offset outside 0..62 or odd */
 #define KARBASE_ERROR_NOT_ALLOCATED ((ViStatus)0xBFFC0005) /* channel buffer not allocated */
-#define KARBASE_ERROR_RANGE        ((ViStatus)0xBFFC0006) /* entries outside the channel buffer */
-#define KARBASE_ERROR_BUSY         ((ViStatus)0xBFFC0007) /* channel still transferring */
-#define KARBASE_ERROR_TYPE         ((ViStatus)0xBFFC0011) /* wrong or missing mezzanine type */
+#define KARBASE_ERROR_RANGE ((ViStatus)0xBFFC0006)         /* entries outside the channel buffer */
+#define KARBASE_ERROR_BUSY ((ViStatus)0xBFFC0007)          /* channel still transferring */
+#define KARBASE_ERROR_TYPE ((ViStatus)0xBFFC0011)          /* wrong or missing mezzanine type */
 
 ViStatus karbase_init(ViRsrc resource, ViUInt16 id_query, ViUInt16 reset, ViSession *carrier);
 ViStatus karbase_close(ViSession carrier);

@@ -29,46 +29,46 @@ namespace zorsim {
 // (high half) of the 16-bit register window.
 namespace reg {
 enum : unsigned {
-  com_cfg = 0x00,
-  mez_id = 0x01,
-  rtena = 0x02,
-  time_tag_lsb = 0x03,
-  time_tag_msb = 0x04,
-  creg = 0x05,
-  tx_cntrl_a = 0x06,
-  tx_cntrl_b = 0x07,
-  wg_bc_pt = 0x08,
-  wm_pt = 0x09,
-  bc_pt = 0x0A,
-  bm_pt = 0x0B,
-  rt_bm_rules = 0x0C,
-  acntrl_1 = 0x0D,
-  acntrl_2 = 0x0E,
-  bm_mask = 0x0F,
+    com_cfg = 0x00,
+    mez_id = 0x01,
+    rtena = 0x02,
+    time_tag_lsb = 0x03,
+    time_tag_msb = 0x04,
+    creg = 0x05,
+    tx_cntrl_a = 0x06,
+    tx_cntrl_b = 0x07,
+    wg_bc_pt = 0x08,
+    wm_pt = 0x09,
+    bc_pt = 0x0A,
+    bm_pt = 0x0B,
+    rt_bm_rules = 0x0C,
+    acntrl_1 = 0x0D,
+    acntrl_2 = 0x0E,
+    bm_mask = 0x0F,
 };
-}  // namespace reg
+} // namespace reg
 
 constexpr unsigned kRegisterWords = 32;
-constexpr unsigned kMezCmdWord = 0x11;  // high half of register 1, byte offset 34
+constexpr unsigned kMezCmdWord = 0x11; // high half of register 1, byte offset 34
 
 // Bits of the mez_cmd word.
 namespace mezcmd {
 enum : uint16_t {
-  semaphore = 0x0001,
-  hand_over = 0x0040,
-  read_strobe = 0x0080,
-  kept = 0x0100,
-  stream_enable = 0x0400,
-  write_strobe = 0x0800,
-  revision_mask = 0xF000,
+    semaphore = 0x0001,
+    hand_over = 0x0040,
+    read_strobe = 0x0080,
+    kept = 0x0100,
+    stream_enable = 0x0400,
+    write_strobe = 0x0800,
+    revision_mask = 0xF000,
 };
-}  // namespace mezcmd
+} // namespace mezcmd
 
 // Module memory, in 32-bit words.
-constexpr uint32_t kMemoryFirst = 0x400000;  // RAM: BC_DATA, RT_SW, RT_SW_MC, RT_DATA, MT_DATA
+constexpr uint32_t kMemoryFirst = 0x400000; // RAM: BC_DATA, RT_SW, RT_SW_MC, RT_DATA, MT_DATA
 constexpr uint32_t kRamLast = 0x5FFFFF;
 constexpr uint32_t kIramFirst = 0x600000;
-constexpr uint32_t kMemoryLast = 0x60FFFF;  // end of IRAM
+constexpr uint32_t kMemoryLast = 0x60FFFF; // end of IRAM
 constexpr uint32_t kMemoryPageWords = 0x1000;
 
 // Channel-0 entry tag bit: the entry carries no data word (padding).
@@ -77,7 +77,7 @@ constexpr uint32_t kNoDataTag = 0x40000000;
 constexpr uint32_t kRingAddressMask = 0x7FFFFF;
 constexpr uint32_t kRingMoreFollow = 0x80000000;
 
-constexpr uint64_t kTicksPerSecond = 4000000;  // module clock: 0.25 us ticks
+constexpr uint64_t kTicksPerSecond = 4000000; // module clock: 0.25 us ticks
 constexpr unsigned kEntriesPerPacket = 8;
 constexpr unsigned kPacketBytes = 64;
 
@@ -85,27 +85,30 @@ constexpr unsigned kPacketBytes = 64;
 // day in bits 22..38, day (modulo 366) in bits 39..47.
 uint64_t packTime48(uint64_t ticks);
 
-struct FifoEntry {
-  uint32_t tag;
-  uint32_t payload;
+struct FifoEntry
+{
+    uint32_t tag;
+    uint32_t payload;
 };
 
-struct RingEntry {
-  uint32_t tag;
-  uint32_t value;
+struct RingEntry
+{
+    uint32_t tag;
+    uint32_t value;
 };
 
 // Stream parameters the carrier records per channel.
-struct ChannelSettings {
-  uint32_t allocBytes = 0;
-  uint32_t sampleWidth = 0;
-  uint32_t firstDelay = 0;
-  uint32_t clock = 0;
-  uint32_t mode = 0;
-  uint32_t trigger = 0;
-  uint32_t blockSize = 0;   // channel 1: longest sub-block in entries (0: the whole buffer)
-  uint32_t packetSize = 0;
-  bool started = false;
+struct ChannelSettings
+{
+    uint32_t allocBytes = 0;
+    uint32_t sampleWidth = 0;
+    uint32_t firstDelay = 0;
+    uint32_t clock = 0;
+    uint32_t mode = 0;
+    uint32_t trigger = 0;
+    uint32_t blockSize = 0; // channel 1: longest sub-block in entries (0: the whole buffer)
+    uint32_t packetSize = 0;
+    bool started = false;
 };
 
 enum class StreamParameter { SampleWidth, FirstDelay, Clock, Mode, Trigger, BlockSize, PacketSize };
@@ -116,165 +119,168 @@ class Module;
 // is called with the module's lock held; an engine that has a lock of its own
 // takes the module's lock (Module::lock()) before it, from its own threads too,
 // so the two are always taken in one order.
-class Engine {
- public:
-  virtual ~Engine();
-  // A 32-bit register took effect: its low half (word reg) was written by the
-  // host, which writes the high half first.  value is the whole register.
-  // Not called for mez_id/mez_cmd (register 1) and the time tags (3, 4).
-  virtual void registerWritten(Module& module, unsigned reg, uint32_t value);
-  // The host reads a register word; the engine may show live status bits.
-  // stored is what the module holds (for the time tags: its clock).
-  virtual uint16_t registerWordRead(Module& module, unsigned word, uint16_t stored);
-  // The module is being discarded: stop every thread that touches it.
-  // Called without the module lock.
-  virtual void shutdown(Module& module);
+class Engine
+{
+public:
+    virtual ~Engine();
+    // A 32-bit register took effect: its low half (word reg) was written by the
+    // host, which writes the high half first.  value is the whole register.
+    // Not called for mez_id/mez_cmd (register 1) and the time tags (3, 4).
+    virtual void registerWritten(Module &module, unsigned reg, uint32_t value);
+    // The host reads a register word; the engine may show live status bits.
+    // stored is what the module holds (for the time tags: its clock).
+    virtual uint16_t registerWordRead(Module &module, unsigned word, uint16_t stored);
+    // The module is being discarded: stop every thread that touches it.
+    // Called without the module lock.
+    virtual void shutdown(Module &module);
 };
 
 // Made by the bus behaviour, when it is built into the platform, for every
 // bus-interface mezzanine (type '3') of the world.
-std::shared_ptr<Engine> createBusEngine(Module& module);
+std::shared_ptr<Engine> createBusEngine(Module &module);
 
-class Module {
- public:
-  Module(char type, uint16_t revision);
-  ~Module();
-  Module(const Module&) = delete;
-  Module& operator=(const Module&) = delete;
+class Module
+{
+public:
+    Module(char type, uint16_t revision);
+    ~Module();
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
 
-  char type() const { return type_; }
-  std::unique_lock<std::recursive_mutex> lock() const;
+    char type() const { return type_; }
+    std::unique_lock<std::recursive_mutex> lock() const;
 
-  // --- Register window as the carrier reaches it (side effects included) ---
-  uint16_t hostRead16(unsigned word);
-  void hostWrite16(unsigned word, uint16_t value);
+    // --- Register window as the carrier reaches it (side effects included) ---
+    uint16_t hostRead16(unsigned word);
+    void hostWrite16(unsigned word, uint16_t value);
 
-  // --- Direct access for tests and behaviours (no strobes, no hooks) ---
-  // peekWord gives what the host would read, the clock words live.
-  uint16_t peekWord(unsigned word) const;
-  void pokeWord(unsigned word, uint16_t value);
-  uint32_t peekRegister(unsigned reg) const;
-  void pokeRegister(unsigned reg, uint32_t value);
-  uint16_t hardwareRevision() const;
-  void setHardwareRevision(uint16_t revision);
+    // --- Direct access for tests and behaviours (no strobes, no hooks) ---
+    // peekWord gives what the host would read, the clock words live.
+    uint16_t peekWord(unsigned word) const;
+    void pokeWord(unsigned word, uint16_t value);
+    uint32_t peekRegister(unsigned reg) const;
+    void pokeRegister(unsigned reg, uint32_t value);
+    uint16_t hardwareRevision() const;
+    void setHardwareRevision(uint16_t revision);
 
-  // --- Memory (word addresses).  Outside 0x400000..0x60FFFF reads give 0 and
-  // writes are ignored and counted.  Pages are allocated at the first
-  // non-zero write. ---
-  static bool isMemoryAddress(uint32_t address);
-  uint32_t readMemory(uint32_t address) const;
-  void writeMemory(uint32_t address, uint32_t value);
-  size_t allocatedPages() const;
-  uint64_t ignoredWrites() const;
+    // --- Memory (word addresses).  Outside 0x400000..0x60FFFF reads give 0 and
+    // writes are ignored and counted.  Pages are allocated at the first
+    // non-zero write. ---
+    static bool isMemoryAddress(uint32_t address);
+    uint32_t readMemory(uint32_t address) const;
+    void writeMemory(uint32_t address, uint32_t value);
+    size_t allocatedPages() const;
+    uint64_t ignoredWrites() const;
 
-  // --- Clock: free-running 4 MHz, following the host's steady clock unless
-  // switched to manual (then it only moves by advanceClock/setClockTicks). ---
-  uint64_t clockTicks() const;
-  uint64_t time48() const { return packTime48(clockTicks()); }
-  void restartClock(uint64_t from = 0);
-  void setClockManual(bool manual);
-  void advanceClock(uint64_t ticks);
+    // --- Clock: free-running 4 MHz, following the host's steady clock unless
+    // switched to manual (then it only moves by advanceClock/setClockTicks). ---
+    uint64_t clockTicks() const;
+    uint64_t time48() const { return packTime48(clockTicks()); }
+    void restartClock(uint64_t from = 0);
+    void setClockManual(bool manual);
+    void advanceClock(uint64_t ticks);
 
-  // --- Channel 0 (module to host) producer side ---
-  // Puts one entry into the module's input packet; a full packet (8 entries)
-  // is sent to the carrier buffer.  False when the buffer is full (counted).
-  bool pushInput(uint32_t tag, uint32_t payload);
-  size_t pushInputs(const FifoEntry* entries, size_t count);
-  // Pads the partly filled packet with no-data entries and sends it.
-  void handOver();
-  size_t sentPackets() const;     // waiting in the carrier buffer
-  size_t partialEntries() const;  // in the module's unfinished packet
-  uint64_t droppedInputs() const;
+    // --- Channel 0 (module to host) producer side ---
+    // Puts one entry into the module's input packet; a full packet (8 entries)
+    // is sent to the carrier buffer.  False when the buffer is full (counted).
+    bool pushInput(uint32_t tag, uint32_t payload);
+    size_t pushInputs(const FifoEntry *entries, size_t count);
+    // Pads the partly filled packet with no-data entries and sends it.
+    void handOver();
+    size_t sentPackets() const;    // waiting in the carrier buffer
+    size_t partialEntries() const; // in the module's unfinished packet
+    uint64_t droppedInputs() const;
 
-  // --- Channel 1 (host to module) ---
-  // Entries per second; 0 means as fast as the host allows (default).
-  void setOutputSpeed(double entriesPerSecond);
-  // While set, a started sub-block never finishes (the channel stays busy).
-  void setOutputStalled(bool stalled);
-  bool outputBusy() const;
-  bool waitOutputIdle(std::chrono::milliseconds timeout) const;
-  uint64_t appliedOutputEntries() const;
-  // The ring slot as the host wrote it ({0, 0} outside the ring), and the
-  // ring's size in entries (0 before alloc).
-  RingEntry peekRing(uint32_t position) const;
-  uint32_t ringEntries() const;
+    // --- Channel 1 (host to module) ---
+    // Entries per second; 0 means as fast as the host allows (default).
+    void setOutputSpeed(double entriesPerSecond);
+    // While set, a started sub-block never finishes (the channel stays busy).
+    void setOutputStalled(bool stalled);
+    bool outputBusy() const;
+    bool waitOutputIdle(std::chrono::milliseconds timeout) const;
+    uint64_t appliedOutputEntries() const;
+    // The ring slot as the host wrote it ({0, 0} outside the ring), and the
+    // ring's size in entries (0 before alloc).
+    RingEntry peekRing(uint32_t position) const;
+    uint32_t ringEntries() const;
 
-  ChannelSettings channelSettings(unsigned channel) const;
+    ChannelSettings channelSettings(unsigned channel) const;
 
-  void setEngine(std::shared_ptr<Engine> engine);
-  std::shared_ptr<Engine> engine() const;
+    void setEngine(std::shared_ptr<Engine> engine);
+    std::shared_ptr<Engine> engine() const;
 
-  // --- Carrier operations (statuses of karbase.h) ---
-  ViStatus carrierAlloc(unsigned channel, uint32_t bytes);
-  ViStatus carrierSetParameter(unsigned channel, StreamParameter parameter, uint32_t value);
-  ViStatus carrierStart(unsigned channel);
-  ViStatus carrierStop(unsigned channel);
-  ViStatus carrierReset(unsigned channel);
-  ViStatus carrierState(unsigned channel, int16_t* state) const;
-  ViStatus carrierWriteBlock(uint32_t position, uint32_t count, const void* entries);
-  ViStatus carrierSubblockStart(unsigned channel, uint32_t first, uint32_t count);
-  ViStatus carrierReadPacket(uint32_t n, void* buffer, uint32_t* delivered);
+    // --- Carrier operations (statuses of karbase.h) ---
+    ViStatus carrierAlloc(unsigned channel, uint32_t bytes);
+    ViStatus carrierSetParameter(unsigned channel, StreamParameter parameter, uint32_t value);
+    ViStatus carrierStart(unsigned channel);
+    ViStatus carrierStop(unsigned channel);
+    ViStatus carrierReset(unsigned channel);
+    ViStatus carrierState(unsigned channel, int16_t *state) const;
+    ViStatus carrierWriteBlock(uint32_t position, uint32_t count, const void *entries);
+    ViStatus carrierSubblockStart(unsigned channel, uint32_t first, uint32_t count);
+    ViStatus carrierReadPacket(uint32_t n, void *buffer, uint32_t *delivered);
 
-  // Stops the channel-1 worker and the engine; the module stays readable.
-  void shutdown();
+    // Stops the channel-1 worker and the engine; the module stays readable.
+    void shutdown();
 
- private:
-  using Packet = std::array<uint32_t, 16>;
-  struct FreeDeleter {
-    void operator()(void* p) const;
-  };
+private:
+    using Packet = std::array<uint32_t, 16>;
+    struct FreeDeleter
+    {
+        void operator()(void *p) const;
+    };
 
-  void mezCmdWriteLocked(uint16_t value);
-  uint16_t readWordLocked(unsigned word, bool latch) const;
-  uint32_t* pageFor(uint32_t address, bool create);
-  const uint32_t* pageFor(uint32_t address) const;
-  void dropInputLocked();
-  void abortOutputLocked();
-  size_t inputCapacityLocked() const;
-  void workerLoop();
+    void mezCmdWriteLocked(uint16_t value);
+    uint16_t readWordLocked(unsigned word, bool latch) const;
+    uint32_t *pageFor(uint32_t address, bool create);
+    const uint32_t *pageFor(uint32_t address) const;
+    void dropInputLocked();
+    void abortOutputLocked();
+    size_t inputCapacityLocked() const;
+    void workerLoop();
 
-  const char type_;
-  mutable std::recursive_mutex mutex_;
-  mutable std::condition_variable_any changed_;
+    const char type_;
+    mutable std::recursive_mutex mutex_;
+    mutable std::condition_variable_any changed_;
 
-  // registers
-  std::array<uint16_t, kRegisterWords> words_{};
-  uint16_t mezId_;
-  uint16_t revision_;
-  mutable uint64_t latchLsb_ = 0;
-  mutable uint64_t latchMsb_ = 0;
+    // registers
+    std::array<uint16_t, kRegisterWords> words_{};
+    uint16_t mezId_;
+    uint16_t revision_;
+    mutable uint64_t latchLsb_ = 0;
+    mutable uint64_t latchMsb_ = 0;
 
-  // memory
-  std::array<std::unique_ptr<uint32_t[]>, (kMemoryLast + 1 - kMemoryFirst) / kMemoryPageWords> pages_;
-  size_t allocatedPages_ = 0;
-  uint64_t ignoredWrites_ = 0;
+    // memory
+    std::array<std::unique_ptr<uint32_t[]>, (kMemoryLast + 1 - kMemoryFirst) / kMemoryPageWords> pages_;
+    size_t allocatedPages_ = 0;
+    uint64_t ignoredWrites_ = 0;
 
-  // clock
-  bool clockManual_ = false;
-  uint64_t clockBase_ = 0;
-  std::chrono::steady_clock::time_point clockStart_;
+    // clock
+    bool clockManual_ = false;
+    uint64_t clockBase_ = 0;
+    std::chrono::steady_clock::time_point clockStart_;
 
-  // channels
-  std::array<ChannelSettings, 2> channels_;
-  std::deque<Packet> sent_;
-  Packet partial_{};
-  unsigned partialCount_ = 0;
-  uint64_t droppedInputs_ = 0;
+    // channels
+    std::array<ChannelSettings, 2> channels_;
+    std::deque<Packet> sent_;
+    Packet partial_{};
+    unsigned partialCount_ = 0;
+    uint64_t droppedInputs_ = 0;
 
-  std::unique_ptr<RingEntry, FreeDeleter> ring_;
-  uint32_t ringEntries_ = 0;
-  bool outBusy_ = false;
-  uint32_t outNext_ = 0;
-  uint32_t outEnd_ = 0;
-  uint64_t outApplied_ = 0;           // in the current sub-block
-  uint64_t outAppliedTotal_ = 0;
-  std::chrono::steady_clock::time_point outStarted_;
-  double outSpeed_ = 0;
-  bool outStalled_ = false;
-  bool quit_ = false;
-  std::thread worker_;
+    std::unique_ptr<RingEntry, FreeDeleter> ring_;
+    uint32_t ringEntries_ = 0;
+    bool outBusy_ = false;
+    uint32_t outNext_ = 0;
+    uint32_t outEnd_ = 0;
+    uint64_t outApplied_ = 0; // in the current sub-block
+    uint64_t outAppliedTotal_ = 0;
+    std::chrono::steady_clock::time_point outStarted_;
+    double outSpeed_ = 0;
+    bool outStalled_ = false;
+    bool quit_ = false;
+    std::thread worker_;
 
-  std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Engine> engine_;
 };
 
-}  // namespace zorsim
+} // namespace zorsim

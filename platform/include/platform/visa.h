@@ -19,7 +19,7 @@ extern "C" {
 
 typedef int32_t ViStatus;
 typedef uint32_t ViObject;
-typedef ViObject ViSession;   /* 32-bit handle; 0 is never a valid session */
+typedef ViObject ViSession; /* 32-bit handle; 0 is never a valid session */
 typedef ViObject ViFindList;
 typedef uint32_t ViAttr;
 typedef uintptr_t ViAttrState; /* pointer-wide: VI_ATTR_USER_DATA holds a pointer */
@@ -34,30 +34,30 @@ typedef int16_t ViInt16;
 
 /* Statuses */
 #define VI_SUCCESS ((ViStatus)0)
-#define VI_WARN_NSUP_ATTR_STATE   ((ViStatus)0x3FFF0084)
-#define VI_ERROR_SYSTEM_ERROR     ((ViStatus)0xBFFF0000)
-#define VI_ERROR_INV_OBJECT       ((ViStatus)0xBFFF000E)
-#define VI_ERROR_RSRC_NFOUND      ((ViStatus)0xBFFF0011)
-#define VI_ERROR_INV_RSRC_NAME    ((ViStatus)0xBFFF0012)
-#define VI_ERROR_TMO              ((ViStatus)0xBFFF0015)
-#define VI_ERROR_NSUP_ATTR        ((ViStatus)0xBFFF001D)
-#define VI_ERROR_NSUP_ATTR_STATE  ((ViStatus)0xBFFF001E)
-#define VI_ERROR_ATTR_READONLY    ((ViStatus)0xBFFF001F)
-#define VI_ERROR_ALLOC            ((ViStatus)0xBFFF003C)
-#define VI_ERROR_INV_EXPR         ((ViStatus)0xBFFF0067)
-#define VI_ERROR_NIMPL_OPER       ((ViStatus)0xBFFF0081)
-#define VI_ERROR_INV_PARAMETER    ((ViStatus)0xBFFF0078)
-#define VI_ERROR_INV_SETUP        ((ViStatus)0xBFFF003A)
+#define VI_WARN_NSUP_ATTR_STATE ((ViStatus)0x3FFF0084)
+#define VI_ERROR_SYSTEM_ERROR ((ViStatus)0xBFFF0000)
+#define VI_ERROR_INV_OBJECT ((ViStatus)0xBFFF000E)
+#define VI_ERROR_RSRC_NFOUND ((ViStatus)0xBFFF0011)
+#define VI_ERROR_INV_RSRC_NAME ((ViStatus)0xBFFF0012)
+#define VI_ERROR_TMO ((ViStatus)0xBFFF0015)
+#define VI_ERROR_NSUP_ATTR ((ViStatus)0xBFFF001D)
+#define VI_ERROR_NSUP_ATTR_STATE ((ViStatus)0xBFFF001E)
+#define VI_ERROR_ATTR_READONLY ((ViStatus)0xBFFF001F)
+#define VI_ERROR_ALLOC ((ViStatus)0xBFFF003C)
+#define VI_ERROR_INV_EXPR ((ViStatus)0xBFFF0067)
+#define VI_ERROR_NIMPL_OPER ((ViStatus)0xBFFF0081)
+#define VI_ERROR_INV_PARAMETER ((ViStatus)0xBFFF0078)
+#define VI_ERROR_INV_SETUP ((ViStatus)0xBFFF003A)
 
 /* Attributes.  viGetAttribute writes a ViAttrState for VI_ATTR_USER_DATA and
  * a 16-bit value (ViUInt16/ViInt16) for all the others listed here. */
-#define VI_ATTR_USER_DATA         ((ViAttr)0x3FFF0007)
-#define VI_ATTR_MAINFRAME_LA      ((ViAttr)0x3FFF0070)
-#define VI_ATTR_VXI_LA            ((ViAttr)0x3FFF00D5)
-#define VI_ATTR_MANF_ID           ((ViAttr)0x3FFF00D9)
-#define VI_ATTR_MODEL_CODE        ((ViAttr)0x3FFF00DF)
-#define VI_ATTR_SLOT              ((ViAttr)0x3FFF00E8)
-#define VI_ATTR_INTF_NUM          ((ViAttr)0x3FFF0176)
+#define VI_ATTR_USER_DATA ((ViAttr)0x3FFF0007)
+#define VI_ATTR_MAINFRAME_LA ((ViAttr)0x3FFF0070)
+#define VI_ATTR_VXI_LA ((ViAttr)0x3FFF00D5)
+#define VI_ATTR_MANF_ID ((ViAttr)0x3FFF00D9)
+#define VI_ATTR_MODEL_CODE ((ViAttr)0x3FFF00DF)
+#define VI_ATTR_SLOT ((ViAttr)0x3FFF00E8)
+#define VI_ATTR_INTF_NUM ((ViAttr)0x3FFF0176)
 
 ViStatus viOpenDefaultRM(ViSession *rm);
 ViStatus viOpen(ViSession rm, ViRsrc name, ViAccessMode mode, ViUInt32 timeout, ViSession *vi);
@@ -65,8 +65,7 @@ ViStatus viOpen(ViSession rm, ViRsrc name, ViAccessMode mode, ViUInt32 timeout, 
  * session opened through it) or a find list. */
 ViStatus viClose(ViObject vi);
 /* Only the expression "?*::INSTR" (every instrument) and "?*" are understood. */
-ViStatus viFindRsrc(ViSession rm, const char *expr, ViFindList *list, ViUInt32 *count,
-                    char desc[VI_FIND_BUFLEN]);
+ViStatus viFindRsrc(ViSession rm, const char *expr, ViFindList *list, ViUInt32 *count, char desc[VI_FIND_BUFLEN]);
 ViStatus viFindNext(ViFindList list, char desc[VI_FIND_BUFLEN]);
 ViStatus viGetAttribute(ViObject vi, ViAttr attr, void *value);
 ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value);

@@ -33,12 +33,12 @@ enum class Sender { Controller, Terminal, Outside };
 struct RawWord
 {
     int bus = BusA;
-    uint64_t start = 0;          /* engine ticks; words due in the past start at once */
+    uint64_t start = 0; /* engine ticks; words due in the past start at once */
     uint16_t value = 0;
     bool commandSync = false;
     uint64_t length = kWordTicks; /* ticks on the bus */
-    uint32_t status = 0;         /* receive-status bits 20..31 of its record (errors, bit number) */
-    bool responseMark = false;   /* record bits 19 and 23 */
+    uint32_t status = 0;          /* receive-status bits 20..31 of its record (errors, bit number) */
+    bool responseMark = false;    /* record bits 19 and 23 */
 };
 
 /* One word that went over a bus. */
@@ -49,7 +49,7 @@ struct BusLogEntry
     uint64_t end = 0;
     uint16_t value = 0;
     bool commandSync = false;
-    uint32_t status = 0;   /* record bits 17..31 as the monitor saw the word */
+    uint32_t status = 0; /* record bits 17..31 as the monitor saw the word */
     Sender sender = Sender::Outside;
     int terminal = -1;
 };
@@ -63,7 +63,7 @@ enum class SyncLine { In1, In2, Out1, Out2 };
 struct SyncPulse
 {
     SyncLine line = SyncLine::In1;
-    uint64_t time = 0; /* engine ticks */
+    uint64_t time = 0;     /* engine ticks */
     bool internal = false; /* an input pulse of the internal generator */
     int bus = -1;          /* outputs: the word's bus, value and sync */
     uint16_t value = 0;

@@ -64,11 +64,11 @@ enum RulesBit : uint32_t {
     RulesModeCodesDisable = 1u << 0,
     RulesTxShutdownDisable = 1u << 1,
     RulesTerminalFlagDisable = 1u << 2,
-    RulesSync1CommandSync = 1u << 8,   /* sync_1_out on command/status sync words, else data words */
-    RulesSync1Error = 1u << 9,         /* ... only on words received with an error */
-    RulesSync1GapBefore = 1u << 10,    /* ... only on words after a pause */
-    RulesSync1AnyBus = 1u << 11,       /* ... on either bus */
-    RulesSync1BusB = 1u << 12,         /* ... on bus B (else A) unless on either */
+    RulesSync1CommandSync = 1u << 8, /* sync_1_out on command/status sync words, else data words */
+    RulesSync1Error = 1u << 9,       /* ... only on words received with an error */
+    RulesSync1GapBefore = 1u << 10,  /* ... only on words after a pause */
+    RulesSync1AnyBus = 1u << 11,     /* ... on either bus */
+    RulesSync1BusB = 1u << 12,       /* ... on bus B (else A) unless on either */
 };
 constexpr unsigned kRulesSync2AddressShift = 3; /* bits 7..3: terminal address for sync_2_out */
 constexpr unsigned kRulesIst2Shift = 16;        /* bits 31..16: sync_in_2 generator period, 100 us */
@@ -80,9 +80,9 @@ enum CregBit : uint32_t {
     CregBcStop = 0x20,
     CregMonitorStop = 0x80,
     CregBcStart = 0x100,
-    CregBcFrameBusy = 1u << 21,  /* a frame is running */
-    CregBcWordBusy = 1u << 25,   /* a frame is running and its controller is on the bus or waiting in it */
-    CregBusActivity = 1u << 31,  /* a word was seen on either bus lately */
+    CregBcFrameBusy = 1u << 21, /* a frame is running */
+    CregBcWordBusy = 1u << 25,  /* a frame is running and its controller is on the bus or waiting in it */
+    CregBusActivity = 1u << 31, /* a word was seen on either bus lately */
 };
 
 /* Module memory (word addresses). */
@@ -97,20 +97,22 @@ constexpr uint32_t kMtDataBase = 0x500000;
 constexpr uint32_t kMtOffsetMask = 0xFFFFF;
 
 /* wg_pw: transmission control word. */
-struct WgPw {
+struct WgPw
+{
     uint32_t raw;
     bool wordPause() const { return raw & 1u; }
     int bus() const { return (raw >> 1) & 1u; }
-    bool fromOther() const { return raw & (1u << 2); }      /* cou_aact */
-    bool otherBus() const { return raw & (1u << 3); }       /* cou_alt_same_ */
-    bool fromSync() const { return raw & (1u << 4); }       /* cou_esync */
-    bool fromStart() const { return raw & (1u << 5); }      /* cou_start_end_ */
+    bool fromOther() const { return raw & (1u << 2); } /* cou_aact */
+    bool otherBus() const { return raw & (1u << 3); }  /* cou_alt_same_ */
+    bool fromSync() const { return raw & (1u << 4); }  /* cou_esync */
+    bool fromStart() const { return raw & (1u << 5); } /* cou_start_end_ */
     uint32_t gapLimitUs() const { return (raw >> 6) & 0x3FFu; }
     uint32_t gap() const { return raw >> 16; }
 };
 
 /* co_da: the word and its distortion. */
-struct CoDa {
+struct CoDa
+{
     uint32_t raw;
     uint16_t value() const { return uint16_t(raw & 0xFFFFu); }
     bool commandSync() const { return raw & (1u << 16); }
