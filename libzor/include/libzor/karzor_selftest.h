@@ -50,8 +50,8 @@ extern "C" {
  * KARZOR_ERROR_WRITE (the ring did not take or deliver the program);
  * KARZOR_ERROR_NO_MEMORY; or the status of a failing driver call.
  */
-ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 transmit, ViUInt16 subaddress,
-                         ViUInt32 count, ViUInt16 *data, ViUInt32 bus, ViUInt16 *status);
+ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 transmit, ViUInt16 subaddress, ViUInt32 count,
+                         ViUInt16 *data, ViUInt32 bus, ViUInt16 *status);
 
 /*
  * Loads the fixed self-test program (20 messages) and the tables of terminals

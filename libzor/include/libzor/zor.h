@@ -127,7 +127,8 @@ ViStatus zor_fifo_thread(zor_session *session);
 }
 
 /* Lock-free read views. */
-class zor_shadow_view {
+class zor_shadow_view
+{
 public:
     explicit zor_shadow_view(zor_session *session) : session_(session) {}
     /* The shadow word at a module address; 0 outside the shadow. */
@@ -138,12 +139,12 @@ private:
     zor_session *session_;
 };
 
-class zor_block_view {
+class zor_block_view
+{
 public:
     explicit zor_block_view(const zor_chunk *block)
         : block_(block), pool_(zor_block_pool(block)), session_(zor_pool_session(pool_))
-    {
-    }
+    {}
     /* The block's word at an index; 0 when the index is not below its size. */
     ViUInt32 operator[](ViUInt32 index) const { return zor_block_word(block_, index); }
     ViUInt32 size() const { return zor_block_size(block_); }

@@ -16,14 +16,15 @@ namespace karzor {
 constexpr std::uint16_t kMagic = 0xFF33;
 constexpr ViUInt32 kRing = KARZOR_RING_ENTRIES;
 
-struct karzor_ctx {
+struct karzor_ctx
+{
     // Set once the context's locks exist; checked by every entry point.
     std::uint16_t magic = 0;
     // Bits 15..12 of mez_cmd as found at attach.
     std::uint16_t hw_revision = 0;
-    ViSession rm = VI_NULL;         // VISA resource manager
-    ViSession vi = VI_NULL;         // VISA instrument session = the handle
-    ViSession carrier = VI_NULL;    // carrier session given to attach
+    ViSession rm = VI_NULL;      // VISA resource manager
+    ViSession vi = VI_NULL;      // VISA instrument session = the handle
+    ViSession carrier = VI_NULL; // carrier session given to attach
     // Mezzanine session from karbase_m_init; read by the poll thread.
     std::atomic<ViSession> mezzanine{VI_NULL};
     // Module-to-host (channel 0) and host-to-module (channel 1) streams.
@@ -86,10 +87,9 @@ ViStatus reg_write(karzor_ctx *ctx, ViSession session, ViUInt16 reg, ViUInt32 va
 // Ring entries of one write of count > 0 consecutive words from start: every
 // entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
 // host cannot hold them.
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
-                             std::vector<RingEntry> &entries);
+ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries);
 
 bool streams_option();
 bool autopush_option();
 
-}  // namespace karzor
+} // namespace karzor

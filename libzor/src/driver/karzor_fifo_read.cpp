@@ -32,9 +32,9 @@ ViUInt32 take_kept(karzor_ctx *ctx, ViUInt32 *&buffer, ViUInt32 max)
     return n;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace karzor
+} // namespace karzor
 
 using namespace karzor;
 
@@ -98,4 +98,4 @@ ViStatus karzor_fifo_flush(ViSession session)
     return karzor_mez_cmd_write(session, static_cast<ViUInt16>(cmd | KARZOR_MEZ_CMD_HANDOVER));
 }
 
-}  // extern "C"
+} // extern "C"

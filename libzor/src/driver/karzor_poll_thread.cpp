@@ -42,7 +42,7 @@ void karzor_poll_thread(karzor_ctx *ctx)
     }
 }
 
-}  // namespace
+} // namespace
 
 ViStatus karzor_poll_start(karzor_ctx *ctx)
 {
@@ -73,4 +73,4 @@ void karzor_poll_stop(karzor_ctx *ctx)
     timer_end();
 }
 
-}  // namespace karzor
+} // namespace karzor

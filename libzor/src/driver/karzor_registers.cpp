@@ -13,8 +13,14 @@ namespace karzor {
 
 namespace {
 
-ViUInt32 low_offset(ViUInt16 reg) { return 2u * reg; }
-ViUInt32 high_offset(ViUInt16 reg) { return 2u * reg + 32u; }
+ViUInt32 low_offset(ViUInt16 reg)
+{
+    return 2u * reg;
+}
+ViUInt32 high_offset(ViUInt16 reg)
+{
+    return 2u * reg + 32u;
+}
 
 ViStatus reg_read(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 *value)
 {
@@ -40,7 +46,7 @@ ViStatus strobe(ViSession session, ViUInt16 bit)
                            static_cast<ViUInt16>((cmd & KARZOR_MEZ_CMD_KEPT_BITS) | bit));
 }
 
-}  // namespace
+} // namespace
 
 ViStatus reg_write(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 value)
 {
@@ -50,7 +56,7 @@ ViStatus reg_write(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 value
     return karbase_m_out16(session, low_offset(reg), static_cast<ViUInt16>(value & 0xFFFFu));
 }
 
-}  // namespace karzor
+} // namespace karzor
 
 using namespace karzor;
 
@@ -149,8 +155,7 @@ ViStatus karzor_ram_read_block(ViSession session, ViUInt32 address, ViUInt32 *va
     return VI_SUCCESS;
 }
 
-ViStatus karzor_ram_write_block(ViSession session, ViUInt32 address, const ViUInt32 *values,
-                                ViUInt32 count)
+ViStatus karzor_ram_write_block(ViSession session, ViUInt32 address, const ViUInt32 *values, ViUInt32 count)
 {
     if (attached(session) == nullptr)
         return VI_ERROR_INV_OBJECT;
@@ -224,4 +229,4 @@ ViStatus karzor_stop(ViSession session)
     return karzor_reset(session, 2);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -28,8 +28,7 @@ ViStatus push(karzor_ctx *ctx)
 }
 
 // Appends up to count entries at W, split at the ring end.
-ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count,
-                ViUInt32 *accepted)
+ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count, ViUInt32 *accepted)
 {
     *accepted = 0;
     const ViUInt32 w = ctx->written.load();
@@ -69,7 +68,7 @@ ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, Vi
     return VI_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 void reset_positions(karzor_ctx *ctx)
 {
@@ -94,7 +93,7 @@ ViStatus karzor_out_next(karzor_ctx *ctx)
     if (p == s || ctx->acked.load() != s)
         return VI_SUCCESS;
     ViUInt32 end;
-    if (p < s) {  // the pushed range runs past the ring end: send up to it first
+    if (p < s) { // the pushed range runs past the ring end: send up to it first
         end = kRing;
         ctx->sent.store(0);
     } else {
@@ -133,7 +132,7 @@ ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
     return result;
 }
 
-}  // namespace karzor
+} // namespace karzor
 
 using namespace karzor;
 
@@ -150,8 +149,7 @@ ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32
     return append(ctx, session, entries, count, accepted);
 }
 
-ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
-                          ViUInt32 *accepted)
+ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count, ViUInt32 *accepted)
 {
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
@@ -203,12 +201,11 @@ ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
     return VI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace karzor {
 
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count,
-                             std::vector<RingEntry> &entries)
+ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries)
 {
     try {
         entries.resize(count);
@@ -221,4 +218,4 @@ ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 co
     return VI_SUCCESS;
 }
 
-}  // namespace karzor
+} // namespace karzor

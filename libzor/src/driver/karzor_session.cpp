@@ -14,11 +14,20 @@ std::atomic<bool> g_autopush{true};
 std::atomic<bool> g_streams{true};
 
 constexpr char kTypeThisModule = '3';
-}  // namespace
+} // namespace
 
-void set_stage(int stage) { g_stage.store(stage); }
-bool streams_option() { return g_streams.load(); }
-bool autopush_option() { return g_autopush.load(); }
+void set_stage(int stage)
+{
+    g_stage.store(stage);
+}
+bool streams_option()
+{
+    return g_streams.load();
+}
+bool autopush_option()
+{
+    return g_autopush.load();
+}
 
 karzor_ctx *attached(ViSession session)
 {
@@ -44,7 +53,7 @@ ViStatus from_user_data(ViSession session, karzor_ctx **ctx)
     return VI_SUCCESS;
 }
 
-}  // namespace karzor
+} // namespace karzor
 
 using namespace karzor;
 
@@ -57,7 +66,7 @@ ViStatus karzor_init(ViRsrc resource, ViUInt16, ViUInt16, ViSession *session)
         return VI_ERROR_INV_PARAMETER;
     karzor_ctx *ctx = nullptr;
     try {
-        ctx = new karzor_ctx;  // value-initialised: every field zero
+        ctx = new karzor_ctx; // value-initialised: every field zero
     } catch (...) {
         return KARZOR_ERROR_NO_MEMORY;
     }
@@ -88,8 +97,7 @@ ViStatus karzor_init(ViRsrc resource, ViUInt16, ViUInt16, ViSession *session)
     return st;
 }
 
-ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, ViUInt16 id_query,
-                       ViUInt16 reset)
+ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, ViUInt16 id_query, ViUInt16 reset)
 {
     set_stage(4);
     karzor_ctx *ctx = nullptr;
@@ -218,7 +226,10 @@ ViStatus karzor_m_session(ViSession session, ViSession *mezzanine)
     return VI_SUCCESS;
 }
 
-ViStatus karzor_init_stage(void) { return g_stage.load(); }
+ViStatus karzor_init_stage(void)
+{
+    return g_stage.load();
+}
 
 ViStatus karzor_get_options(void)
 {
@@ -251,6 +262,9 @@ ViStatus karzor_revision_query(ViSession session, char *driver_revision, char *h
     return VI_SUCCESS;
 }
 
-ViStatus karzor_error_query(ViSession, ViStatus *, char *) { return VI_ERROR_NIMPL_OPER; }
+ViStatus karzor_error_query(ViSession, ViStatus *, char *)
+{
+    return VI_ERROR_NIMPL_OPER;
+}
 
-}  // extern "C"
+} // extern "C"

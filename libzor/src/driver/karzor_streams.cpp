@@ -11,7 +11,7 @@ namespace {
 constexpr ViUInt16 kIn = 0;
 constexpr ViUInt16 kOut = 1;
 constexpr ViUInt32 kInPacketSize = 500000;
-}  // namespace
+} // namespace
 
 ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session)
 {
@@ -37,13 +37,13 @@ ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on)
         return stop != VI_SUCCESS ? stop : bit;
     }
     ViStatus st;
-    if ((st = karbase_m_alloc(session, kOut, KARZOR_RING_BYTES)) < VI_SUCCESS ||
-        (st = karbase_m_sample_width(session, kOut, 2)) < VI_SUCCESS ||
-        (st = karbase_m_first_delay(session, kOut, 3)) < VI_SUCCESS ||
-        (st = karbase_m_clock(session, kOut, 32)) < VI_SUCCESS ||
-        (st = karbase_m_mode(session, kOut, 1)) < VI_SUCCESS ||
-        (st = karbase_m_config_trigger(session, kOut, 0)) < VI_SUCCESS ||
-        (st = karbase_m_block_size(session, kOut, KARZOR_RING_ENTRIES)) < VI_SUCCESS)
+    if ((st = karbase_m_alloc(session, kOut, KARZOR_RING_BYTES)) < VI_SUCCESS
+        || (st = karbase_m_sample_width(session, kOut, 2)) < VI_SUCCESS
+        || (st = karbase_m_first_delay(session, kOut, 3)) < VI_SUCCESS
+        || (st = karbase_m_clock(session, kOut, 32)) < VI_SUCCESS
+        || (st = karbase_m_mode(session, kOut, 1)) < VI_SUCCESS
+        || (st = karbase_m_config_trigger(session, kOut, 0)) < VI_SUCCESS
+        || (st = karbase_m_block_size(session, kOut, KARZOR_RING_ENTRIES)) < VI_SUCCESS)
         return st;
     ctx->out_on.store(1);
     st = karzor_stream_bit(ctx, session);
@@ -66,17 +66,16 @@ ViStatus karzor_in_stream(karzor_ctx *ctx, ViSession session, bool on)
         return stop != VI_SUCCESS ? stop : bit;
     }
     ViStatus st;
-    if ((st = karbase_m_alloc(session, kIn, KARZOR_RING_BYTES)) < VI_SUCCESS ||
-        (st = karbase_m_sample_width(session, kIn, 16)) < VI_SUCCESS ||
-        (st = karbase_m_first_delay(session, kIn, 3)) < VI_SUCCESS ||
-        (st = karbase_m_clock(session, kIn, 32)) < VI_SUCCESS ||
-        (st = karbase_m_mode(session, kIn, 2)) < VI_SUCCESS ||
-        (st = karbase_m_config_trigger(session, kIn, 2)) < VI_SUCCESS ||
-        (st = karbase_m_packet_size(session, kIn, kInPacketSize)) < VI_SUCCESS ||
-        (st = karbase_m_start(session, kIn)) < VI_SUCCESS)
+    if ((st = karbase_m_alloc(session, kIn, KARZOR_RING_BYTES)) < VI_SUCCESS
+        || (st = karbase_m_sample_width(session, kIn, 16)) < VI_SUCCESS
+        || (st = karbase_m_first_delay(session, kIn, 3)) < VI_SUCCESS
+        || (st = karbase_m_clock(session, kIn, 32)) < VI_SUCCESS || (st = karbase_m_mode(session, kIn, 2)) < VI_SUCCESS
+        || (st = karbase_m_config_trigger(session, kIn, 2)) < VI_SUCCESS
+        || (st = karbase_m_packet_size(session, kIn, kInPacketSize)) < VI_SUCCESS
+        || (st = karbase_m_start(session, kIn)) < VI_SUCCESS)
         return st;
     ctx->in_on.store(1);
     return karzor_stream_bit(ctx, session);
 }
 
-}  // namespace karzor
+} // namespace karzor

@@ -90,7 +90,7 @@ bool in_block(const zor_chunk *block, ViUInt32 offset, ViUInt32 count)
     return (offset & 0x80000000u) == 0 && static_cast<std::uint64_t>(offset) + count <= block->size;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -194,15 +194,30 @@ ViStatus zor_block_free_all(zor_session *session, ViUInt32 mask)
     return 0;
 }
 
-ViUInt32 zor_block_addr(const zor_chunk *block) { return block != nullptr ? block->address : 0; }
+ViUInt32 zor_block_addr(const zor_chunk *block)
+{
+    return block != nullptr ? block->address : 0;
+}
 
-ViUInt32 zor_block_size(const zor_chunk *block) { return block != nullptr ? block->size : 0; }
+ViUInt32 zor_block_size(const zor_chunk *block)
+{
+    return block != nullptr ? block->size : 0;
+}
 
-ViUInt32 zor_block_used(const zor_chunk *block) { return used_pool(block) != nullptr ? 1 : 0; }
+ViUInt32 zor_block_used(const zor_chunk *block)
+{
+    return used_pool(block) != nullptr ? 1 : 0;
+}
 
-zor_pool *zor_block_pool(const zor_chunk *block) { return block != nullptr ? block->pool.load() : nullptr; }
+zor_pool *zor_block_pool(const zor_chunk *block)
+{
+    return block != nullptr ? block->pool.load() : nullptr;
+}
 
-zor_session *zor_pool_session(const zor_pool *pool) { return pool != nullptr ? pool->session : nullptr; }
+zor_session *zor_pool_session(const zor_pool *pool)
+{
+    return pool != nullptr ? pool->session : nullptr;
+}
 
 // A freed handle's range may already belong to another block: no access.
 ViStatus zor_block_read(const zor_chunk *block, ViUInt32 *values, ViUInt32 offset, ViUInt32 count)
@@ -260,4 +275,4 @@ zor_chunk *zor_block_prev(const zor_chunk *block)
     return nullptr;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -28,7 +28,7 @@ void idle_longer(zor_session *session)
         session->idle_ms.store(static_cast<std::uint8_t>(ms + 1));
 }
 
-}  // namespace
+} // namespace
 
 namespace zormm {
 
@@ -47,7 +47,7 @@ void poller_stop_locked(zor_session *session)
     session->thread_id.store(std::thread::id());
 }
 
-}  // namespace zormm
+} // namespace zormm
 
 extern "C" {
 
@@ -123,8 +123,8 @@ ViStatus zor_fifo_poll(zor_session *session)
         if (session->callback == nullptr)
             return -1;
         ViUInt32 got = 0;
-        const ViStatus st =
-            karzor_fifo_read(session->driver, reinterpret_cast<ViUInt32 *>(batch.data()), ZOR_FIFO_BATCH, &got);
+        const ViStatus st = karzor_fifo_read(session->driver, reinterpret_cast<ViUInt32 *>(batch.data()),
+                                             ZOR_FIFO_BATCH, &got);
         if (st < VI_SUCCESS) {
             std::printf("karzor_fifo_read whith mses=%d error = %d\n", static_cast<int>(session->driver),
                         static_cast<int>(st));
@@ -156,4 +156,4 @@ ViStatus zor_fifo_thread(zor_session *session)
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

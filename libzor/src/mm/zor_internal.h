@@ -18,7 +18,8 @@
 // gives out; free blocks belong to the pool alone.  A freed handle leaves
 // the list for good (pool null, used 0) and is kept for a while, so that a
 // second free of it is refused instead of corrupting the list.
-struct zor_chunk {
+struct zor_chunk
+{
     std::uint8_t used = 0;
     ViUInt32 address = 0;
     ViUInt32 size = 0;
@@ -32,7 +33,8 @@ struct zor_chunk {
 // holds the free blocks in ascending address order, then the used blocks in
 // allocation order (most recent last).  Together they tile base .. base +
 // size - 1.
-struct zor_pool {
+struct zor_pool
+{
     zor_pool() { head.next = head.prev = &head; }
     ~zor_pool();
     zor_pool(const zor_pool &) = delete;
@@ -44,7 +46,8 @@ struct zor_pool {
     zor_chunk head;
 };
 
-struct zor_session {
+struct zor_session
+{
     zor_session() = default;
     ~zor_session();
     zor_session(const zor_session &) = delete;
@@ -52,15 +55,16 @@ struct zor_session {
 
     ViSession driver = VI_NULL;
 
-    struct FreeDeleter {
+    struct FreeDeleter
+    {
         void operator()(ViUInt32 *p) const { std::free(p); }
     };
     // Index = module word address.  Unlocked readers load words atomically
     // and the writer stores them atomically, so a lock-free read never sees a
     // torn word.
     std::unique_ptr<ViUInt32[], FreeDeleter> shadow;
-    std::unique_ptr<zor_pool> pool_bc;  // MMID 1
-    std::unique_ptr<zor_pool> pool_rt;  // MMID 2
+    std::unique_ptr<zor_pool> pool_bc; // MMID 1
+    std::unique_ptr<zor_pool> pool_rt; // MMID 2
     std::shared_mutex lock;
 
     // FIFO poller.  Start, stop and the callback changes are serialised by
@@ -74,8 +78,8 @@ struct zor_session {
     // Wakes the poller out of its idle sleep when it is stopped.
     std::mutex sleep_mutex;
     std::condition_variable wake;
-    zor_fifo_callback callback = nullptr;  // under `lock`
-    void *user = nullptr;                  // under `lock`
+    zor_fifo_callback callback = nullptr; // under `lock`
+    void *user = nullptr;                 // under `lock`
 
     // Freed block handles, oldest first (under `lock`).
     std::deque<zor_chunk *> retired;
@@ -114,4 +118,4 @@ inline bool in_shadow(ViUInt32 address, ViUInt32 count)
 // holds poller_control.
 void poller_stop_locked(zor_session *session);
 
-}  // namespace zormm
+} // namespace zormm

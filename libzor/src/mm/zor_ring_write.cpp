@@ -55,4 +55,4 @@ ViStatus ring_write_all(ViSession driver, ViUInt32 start, const ViUInt32 *values
     return VI_SUCCESS;
 }
 
-}  // namespace zormm
+} // namespace zormm

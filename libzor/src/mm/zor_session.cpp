@@ -24,7 +24,7 @@ std::unique_ptr<zor_pool> make_pool(zor_session *session, ViUInt32 base, ViUInt3
     return pool;
 }
 
-}  // namespace
+} // namespace
 
 namespace zormm {
 
@@ -51,9 +51,12 @@ void clear_pool(zor_pool *pool)
     pool->head.next = pool->head.prev = &pool->head;
 }
 
-}  // namespace zormm
+} // namespace zormm
 
-zor_pool::~zor_pool() { zormm::clear_pool(this); }
+zor_pool::~zor_pool()
+{
+    zormm::clear_pool(this);
+}
 
 zor_session::~zor_session()
 {
@@ -98,4 +101,4 @@ ViStatus zor_destroy(zor_session *session)
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

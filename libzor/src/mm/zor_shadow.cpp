@@ -44,11 +44,11 @@ ViStatus zor_write(zor_session *session, const ViUInt32 *values, ViUInt32 addres
         return st;
     st = karzor_fifo_push(session->driver);
     if (st != VI_SUCCESS)
-        return st;  // a warning counts as failure: the shadow stays as it was
+        return st; // a warning counts as failure: the shadow stays as it was
     ViUInt32 *shadow = session->shadow.get();
     for (ViUInt32 i = 0; i < count; ++i)
         zormm::store_word(shadow, address + i, values[i]);
     return VI_SUCCESS;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -73,8 +73,7 @@ ViStatus writeWords(ViSession session, ViUInt32 start, const ViUInt32 *values, V
     return accepted == count ? VI_SUCCESS : KARZOR_ERROR_WRITE;
 }
 
-ViStatus collectRecords(ViSession session, ReadBuffers &buffers, ViUInt32 maxEntries, int pauseMs,
-                        std::size_t &records)
+ViStatus collectRecords(ViSession session, ReadBuffers &buffers, ViUInt32 maxEntries, int pauseMs, std::size_t &records)
 {
     records = 0;
     ViStatus st = karzor_fifo_flush(session);

@@ -20,7 +20,10 @@ constexpr ViUInt32 kItemFromStart = 0x20u;
 constexpr ViUInt32 kCommandSync = 0x10000u;
 constexpr unsigned kItemGapShift = 16;
 
-inline ViUInt32 itemControl(unsigned bus) { return kItemWord | kItemFromStart | ((bus & 1u) ? kItemBusB : 0u); }
+inline ViUInt32 itemControl(unsigned bus)
+{
+    return kItemWord | kItemFromStart | ((bus & 1u) ? kItemBusB : 0u);
+}
 
 // Program layout at the start of the bus-controller data: the chunk header
 // (repeat count 1, last entry = number of messages), one header per message
@@ -49,7 +52,8 @@ constexpr ViUInt32 kRecMoreFollow = 1u << 18;  // further words of the message f
 constexpr ViUInt32 kRecError = 1u << 31;       // received with an error
 constexpr ViUInt32 kStampBusB = 1u << 31;
 
-struct Record {
+struct Record
+{
     ViUInt32 word;  // bits 15..0 the bus word, flags above
     ViUInt32 stamp; // tick of the second, bit 31 the bus
 
@@ -76,7 +80,8 @@ inline bool sameWord(const Record &r, ViUInt32 itemWord)
 }
 
 // Buffers of a run: the FIFO entries and the payloads paired into records.
-struct ReadBuffers {
+struct ReadBuffers
+{
     std::unique_ptr<ViUInt32[]> entries;
     std::unique_ptr<Record[]> records;
     bool allocate(ViUInt32 maxEntries);

@@ -19,7 +19,8 @@ constexpr ViUInt16 kStatusFlags = 0x7FF;
 // so this bound is only reached when something else keeps the monitor busy.
 constexpr int kStaleReadRounds = 64;
 
-struct Command {
+struct Command
+{
     ViUInt16 rt;
     bool transmit;
     unsigned subaddress;

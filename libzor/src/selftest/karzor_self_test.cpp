@@ -37,8 +37,7 @@ ViStatus loadVectors(ViSession session)
     if (st >= VI_SUCCESS)
         st = writeWords(session, KARZOR_RT_SW_START, v.descriptors.data(), ViUInt32(v.descriptors.size()));
     if (st >= VI_SUCCESS)
-        st = writeWords(session, KARZOR_RT_SW_MC_START, v.modeDescriptors.data(),
-                        ViUInt32(v.modeDescriptors.size()));
+        st = writeWords(session, KARZOR_RT_SW_MC_START, v.modeDescriptors.data(), ViUInt32(v.modeDescriptors.size()));
     if (st >= VI_SUCCESS)
         st = writeWords(session, KARZOR_RT_DATA_START, v.data.data(), ViUInt32(v.data.size()));
     if (st >= VI_SUCCESS)

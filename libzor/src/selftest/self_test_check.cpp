@@ -8,7 +8,10 @@ namespace {
 constexpr unsigned kBroadcast = 31;
 constexpr ViUInt32 kDescriptorSize = 4;
 
-unsigned address(ViUInt32 cw) { return (cw >> 11) & 31u; }
+unsigned address(ViUInt32 cw)
+{
+    return (cw >> 11) & 31u;
+}
 
 // The answer terminal `cw` addresses gives, when its tables hold a descriptor for it.
 bool answerOf(const Vectors &v, ViUInt32 cw, unsigned bus, Expected &out)

@@ -14,7 +14,8 @@ namespace selftest {
 // One expected message: the controller's transmission (no first word, its
 // items) or a terminal's answer (the status word from its descriptor, then
 // the items of its data block).  Items are (control word, bus word) pairs.
-struct Expected {
+struct Expected
+{
     const ViUInt32 *first = nullptr; // descriptor whose second word is the status word
     const ViUInt32 *items = nullptr; // following words' items
     ViUInt32 words = 0;              // number of following words

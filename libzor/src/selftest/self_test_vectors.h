@@ -15,7 +15,8 @@ constexpr ViUInt32 kModeDescriptorWords = 512;
 constexpr ViUInt32 kDataWords = 516;
 constexpr ViUInt32 kMessages = 20;
 
-struct Vectors {
+struct Vectors
+{
     // Block 1 at KARZOR_BC_DATA_START.
     std::array<ViUInt32, kProgramWords> program;
     // Block 2 at KARZOR_RT_SW_START: terminal t, subaddress s, direction d at
