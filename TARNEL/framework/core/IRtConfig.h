@@ -21,7 +21,7 @@ public:
     void notifyRtNumberChanged() { emit rtNumberChanged(this); }
 
 signals:
-    void rtNumberChanged(IRtConfig* changed_config);
+    void rtNumberChanged(IRtConfig *changed_config);
 };
 
 } // namespace zor::core

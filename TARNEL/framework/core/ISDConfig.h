@@ -14,7 +14,7 @@ public:
     ISDConfig() = default;
     ~ISDConfig() override = default;
 
-    virtual ISDEquip* equip() = 0;
+    virtual ISDEquip *equip() = 0;
     // Whether the equipment takes part in group start and stop.
     virtual bool common_start() const = 0;
 };
@@ -40,16 +40,16 @@ private:
 // Glues the configuration class Cfg to its role's control (Ctl) and window
 // (Win) classes through an embedded equipment.  Cfg keeps its group-start
 // flag in a bool member named common_start, which common_start() returns.
-template <class Cfg, class Ctl, class Win>
+template<class Cfg, class Ctl, class Win>
 class ISDConfigImpl2 : public ISDConfigImpl
 {
 public:
-    explicit ISDConfigImpl2(Cfg* self) : equip_(self) {}
+    explicit ISDConfigImpl2(Cfg *self) : equip_(self) {}
     ~ISDConfigImpl2() override = default;
 
-    ISDEquip* equip() override { return &equip_; }
-    ISDEquipImpl<Cfg, Ctl, Win>* equipImpl() { return &equip_; }
-    bool common_start() const override { return static_cast<const Cfg*>(this)->common_start; }
+    ISDEquip *equip() override { return &equip_; }
+    ISDEquipImpl<Cfg, Ctl, Win> *equipImpl() { return &equip_; }
+    bool common_start() const override { return static_cast<const Cfg *>(this)->common_start; }
 
 private:
     ISDEquipImpl<Cfg, Ctl, Win> equip_;

@@ -5,12 +5,12 @@
 
 namespace zor::core {
 
-void ISDEquip::connect_config_to_control(ISDEquip* equip)
+void ISDEquip::connect_config_to_control(ISDEquip *equip)
 {
     QObject::connect(equip->config(), SIGNAL(was_modified()), equip->control(), SLOT(set_config_modified()));
 }
 
-void ISDEquip::create_parts(const RoleFactories& factories, IHControl*& ctl, SDWindow*& win)
+void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
 {
     if (!factories.create_control || !factories.create_window)
         throw std::logic_error("ISDEquip::create: the role has not installed its factories");
@@ -19,7 +19,7 @@ void ISDEquip::create_parts(const RoleFactories& factories, IHControl*& ctl, SDW
     connect_config_to_control(this);
 }
 
-void ISDEquip::destroy_parts(const RoleFactories& factories, IHControl*& ctl, SDWindow*& win)
+void ISDEquip::destroy_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
 {
     if (win && factories.destroy_window)
         factories.destroy_window(win);

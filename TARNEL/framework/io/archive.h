@@ -15,10 +15,10 @@ class IArchive
 {
 public:
     virtual ~IArchive() = default;
-    virtual void serialize(ISerializable* root) = 0;
-    virtual void deserialize(ISerializable* root) = 0;
-    virtual int read_file(const std::string& path) = 0;
-    virtual int write_file(const std::string& path) = 0;
+    virtual void serialize(ISerializable *root) = 0;
+    virtual void deserialize(ISerializable *root) = 0;
+    virtual int read_file(const std::string &path) = 0;
+    virtual int write_file(const std::string &path) = 0;
 };
 
 // What an object's save and load hooks receive: the place in the archive
@@ -26,8 +26,8 @@ public:
 class IArchiveNode
 {
 public:
-    virtual void write_body(ISerializable* object, IMetaobject* metaobject) = 0;
-    virtual void read_body(ISerializable* object, IMetaobject* metaobject) = 0;
+    virtual void write_body(ISerializable *object, IMetaobject *metaobject) = 0;
+    virtual void read_body(ISerializable *object, IMetaobject *metaobject) = 0;
     virtual ~IArchiveNode() = default;
 };
 

@@ -12,54 +12,54 @@
 
 namespace qvo::io {
 
-template <class M>
+template<class M>
 struct kind_of;
-template <int Kind, class M>
+template<int Kind, class M>
 class CustomType;
 
-template <class M>
+template<class M>
 using default_type_t = CustomType<kind_of<M>::value, M>;
 
 // An embedded serialisable object of class T.
-template <class T>
+template<class T>
 class ClassType : public IClassType
 {
 public:
     int kind() const override { return kind_class; }
-    ISerializable* object(void* address) const override
+    ISerializable *object(void *address) const override
     {
-        return address ? static_cast<ISerializable*>(static_cast<T*>(address)) : nullptr;
+        return address ? static_cast<ISerializable *>(static_cast<T *>(address)) : nullptr;
     }
 };
 
 // A pointer member to T: borrowed (Owning 0), owned to exactly T (Owning 1,
 // Polymorphic 0) or owned to T or a replacement class (both 1).
-template <int Owning, int Polymorphic, class T>
+template<int Owning, int Polymorphic, class T>
 class PointerTypeBase : public IPointerType
 {
 public:
     int kind() const override { return kind_pointer; }
-    const IType* target_type() const override { return &target_; }
-    ISerializable* pointee(const void* address) const override
+    const IType *target_type() const override { return &target_; }
+    ISerializable *pointee(const void *address) const override
     {
-        T* p = *static_cast<T* const*>(address);
+        T *p = *static_cast<T *const *>(address);
         return p;
     }
-    bool is_null(const void* address) const override { return *static_cast<T* const*>(address) == nullptr; }
+    bool is_null(const void *address) const override { return *static_cast<T *const *>(address) == nullptr; }
     bool can_create() const override { return Owning != 0; }
-    void set_null(void* address) const override
+    void set_null(void *address) const override
     {
         if constexpr (Owning != 0) {
-            T*& p = *static_cast<T**>(address);
+            T *&p = *static_cast<T **>(address);
             delete p;
             p = nullptr;
         } else {
             (void)address;
         }
     }
-    void create(void* address, const std::string& tag) const override
+    void create(void *address, const std::string &tag) const override
     {
-        T*& p = *static_cast<T**>(address);
+        T *&p = *static_cast<T **>(address);
         if constexpr (Owning == 0) {
             (void)p, (void)tag;
         } else if constexpr (Polymorphic == 0) {
@@ -67,12 +67,12 @@ public:
             if (!p)
                 p = new T();
         } else {
-            IMetaobject* wanted = get_metaobject(static_cast<T*>(nullptr))->resolve(tag, true);
+            IMetaobject *wanted = get_metaobject(static_cast<T *>(nullptr))->resolve(tag, true);
             if (p && p->metaobject() != wanted)
                 set_null(address);
             if (!p) {
-                ISerializable* made = wanted->create();
-                T* object = dynamic_cast<T*>(made);
+                ISerializable *made = wanted->create();
+                T *object = dynamic_cast<T *>(made);
                 if (!object) {
                     delete made;
                     throw class_replacement_resolution_failed(tag);
@@ -86,24 +86,24 @@ private:
     ClassType<T> target_;
 };
 
-template <class T>
+template<class T>
 using PointerType = PointerTypeBase<1, 1, T>;
 
 // std::vector of any member type.
-template <class X, class A = std::allocator<X>>
+template<class X, class A = std::allocator<X>>
 class ContainerType : public IContainerType
 {
     static_assert(!std::is_same_v<X, bool>, "std::vector<bool> has no addressable elements");
 
 public:
     int kind() const override { return kind_container; }
-    const IType* element_type() const override { return &element_; }
-    std::vector<void*> elements(void* address) const override
+    const IType *element_type() const override { return &element_; }
+    std::vector<void *> elements(void *address) const override
     {
-        auto& v = *static_cast<std::vector<X, A>*>(address);
-        std::vector<void*> out;
+        auto &v = *static_cast<std::vector<X, A> *>(address);
+        std::vector<void *> out;
         out.reserve(v.size());
-        for (auto& e : v)
+        for (auto &e : v)
             out.push_back(&e);
         return out;
     }
@@ -111,24 +111,24 @@ public:
     // Keeps the first count elements and appends value-initialised ones;
     // removed pointer slots are not deleted (readers resize only collections
     // that reset emptied).
-    void resize(void* address, std::size_t count) const override
+    void resize(void *address, std::size_t count) const override
     {
-        static_cast<std::vector<X, A>*>(address)->resize(count);
+        static_cast<std::vector<X, A> *>(address)->resize(count);
     }
 
 private:
     default_type_t<X> element_;
 };
 
-template <class M>
+template<class M>
 struct array_traits;
-template <class X, std::size_t N>
+template<class X, std::size_t N>
 struct array_traits<X[N]>
 {
     using element = X;
     static constexpr std::size_t size = N;
 };
-template <class X, std::size_t N>
+template<class X, std::size_t N>
 struct array_traits<std::array<X, N>>
 {
     using element = X;
@@ -136,25 +136,25 @@ struct array_traits<std::array<X, N>>
 };
 
 // A fixed array (C array or std::array); never resized.
-template <class M>
+template<class M>
 class ArrayType : public IContainerType
 {
     using X = typename array_traits<M>::element;
 
 public:
     int kind() const override { return kind_array; }
-    const IType* element_type() const override { return &element_; }
-    std::vector<void*> elements(void* address) const override
+    const IType *element_type() const override { return &element_; }
+    std::vector<void *> elements(void *address) const override
     {
-        X* first = &(*static_cast<M*>(address))[0];
-        std::vector<void*> out;
+        X *first = &(*static_cast<M *>(address))[0];
+        std::vector<void *> out;
         out.reserve(array_traits<M>::size);
         for (std::size_t i = 0; i < array_traits<M>::size; ++i)
             out.push_back(first + i);
         return out;
     }
     bool resizable() const override { return false; }
-    void resize(void*, std::size_t) const override { throw not_sup(); }
+    void resize(void *, std::size_t) const override { throw not_sup(); }
 
 private:
     default_type_t<X> element_;

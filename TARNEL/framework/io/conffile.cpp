@@ -6,9 +6,9 @@
 
 namespace qvo::io {
 
-ConfFile::ConfFile(ISerializable* root) : root(root) {}
+ConfFile::ConfFile(ISerializable *root) : root(root) {}
 
-void ConfFile::load(const std::string& path)
+void ConfFile::load(const std::string &path)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
@@ -19,7 +19,7 @@ void ConfFile::load(const std::string& path)
     file_name_ = path;
 }
 
-void ConfFile::save_as(const std::string& path)
+void ConfFile::save_as(const std::string &path)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");

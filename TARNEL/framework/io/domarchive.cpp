@@ -18,20 +18,32 @@ namespace qvo::io {
 
 namespace {
 
-const char* const kElementName = "temporary-elem-name";
-const char* const kNodeName = "temporary-node-name";
+const char *const kElementName = "temporary-elem-name";
+const char *const kNodeName = "temporary-node-name";
 
 // "Ошибка записи" in Windows-1251.
-const char* const kWriteErrorText = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8";
+const char *const kWriteErrorText = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8";
 
-const IAtomType* as_atom(const IType* t) { return dynamic_cast<const IAtomType*>(t); }
-const IClassType* as_class(const IType* t) { return dynamic_cast<const IClassType*>(t); }
-const IPointerType* as_pointer(const IType* t) { return dynamic_cast<const IPointerType*>(t); }
-const IContainerType* as_container(const IType* t) { return dynamic_cast<const IContainerType*>(t); }
+const IAtomType *as_atom(const IType *t)
+{
+    return dynamic_cast<const IAtomType *>(t);
+}
+const IClassType *as_class(const IType *t)
+{
+    return dynamic_cast<const IClassType *>(t);
+}
+const IPointerType *as_pointer(const IType *t)
+{
+    return dynamic_cast<const IPointerType *>(t);
+}
+const IContainerType *as_container(const IType *t)
+{
+    return dynamic_cast<const IContainerType *>(t);
+}
 
 // The text that starts a node's content: its leading text children joined
 // (the parser may split one text at references); no text gives "".
-std::string leading_text(const QDomNode& node)
+std::string leading_text(const QDomNode &node)
 {
     QString text;
     for (QDomNode child = node.firstChild(); !child.isNull() && child.isText(); child = child.nextSibling())
@@ -39,7 +51,7 @@ std::string leading_text(const QDomNode& node)
     return from_dom(text);
 }
 
-QString local_path(const std::string& path)
+QString local_path(const std::string &path)
 {
     return QString::fromLocal8Bit(path.data(), int(path.size()));
 }
@@ -48,31 +60,31 @@ QString local_path(const std::string& path)
 
 // --- the object graph -------------------------------------------------------
 
-void DOMArchive::serialize(ISerializable* root)
+void DOMArchive::serialize(ISerializable *root)
 {
     QDomElement element = createElement(QLatin1String(kElementName));
     appendChild(element);
     write_object(element, root);
 }
 
-void DOMArchive::deserialize(ISerializable* root)
+void DOMArchive::deserialize(ISerializable *root)
 {
     read_object(documentElement(), root);
 }
 
-void DOMArchive::write_object(QDomElement element, ISerializable* object)
+void DOMArchive::write_object(QDomElement element, ISerializable *object)
 {
     DOMArchiveNode node(&element, this);
     object->save(&node);
 }
 
-void DOMArchive::read_object(QDomElement element, ISerializable* object)
+void DOMArchive::read_object(QDomElement element, ISerializable *object)
 {
     DOMArchiveNode node(&element, this);
     object->load(&node);
 }
 
-void DOMArchive::write_body(QDomElement element, ISerializable* object, IMetaobject* metaobject)
+void DOMArchive::write_body(QDomElement element, ISerializable *object, IMetaobject *metaobject)
 {
     element.setTagName(to_dom(metaobject->tag_name()));
     if (write_ids) {
@@ -89,7 +101,7 @@ void DOMArchive::write_body(QDomElement element, ISerializable* object, IMetaobj
             write_field(element, *it, object);
 }
 
-void DOMArchive::read_body(QDomElement element, ISerializable* object, IMetaobject* metaobject)
+void DOMArchive::read_body(QDomElement element, ISerializable *object, IMetaobject *metaobject)
 {
     metaobject->reset(object);
     for (auto it = metaobject->fields_begin(); it != metaobject->fields_end(); ++it)
@@ -97,13 +109,13 @@ void DOMArchive::read_body(QDomElement element, ISerializable* object, IMetaobje
             read_field(element, *it, object);
 }
 
-void DOMArchive::write_field(QDomElement element, IField* field, ISerializable* object)
+void DOMArchive::write_field(QDomElement element, IField *field, ISerializable *object)
 {
-    void* address = field->address(object);
-    const IType* type = field->type();
+    void *address = field->address(object);
+    const IType *type = field->type();
     const QString name = to_dom(field->name());
 
-    if (const IAtomType* atom = as_atom(type)) {
+    if (const IAtomType *atom = as_atom(type)) {
         if (atom->as_attribute()) {
             element.setAttribute(name, to_dom_text(atom->to_string(address)));
             return;
@@ -115,51 +127,51 @@ void DOMArchive::write_field(QDomElement element, IField* field, ISerializable* 
     }
     QDomElement child = createElement(name);
     element.appendChild(child);
-    if (const IClassType* cls = as_class(type)) {
+    if (const IClassType *cls = as_class(type)) {
         QDomElement inner = createElement(QLatin1String(kNodeName));
         child.appendChild(inner);
         write_object(inner, cls->object(address));
-    } else if (const IPointerType* pointer = as_pointer(type)) {
+    } else if (const IPointerType *pointer = as_pointer(type)) {
         write_pointer(child, pointer, address);
-    } else if (const IContainerType* container = as_container(type)) {
+    } else if (const IContainerType *container = as_container(type)) {
         write_container(child, container, address);
     }
 }
 
-void DOMArchive::read_field(QDomElement element, IField* field, ISerializable* object)
+void DOMArchive::read_field(QDomElement element, IField *field, ISerializable *object)
 {
-    const IType* type = field->type();
+    const IType *type = field->type();
     const QString name = to_dom(field->name());
     const QDomElement child = element.firstChildElement(name);
-    const IAtomType* atom = as_atom(type);
+    const IAtomType *atom = as_atom(type);
 
     if (child.isNull()) {
         if (atom && element.hasAttribute(name))
             atom->from_string(field->address(object), from_dom(element.attribute(name)));
         return;
     }
-    void* address = field->address(object);
+    void *address = field->address(object);
     if (atom)
         read_atom(child, atom, address);
-    else if (const IClassType* cls = as_class(type))
+    else if (const IClassType *cls = as_class(type))
         read_object(child.firstChildElement(), cls->object(address));
-    else if (const IPointerType* pointer = as_pointer(type))
+    else if (const IPointerType *pointer = as_pointer(type))
         read_pointer(child, pointer, address);
-    else if (const IContainerType* container = as_container(type))
+    else if (const IContainerType *container = as_container(type))
         read_container(child, container, address);
 }
 
-void DOMArchive::write_atom(QDomElement element, const IAtomType* type, const void* address)
+void DOMArchive::write_atom(QDomElement element, const IAtomType *type, const void *address)
 {
     element.appendChild(createTextNode(to_dom_text(type->to_string(address))));
 }
 
-void DOMArchive::read_atom(QDomElement element, const IAtomType* type, void* address)
+void DOMArchive::read_atom(QDomElement element, const IAtomType *type, void *address)
 {
     type->from_string(address, leading_text(element));
 }
 
-void DOMArchive::write_pointer(QDomElement element, const IPointerType* type, void* address)
+void DOMArchive::write_pointer(QDomElement element, const IPointerType *type, void *address)
 {
     if (type->is_null(address)) {
         element.appendChild(createTextNode(QStringLiteral("NULL")));
@@ -171,7 +183,7 @@ void DOMArchive::write_pointer(QDomElement element, const IPointerType* type, vo
     write_object(child, type->pointee(address));
 }
 
-void DOMArchive::read_pointer(QDomElement element, const IPointerType* type, void* address)
+void DOMArchive::read_pointer(QDomElement element, const IPointerType *type, void *address)
 {
     const QDomNode first = element.firstChild();
     if (first.isText() && leading_text(element) == "NULL") {
@@ -184,42 +196,42 @@ void DOMArchive::read_pointer(QDomElement element, const IPointerType* type, voi
         read_object(child, type->pointee(address));
 }
 
-void DOMArchive::write_container(QDomElement element, const IContainerType* type, void* address)
+void DOMArchive::write_container(QDomElement element, const IContainerType *type, void *address)
 {
     QDomElement sequence = createElement(QStringLiteral("sequence"));
     element.appendChild(sequence);
-    const IType* elementType = type->element_type();
-    const std::vector<void*> elements = type->elements(address);
+    const IType *elementType = type->element_type();
+    const std::vector<void *> elements = type->elements(address);
 
-    if (const IAtomType* atom = as_atom(elementType)) {
+    if (const IAtomType *atom = as_atom(elementType)) {
         if (atom->kind() == kind_string) {
-            for (void* e : elements) {
+            for (void *e : elements) {
                 QDomElement s = createElement(QStringLiteral("string"));
                 sequence.appendChild(s);
                 write_atom(s, atom, e);
             }
         } else {
             QString text;
-            for (void* e : elements) {
+            for (void *e : elements) {
                 text += to_dom_text(atom->to_string(e));
                 text += QLatin1Char(' ');
             }
             sequence.appendChild(createTextNode(text));
         }
-    } else if (const IClassType* cls = as_class(elementType)) {
-        for (void* e : elements) {
+    } else if (const IClassType *cls = as_class(elementType)) {
+        for (void *e : elements) {
             QDomElement child = createElement(QLatin1String(kElementName));
             sequence.appendChild(child);
             write_object(child, cls->object(e));
         }
-    } else if (const IPointerType* pointer = as_pointer(elementType)) {
-        for (void* e : elements) {
+    } else if (const IPointerType *pointer = as_pointer(elementType)) {
+        for (void *e : elements) {
             QDomElement child = createElement(QStringLiteral("ptr"));
             sequence.appendChild(child);
             write_pointer(child, pointer, e);
         }
-    } else if (const IContainerType* container = as_container(elementType)) {
-        for (void* e : elements) {
+    } else if (const IContainerType *container = as_container(elementType)) {
+        for (void *e : elements) {
             QDomElement child = createElement(QStringLiteral("container"));
             sequence.appendChild(child);
             write_container(child, container, e);
@@ -227,17 +239,17 @@ void DOMArchive::write_container(QDomElement element, const IContainerType* type
     }
 }
 
-void DOMArchive::read_container(QDomElement element, const IContainerType* type, void* address)
+void DOMArchive::read_container(QDomElement element, const IContainerType *type, void *address)
 {
-    const IType* elementType = type->element_type();
-    const IAtomType* atom = as_atom(elementType);
+    const IType *elementType = type->element_type();
+    const IAtomType *atom = as_atom(elementType);
 
     if (atom && atom->kind() != kind_string) {
         const QString text = to_dom(leading_text(element.firstChildElement(QStringLiteral("sequence"))));
         const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (type->resizable())
             type->resize(address, std::size_t(words.size()));
-        const std::vector<void*> elements = type->elements(address);
+        const std::vector<void *> elements = type->elements(address);
         const std::size_t n = std::min(elements.size(), std::size_t(words.size()));
         for (std::size_t i = 0; i < n; ++i)
             atom->from_string(elements[i], from_dom(words.at(int(i))));
@@ -247,11 +259,11 @@ void DOMArchive::read_container(QDomElement element, const IContainerType* type,
     const QDomNodeList children = element.firstChild().childNodes();
     if (type->resizable())
         type->resize(address, std::size_t(children.count()));
-    const std::vector<void*> elements = type->elements(address);
+    const std::vector<void *> elements = type->elements(address);
     const std::size_t n = std::min(elements.size(), std::size_t(children.count()));
-    const IClassType* cls = as_class(elementType);
-    const IPointerType* pointer = as_pointer(elementType);
-    const IContainerType* container = as_container(elementType);
+    const IClassType *cls = as_class(elementType);
+    const IPointerType *pointer = as_pointer(elementType);
+    const IContainerType *container = as_container(elementType);
     for (std::size_t i = 0; i < n; ++i) {
         const QDomNode child = children.at(int(i));
         if (atom)
@@ -267,7 +279,7 @@ void DOMArchive::read_container(QDomElement element, const IContainerType* type,
 
 // --- files and devices ------------------------------------------------------
 
-int DOMArchive::read_file(const std::string& path)
+int DOMArchive::read_file(const std::string &path)
 {
     QFile file(local_path(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -275,7 +287,7 @@ int DOMArchive::read_file(const std::string& path)
     return parse(&file);
 }
 
-int DOMArchive::write_file(const std::string& path)
+int DOMArchive::write_file(const std::string &path)
 {
     QSaveFile file(local_path(path));
     if (!file.open(QIODevice::WriteOnly))
@@ -299,13 +311,13 @@ int DOMArchive::write_file(const std::string& path)
     return 0;
 }
 
-int DOMArchive::read(QIODevice* device)
+int DOMArchive::read(QIODevice *device)
 {
     device->open(QIODevice::ReadOnly);
     return parse(device);
 }
 
-int DOMArchive::write(QIODevice* device)
+int DOMArchive::write(QIODevice *device)
 {
     device->open(QIODevice::WriteOnly);
     qint64 count = 0;
@@ -316,7 +328,7 @@ int DOMArchive::write(QIODevice* device)
     return 101;
 }
 
-int DOMArchive::parse(QIODevice* device)
+int DOMArchive::parse(QIODevice *device)
 {
     QDomDocument parsed;
     QString message;
@@ -325,18 +337,18 @@ int DOMArchive::parse(QIODevice* device)
             throw std::runtime_error(message.toUtf8().toStdString());
         return 100;
     }
-    static_cast<QDomDocument&>(*this) = parsed;
+    static_cast<QDomDocument &>(*this) = parsed;
     return 0;
 }
 
-int DOMArchive::write_to_device(QIODevice* device, qint64* count)
+int DOMArchive::write_to_device(QIODevice *device, qint64 *count)
 {
     const QByteArray bytes = toByteArray(indent);
     *count = bytes.size();
     return device->write(bytes) == bytes.size() ? 0 : 2;
 }
 
-int DOMArchive::file_error(QFileDevice* device, int fallback)
+int DOMArchive::file_error(QFileDevice *device, int fallback)
 {
     // A failure that the device does not report still must not read as success.
     int code = int(device->error());
@@ -349,12 +361,12 @@ int DOMArchive::file_error(QFileDevice* device, int fallback)
 
 // --- node -------------------------------------------------------------------
 
-void DOMArchiveNode::write_body(ISerializable* object, IMetaobject* metaobject)
+void DOMArchiveNode::write_body(ISerializable *object, IMetaobject *metaobject)
 {
     archive->write_body(*element, object, metaobject);
 }
 
-void DOMArchiveNode::read_body(ISerializable* object, IMetaobject* metaobject)
+void DOMArchiveNode::read_body(ISerializable *object, IMetaobject *metaobject)
 {
     archive->read_body(*element, object, metaobject);
 }

@@ -25,15 +25,15 @@ public:
     DOMArchive() = default;
 
     // Appends the root's element as the document element and writes the root.
-    void serialize(ISerializable* root) override;
+    void serialize(ISerializable *root) override;
     // Reads the root from the document element, whatever its tag.
-    void deserialize(ISerializable* root) override;
+    void deserialize(ISerializable *root) override;
     // Statuses: see IArchive.  Paths are in the system's local 8-bit encoding.
-    int read_file(const std::string& path) override;
+    int read_file(const std::string &path) override;
     // Writes to a temporary file in the same folder, which replaces the old
     // file only when the whole document is written and its size checked; a
     // failed write leaves the old file as it was.
-    int write_file(const std::string& path) override;
+    int write_file(const std::string &path) override;
 
     // When set, read_file, write_file and write throw instead of returning a
     // failure status: QFileError for the file system, std::runtime_error for
@@ -42,43 +42,43 @@ public:
 
     // For callers holding a device rather than a path; the device is opened
     // here (read-only / write-only).
-    int read(QIODevice* device);
-    int write(QIODevice* device);
+    int read(QIODevice *device);
+    int write(QIODevice *device);
 
-    void write_object(QDomElement element, ISerializable* object);
-    void read_object(QDomElement element, ISerializable* object);
-    void write_body(QDomElement element, ISerializable* object, IMetaobject* metaobject);
-    void read_body(QDomElement element, ISerializable* object, IMetaobject* metaobject);
+    void write_object(QDomElement element, ISerializable *object);
+    void read_object(QDomElement element, ISerializable *object);
+    void write_body(QDomElement element, ISerializable *object, IMetaobject *metaobject);
+    void read_body(QDomElement element, ISerializable *object, IMetaobject *metaobject);
 
     bool write_ids = false;
     int indent = 2;
     bool throw_on_error = false;
 
 private:
-    void write_field(QDomElement element, IField* field, ISerializable* object);
-    void read_field(QDomElement element, IField* field, ISerializable* object);
-    void write_atom(QDomElement element, const IAtomType* type, const void* address);
-    void read_atom(QDomElement element, const IAtomType* type, void* address);
-    void write_pointer(QDomElement element, const IPointerType* type, void* address);
-    void read_pointer(QDomElement element, const IPointerType* type, void* address);
-    void write_container(QDomElement element, const IContainerType* type, void* address);
-    void read_container(QDomElement element, const IContainerType* type, void* address);
+    void write_field(QDomElement element, IField *field, ISerializable *object);
+    void read_field(QDomElement element, IField *field, ISerializable *object);
+    void write_atom(QDomElement element, const IAtomType *type, const void *address);
+    void read_atom(QDomElement element, const IAtomType *type, void *address);
+    void write_pointer(QDomElement element, const IPointerType *type, void *address);
+    void read_pointer(QDomElement element, const IPointerType *type, void *address);
+    void write_container(QDomElement element, const IContainerType *type, void *address);
+    void read_container(QDomElement element, const IContainerType *type, void *address);
 
-    int parse(QIODevice* device);
-    int write_to_device(QIODevice* device, qint64* count);
-    int file_error(QFileDevice* device, int fallback);
+    int parse(QIODevice *device);
+    int write_to_device(QIODevice *device, qint64 *count);
+    int file_error(QFileDevice *device, int fallback);
 };
 
 // The place of one object in a DOMArchive, alive during its save or load.
 class DOMArchiveNode : public IArchiveNode
 {
 public:
-    DOMArchiveNode(QDomElement* element, DOMArchive* archive) : element(element), archive(archive) {}
-    void write_body(ISerializable* object, IMetaobject* metaobject) override;
-    void read_body(ISerializable* object, IMetaobject* metaobject) override;
+    DOMArchiveNode(QDomElement *element, DOMArchive *archive) : element(element), archive(archive) {}
+    void write_body(ISerializable *object, IMetaobject *metaobject) override;
+    void read_body(ISerializable *object, IMetaobject *metaobject) override;
 
-    QDomElement* element;
-    DOMArchive* archive;
+    QDomElement *element;
+    DOMArchive *archive;
 };
 
 } // namespace qvo::io

@@ -2,16 +2,12 @@
 
 namespace qvo::io {
 
-exception::exception(const std::string& text, int code)
-    : std::runtime_error(text), code_(code)
-{
-}
+exception::exception(const std::string &text, int code) : std::runtime_error(text), code_(code) {}
 
 not_sup::not_sup() : exception("Action not supported") {}
 
-class_replacement_resolution_failed::class_replacement_resolution_failed(const std::string& tag)
+class_replacement_resolution_failed::class_replacement_resolution_failed(const std::string &tag)
     : exception("Can not find a class for a tagname " + tag)
-{
-}
+{}
 
 } // namespace qvo::io

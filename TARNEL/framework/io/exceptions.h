@@ -10,7 +10,7 @@ namespace qvo::io {
 class exception : public std::runtime_error
 {
 public:
-    explicit exception(const std::string& text, int code = 0);
+    explicit exception(const std::string &text, int code = 0);
     // A status code when the failure has one (e.g. 101: a device took fewer
     // bytes than the document holds), otherwise 0.
     int code() const noexcept { return code_; }
@@ -28,7 +28,7 @@ public:
 class class_replacement_resolution_failed : public exception
 {
 public:
-    explicit class_replacement_resolution_failed(const std::string& tag);
+    explicit class_replacement_resolution_failed(const std::string &tag);
 };
 
 } // namespace qvo::io

@@ -16,9 +16,9 @@ class IField
 public:
     virtual ~IField() = default;
     virtual std::string name() const = 0;
-    virtual const IType* type() const = 0;
+    virtual const IType *type() const = 0;
     // Address of the member inside object, which must be of the described class.
-    virtual void* address(ISerializable* object) const = 0;
+    virtual void *address(ISerializable *object) const = 0;
     virtual int kind() const = 0;
     // A skipped field is neither written nor read.
     virtual bool skipped() const = 0;
@@ -28,23 +28,23 @@ public:
 class Field : public IField
 {
 public:
-    Field(const Field&) = delete;
-    Field& operator=(const Field&) = delete;
+    Field(const Field &) = delete;
+    Field &operator=(const Field &) = delete;
 
     std::string name() const override { return name_; }
-    const IType* type() const override { return type_; }
+    const IType *type() const override { return type_; }
     int kind() const override { return type_->kind(); }
     bool skipped() const override { return skipped_; }
     void set_skipped(bool skip) override { skipped_ = skip; }
 
 protected:
-    Field(IType* type, const char* name) : type_(type), name_(name ? name : "") {}
+    Field(IType *type, const char *name) : type_(type), name_(name ? name : "") {}
     // Stops the program: a field was asked for the member of an object of
     // another class, a programming error.
     [[noreturn]] static void wrong_class();
 
 private:
-    IType* type_;
+    IType *type_;
     std::string name_;
     bool skipped_ = false;
 };
@@ -53,11 +53,11 @@ private:
 // object, by default the one for M; an explicit one picks another variant,
 // e.g. PointerTypeBase<0, 0, T> for a borrowed pointer.  format and
 // attribute matter for atoms only.
-template <class C, class M, class Type = CustomType<kind_of<M>::value, M>>
+template<class C, class M, class Type = CustomType<kind_of<M>::value, M>>
 class Metafield : public Field
 {
 public:
-    Metafield(M C::*member, const char* name, const char* format = nullptr, bool attribute = false)
+    Metafield(M C::*member, const char *name, const char *format = nullptr, bool attribute = false)
         : Field(&custom_, name), member_(member)
     {
         if constexpr (std::is_base_of_v<AtomType, Type>)
@@ -66,9 +66,9 @@ public:
             (void)format, (void)attribute;
     }
 
-    void* address(ISerializable* object) const override
+    void *address(ISerializable *object) const override
     {
-        C* struc = dynamic_cast<C*>(object);
+        C *struc = dynamic_cast<C *>(object);
         if (struc == nullptr)
             wrong_class();
         return &(struc->*member_);

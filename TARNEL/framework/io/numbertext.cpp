@@ -9,19 +9,19 @@ namespace qvo::io {
 
 namespace {
 
-const char* const kDefaultFormat = "%d";
+const char *const kDefaultFormat = "%d";
 
 struct Conversion
 {
-    std::size_t start = 0;     // index of '%'
-    std::size_t end = 0;       // one past the conversion letter
-    int width = 0;             // 0: none
+    std::size_t start = 0; // index of '%'
+    std::size_t end = 0;   // one past the conversion letter
+    int width = 0;         // 0: none
     char letter = 'd';
     bool valid = false;
 };
 
 // Finds the single integer conversion of format; "%%" is literal text.
-Conversion parse_format(const char* format)
+Conversion parse_format(const char *format)
 {
     Conversion c;
     const std::size_t n = std::strlen(format);
@@ -81,8 +81,7 @@ bool is_space(char ch)
 
 // Matches the literal text of a format against the text as scanf does:
 // white space in the format matches any amount of white space.
-bool match_literal(const char* format, std::size_t from, std::size_t to, const std::string& text,
-                   std::size_t& pos)
+bool match_literal(const char *format, std::size_t from, std::size_t to, const std::string &text, std::size_t &pos)
 {
     for (std::size_t i = from; i < to; ++i) {
         const char f = format[i];
@@ -102,12 +101,12 @@ bool match_literal(const char* format, std::size_t from, std::size_t to, const s
 
 } // namespace
 
-bool is_integer_format(const char* format)
+bool is_integer_format(const char *format)
 {
     return format && parse_format(format).valid;
 }
 
-std::string number_to_string(std::int32_t value, const char* format)
+std::string number_to_string(std::int32_t value, const char *format)
 {
     if (!is_integer_format(format))
         format = kDefaultFormat;
@@ -129,7 +128,7 @@ std::string number_to_string(std::int32_t value, const char* format)
     return std::string(buffer, std::size_t(n) < sizeof buffer ? std::size_t(n) : sizeof buffer - 1);
 }
 
-std::int64_t string_to_number(const std::string& text, const char* format)
+std::int64_t string_to_number(const std::string &text, const char *format)
 {
     if (!is_integer_format(format))
         format = kDefaultFormat;
@@ -147,7 +146,7 @@ std::int64_t string_to_number(const std::string& text, const char* format)
     if (field.empty() || is_space(field[0]))
         return 0;
 
-    char* end = nullptr;
+    char *end = nullptr;
     long long value = std::strtoll(field.c_str(), &end, base_of(c.letter));
     if (end == field.c_str())
         return 0;

@@ -6,7 +6,7 @@ namespace qvo::utils {
 
 namespace {
 
-const char* const kMessages[] = {
+const char *const kMessages[] = {
     "Нет ошибок при работе с файлом %1",
     "Не могу прочитать данные из файла %1",
     "Не могу записать данные в файл %1",
@@ -28,7 +28,7 @@ constexpr int kUnspecified = 8;
 
 } // namespace
 
-QString QFileError::message(int code, const QString& fileName)
+QString QFileError::message(int code, const QString &fileName)
 {
     if (code < 0 || code >= kMessageCount)
         code = kUnspecified;
@@ -37,21 +37,17 @@ QString QFileError::message(int code, const QString& fileName)
     return text.replace(QLatin1String("%1"), fileName);
 }
 
-QString QFileError::message(const QFileDevice* device)
+QString QFileError::message(const QFileDevice *device)
 {
     if (!device)
         return message(kUnspecified, QString());
     return message(int(device->error()), device->fileName());
 }
 
-QFileError::QFileError(const QFileDevice* device)
-    : std::runtime_error(message(device).toUtf8().toStdString())
-{
-}
+QFileError::QFileError(const QFileDevice *device) : std::runtime_error(message(device).toUtf8().toStdString()) {}
 
-QFileError::QFileError(int code, const QString& fileName)
+QFileError::QFileError(int code, const QString &fileName)
     : std::runtime_error(message(code, fileName).toUtf8().toStdString())
-{
-}
+{}
 
 } // namespace qvo::utils

@@ -4,12 +4,12 @@
 
 namespace qvo::io {
 
-void ISerializableImplBase::save(IArchiveNode* node)
+void ISerializableImplBase::save(IArchiveNode *node)
 {
     node->write_body(this, metaobject());
 }
 
-void ISerializableImplBase::load(IArchiveNode* node)
+void ISerializableImplBase::load(IArchiveNode *node)
 {
     node->read_body(this, metaobject());
 }

@@ -20,16 +20,16 @@ class skip_guard
 {
 public:
     skip_guard() = default;
-    skip_guard(const skip_guard&) = delete;
-    skip_guard& operator=(const skip_guard&) = delete;
+    skip_guard(const skip_guard &) = delete;
+    skip_guard &operator=(const skip_guard &) = delete;
     ~skip_guard()
     {
-        for (IField* f : fields_)
+        for (IField *f : fields_)
             f->set_skipped(false);
     }
 
     // Skips field when `when` holds.
-    void skip(IField& field, bool when = true)
+    void skip(IField &field, bool when = true)
     {
         if (!when)
             return;
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    std::vector<IField*> fields_;
+    std::vector<IField *> fields_;
 };
 
 } // namespace qvo::io

@@ -31,8 +31,8 @@ public:
 class IAtomType : public IType
 {
 public:
-    virtual std::string to_string(const void* address) const = 0;
-    virtual void from_string(void* address, const std::string& text) const = 0;
+    virtual std::string to_string(const void *address) const = 0;
+    virtual void from_string(void *address, const std::string &text) const = 0;
     virtual bool as_attribute() const = 0;
 };
 
@@ -41,7 +41,7 @@ public:
 class AtomType : public IAtomType
 {
 public:
-    virtual void init(const char* fmt, bool attribute)
+    virtual void init(const char *fmt, bool attribute)
     {
         format = fmt;
         as_attribute_ = attribute;
@@ -50,34 +50,34 @@ public:
 
 protected:
     bool as_attribute_ = false;
-    const char* format = nullptr;
+    const char *format = nullptr;
 };
 
 class IClassType : public IType
 {
 public:
     // The serialisable part of the object at address (null gives null).
-    virtual ISerializable* object(void* address) const = 0;
+    virtual ISerializable *object(void *address) const = 0;
 };
 
 class IPointerType : public IType
 {
 public:
-    virtual const IType* target_type() const = 0;
-    virtual ISerializable* pointee(const void* address) const = 0;
-    virtual bool is_null(const void* address) const = 0;
+    virtual const IType *target_type() const = 0;
+    virtual ISerializable *pointee(const void *address) const = 0;
+    virtual bool is_null(const void *address) const = 0;
     virtual bool can_create() const = 0;
-    virtual void set_null(void* address) const = 0;
-    virtual void create(void* address, const std::string& tag) const = 0;
+    virtual void set_null(void *address) const = 0;
+    virtual void create(void *address, const std::string &tag) const = 0;
 };
 
 class IContainerType : public IType
 {
 public:
-    virtual const IType* element_type() const = 0;
-    virtual std::vector<void*> elements(void* address) const = 0;
+    virtual const IType *element_type() const = 0;
+    virtual std::vector<void *> elements(void *address) const = 0;
     virtual bool resizable() const = 0;
-    virtual void resize(void* address, std::size_t count) const = 0;
+    virtual void resize(void *address, std::size_t count) const = 0;
 };
 
 } // namespace qvo::io
