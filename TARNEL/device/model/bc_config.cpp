@@ -38,9 +38,9 @@ void BcConfig::reset()
     delete_all(messages);
 }
 
-void BcConfig::save(qvo::io::IArchiveNode* node)
+void BcConfig::save(qvo::io::IArchiveNode *node)
 {
-    BcConfig_metaobject* mo = get_metaobject(this);
+    BcConfig_metaobject *mo = get_metaobject(this);
     qvo::io::skip_guard skips;
     skips.skip(mo->min_pause, min_pause_common);
     skips.skip(mo->response_timeout, response_timeout_common);
@@ -48,7 +48,7 @@ void BcConfig::save(qvo::io::IArchiveNode* node)
     ISerializableImplBase::save(node);
 }
 
-void BcConfig::load(qvo::io::IArchiveNode* node)
+void BcConfig::load(qvo::io::IArchiveNode *node)
 {
     ISerializableImplBase::load(node);
     drop_null_entries(messages);

@@ -17,18 +17,18 @@ class BcConfig : public qvo::io::ISerializableImpl<BcConfig>,
 {
 public:
     BcConfig();
-    BcConfig(const BcConfig&) = delete;
-    BcConfig& operator=(const BcConfig&) = delete;
+    BcConfig(const BcConfig &) = delete;
+    BcConfig &operator=(const BcConfig &) = delete;
     ~BcConfig() override;
 
     // The defaults; deletes every message.
     void reset() override;
     // Leaves out min_pause and response_timeout while they follow the common
     // configuration, and period_high when it is 0.
-    void save(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
     // After reading, the values that follow the common configuration take
     // its current values; "NULL" message entries are dropped.
-    void load(qvo::io::IArchiveNode* node) override;
+    void load(qvo::io::IArchiveNode *node) override;
 
     // With min_pause_common set, copies the common min_pqnc into min_pause
     // first.  0.25 us units.
@@ -45,14 +45,14 @@ public:
 
     bool common_start = true;
     bool deferred_start = false;
-    std::uint32_t repeat = 1;        // 0 without limit, N: N executions
-    std::uint32_t period = 0;        // frame period, us, low 32 bits
-    std::uint32_t period_high = 0;   // high 32 bits
-    std::uint32_t min_pause = 16;    // 0.25 us
+    std::uint32_t repeat = 1;      // 0 without limit, N: N executions
+    std::uint32_t period = 0;      // frame period, us, low 32 bits
+    std::uint32_t period_high = 0; // high 32 bits
+    std::uint32_t min_pause = 16;  // 0.25 us
     bool min_pause_common = true;
     std::uint16_t response_timeout = 14; // us
     bool response_timeout_common = true;
-    std::vector<BcMessage*> messages; // owned, never null
+    std::vector<BcMessage *> messages; // owned, never null
 };
 
 class BcConfig_metaobject : public qvo::io::IMetaobjectImpl<BcConfig>
@@ -70,9 +70,9 @@ public:
     qvo::io::Metafield<BcConfig, std::uint16_t> response_timeout{&BcConfig::response_timeout, "response_timeout"};
     qvo::io::Metafield<BcConfig, bool> response_timeout_common{&BcConfig::response_timeout_common,
                                                                "response_timeout_common"};
-    qvo::io::Metafield<BcConfig, std::vector<BcMessage*>> messages{&BcConfig::messages, "messages"};
+    qvo::io::Metafield<BcConfig, std::vector<BcMessage *>> messages{&BcConfig::messages, "messages"};
 };
 
-BcConfig_metaobject* get_metaobject(BcConfig*);
+BcConfig_metaobject *get_metaobject(BcConfig *);
 
 } // namespace zor::device

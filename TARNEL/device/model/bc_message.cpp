@@ -25,9 +25,9 @@ void BcMessage::reset()
     datawords.clear();
 }
 
-void BcMessage::save(qvo::io::IArchiveNode* node)
+void BcMessage::save(qvo::io::IArchiveNode *node)
 {
-    BcMessage_metaobject* mo = get_metaobject(this);
+    BcMessage_metaobject *mo = get_metaobject(this);
     qvo::io::skip_guard skips;
     skips.skip(mo->gap, gap == 0);
     skips.skip(mo->overlay, !overlay);
@@ -37,7 +37,7 @@ void BcMessage::save(qvo::io::IArchiveNode* node)
     ISerializableImplBase::save(node);
 }
 
-wgword* BcMessage::first_word()
+wgword *BcMessage::first_word()
 {
     if (!commandwords.empty())
         return &commandwords.front();

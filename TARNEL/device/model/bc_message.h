@@ -13,22 +13,22 @@ class BcMessage : public qvo::io::ISerializableImpl<BcMessage>
 {
 public:
     BcMessage();
-    BcMessage(const BcMessage&) = default;
-    BcMessage& operator=(const BcMessage&) = default;
+    BcMessage(const BcMessage &) = default;
+    BcMessage &operator=(const BcMessage &) = default;
     ~BcMessage() override = default;
 
     void reset() override;
     // Leaves out gap 0, overlay and wait_1rt false and empty word lists.
-    void save(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
 
     // The first transmitted word: the first command word, else the first
     // data word, else null.
-    wgword* first_word();
+    wgword *first_word();
 
-    std::uint32_t gap = 0;        // interval before the message, 0.25 us
-    bool chn = false;             // bus: set B, clear A
+    std::uint32_t gap = 0; // interval before the message, 0.25 us
+    bool chn = false;      // bus: set B, clear A
     bool overlay = false;
-    bool wait_1rt = false;        // wait for the transmitting terminal's response
+    bool wait_1rt = false; // wait for the transmitting terminal's response
     gost::MessageFormat format = gost::MF_NONE;
     std::vector<wgword> commandwords;
     std::vector<wgword> datawords;
@@ -48,6 +48,6 @@ public:
     qvo::io::Metafield<BcMessage, std::vector<wgword>> datawords{&BcMessage::datawords, "datawords"};
 };
 
-BcMessage_metaobject* get_metaobject(BcMessage*);
+BcMessage_metaobject *get_metaobject(BcMessage *);
 
 } // namespace zor::device

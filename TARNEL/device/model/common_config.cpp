@@ -6,12 +6,13 @@ QVO_IO_DEFINE_METAOBJECT(CommonConfig)
 
 CommonConfig_metaobject::CommonConfig_metaobject() : IMetaobjectImpl("CommonConfig")
 {
-    add_fields({&tmta_dis, &tmtb_dis, &rcva_dis, &rcvb_dis, &int_ena, &int_type, &sync_in_1_ena,
-                &sync_in_2_ena, &sync_out_1_ena, &sync_out_2_ena, &rt_brcst_dis, &bc_brcst_dis, &bm_brcst_dis,
-                &sync_in_1_intgen, &err_inj_dis, &imem_acc_ena, &wm_pt_dacc_ena, &wg_pt_dacc_ena, &wm_3w_ena,
-                &sync_in_2_intgen, &bm_sim, &reg_txa_rft, &reg_txa_vpp, &reg_txb_rft, &reg_txb_vpp, &mc_dis,
-                &btmt_dis, &brtf_dis, &sync2_vrta, &sync1_c_d_, &sync1_err, &sync1_gapb, &sync1_ach,
-                &sync1_b_a_, &ist2, &ist1, &bm_mask_th, &bm_mask_bh, &resp_tout, &min_pqnr, &min_pqnc});
+    add_fields({&tmta_dis,      &tmtb_dis,         &rcva_dis,       &rcvb_dis,       &int_ena,        &int_type,
+                &sync_in_1_ena, &sync_in_2_ena,    &sync_out_1_ena, &sync_out_2_ena, &rt_brcst_dis,   &bc_brcst_dis,
+                &bm_brcst_dis,  &sync_in_1_intgen, &err_inj_dis,    &imem_acc_ena,   &wm_pt_dacc_ena, &wg_pt_dacc_ena,
+                &wm_3w_ena,     &sync_in_2_intgen, &bm_sim,         &reg_txa_rft,    &reg_txa_vpp,    &reg_txb_rft,
+                &reg_txb_vpp,   &mc_dis,           &btmt_dis,       &brtf_dis,       &sync2_vrta,     &sync1_c_d_,
+                &sync1_err,     &sync1_gapb,       &sync1_ach,      &sync1_b_a_,     &ist2,           &ist1,
+                &bm_mask_th,    &bm_mask_bh,       &resp_tout,      &min_pqnr,       &min_pqnc});
 }
 
 CommonConfig::CommonConfig()

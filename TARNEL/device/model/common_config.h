@@ -18,8 +18,8 @@ class CommonConfig : public zor::core::ICComHelper, public qvo::io::ISerializabl
 {
 public:
     CommonConfig();
-    CommonConfig(const CommonConfig&) = delete;
-    CommonConfig& operator=(const CommonConfig&) = delete;
+    CommonConfig(const CommonConfig &) = delete;
+    CommonConfig &operator=(const CommonConfig &) = delete;
     ~CommonConfig() override = default;
 
     // The defaults of the 41 fields; the modified flag and the windows stay.
@@ -35,9 +35,9 @@ public:
 
     // The settings windows, created and deleted by the device session (not
     // owned here); null while there is no user interface.
-    ComCfgDlg* com_cfg_dlg() const { return comCfgDlg; }
-    TxCfg* tx_cfg() const { return txCfg; }
-    void set_windows(ComCfgDlg* common, TxCfg* transmitters)
+    ComCfgDlg *com_cfg_dlg() const { return comCfgDlg; }
+    TxCfg *tx_cfg() const { return txCfg; }
+    void set_windows(ComCfgDlg *common, TxCfg *transmitters)
     {
         comCfgDlg = common;
         txCfg = transmitters;
@@ -94,8 +94,8 @@ public:
     std::uint16_t min_pqnc = 16;  // minimum pause before a command word, 0.25 us
 
 private:
-    ComCfgDlg* comCfgDlg = nullptr;
-    TxCfg* txCfg = nullptr;
+    ComCfgDlg *comCfgDlg = nullptr;
+    TxCfg *txCfg = nullptr;
 };
 
 class CommonConfig_metaobject : public qvo::io::IMetaobjectImpl<CommonConfig>
@@ -146,6 +146,6 @@ public:
     qvo::io::Metafield<CommonConfig, std::uint16_t> min_pqnc{&CommonConfig::min_pqnc, "min_pqnc"};
 };
 
-CommonConfig_metaobject* get_metaobject(CommonConfig*);
+CommonConfig_metaobject *get_metaobject(CommonConfig *);
 
 } // namespace zor::device

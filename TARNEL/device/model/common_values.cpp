@@ -4,7 +4,7 @@
 
 namespace zor::device {
 
-const CommonConfig& session_common()
+const CommonConfig &session_common()
 {
     return DeviceSession::instance().config()->common;
 }

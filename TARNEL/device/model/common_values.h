@@ -8,6 +8,6 @@ class CommonConfig;
 // use-common flags are set: the common configuration of the one device
 // session (DeviceSession::instance().config()->common).  This is the model's
 // only call into the session.
-const CommonConfig& session_common();
+const CommonConfig &session_common();
 
 } // namespace zor::device

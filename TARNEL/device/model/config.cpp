@@ -32,7 +32,7 @@ void Config::reset()
     mt.reset();
 }
 
-void Config::load(qvo::io::IArchiveNode* node)
+void Config::load(qvo::io::IArchiveNode *node)
 {
     {
         Config candidate;

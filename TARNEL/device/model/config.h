@@ -16,8 +16,8 @@ class Config : public qvo::io::ISerializableImpl<Config>
 {
 public:
     Config();
-    Config(const Config&) = delete;
-    Config& operator=(const Config&) = delete;
+    Config(const Config &) = delete;
+    Config &operator=(const Config &) = delete;
     ~Config() override;
 
     // The defaults; deletes every terminal.
@@ -26,13 +26,13 @@ public:
     // (check_config); only a file that passes is read into this one, so a
     // refused file leaves the configuration as it was.  "NULL" terminal
     // entries are dropped.
-    void load(qvo::io::IArchiveNode* node) override;
+    void load(qvo::io::IArchiveNode *node) override;
 
     std::string rsname;   // carried through the file only
     std::string datetime; // carried through the file only
     CommonConfig common;
     BcConfig bc;
-    std::vector<RtConfig*> rt; // owned, never null
+    std::vector<RtConfig *> rt; // owned, never null
     MtConfig mt;
 };
 
@@ -45,10 +45,10 @@ public:
     qvo::io::Metafield<Config, std::string> datetime{&Config::datetime, "datetime"};
     qvo::io::Metafield<Config, CommonConfig> common{&Config::common, "common"};
     qvo::io::Metafield<Config, BcConfig> bc{&Config::bc, "bc"};
-    qvo::io::Metafield<Config, std::vector<RtConfig*>> rt{&Config::rt, "rt"};
+    qvo::io::Metafield<Config, std::vector<RtConfig *>> rt{&Config::rt, "rt"};
     qvo::io::Metafield<Config, MtConfig> mt{&Config::mt, "mt"};
 };
 
-Config_metaobject* get_metaobject(Config*);
+Config_metaobject *get_metaobject(Config *);
 
 } // namespace zor::device

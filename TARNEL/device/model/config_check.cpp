@@ -22,7 +22,7 @@ std::string message_path(std::size_t index)
 
 } // namespace
 
-void check_config(const Config& config)
+void check_config(const Config &config)
 {
     for (std::size_t i = 0; i < config.rt.size(); ++i) {
         if (!config.rt[i])

@@ -17,9 +17,9 @@ void legal_table::reset()
     bh = 32;
 }
 
-void legal_table::save(qvo::io::IArchiveNode* node)
+void legal_table::save(qvo::io::IArchiveNode *node)
 {
-    legal_table_metaobject* mo = get_metaobject(this);
+    legal_table_metaobject *mo = get_metaobject(this);
     mo->th.set_skipped(false);
     mo->bh.set_skipped(false);
     ISerializableImplBase::save(node);

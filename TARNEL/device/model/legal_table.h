@@ -15,13 +15,13 @@ class legal_table : public qvo::io::ISerializableImpl<legal_table>
 {
 public:
     legal_table() = default;
-    legal_table(const legal_table&) = default;
-    legal_table& operator=(const legal_table&) = default;
+    legal_table(const legal_table &) = default;
+    legal_table &operator=(const legal_table &) = default;
     ~legal_table() override = default;
 
     void reset() override;
     // Both fields are always written.
-    void save(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
 
     std::uint32_t type() const { return th; }
     // Stores the type and the part of the value that the type describes;
@@ -44,6 +44,6 @@ public:
     qvo::io::Metafield<legal_table, std::uint32_t> bh{&legal_table::bh, "bh", "%X"};
 };
 
-legal_table_metaobject* get_metaobject(legal_table*);
+legal_table_metaobject *get_metaobject(legal_table *);
 
 } // namespace zor::device

@@ -16,8 +16,8 @@ class MtConfig : public qvo::io::ISerializableImpl<MtConfig>,
 {
 public:
     MtConfig();
-    MtConfig(const MtConfig&) = delete;
-    MtConfig& operator=(const MtConfig&) = delete;
+    MtConfig(const MtConfig &) = delete;
+    MtConfig &operator=(const MtConfig &) = delete;
     ~MtConfig() override = default;
 
     void reset() override;
@@ -29,10 +29,10 @@ public:
     std::uint16_t effective_response_timeout();
 
     bool common_start = true;
-    std::uint32_t min_pause_cw = 16; // 0.25 us
-    bool min_pause_cw_common = true; // follow the common min_pqnc
-    std::uint32_t min_pause_sw = 16; // 0.25 us
-    bool min_pause_sw_common = true; // follow the common min_pqnr
+    std::uint32_t min_pause_cw = 16;     // 0.25 us
+    bool min_pause_cw_common = true;     // follow the common min_pqnc
+    std::uint32_t min_pause_sw = 16;     // 0.25 us
+    bool min_pause_sw_common = true;     // follow the common min_pqnr
     std::uint16_t response_timeout = 14; // us
     bool response_timeout_common = true; // follow the common resp_tout
 };
@@ -52,6 +52,6 @@ public:
                                                                "response_timeout_common"};
 };
 
-MtConfig_metaobject* get_metaobject(MtConfig*);
+MtConfig_metaobject *get_metaobject(MtConfig *);
 
 } // namespace zor::device

@@ -6,8 +6,8 @@ QVO_IO_DEFINE_METAOBJECT(RtConfig)
 
 RtConfig_metaobject::RtConfig_metaobject() : IMetaobjectImpl("RtConfig")
 {
-    add_fields({&common_start, &RT_Number, &differ00and31mc, &show_invalid_mc, &resp_pause, &min_pqnr,
-                &min_pqnr_common, &resp_tout, &resp_tout_common, &responsies, &mc00responsies, &mc31responsies});
+    add_fields({&common_start, &RT_Number, &differ00and31mc, &show_invalid_mc, &resp_pause, &min_pqnr, &min_pqnr_common,
+                &resp_tout, &resp_tout_common, &responsies, &mc00responsies, &mc31responsies});
 }
 
 RtConfig::RtConfig() : ISDConfigImpl2(this)

@@ -22,8 +22,8 @@ class RtConfig : public qvo::io::ISerializableImpl<RtConfig>,
 {
 public:
     RtConfig();
-    RtConfig(const RtConfig&) = delete;
-    RtConfig& operator=(const RtConfig&) = delete;
+    RtConfig(const RtConfig &) = delete;
+    RtConfig &operator=(const RtConfig &) = delete;
     ~RtConfig() override;
 
     void reset() override;
@@ -33,14 +33,14 @@ public:
     std::uint16_t RT_Number = 0;
     bool differ00and31mc = false;
     bool show_invalid_mc = false;
-    std::uint32_t resp_pause = 16;  // pause before the status word, 0.25 us
-    std::uint32_t min_pqnr = 16;    // own minimum pause before a status word, 0.25 us
-    bool min_pqnr_common = true;    // use the common min_pqnr instead
-    std::uint16_t resp_tout = 14;   // own response timeout, us
-    bool resp_tout_common = true;   // use the common resp_tout instead
+    std::uint32_t resp_pause = 16; // pause before the status word, 0.25 us
+    std::uint32_t min_pqnr = 16;   // own minimum pause before a status word, 0.25 us
+    bool min_pqnr_common = true;   // use the common min_pqnr instead
+    std::uint16_t resp_tout = 14;  // own response timeout, us
+    bool resp_tout_common = true;  // use the common resp_tout instead
     RtResponseTable responsies;
     RtResponseTable mc00responsies;
-    RtResponseTable* mc31responsies = nullptr;
+    RtResponseTable *mc31responsies = nullptr;
 };
 
 class RtConfig_metaobject : public qvo::io::IMetaobjectImpl<RtConfig>
@@ -59,9 +59,9 @@ public:
     qvo::io::Metafield<RtConfig, bool> resp_tout_common{&RtConfig::resp_tout_common, "resp_tout_common"};
     qvo::io::Metafield<RtConfig, RtResponseTable> responsies{&RtConfig::responsies, "responsies"};
     qvo::io::Metafield<RtConfig, RtResponseTable> mc00responsies{&RtConfig::mc00responsies, "mc00responsies"};
-    qvo::io::Metafield<RtConfig, RtResponseTable*> mc31responsies{&RtConfig::mc31responsies, "mc31responsies"};
+    qvo::io::Metafield<RtConfig, RtResponseTable *> mc31responsies{&RtConfig::mc31responsies, "mc31responsies"};
 };
 
-RtConfig_metaobject* get_metaobject(RtConfig*);
+RtConfig_metaobject *get_metaobject(RtConfig *);
 
 } // namespace zor::device

@@ -24,13 +24,13 @@ class RtResponse : public qvo::io::ISerializableImpl<RtResponse>
 {
 public:
     RtResponse();
-    RtResponse(const RtResponse&) = default;
-    RtResponse& operator=(const RtResponse&) = default;
+    RtResponse(const RtResponse &) = default;
+    RtResponse &operator=(const RtResponse &) = default;
     ~RtResponse() override = default;
 
     void reset() override;
 
-    std::uint32_t& rt_des_ref() { return rt_des; }
+    std::uint32_t &rt_des_ref() { return rt_des; }
 
     std::uint16_t entry_tag = 0;
     wgword statusword;
@@ -53,7 +53,7 @@ public:
     qvo::io::Metafield<RtResponse, bool> brwarx{&RtResponse::brwarx, "brwarx"};
 };
 
-RtResponse_metaobject* get_metaobject(RtResponse*);
+RtResponse_metaobject *get_metaobject(RtResponse *);
 
 } // namespace zor::device
 

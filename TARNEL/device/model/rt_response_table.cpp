@@ -26,7 +26,7 @@ void RtResponseTable::reset()
     delete_all(data);
 }
 
-void RtResponseTable::load(qvo::io::IArchiveNode* node)
+void RtResponseTable::load(qvo::io::IArchiveNode *node)
 {
     ISerializableImplBase::load(node);
     drop_null_entries(data);

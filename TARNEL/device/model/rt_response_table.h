@@ -13,16 +13,16 @@ class RtResponseTable : public qvo::io::ISerializableImpl<RtResponseTable>
 {
 public:
     RtResponseTable();
-    RtResponseTable(const RtResponseTable&) = delete;
-    RtResponseTable& operator=(const RtResponseTable&) = delete;
+    RtResponseTable(const RtResponseTable &) = delete;
+    RtResponseTable &operator=(const RtResponseTable &) = delete;
     ~RtResponseTable() override;
 
     // Deletes every response and empties the table.
     void reset() override;
     // A "NULL" entry in a file (the writer never makes one) is dropped.
-    void load(qvo::io::IArchiveNode* node) override;
+    void load(qvo::io::IArchiveNode *node) override;
 
-    std::vector<RtResponse*> data;
+    std::vector<RtResponse *> data;
 };
 
 class RtResponseTable_metaobject : public qvo::io::IMetaobjectImpl<RtResponseTable>
@@ -30,9 +30,9 @@ class RtResponseTable_metaobject : public qvo::io::IMetaobjectImpl<RtResponseTab
 public:
     RtResponseTable_metaobject();
 
-    qvo::io::Metafield<RtResponseTable, std::vector<RtResponse*>> data{&RtResponseTable::data, "data"};
+    qvo::io::Metafield<RtResponseTable, std::vector<RtResponse *>> data{&RtResponseTable::data, "data"};
 };
 
-RtResponseTable_metaobject* get_metaobject(RtResponseTable*);
+RtResponseTable_metaobject *get_metaobject(RtResponseTable *);
 
 } // namespace zor::device

@@ -15,9 +15,9 @@ void wgword::reset()
     co_da = 0;
 }
 
-void wgword::save(qvo::io::IArchiveNode* node)
+void wgword::save(qvo::io::IArchiveNode *node)
 {
-    wgword_metaobject* mo = get_metaobject(this);
+    wgword_metaobject *mo = get_metaobject(this);
     qvo::io::skip_guard skips;
     skips.skip(mo->wg_pw, wg_pw == 1);
     skips.skip(mo->co_da, !(co_da != 0 && (wg_pw & 1u) != 0));

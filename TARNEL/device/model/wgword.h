@@ -15,17 +15,17 @@ class wgword : public qvo::io::ISerializableImpl<wgword>
 {
 public:
     wgword() = default;
-    wgword(const wgword&) = default;
-    wgword& operator=(const wgword&) = default;
+    wgword(const wgword &) = default;
+    wgword &operator=(const wgword &) = default;
     ~wgword() override = default;
 
     void reset() override;
     // Leaves out wg_pw when it is 1, and co_da unless it is non-zero in an
     // item that transmits a word.
-    void save(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
 
-    std::uint32_t& wg_pw_ref() { return wg_pw; }
-    std::uint32_t& co_da_ref() { return co_da; }
+    std::uint32_t &wg_pw_ref() { return wg_pw; }
+    std::uint32_t &co_da_ref() { return co_da; }
 
     std::uint32_t wg_pw = 0;
     std::uint32_t co_da = 0;
@@ -40,6 +40,6 @@ public:
     qvo::io::Metafield<wgword, std::uint32_t> co_da{&wgword::co_da, "co_da", "%X"};
 };
 
-wgword_metaobject* get_metaobject(wgword*);
+wgword_metaobject *get_metaobject(wgword *);
 
 } // namespace zor::device

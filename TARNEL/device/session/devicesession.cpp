@@ -3,7 +3,7 @@
 #include "IRtConfig.h"
 #include "ISDConfig.h"
 
-DeviceSession& DeviceSession::instance()
+DeviceSession &DeviceSession::instance()
 {
     static DeviceSession session;
     return session;
@@ -37,7 +37,7 @@ void DeviceSession::saveConfig()
 
 void DeviceSession::clearAllModified()
 {
-    forEachEquip([](zor::core::ISDEquip* e) { e->config()->set_modified(false); });
+    forEachEquip([](zor::core::ISDEquip *e) { e->config()->set_modified(false); });
     config_.common.set_modified(false);
 }
 
@@ -45,7 +45,7 @@ void DeviceSession::forEachEquip(EquipFunction f, bool reverse)
 {
     if (!reverse) {
         f(config_.bc.equip());
-        for (zor::device::RtConfig* rt : config_.rt)
+        for (zor::device::RtConfig *rt : config_.rt)
             f(rt->equip());
         f(config_.mt.equip());
     } else {
@@ -59,20 +59,20 @@ void DeviceSession::forEachEquip(EquipFunction f, bool reverse)
 bool DeviceSession::rtNumberInUse(unsigned n)
 {
     bool inUse = false;
-    forEachEquip([&inUse, n](zor::core::ISDEquip* e) {
-        auto* rt = dynamic_cast<zor::core::IRtConfig*>(e->config());
+    forEachEquip([&inUse, n](zor::core::ISDEquip *e) {
+        auto *rt = dynamic_cast<zor::core::IRtConfig *>(e->config());
         if (rt && rt->rt_number() == n)
             inUse = true;
     });
     return inUse;
 }
 
-DeviceSession* currentSession()
+DeviceSession *currentSession()
 {
     return &DeviceSession::instance();
 }
 
-zor::device::Config* currentConfig()
+zor::device::Config *currentConfig()
 {
     return DeviceSession::instance().config();
 }

@@ -18,21 +18,21 @@ struct zor_session;
 class DeviceSession
 {
 public:
-    using EquipFunction = std::function<void(zor::core::ISDEquip*)>;
+    using EquipFunction = std::function<void(zor::core::ISDEquip *)>;
 
     // Built at the first call, destroyed at process exit.
-    static DeviceSession& instance();
+    static DeviceSession &instance();
 
-    DeviceSession(const DeviceSession&) = delete;
-    DeviceSession& operator=(const DeviceSession&) = delete;
+    DeviceSession(const DeviceSession &) = delete;
+    DeviceSession &operator=(const DeviceSession &) = delete;
 
-    zor::device::Config* config() { return &config_; }
-    qvo::io::ConfFile* confFile() { return &confFile_; }
+    zor::device::Config *config() { return &config_; }
+    qvo::io::ConfFile *confFile() { return &confFile_; }
 
     bool isOpen() const { return driverSession_ != 0; }
     std::uint32_t carrierSession() const { return carrierSession_; }
     std::uint32_t driverSession() const { return driverSession_; }
-    zor_session* memorySession() const { return memorySession_; }
+    zor_session *memorySession() const { return memorySession_; }
     int crate() const { return crate_; }
     int slot() const { return slot_; }
 
@@ -65,10 +65,10 @@ private:
     qvo::io::ConfFile confFile_;
     std::uint32_t carrierSession_ = 0;
     std::uint32_t driverSession_ = 0;
-    zor_session* memorySession_ = nullptr;
+    zor_session *memorySession_ = nullptr;
     int crate_ = 0;
     int slot_ = 0;
 };
 
-DeviceSession* currentSession();
-zor::device::Config* currentConfig();
+DeviceSession *currentSession();
+zor::device::Config *currentConfig();

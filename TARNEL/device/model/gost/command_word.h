@@ -15,8 +15,7 @@
 // bits 15..11 and whatever lands above bit 15 is dropped; the transmit bit is
 // set when the low byte of `transmit` is not 0; subaddress and count keep
 // their low five bits.  Never fails.
-std::uint16_t make_command_word(unsigned address, unsigned transmit,
-                                unsigned subaddress, unsigned count);
+std::uint16_t make_command_word(unsigned address, unsigned transmit, unsigned subaddress, unsigned count);
 
 namespace gost {
 
@@ -25,13 +24,15 @@ using ::make_command_word;
 // Terminal address that addresses every terminal at once.
 constexpr unsigned BROADCAST_ADDRESS = 31;
 
-class CommandWord {
+class CommandWord
+{
 public:
     constexpr CommandWord() = default;
     // Holds the raw word unchanged (implicit: a raw word is a command word).
     constexpr CommandWord(std::uint16_t word) : word_(word) {}
     CommandWord(unsigned address, bool transmit, unsigned subaddress, unsigned count)
-        : word_(make_command_word(address, transmit ? 1u : 0u, subaddress, count)) {}
+        : word_(make_command_word(address, transmit ? 1u : 0u, subaddress, count))
+    {}
 
     constexpr std::uint16_t word() const { return word_; }
 

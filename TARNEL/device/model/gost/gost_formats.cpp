@@ -4,7 +4,8 @@ namespace gost {
 
 namespace {
 
-struct FormatRow {
+struct FormatRow
+{
     MessageClass cls;
     int parts;
     bool data_words;
@@ -15,17 +16,17 @@ struct FormatRow {
 // One row per format 0..10.
 constexpr FormatRow FORMATS[MESSAGE_FORMAT_COUNT] = {
     //  transfer   brcst  mdata  rt_sends  parts data   sender         kind
-    {{TC_NONE,  false, false, true},  1, true,  DS_NONE,       DK_INVALID},     // 0
-    {{TC_BC_RT, false, false, true},  2, true,  DS_CONTROLLER, DK_FROM_COUNT},  // 1
-    {{TC_RT_BC, false, false, true},  2, true,  DS_TERMINAL,   DK_FROM_COUNT},  // 2
-    {{TC_RT_RT, false, false, true},  3, true,  DS_TERMINAL,   DK_FROM_COUNT},  // 3
-    {{TC_MODE,  false, false, true},  2, false, DS_NONE,       DK_NONE},        // 4
-    {{TC_MODE,  false, true,  true},  2, true,  DS_TERMINAL,   DK_ONE},         // 5
-    {{TC_MODE,  false, true,  false}, 2, true,  DS_CONTROLLER, DK_ONE},         // 6
-    {{TC_BC_RT, true,  false, true},  1, true,  DS_CONTROLLER, DK_FROM_COUNT},  // 7
-    {{TC_RT_RT, true,  false, true},  2, true,  DS_TERMINAL,   DK_FROM_COUNT},  // 8
-    {{TC_MODE,  true,  false, true},  1, false, DS_NONE,       DK_NONE},        // 9
-    {{TC_MODE,  true,  true,  false}, 1, true,  DS_CONTROLLER, DK_ONE},         // 10
+    {{TC_NONE, false, false, true}, 1, true, DS_NONE, DK_INVALID},           // 0
+    {{TC_BC_RT, false, false, true}, 2, true, DS_CONTROLLER, DK_FROM_COUNT}, // 1
+    {{TC_RT_BC, false, false, true}, 2, true, DS_TERMINAL, DK_FROM_COUNT},   // 2
+    {{TC_RT_RT, false, false, true}, 3, true, DS_TERMINAL, DK_FROM_COUNT},   // 3
+    {{TC_MODE, false, false, true}, 2, false, DS_NONE, DK_NONE},             // 4
+    {{TC_MODE, false, true, true}, 2, true, DS_TERMINAL, DK_ONE},            // 5
+    {{TC_MODE, false, true, false}, 2, true, DS_CONTROLLER, DK_ONE},         // 6
+    {{TC_BC_RT, true, false, true}, 1, true, DS_CONTROLLER, DK_FROM_COUNT},  // 7
+    {{TC_RT_RT, true, false, true}, 2, true, DS_TERMINAL, DK_FROM_COUNT},    // 8
+    {{TC_MODE, true, false, true}, 1, false, DS_NONE, DK_NONE},              // 9
+    {{TC_MODE, true, true, false}, 1, true, DS_CONTROLLER, DK_ONE},          // 10
 };
 
 bool in_table(int format)
@@ -52,12 +53,11 @@ MessageClass MessageClass::from_command(int transfer_class, CommandWord cw, bool
 {
     const unsigned code = cw.mode_code();
     MessageClass c;
-    c.set(transfer_class, is_broadcast, cw.mode_has_data_word(),
-          !(code == 17 || code == 20 || code == 21));
+    c.set(transfer_class, is_broadcast, cw.mode_has_data_word(), !(code == 17 || code == 20 || code == 21));
     return c;
 }
 
-MessageFormat message_format(const MessageClass& cls)
+MessageFormat message_format(const MessageClass &cls)
 {
     switch (cls.transfer) {
     case TC_BC_RT:
@@ -88,16 +88,13 @@ MessageClass message_class(int format)
     return FORMATS[format].cls;
 }
 
-MessageFormat format_from_fields(bool transmit, bool broadcast, bool mode,
-                                 bool mode_data, bool second_cw)
+MessageFormat format_from_fields(bool transmit, bool broadcast, bool mode, bool mode_data, bool second_cw)
 {
     static constexpr MessageFormat MODE_ROW[8] = {
-        MF_NONE, MF_MODE_DATA_RX, MF_NONE, MF_BRCST_MODE_DATA,
-        MF_MODE, MF_MODE_DATA_TX, MF_BRCST_MODE, MF_NONE,
+        MF_NONE, MF_MODE_DATA_RX, MF_NONE, MF_BRCST_MODE_DATA, MF_MODE, MF_MODE_DATA_TX, MF_BRCST_MODE, MF_NONE,
     };
     static constexpr MessageFormat TRANSFER_ROW[8] = {
-        MF_BC_RT, MF_RT_RT, MF_BRCST_BC_RT, MF_BRCST_RT_RT,
-        MF_RT_BC, MF_RT_RT, MF_NONE, MF_BRCST_RT_RT,
+        MF_BC_RT, MF_RT_RT, MF_BRCST_BC_RT, MF_BRCST_RT_RT, MF_RT_BC, MF_RT_RT, MF_NONE, MF_BRCST_RT_RT,
     };
     const int high = 4 * int(transmit) + 2 * int(broadcast);
     if (mode)

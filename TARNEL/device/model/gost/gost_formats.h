@@ -10,20 +10,20 @@
 namespace gost {
 
 enum MessageFormat : int {
-    MF_NONE = 0,              // no valid format
-    MF_BC_RT = 1,             // bus controller to terminal
-    MF_RT_BC = 2,             // terminal to bus controller
-    MF_RT_RT = 3,             // terminal to terminal
-    MF_MODE = 4,              // mode command without data word
-    MF_MODE_DATA_TX = 5,      // mode command, data word from the terminal
-    MF_MODE_DATA_RX = 6,      // mode command, data word to the terminal
-    MF_BRCST_BC_RT = 7,       // broadcast, bus controller to terminals
-    MF_BRCST_RT_RT = 8,       // broadcast, terminal to terminals
-    MF_BRCST_MODE = 9,        // broadcast mode command without data word
-    MF_BRCST_MODE_DATA = 10,  // broadcast mode command with data word
+    MF_NONE = 0,             // no valid format
+    MF_BC_RT = 1,            // bus controller to terminal
+    MF_RT_BC = 2,            // terminal to bus controller
+    MF_RT_RT = 3,            // terminal to terminal
+    MF_MODE = 4,             // mode command without data word
+    MF_MODE_DATA_TX = 5,     // mode command, data word from the terminal
+    MF_MODE_DATA_RX = 6,     // mode command, data word to the terminal
+    MF_BRCST_BC_RT = 7,      // broadcast, bus controller to terminals
+    MF_BRCST_RT_RT = 8,      // broadcast, terminal to terminals
+    MF_BRCST_MODE = 9,       // broadcast mode command without data word
+    MF_BRCST_MODE_DATA = 10, // broadcast mode command with data word
 };
 
-constexpr int MESSAGE_FORMAT_COUNT = 11;  // 0..10
+constexpr int MESSAGE_FORMAT_COUNT = 11; // 0..10
 
 // Transfer classes of a message.
 enum TransferClass : int {
@@ -43,21 +43,22 @@ enum DataSender : int {
 
 // How many data words a message has (data_kind).
 enum DataKind : int {
-    DK_INVALID = -1,     // format 0 or not a format
-    DK_NONE = 0,         // no data words
-    DK_ONE = 1,          // exactly one (mode command with data word)
-    DK_FROM_COUNT = 2,   // the command word's count field
+    DK_INVALID = -1,   // format 0 or not a format
+    DK_NONE = 0,       // no data words
+    DK_ONE = 1,        // exactly one (mode command with data word)
+    DK_FROM_COUNT = 2, // the command word's count field
 };
 
 // True for 1..10.
 bool is_valid_format(int format);
 
 // A format taken apart.
-struct MessageClass {
-    int transfer = TC_NONE;   // TransferClass, 0..4
+struct MessageClass
+{
+    int transfer = TC_NONE; // TransferClass, 0..4
     bool broadcast = false;
-    bool mode_data = false;   // the mode command carries a data word
-    bool rt_sends = true;     // the terminal sends the data (false: receives it)
+    bool mode_data = false; // the mode command carries a data word
+    bool rt_sends = true;   // the terminal sends the data (false: receives it)
 
     void set(int transfer_class, bool is_broadcast, bool has_mode_data, bool terminal_sends);
 
@@ -65,16 +66,16 @@ struct MessageClass {
     // word; the terminal receives the data only for mode codes 17, 20 and 21.
     static MessageClass from_command(int transfer_class, CommandWord cw, bool is_broadcast);
 
-    friend bool operator==(const MessageClass& a, const MessageClass& b)
+    friend bool operator==(const MessageClass &a, const MessageClass &b)
     {
-        return a.transfer == b.transfer && a.broadcast == b.broadcast
-               && a.mode_data == b.mode_data && a.rt_sends == b.rt_sends;
+        return a.transfer == b.transfer && a.broadcast == b.broadcast && a.mode_data == b.mode_data
+               && a.rt_sends == b.rt_sends;
     }
-    friend bool operator!=(const MessageClass& a, const MessageClass& b) { return !(a == b); }
+    friend bool operator!=(const MessageClass &a, const MessageClass &b) { return !(a == b); }
 };
 
 // The format of a class; combinations that are no format give MF_NONE.
-MessageFormat message_format(const MessageClass& cls);
+MessageFormat message_format(const MessageClass &cls);
 
 // The class of a format; formats outside 1..10 give class 0, not broadcast,
 // no mode data word, terminal sends.
@@ -85,8 +86,7 @@ MessageClass message_class(int format);
 // a second command word, and the combinations the bus does not define, give
 // MF_NONE.  The caller checks a mode command's broadcast and direction
 // against the mode-code table.
-MessageFormat format_from_fields(bool transmit, bool broadcast, bool mode,
-                                 bool mode_data, bool second_cw);
+MessageFormat format_from_fields(bool transmit, bool broadcast, bool mode, bool mode_data, bool second_cw);
 
 // Number of stretches of a message separated by a terminal's response:
 // 1 for 0, 7, 9, 10; 2 for 1, 2, 4, 5, 6, 8; 3 for 3; 0 for anything else.

@@ -12,14 +12,15 @@
 
 namespace gost {
 
-struct ModeCodeInfo {
-    std::uint8_t code;          // mode code, 0..31
-    std::uint8_t tr;            // T/R bit the command word must carry (1: transmit)
-    std::uint8_t data_word;     // the mode command carries a data word
-    std::uint8_t broadcast;     // the command may be broadcast
-    const char* name_ru;        // full Russian name (Windows-1251)
-    const char* short_name_ru;  // short Russian name (Windows-1251) or null
-    const char* name_en;        // English name; never null, may be empty
+struct ModeCodeInfo
+{
+    std::uint8_t code;         // mode code, 0..31
+    std::uint8_t tr;           // T/R bit the command word must carry (1: transmit)
+    std::uint8_t data_word;    // the mode command carries a data word
+    std::uint8_t broadcast;    // the command may be broadcast
+    const char *name_ru;       // full Russian name (Windows-1251)
+    const char *short_name_ru; // short Russian name (Windows-1251) or null
+    const char *name_en;       // English name; never null, may be empty
 
     // Carries a data word that the terminal receives (codes 17, 20, 21).
     bool receives_data() const { return data_word != 0 && tr == 0; }
@@ -32,10 +33,10 @@ extern const ModeCodeInfo mode_code_table[MODE_CODE_COUNT];
 
 // The entry for a mode code (only the low 8 bits of `code` count), or null
 // when the code is reserved.
-const ModeCodeInfo* find_mode_code(unsigned code);
+const ModeCodeInfo *find_mode_code(unsigned code);
 
 // The full Russian names of the table, in table order (MODE_CODE_COUNT
 // pointers).  Safe to call from any thread.
-const char* const* mode_code_names();
+const char *const *mode_code_names();
 
 } // namespace gost

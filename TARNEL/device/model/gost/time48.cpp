@@ -40,7 +40,7 @@ std::uint64_t time48_word_ticks(std::uint64_t base, std::uint32_t stamp, bool la
     const std::uint64_t k = stamp & 0x3FFFFF;
     std::uint64_t t = base - r + k;
     if (r > k)
-        t += TICKS_PER_SECOND;  // the word lies in the next second
+        t += TICKS_PER_SECOND; // the word lies in the next second
     return correct(t, stamp, late);
 }
 

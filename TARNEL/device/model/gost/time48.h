@@ -27,9 +27,18 @@ constexpr std::uint64_t TICKS_PER_DAY = TICKS_PER_SECOND * SECONDS_PER_DAY;
 constexpr std::uint64_t TICKS_PER_CYCLE = TICKS_PER_DAY * DAYS_PER_CYCLE;
 
 // Fields of a stamp, each cut to its width.
-constexpr std::uint32_t time48_tick(time48 t) { return std::uint32_t(t & 0x3FFFFF); }
-constexpr std::uint32_t time48_second(time48 t) { return std::uint32_t((t >> 22) & 0x1FFFF); }
-constexpr std::uint32_t time48_day(time48 t) { return std::uint32_t((t >> 39) & 0x1FF); }
+constexpr std::uint32_t time48_tick(time48 t)
+{
+    return std::uint32_t(t & 0x3FFFFF);
+}
+constexpr std::uint32_t time48_second(time48 t)
+{
+    return std::uint32_t((t >> 22) & 0x1FFFF);
+}
+constexpr std::uint32_t time48_day(time48 t)
+{
+    return std::uint32_t((t >> 39) & 0x1FF);
+}
 
 // A stamp from its fields, each cut to its width.
 constexpr time48 make_time48(std::uint32_t day, std::uint32_t second, std::uint32_t tick)
