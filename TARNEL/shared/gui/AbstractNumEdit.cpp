@@ -29,8 +29,7 @@ int localeLength(qlonglong n)
 
 } // namespace
 
-AbstractNumEdit::AbstractNumEdit(QWidget *parent)
-    : QLineEdit(parent), digits_(QStringLiteral("0123456789"))
+AbstractNumEdit::AbstractNumEdit(QWidget *parent) : QLineEdit(parent), digits_(QStringLiteral("0123456789"))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAlignment(Qt::AlignJustify);

@@ -57,12 +57,12 @@ protected:
 protected slots:
     void editReset();
 
-    virtual void textReset() = 0;    // write the text from the value
-    virtual void textFlush() = 0;    // read the value from the text
-    virtual void signalEdit() = 0;   // tell listeners the operator changed the value
-    virtual void rangeFlush() = 0;   // apply the range to the format
-    virtual void formatReset() = 0;  // apply the number format
-    virtual void sizeHintAdjust();   // measure hintWidth_/hintHeight_
+    virtual void textReset() = 0;   // write the text from the value
+    virtual void textFlush() = 0;   // read the value from the text
+    virtual void signalEdit() = 0;  // tell listeners the operator changed the value
+    virtual void rangeFlush() = 0;  // apply the range to the format
+    virtual void formatReset() = 0; // apply the number format
+    virtual void sizeHintAdjust();  // measure hintWidth_/hintHeight_
 
 private slots:
     void whenTextEdited(const QString &txt);

@@ -19,20 +19,17 @@ unsigned checkedBits(unsigned bits)
 
 } // namespace
 
-BinWordEdit::BinWordEdit(QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+BinWordEdit::BinWordEdit(QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(16, 0);
 }
 
-BinWordEdit::BinWordEdit(unsigned value, QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+BinWordEdit::BinWordEdit(unsigned value, QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(16, value);
 }
 
-BinWordEdit::BinWordEdit(unsigned bits, unsigned value, QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+BinWordEdit::BinWordEdit(unsigned bits, unsigned value, QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(bits, value);
 }
@@ -74,7 +71,8 @@ void BinWordEdit::textReset()
 
 void BinWordEdit::textFlush()
 {
-    qDebug().noquote().nospace() << "BinWordEdit::textFlush" << ": text " << '`' << text() << '\'';
+    qDebug().noquote().nospace() << "BinWordEdit::textFlush"
+                                 << ": text " << '`' << text() << '\'';
     bool ok = false;
     const qlonglong n = text().toLongLong(&ok, 2);
     value_ = ok ? n : 0;
@@ -96,8 +94,7 @@ void BinWordEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<BinWordEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("BinWordEdit", "hexWordEdit", 72, 16,
-                                "binary word editor",
+    return QVO_DESIGNER_DOM_XML("BinWordEdit", "hexWordEdit", 72, 16, "binary word editor",
                                 "Widget to edit binary word");
 }
 

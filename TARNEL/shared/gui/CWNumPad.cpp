@@ -80,8 +80,7 @@ int CWNumPad::ask_number(const QPoint &position, DisplayMode mode, int current)
     return result;
 }
 
-CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value)
-    : QFrame(parent, Qt::Popup)
+CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value) : QFrame(parent, Qt::Popup)
 {
     setFrameStyle(QFrame::Box);
     low = (mode & StartAtOne) ? 1 : 0;
@@ -121,8 +120,7 @@ CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value)
                        rows * (fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 4) + 2 * Margin);
     resize(drawn.expandedTo(needed));
     setWindowTitle(QStringLiteral(" "));
-    std::printf("initial_value = %d; low = %d; high = %d; m_number = %d\n", initial_value, low, high,
-                m_number);
+    std::printf("initial_value = %d; low = %d; high = %d; m_number = %d\n", initial_value, low, high, m_number);
     std::fflush(stdout);
 }
 

@@ -10,16 +10,12 @@ bool isModeSubAddress(int sa)
 }
 } // namespace
 
-CmdWordFieldsEdit::CmdWordFieldsEdit(ushort value, QWidget *parent)
-    : QWidget(parent, Qt::WindowFlags())
+CmdWordFieldsEdit::CmdWordFieldsEdit(ushort value, QWidget *parent) : QWidget(parent, Qt::WindowFlags())
 {
     init(value);
 }
 
-CmdWordFieldsEdit::CmdWordFieldsEdit(QWidget *parent)
-    : CmdWordFieldsEdit(0, parent)
-{
-}
+CmdWordFieldsEdit::CmdWordFieldsEdit(QWidget *parent) : CmdWordFieldsEdit(0, parent) {}
 
 CmdWordFieldsEdit::~CmdWordFieldsEdit() = default;
 
@@ -37,12 +33,9 @@ void CmdWordFieldsEdit::init(ushort value)
     connect(subAddressEdit, &Num5BitEdit::valueEdited, this, &CmdWordFieldsEdit::subAddressModified);
     connect(dataCntEdit, &Num5BitEdit::valueEdited, this, &CmdWordFieldsEdit::dataCntModified);
     connect(modeCmdChBox, &QCheckBox::clicked, this, &CmdWordFieldsEdit::modeCmdChBox_clicked);
-    connect(modeCmdWithDataChBox, &QCheckBox::clicked, this,
-            &CmdWordFieldsEdit::modeCmdWithDataChBox_clicked);
-    connect(trCmBox, QOverload<int>::of(&QComboBox::activated), this,
-            &CmdWordFieldsEdit::trCmBox_activated);
-    connect(modeCmdCmBox, QOverload<int>::of(&QComboBox::activated), this,
-            &CmdWordFieldsEdit::modeCmdCmBox_activated);
+    connect(modeCmdWithDataChBox, &QCheckBox::clicked, this, &CmdWordFieldsEdit::modeCmdWithDataChBox_clicked);
+    connect(trCmBox, QOverload<int>::of(&QComboBox::activated), this, &CmdWordFieldsEdit::trCmBox_activated);
+    connect(modeCmdCmBox, QOverload<int>::of(&QComboBox::activated), this, &CmdWordFieldsEdit::modeCmdCmBox_activated);
 }
 
 void CmdWordFieldsEdit::showModeCmdState(int subAddress)
@@ -140,8 +133,7 @@ void CmdWordFieldsEdit::modeCmdCmBox_activated(int index)
 
 const char *designerDomXml(DesignerTag<CmdWordFieldsEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("CmdWordFieldsEdit", "cmdWordEdit", 211, 182,
-                                "command word fields editor",
+    return QVO_DESIGNER_DOM_XML("CmdWordFieldsEdit", "cmdWordEdit", 211, 182, "command word fields editor",
                                 "Widget to edit command word fields");
 }
 

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-DoubleByIntEdit::DoubleByIntEdit(QWidget *parent)
-    : IntEdit(0, 0, 99, false, false, parent)
+DoubleByIntEdit::DoubleByIntEdit(QWidget *parent) : IntEdit(0, 0, 99, false, false, parent)
 {
     decimals_ = 2;
     init();
@@ -95,8 +94,7 @@ void DoubleByIntEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<DoubleByIntEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("DoubleByIntEdit", "doubleByIntEdit", 72, 16,
-                                "hex word editor",
+    return QVO_DESIGNER_DOM_XML("DoubleByIntEdit", "doubleByIntEdit", 72, 16, "hex word editor",
                                 "Widget to edit hex word");
 }
 

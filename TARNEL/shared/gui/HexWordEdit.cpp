@@ -18,20 +18,17 @@ unsigned checkedBits(unsigned bits)
 
 } // namespace
 
-HexWordEdit::HexWordEdit(QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+HexWordEdit::HexWordEdit(QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(16, 0);
 }
 
-HexWordEdit::HexWordEdit(unsigned value, QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+HexWordEdit::HexWordEdit(unsigned value, QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(16, value);
 }
 
-HexWordEdit::HexWordEdit(unsigned bits, unsigned value, QWidget *parent)
-    : IntEdit(0, 0, 0, false, false, parent)
+HexWordEdit::HexWordEdit(unsigned bits, unsigned value, QWidget *parent) : IntEdit(0, 0, 0, false, false, parent)
 {
     setup(bits, value);
 }
@@ -80,8 +77,7 @@ void HexWordEdit::formatReset()
 
 const char *designerDomXml(DesignerTag<HexWordEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("HexWordEdit", "hexWordEdit", 72, 16,
-                                "Шестнадцатиричный редактор",
+    return QVO_DESIGNER_DOM_XML("HexWordEdit", "hexWordEdit", 72, 16, "Шестнадцатиричный редактор",
                                 "Widget to edit hex word");
 }
 

@@ -7,21 +7,14 @@
 
 #include <limits>
 
-IntEdit::IntEdit(QWidget *parent)
-    : AbstractNumEdit(parent)
+IntEdit::IntEdit(QWidget *parent) : AbstractNumEdit(parent)
 {
     init();
 }
 
 IntEdit::IntEdit(int value, int minValue, int maxValue, bool spin, bool wrapping, QWidget *parent)
-    : AbstractNumEdit(parent),
-      value_(value),
-      minValue_(minValue),
-      maxValue_(maxValue),
-      spin_(spin),
-      wrapping_(wrapping)
-{
-}
+    : AbstractNumEdit(parent), value_(value), minValue_(minValue), maxValue_(maxValue), spin_(spin), wrapping_(wrapping)
+{}
 
 IntEdit::~IntEdit() = default;
 
@@ -52,8 +45,7 @@ bool IntEdit::wrapping() const
 
 qlonglong IntEdit::mask_from_bits_num(unsigned bits_num)
 {
-    Q_ASSERT_X(bits_num <= 32 && bits_num > 0, "IntEdit::mask_from_bits_num",
-               "bits_num <= 32 && bits_num > 0");
+    Q_ASSERT_X(bits_num <= 32 && bits_num > 0, "IntEdit::mask_from_bits_num", "bits_num <= 32 && bits_num > 0");
     if (bits_num == 0)
         return 0;
     if (bits_num > 32)
@@ -169,8 +161,7 @@ void IntEdit::stepBy(int step)
 
 void IntEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::NoModifier && spin_
-        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    if (event->modifiers() == Qt::NoModifier && spin_ && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         stepBy(event->key() == Qt::Key_Up ? 1 : -1);
         emit valueEdited(value_);
         event->accept();
@@ -181,9 +172,7 @@ void IntEdit::keyPressEvent(QKeyEvent *event)
 
 const char *designerDomXml(DesignerTag<IntEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("IntEdit", "hexWordEdit", 72, 16,
-                                "hex word editor",
-                                "Widget to edit hex word");
+    return QVO_DESIGNER_DOM_XML("IntEdit", "hexWordEdit", 72, 16, "hex word editor", "Widget to edit hex word");
 }
 
 const char *designerIncludeFile(DesignerTag<IntEdit>)

@@ -7,8 +7,7 @@
 #include <QGridLayout>
 #include <QToolButton>
 
-MultiBaseIntEdit::MultiBaseIntEdit(QWidget *parent, WeightEnum weight)
-    : QWidget(parent), m_weight(weight)
+MultiBaseIntEdit::MultiBaseIntEdit(QWidget *parent, WeightEnum weight) : QWidget(parent), m_weight(weight)
 {
     create(m_weight);
 }
@@ -52,8 +51,7 @@ void MultiBaseIntEdit::onValueEdited(qlonglong n)
     Q_ASSERT_X(from != nullptr, "MultiBaseIntEdit::onValueEdited", "from != nullptr");
     if (!from)
         return;
-    IntEdit *other = (from == m_hexEdit) ? static_cast<IntEdit *>(m_binEdit)
-                                          : static_cast<IntEdit *>(m_hexEdit);
+    IntEdit *other = (from == m_hexEdit) ? static_cast<IntEdit *>(m_binEdit) : static_cast<IntEdit *>(m_hexEdit);
     // The setter does not signal, so the copy does not come back here.
     other->IntEdit::setValue(n);
     emit valueEdited(n);
@@ -128,8 +126,7 @@ void MultiBaseIntEdit::create(int weight)
 
 const char *designerDomXml(DesignerTag<MultiBaseIntEdit>)
 {
-    return QVO_DESIGNER_DOM_XML_EX("MultiBaseIntEdit", "multiBaseIntEdit", 72, 16,
-                                   "multi base integer editor",
+    return QVO_DESIGNER_DOM_XML_EX("MultiBaseIntEdit", "multiBaseIntEdit", 72, 16, "multi base integer editor",
                                    "Widget to edit hex word",
                                    "<property name=\"weight\">\n"
                                    " <enum>MultiBaseIntEdit::B32</enum>\n"

@@ -12,8 +12,7 @@
 
 #include <cstdio>
 
-Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent)
-    : QWidget(parent)
+Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent) : QWidget(parent)
 {
     selectPanel = new Num5BitSelectPanel(value, minValue, maxValue, this);
     currentValue = selectPanel->value();
@@ -56,10 +55,7 @@ Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent)
     connect(selectPanel, &Num5BitSelectPanel::selectingCanceled, this, &Num5BitEdit::numSelectingCanceled);
 }
 
-Num5BitEdit::Num5BitEdit(QWidget *parent)
-    : Num5BitEdit(0, 0, 62, parent)
-{
-}
+Num5BitEdit::Num5BitEdit(QWidget *parent) : Num5BitEdit(0, 0, 62, parent) {}
 
 QSize Num5BitEdit::sizeHint() const
 {
@@ -193,8 +189,8 @@ void Num5BitEdit::numSelectPopup()
     // while it is open, so every step after a wait checks that it still exists.
     QPointer<Num5BitEdit> self(this);
     const QPoint where = mapToGlobal(QPoint(0, height()));
-    int r = qvo::gui::CWNumPad::ask_number_in_range(where, selectPanel->minValue(),
-                                                    selectPanel->maxValue(), currentValue);
+    int r = qvo::gui::CWNumPad::ask_number_in_range(where, selectPanel->minValue(), selectPanel->maxValue(),
+                                                    currentValue);
     if (!self)
         return;
     if (r == -2 && selectPanel->minValue() == 0 && selectPanel->maxValue() == 62) {
@@ -263,10 +259,7 @@ void Num5BitEdit::numEditingFinished()
 
 const char *designerDomXml(DesignerTag<Num5BitEdit>)
 {
-    return QVO_DESIGNER_DOM_XML_EX("Num5BitEdit", "numEdit", 28, 21,
-                                   "5-bit number editor",
-                                   "5-bit number editor",
-                                   "",
+    return QVO_DESIGNER_DOM_XML_EX("Num5BitEdit", "numEdit", 28, 21, "5-bit number editor", "5-bit number editor", "",
                                    " <property name=\"editable\">\n"
                                    "  <bool>true</bool>\n"
                                    " </property>\n");

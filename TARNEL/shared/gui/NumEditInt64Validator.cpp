@@ -4,8 +4,7 @@
 
 NumEditInt64Validator::NumEditInt64Validator(qlonglong bottom, qlonglong top, QObject *parent)
     : QValidator(parent), bottom_(bottom), top_(top)
-{
-}
+{}
 
 QValidator::State NumEditInt64Validator::validate(QString &input, int &) const
 {

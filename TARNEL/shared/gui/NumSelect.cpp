@@ -11,8 +11,7 @@
 // ---- NumSelectItem ----------------------------------------------------------
 
 NumSelectItem::NumSelectItem(int value, NumSelectAbstractPanel *parent)
-    : QLabel(QString::number(value), parent, Qt::SubWindow)
-    , m_value(value)
+    : QLabel(QString::number(value), parent, Qt::SubWindow), m_value(value)
 {
     setFrameStyle(QFrame::Panel | QFrame::Plain);
     setLineWidth(1);
@@ -80,9 +79,7 @@ QSize NumSelectItem::minimumSizeHint() const
 
 // ---- NumSelectAbstractPanel ---------------------------------------------------
 
-NumSelectAbstractPanel::NumSelectAbstractPanel(int value, QWidget *parent)
-    : QWidget(parent)
-    , m_value(value)
+NumSelectAbstractPanel::NumSelectAbstractPanel(int value, QWidget *parent) : QWidget(parent), m_value(value)
 {
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -133,17 +130,12 @@ void NumSelectAbstractPanel::focusOutEvent(QFocusEvent *event)
 // ---- Num5BitSelectPanel -------------------------------------------------------
 
 Num5BitSelectPanel::Num5BitSelectPanel(int value, int minValue, int maxValue, QWidget *parent)
-    : NumSelectAbstractPanel(value, parent)
-    , m_min(minValue)
-    , m_max(maxValue)
+    : NumSelectAbstractPanel(value, parent), m_min(minValue), m_max(maxValue)
 {
     init();
 }
 
-Num5BitSelectPanel::Num5BitSelectPanel(QWidget *parent)
-    : Num5BitSelectPanel(0, 0, 62, parent)
-{
-}
+Num5BitSelectPanel::Num5BitSelectPanel(QWidget *parent) : Num5BitSelectPanel(0, 0, 62, parent) {}
 
 NumSelectItem *Num5BitSelectPanel::item(int number) const
 {
@@ -307,8 +299,7 @@ void Num5BitSelectPanel::keyPressEvent(QKeyEvent *event)
 
 const char *designerDomXml(DesignerTag<Num5BitSelectPanel>)
 {
-    return QVO_DESIGNER_DOM_XML("Num5BitSelectPanel", "selectNum", 112, 126,
-                                "Widget to select in numbers",
+    return QVO_DESIGNER_DOM_XML("Num5BitSelectPanel", "selectNum", 112, 126, "Widget to select in numbers",
                                 "numeric select panel");
 }
 

@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-SmartyLineEdit::SmartyLineEdit(QWidget *parent)
-    : QLineEdit(parent)
+SmartyLineEdit::SmartyLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, &SmartyLineEdit::TextEditToLock);
     unlock();
@@ -78,13 +77,9 @@ void SmartyLineEdit::TextEditToLock()
     lock();
 }
 
-void SmartyLineEdit::returnPressedSlot()
-{
-}
+void SmartyLineEdit::returnPressedSlot() {}
 
-void SmartyLineEdit::test()
-{
-}
+void SmartyLineEdit::test() {}
 
 void SmartyLineEdit::keyPressEvent(QKeyEvent *event)
 {

@@ -1,8 +1,7 @@
 #include "SmartyLineEdit16.h"
 #include "qvodesignerdomxml.h"
 
-SmartyLineEdit16::SmartyLineEdit16(QWidget *parent)
-    : SmartyLineEdit(parent)
+SmartyLineEdit16::SmartyLineEdit16(QWidget *parent) : SmartyLineEdit(parent)
 {
     connect(this, &QLineEdit::returnPressed, this, &SmartyLineEdit16::returnPressedSlot);
 }
@@ -28,10 +27,8 @@ void SmartyLineEdit16::recv(int addr, int code)
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit16>)
 {
-    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit16", "SmartyLEdit16", 40, 20,
-                                   "line edit",
-                                   "The smarty line edit widget  for pretty edit memory blocks.",
-                                   "",
+    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit16", "SmartyLEdit16", 40, 20, "line edit",
+                                   "The smarty line edit widget  for pretty edit memory blocks.", "",
                                    " <property name=\"inputMask\" >\n"
                                    "  <string>HHHH;_</string>\n"
                                    " </property>\n");

@@ -1,8 +1,7 @@
 #include "SmartyLineEdit32.h"
 #include "qvodesignerdomxml.h"
 
-SmartyLineEdit32::SmartyLineEdit32(QWidget *parent)
-    : SmartyLineEdit(parent)
+SmartyLineEdit32::SmartyLineEdit32(QWidget *parent) : SmartyLineEdit(parent)
 {
     connect(this, &QLineEdit::returnPressed, this, &SmartyLineEdit32::returnPressedSlot);
 }
@@ -28,10 +27,8 @@ void SmartyLineEdit32::recv(int addr, int code)
 
 const char *designerDomXml(DesignerTag<SmartyLineEdit32>)
 {
-    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit32", "SmartyLEdit32", 80, 20,
-                                   "line edit",
-                                   "The smarty line edit widget  for pretty edit memory blocks.",
-                                   "",
+    return QVO_DESIGNER_DOM_XML_EX("SmartyLineEdit32", "SmartyLEdit32", 80, 20, "line edit",
+                                   "The smarty line edit widget  for pretty edit memory blocks.", "",
                                    " <property name=\"inputMask\" >\n"
                                    "  <string>HHHHHHHH;_</string>\n"
                                    " </property>\n");

@@ -3,24 +3,20 @@
 
 #include "qvo_form_fit.h"
 
-StatWordFieldsEdit::StatWordFieldsEdit(ushort value, QWidget *parent)
-    : QWidget(parent, Qt::WindowFlags())
+StatWordFieldsEdit::StatWordFieldsEdit(ushort value, QWidget *parent) : QWidget(parent, Qt::WindowFlags())
 {
     init(value);
 }
 
-StatWordFieldsEdit::StatWordFieldsEdit(QWidget *parent)
-    : StatWordFieldsEdit(0, parent)
-{
-}
+StatWordFieldsEdit::StatWordFieldsEdit(QWidget *parent) : StatWordFieldsEdit(0, parent) {}
 
 StatWordFieldsEdit::~StatWordFieldsEdit() = default;
 
 QCheckBox *StatWordFieldsEdit::boxOfBit(int bit) const
 {
-    QCheckBox *const boxes[11] = {terminalChBox, dynBCAcceptChBox, subsysChBox, busyChBox,
-                                  broadcastChBox, reserv3ChBox,    reserv2ChBox, reserv1ChBox,
-                                  srvReqChBox,    instrChBox,      errorChBox};
+    QCheckBox *const boxes[11] = {terminalChBox,  dynBCAcceptChBox, subsysChBox,  busyChBox,
+                                  broadcastChBox, reserv3ChBox,     reserv2ChBox, reserv1ChBox,
+                                  srvReqChBox,    instrChBox,       errorChBox};
     return (bit >= 0 && bit < 11) ? boxes[bit] : nullptr;
 }
 
@@ -69,22 +65,54 @@ void StatWordFieldsEdit::rtAddressModified(int num)
     emit valueModified(m_value);
 }
 
-void StatWordFieldsEdit::errorChBox_clicked(bool checked_) { setBit(10, checked_); }
-void StatWordFieldsEdit::instrChBox_clicked(bool checked_) { setBit(9, checked_); }
-void StatWordFieldsEdit::srvReqChBox_clicked(bool checked_) { setBit(8, checked_); }
-void StatWordFieldsEdit::reserv1ChBox_clicked(bool checked_) { setBit(7, checked_); }
-void StatWordFieldsEdit::reserv2ChBox_clicked(bool checked_) { setBit(6, checked_); }
-void StatWordFieldsEdit::reserv3ChBox_clicked(bool checked_) { setBit(5, checked_); }
-void StatWordFieldsEdit::broadcastChBox_clicked(bool checked_) { setBit(4, checked_); }
-void StatWordFieldsEdit::busyChBox_clicked(bool checked_) { setBit(3, checked_); }
-void StatWordFieldsEdit::subsysChBox_clicked(bool checked_) { setBit(2, checked_); }
-void StatWordFieldsEdit::dynBCAcceptChBox_clicked(bool checked_) { setBit(1, checked_); }
-void StatWordFieldsEdit::terminalChBox_clicked(bool checked_) { setBit(0, checked_); }
+void StatWordFieldsEdit::errorChBox_clicked(bool checked_)
+{
+    setBit(10, checked_);
+}
+void StatWordFieldsEdit::instrChBox_clicked(bool checked_)
+{
+    setBit(9, checked_);
+}
+void StatWordFieldsEdit::srvReqChBox_clicked(bool checked_)
+{
+    setBit(8, checked_);
+}
+void StatWordFieldsEdit::reserv1ChBox_clicked(bool checked_)
+{
+    setBit(7, checked_);
+}
+void StatWordFieldsEdit::reserv2ChBox_clicked(bool checked_)
+{
+    setBit(6, checked_);
+}
+void StatWordFieldsEdit::reserv3ChBox_clicked(bool checked_)
+{
+    setBit(5, checked_);
+}
+void StatWordFieldsEdit::broadcastChBox_clicked(bool checked_)
+{
+    setBit(4, checked_);
+}
+void StatWordFieldsEdit::busyChBox_clicked(bool checked_)
+{
+    setBit(3, checked_);
+}
+void StatWordFieldsEdit::subsysChBox_clicked(bool checked_)
+{
+    setBit(2, checked_);
+}
+void StatWordFieldsEdit::dynBCAcceptChBox_clicked(bool checked_)
+{
+    setBit(1, checked_);
+}
+void StatWordFieldsEdit::terminalChBox_clicked(bool checked_)
+{
+    setBit(0, checked_);
+}
 
 const char *designerDomXml(DesignerTag<StatWordFieldsEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("StatWordFieldsEdit", "statWordEdit", 208, 217,
-                                "status word fields editor",
+    return QVO_DESIGNER_DOM_XML("StatWordFieldsEdit", "statWordEdit", 208, 217, "status word fields editor",
                                 "Widget to edit status word fields");
 }
 

@@ -28,10 +28,22 @@ const qint64 etMask = IntEdit::mask_from_bits_num(3) << etOff;
 const qint64 bnMask = IntEdit::mask_from_bits_num(6) << bnOff;
 const qint64 elMask = IntEdit::mask_from_bits_num(6) << elOff;
 
-int cdOf(qint64 w) { return int((w >> cdOff) & 1); }
-int etOf(qint64 w) { return int((w & etMask) >> etOff); }
-int bnOf(qint64 w) { return int((w & bnMask) >> bnOff); }
-int elOf(qint64 w) { return int((w & elMask) >> elOff); }
+int cdOf(qint64 w)
+{
+    return int((w >> cdOff) & 1);
+}
+int etOf(qint64 w)
+{
+    return int((w & etMask) >> etOff);
+}
+int bnOf(qint64 w)
+{
+    return int((w & bnMask) >> bnOff);
+}
+int elOf(qint64 w)
+{
+    return int((w & elMask) >> elOff);
+}
 
 // Page of the stack for every error type.
 const int pageOfEt[8] = {0, 0, 1, 2, 3, 3, 3, 4};
@@ -51,8 +63,14 @@ int syncItemOfBn(int bn)
 }
 
 // Error type 2: bn of the word-length items +3 +2 +1 -1 -2 -3, and back.
-int wordLengthBnOfItem(int item) { return item <= 2 ? 7 - item : item - 2; }
-int wordLengthItemOfBn(int bn) { return bn <= 3 ? bn + 2 : 7 - bn; }
+int wordLengthBnOfItem(int item)
+{
+    return item <= 2 ? 7 - item : item - 2;
+}
+int wordLengthItemOfBn(int bn)
+{
+    return bn <= 3 ? bn + 2 : 7 - bn;
+}
 // bn of error type 2 as the editor reads it: 0 and 4 stand for "-1".
 int wordLengthBn(int bn)
 {
@@ -66,8 +84,7 @@ const int shiftMaxMagnitude = 25;
 
 } // namespace
 
-CodDataEdit::CodDataEdit(QWidget *parent)
-    : EditStructData(parent)
+CodDataEdit::CodDataEdit(QWidget *parent) : EditStructData(parent)
 {
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     Q_ASSERT_X(outer, "CodDataEdit::CodDataEdit", "outer layout is not a QVBoxLayout");
@@ -212,8 +229,7 @@ void CodDataEdit::buildWordLengthPage()
     addedBitsEdit_->setObjectName(QStringLiteral("addedBitsEdit"));
     pageLayout->addWidget(addedBitsEdit_);
 
-    connect(wordLengthCombo_, QOverload<int>::of(&QComboBox::activated), this,
-            &CodDataEdit::onWordLengthActivated);
+    connect(wordLengthCombo_, QOverload<int>::of(&QComboBox::activated), this, &CodDataEdit::onWordLengthActivated);
     connect(addedBitsEdit_, &IntEdit::valueEdited, this, &CodDataEdit::changeEl);
     pages_->insertWidget(1, page);
 }
@@ -486,8 +502,7 @@ void CodDataEdit::handleEtDependicies(int et)
 
 const char *designerDomXml(DesignerTag<CodDataEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("CodDataEdit", "codDataEdit", 100, 100,
-                                "Editor for cod_data",
+    return QVO_DESIGNER_DOM_XML("CodDataEdit", "codDataEdit", 100, 100, "Editor for cod_data",
                                 "Widget to edit structured word");
 }
 

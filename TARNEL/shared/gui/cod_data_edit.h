@@ -51,10 +51,10 @@ private:
     void onErrorActivated(int et);
     void onWordLengthActivated(int item);
 
-    QButtonGroup *syncGroup_ = nullptr;   // the c_d part's editor
+    QButtonGroup *syncGroup_ = nullptr; // the c_d part's editor
     QComboBox *errCombo_ = nullptr;
-    QObject *bnEdit_ = nullptr;           // the bn part's own editor (page 0)
-    QObject *elEdit_ = nullptr;           // the el part's own editor (page 0)
+    QObject *bnEdit_ = nullptr; // the bn part's own editor (page 0)
+    QObject *elEdit_ = nullptr; // the el part's own editor (page 0)
     QStackedLayout *pages_ = nullptr;
     QComboBox *wordLengthCombo_ = nullptr;
     BinWordEdit *addedBitsEdit_ = nullptr;

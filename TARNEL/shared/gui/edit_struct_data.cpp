@@ -58,8 +58,7 @@ QDataStream &operator>>(QDataStream &in, EditStructData::WordPart &part)
     return in;
 }
 
-EditStructData::EditStructData(QWidget *parent)
-    : QWidget(parent)
+EditStructData::EditStructData(QWidget *parent) : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -215,12 +214,9 @@ bool EditStructData::validateValue(qint64 &)
     return true;
 }
 
-void EditStructData::setupLayout(QLayout *)
-{
-}
+void EditStructData::setupLayout(QLayout *) {}
 
-QObject *EditStructData::createWidgetFor(const WordPart &part, bool labelAbove, QVBoxLayout *layout,
-                                         QWidget *parent)
+QObject *EditStructData::createWidgetFor(const WordPart &part, bool labelAbove, QVBoxLayout *layout, QWidget *parent)
 {
     QWidget *p = parent ? parent : this;
     if (part.len == 1) {
@@ -262,8 +258,7 @@ QButtonGroup *makeTwoButtons(QWidget *p, const std::pair<QString, QString> &text
 } // namespace
 
 QObject *EditStructData::createRadioButtonGroup(const WordPart &part, QVBoxLayout *layout,
-                                                const std::pair<QString, QString> &texts,
-                                                QWidget *parent)
+                                                const std::pair<QString, QString> &texts, QWidget *parent)
 {
     QWidget *p = parent ? parent : this;
     auto *label = new QLabel(QStringLiteral("%1:").arg(part.name), p);
@@ -279,8 +274,7 @@ QObject *EditStructData::createRadioButtonGroup(const WordPart &part, QVBoxLayou
 }
 
 QObject *EditStructData::createRadioButtonGroupLine(const WordPart &part, QVBoxLayout *layout,
-                                                    const std::pair<QString, QString> &texts,
-                                                    QWidget *parent)
+                                                    const std::pair<QString, QString> &texts, QWidget *parent)
 {
     QWidget *p = parent ? parent : this;
     auto *label = new QLabel(QStringLiteral("%1:").arg(part.name), p);
@@ -419,8 +413,7 @@ void EditStructData::onButtonGroupChange(int id)
 
 const char *designerDomXml(DesignerTag<EditStructData>)
 {
-    return QVO_DESIGNER_DOM_XML("EditStructData", "editStructData", 60, 100,
-                                "Widget to edit structured word",
+    return QVO_DESIGNER_DOM_XML("EditStructData", "editStructData", 60, 100, "Widget to edit structured word",
                                 "Widget to edit structured word");
 }
 

@@ -38,12 +38,11 @@ public:
         static constexpr quint32 unassigned = 0xFFFFFFFFu;
 
         WordPart() = default;
-        WordPart(const QString &name, quint32 off, quint32 len, QObject *wdg)
-            : name(name), off(off), len(len), wdg(wdg) {}
-        WordPart(const QString &name, quint32 len, QObject *wdg)
-            : name(name), len(len), wdg(wdg) {}
+        WordPart(const QString &name, quint32 off, quint32 len, QObject *wdg) : name(name), off(off), len(len), wdg(wdg)
+        {}
+        WordPart(const QString &name, quint32 len, QObject *wdg) : name(name), len(len), wdg(wdg) {}
 
-        QString name;           // label text and object name of a default editor
+        QString name; // label text and object name of a default editor
         quint32 off = unassigned;
         quint32 len = 0;        // 1..32
         QObject *wdg = nullptr; // the object that edits the field
@@ -90,16 +89,15 @@ protected:
 
     // The default editor of a part: a check box for one bit, otherwise a
     // binary editor with a label to its left or, with labelAbove, above it.
-    QObject *createWidgetFor(const WordPart &part, bool labelAbove, QVBoxLayout *layout,
-                             QWidget *parent);
+    QObject *createWidgetFor(const WordPart &part, bool labelAbove, QVBoxLayout *layout, QWidget *parent);
     // Two-choice editors of one-bit parts; the field value is the index of the
     // chosen text.
-    QObject *createRadioButtonGroup(const WordPart &part, QVBoxLayout *layout,
-                                    const std::pair<QString, QString> &texts, QWidget *parent);
+    QObject *createRadioButtonGroup(const WordPart &part, QVBoxLayout *layout, const std::pair<QString, QString> &texts,
+                                    QWidget *parent);
     QObject *createRadioButtonGroupLine(const WordPart &part, QVBoxLayout *layout,
                                         const std::pair<QString, QString> &texts, QWidget *parent);
-    QObject *createComboBox2(const WordPart &part, QVBoxLayout *layout,
-                             const std::pair<QString, QString> &texts, QWidget *parent);
+    QObject *createComboBox2(const WordPart &part, QVBoxLayout *layout, const std::pair<QString, QString> &texts,
+                             QWidget *parent);
 
     // The first part edited by signal_from; a shared part with an unassigned
     // offset and length 0 when there is none.

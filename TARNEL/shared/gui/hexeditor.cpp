@@ -15,7 +15,7 @@
 
 namespace {
 
-const int kMargin = 4;            // left and top margin, pixels
+const int kMargin = 4; // left and top margin, pixels
 const uint kWordsPerLine = 4;
 const uint kPositionsPerLine = 16; // digit positions a line
 const uint kFixedWords = 32;       // what sizing modes 0 and 2 make room for
@@ -25,10 +25,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
 HexEditor::HexEditor(QWidget *parent)
-    : QWidget(parent)
-    , cursorColor_(Qt::gray)
-    , shownCursorColor_(Qt::gray)
-    , textColor_(Qt::blue)
+    : QWidget(parent), cursorColor_(Qt::gray), shownCursorColor_(Qt::gray), textColor_(Qt::blue)
 {
     // wordClick carries a size_t; register the name so queued connections
     // and signal recorders can carry it too.
@@ -157,8 +154,7 @@ void HexEditor::setCursorAtHead()
 {
     cursorLine_ = 0;
     cursorPos_ = 0;
-    qDebug("%s: pos %zu, line %zu", "HexEditor::setCursorAtHead", size_t(cursorPos_),
-           size_t(cursorLine_));
+    qDebug("%s: pos %zu, line %zu", "HexEditor::setCursorAtHead", size_t(cursorPos_), size_t(cursorLine_));
     onCursorPosChanged();
     update();
 }
@@ -300,9 +296,7 @@ bool HexEditor::insertCharAtCursor(const QString &text)
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
     const QChar c = text.toUpper().at(0);
-    const char *hit = (c.unicode() < 128 && c.unicode() != 0)
-                          ? std::strchr(kHexDigits, char(c.unicode()))
-                          : nullptr;
+    const char *hit = (c.unicode() < 128 && c.unicode() != 0) ? std::strchr(kHexDigits, char(c.unicode())) : nullptr;
     if (hit == nullptr)
         return false;
     setCharAtCursor(uint(hit - kHexDigits));
@@ -396,8 +390,7 @@ void HexEditor::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     setupCursorTimer();
     const Qt::FocusReason r = event->reason();
-    const bool leftOnPurpose = r == Qt::MouseFocusReason || r == Qt::TabFocusReason
-                               || r == Qt::BacktabFocusReason;
+    const bool leftOnPurpose = r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
     if (leftOnPurpose && modified_)
         emit editingFinished();
     emit focusChanged(false);
@@ -425,8 +418,7 @@ void HexEditor::mousePressEvent(QMouseEvent *event)
     pos = std::min(pos, lastPosAtCurrentLine(lastLine()));
     cursorPos_ = pos;
 
-    qDebug("%s: pos %zu, line %zu", "HexEditor::mousePressEvent", size_t(cursorPos_),
-           size_t(cursorLine_));
+    qDebug("%s: pos %zu, line %zu", "HexEditor::mousePressEvent", size_t(cursorPos_), size_t(cursorLine_));
     onCursorPosChanged();
     event->accept();
     update();
@@ -499,8 +491,7 @@ void HexEditor::paintEvent(QPaintEvent *)
     const int w = cellWidth_;
     const int spacing = fm.lineSpacing();
 
-    const QColor blockColor =
-        (isEmptyBuffer() || readOnly_) ? QColor(Qt::white) : shownCursorColor_;
+    const QColor blockColor = (isEmptyBuffer() || readOnly_) ? QColor(Qt::white) : shownCursorColor_;
     p.fillRect(QRect(cursorX(), cursorY(), w, fm.overlinePos()), blockColor);
 
     if (modified_) {
@@ -537,8 +528,7 @@ void HexEditor::paintEvent(QPaintEvent *)
 
 const char *designerDomXml(DesignerTag<HexEditor>)
 {
-    return QVO_DESIGNER_DOM_XML("HexEditor", "hexEditor", 100, 100,
-                                "Heximal Editor",
+    return QVO_DESIGNER_DOM_XML("HexEditor", "hexEditor", 100, 100, "Heximal Editor",
                                 "The hex editor widget allows edit heximal current time.");
 }
 

@@ -28,9 +28,9 @@ class QVOWIDGETS_EXPORT HexEditor : public QWidget
 
 public:
     enum AutoResizeMode_t {
-        AutoResizeNone = 0,    // room for 32 words whatever the buffer
-        AutoResizeFull = 1,    // room for every word of the buffer
-        AutoResizeLimited = 2  // room for the buffer, at most 32 words
+        AutoResizeNone = 0,   // room for 32 words whatever the buffer
+        AutoResizeFull = 1,   // room for every word of the buffer
+        AutoResizeLimited = 2 // room for the buffer, at most 32 words
     };
     Q_ENUM(AutoResizeMode_t)
 

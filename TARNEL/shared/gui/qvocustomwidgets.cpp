@@ -6,7 +6,7 @@ namespace {
 
 // Creates one plug-in object of each type, in the order given, owned by the
 // collection, and lists their widget interfaces.
-template <class... Plugins>
+template<class... Plugins>
 QList<QDesignerCustomWidgetInterface *> createPlugins(QObject *owner)
 {
     QList<QDesignerCustomWidgetInterface *> list;
@@ -17,15 +17,14 @@ QList<QDesignerCustomWidgetInterface *> createPlugins(QObject *owner)
 } // namespace
 
 QVOCustomWidgets::QVOCustomWidgets(QObject *parent)
-    : QObject(parent)
-    , m_widgets(createPlugins<HexEditorPlugin, IntEditPlugin, BinWordEditPlugin, HexWordEditPlugin,
-                              CmdWordFieldsEditPlugin, Num5BitEditPlugin, Num5BitSelectPanelPlugin,
-                              RtSelectAddrPlugin, SelNumTablePlugin, StatWordFieldsEditPlugin,
-                              EditStructDataPlugin, WgPwEditPlugin, CodDataEditPlugin,
-                              MultiBaseIntEditPlugin, DoubleByIntEditPlugin, SmartyLineEdit16Plugin,
-                              SmartyLineEdit32Plugin>(this))
-{
-}
+    : QObject(parent),
+      m_widgets(
+          createPlugins<HexEditorPlugin, IntEditPlugin, BinWordEditPlugin, HexWordEditPlugin, CmdWordFieldsEditPlugin,
+                        Num5BitEditPlugin, Num5BitSelectPanelPlugin, RtSelectAddrPlugin, SelNumTablePlugin,
+                        StatWordFieldsEditPlugin, EditStructDataPlugin, WgPwEditPlugin, CodDataEditPlugin,
+                        MultiBaseIntEditPlugin, DoubleByIntEditPlugin, SmartyLineEdit16Plugin, SmartyLineEdit32Plugin>(
+              this))
+{}
 
 QList<QDesignerCustomWidgetInterface *> QVOCustomWidgets::customWidgets() const
 {

@@ -9,7 +9,7 @@
 // Designer's view of one widget class T of this library.  Everything Designer
 // shows (object name, size, tool tip, what's-this) comes from T's description
 // (designerDomXml); the interface's own tool tip and what's-this stay empty.
-template <class T>
+template<class T>
 class QvoDesignerCustomWidgetInterface : public QDesignerCustomWidgetInterface
 {
 public:

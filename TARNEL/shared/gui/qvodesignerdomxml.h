@@ -14,23 +14,19 @@
 // middle extra text between the tool tip and the what's-this help.
 
 #define QVO_DESIGNER_DOM_XML_EX(cls, name, width, height, toolTip, whatsThis, lead, middle) \
-    "<widget class=\"" cls "\" name=\"" name "\">\n"                                        \
-    lead                                                                                     \
-    " <property name=\"geometry\">\n"                                                        \
-    "  <rect>\n"                                                                             \
-    "   <x>0</x>\n"                                                                          \
-    "   <y>0</y>\n"                                                                          \
-    "   <width>" #width "</width>\n"                                                         \
-    "   <height>" #height "</height>\n"                                                      \
-    "  </rect>\n"                                                                            \
-    " </property>\n"                                                                         \
-    " <property name=\"toolTip\" >\n"                                                        \
-    "  <string>" toolTip "</string>\n"                                                       \
-    " </property>\n"                                                                         \
-    middle                                                                                   \
-    " <property name=\"whatsThis\" >\n"                                                      \
-    "  <string>" whatsThis "</string>\n"                                                     \
-    " </property>\n"                                                                         \
+    "<widget class=\"" cls "\" name=\"" name "\">\n" lead " <property name=\"geometry\">\n" \
+    "  <rect>\n" \
+    "   <x>0</x>\n" \
+    "   <y>0</y>\n" \
+    "   <width>" #width "</width>\n" \
+    "   <height>" #height "</height>\n" \
+    "  </rect>\n" \
+    " </property>\n" \
+    " <property name=\"toolTip\" >\n" \
+    "  <string>" toolTip "</string>\n" \
+    " </property>\n" middle " <property name=\"whatsThis\" >\n" \
+    "  <string>" whatsThis "</string>\n" \
+    " </property>\n" \
     "</widget>\n"
 
 #define QVO_DESIGNER_DOM_XML(cls, name, width, height, toolTip, whatsThis) \

@@ -26,13 +26,13 @@
 // "Plugin" appended.  Each is a QObject that declares the Designer widget
 // interface, so Designer finds it by qobject_cast; all the work is done by
 // QvoDesignerCustomWidgetInterface<Widget>.
-#define QVO_DESIGNER_WIDGET_PLUGIN(Widget)                                            \
+#define QVO_DESIGNER_WIDGET_PLUGIN(Widget) \
     class Widget##Plugin : public QObject, public QvoDesignerCustomWidgetInterface<Widget> \
-    {                                                                                  \
-        Q_OBJECT                                                                       \
-        Q_INTERFACES(QDesignerCustomWidgetInterface)                                   \
-    public:                                                                            \
-        explicit Widget##Plugin(QObject *parent = nullptr) : QObject(parent) {}        \
+    { \
+        Q_OBJECT \
+        Q_INTERFACES(QDesignerCustomWidgetInterface) \
+    public: \
+        explicit Widget##Plugin(QObject *parent = nullptr) : QObject(parent) {} \
     };
 
 QVO_DESIGNER_WIDGET_PLUGIN(HexEditor)

@@ -3,17 +3,14 @@
 
 #include <QIcon>
 
-RtSelectAddr::RtSelectAddr(QWidget *parent)
-    : QWidget(parent, Qt::WindowFlags())
+RtSelectAddr::RtSelectAddr(QWidget *parent) : QWidget(parent, Qt::WindowFlags())
 {
     setupUi(this);
 
     connect(rtAddrTbl_, &SelNumTable::selected, this, &RtSelectAddr::rt_selected);
     connect(rtAddrTbl_, QOverload<int, bool>::of(&SelNumTable::clicked), this, &RtSelectAddr::rt_clicked);
-    connect(subAddrInTbl_, QOverload<int, bool>::of(&SelNumTable::clicked), this,
-            &RtSelectAddr::sub_in_clicked);
-    connect(subAddrOutTbl_, QOverload<int, bool>::of(&SelNumTable::clicked), this,
-            &RtSelectAddr::sub_out_clicked);
+    connect(subAddrInTbl_, QOverload<int, bool>::of(&SelNumTable::clicked), this, &RtSelectAddr::sub_in_clicked);
+    connect(subAddrOutTbl_, QOverload<int, bool>::of(&SelNumTable::clicked), this, &RtSelectAddr::sub_out_clicked);
 
     rtAllOn->setIcon(QIcon(QStringLiteral(":/icons/mt_filter_green.png")));
     rtAllOff->setIcon(QIcon(QStringLiteral(":/icons/mt_filter_grayed.png")));
@@ -131,8 +128,7 @@ void RtSelectAddr::sa_select_all(bool transmit, bool on)
 
 const char *designerDomXml(DesignerTag<RtSelectAddr>)
 {
-    return QVO_DESIGNER_DOM_XML("RtSelectAddr", "rtSelectAddr", 100, 100,
-                                "Remote Terminal Adreess Widget",
+    return QVO_DESIGNER_DOM_XML("RtSelectAddr", "rtSelectAddr", 100, 100, "Remote Terminal Adreess Widget",
                                 "Widget to select RT Adress and subadresses");
 }
 

@@ -6,9 +6,7 @@
 // ---- SelNumBtn -------------------------------------------------------------
 
 SelNumBtn::SelNumBtn(QWidget *parent, int val, CheckedStrategy strategy)
-    : QPushButton(parent)
-    , m_val(val)
-    , m_strategy(strategy)
+    : QPushButton(parent), m_val(val), m_strategy(strategy)
 {
     setAutoFillBackground(true);
     setFlat(true);
@@ -48,8 +46,7 @@ void SelNumBtn::nextCheckState()
 
 // ---- SelNumTable -------------------------------------------------------------
 
-SelNumTable::SelNumTable(QWidget *parent)
-    : QFrame(parent)
+SelNumTable::SelNumTable(QWidget *parent) : QFrame(parent)
 {
     m_group.setExclusive(false);
     auto *grid = new QGridLayout;
@@ -127,9 +124,7 @@ void SelNumTable::clicked(bool checked)
 
 const char *designerDomXml(DesignerTag<SelNumTable>)
 {
-    return QVO_DESIGNER_DOM_XML("SelNumTable", "hexEditor", 100, 100,
-                                "Select Number Table",
-                                "Number choose table.");
+    return QVO_DESIGNER_DOM_XML("SelNumTable", "hexEditor", 100, 100, "Select Number Table", "Number choose table.");
 }
 
 const char *designerIncludeFile(DesignerTag<SelNumTable>)

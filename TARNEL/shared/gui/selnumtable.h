@@ -16,8 +16,7 @@ public:
     enum CheckedStrategy { enSetCheckedTwoClicks = 0, enSetCheckedOneClick = 1 };
     Q_ENUM(CheckedStrategy)
 
-    explicit SelNumBtn(QWidget *parent = nullptr, int val = -1,
-                       CheckedStrategy strategy = enSetCheckedOneClick);
+    explicit SelNumBtn(QWidget *parent = nullptr, int val = -1, CheckedStrategy strategy = enSetCheckedOneClick);
 
     int val() const { return m_val; }
     CheckedStrategy checkedStrategy() const { return m_strategy; }

@@ -40,8 +40,8 @@ QSize iconSizeFromMillimetres(double w_mm, double h_mm)
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return iconSizeFromMillimetres(w_mm, h_mm, QSize(), 0.0, 0.0);
-    return iconSizeFromMillimetres(w_mm, h_mm, screen->geometry().size(),
-                                   screen->physicalDotsPerInchX(), screen->physicalDotsPerInchY());
+    return iconSizeFromMillimetres(w_mm, h_mm, screen->geometry().size(), screen->physicalDotsPerInchX(),
+                                   screen->physicalDotsPerInchY());
 }
 
 } // namespace gui

@@ -12,8 +12,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-WgPwEdit::WgPwEdit(QWidget *parent)
-    : EditStructData(parent)
+WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
 {
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     Q_ASSERT_X(outer, "WgPwEdit::WgPwEdit", "outer layout is not a QVBoxLayout");
@@ -155,9 +154,7 @@ void WgPwEdit::setupLayout(QLayout *layout)
 
 const char *designerDomXml(DesignerTag<WgPwEdit>)
 {
-    return QVO_DESIGNER_DOM_XML("WgPwEdit", "wgPwEdit", 100, 100,
-                                "Editor for wg_pw",
-                                "Widget to edit structured word");
+    return QVO_DESIGNER_DOM_XML("WgPwEdit", "wgPwEdit", 100, 100, "Editor for wg_pw", "Widget to edit structured word");
 }
 
 const char *designerIncludeFile(DesignerTag<WgPwEdit>)

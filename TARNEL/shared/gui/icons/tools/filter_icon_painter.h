@@ -45,8 +45,8 @@ inline QImage draw(const Style &style, int size = 16)
     p.scale(size / 16.0, size / 16.0);
 
     QPolygonF funnel;
-    funnel << QPointF(1.5, 2.5) << QPointF(14.5, 2.5) << QPointF(9.5, 8.5) << QPointF(9.5, 12.5)
-           << QPointF(6.5, 14.5) << QPointF(6.5, 8.5) << QPointF(1.5, 2.5);
+    funnel << QPointF(1.5, 2.5) << QPointF(14.5, 2.5) << QPointF(9.5, 8.5) << QPointF(9.5, 12.5) << QPointF(6.5, 14.5)
+           << QPointF(6.5, 8.5) << QPointF(1.5, 2.5);
     p.setPen(QPen(style.outline, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(style.fill);
     p.drawPolygon(funnel);
