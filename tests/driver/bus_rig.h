@@ -28,7 +28,8 @@ inline uint32_t descriptorAddress(unsigned rt, bool mode, unsigned number, bool 
     return (mode ? kRtSwMc : kRtSw) + rt * 0x100 + number * 8 + (tx ? 4 : 0);
 }
 
-class BusRig : public ::testing::Test {
+class BusRig : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -41,8 +42,8 @@ protected:
 
     // The terminal's answer to one subaddress (or mode code) and direction:
     // its status word 2 us after the command, then `data` from a block.
-    void terminal(unsigned rt, bool mode, unsigned number, bool tx, uint16_t status,
-                  uint32_t flags = kCountFromCommand, const std::vector<uint16_t> &data = {})
+    void terminal(unsigned rt, bool mode, unsigned number, bool tx, uint16_t status, uint32_t flags = kCountFromCommand,
+                  const std::vector<uint16_t> &data = {})
     {
         uint32_t block = 0;
         if (!data.empty()) {
@@ -75,4 +76,4 @@ protected:
     uint32_t nextBlock = kRtData;
 };
 
-}  // namespace driver_test
+} // namespace driver_test

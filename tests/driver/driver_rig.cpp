@@ -32,7 +32,10 @@ Rig::~Rig()
     zorsim::clearFaults();
 }
 
-ViStatus Rig::init() { return karzor_init(kResource, 1, 1, &session); }
+ViStatus Rig::init()
+{
+    return karzor_init(kResource, 1, 1, &session);
+}
 
 ViStatus Rig::attach(ViUInt16 position, ViUInt16 id_query, ViUInt16 reset)
 {
@@ -98,8 +101,8 @@ std::vector<std::string> carrierTrace()
     for (const auto &e : zorsim::journal()) {
         char text[64];
         if (e.kind == zorsim::JournalEntry::Call) {
-            if (e.function.rfind("karbase_", 0) != 0 || e.function == "karbase_m_in16" ||
-                e.function == "karbase_m_out16" || e.function == "karbase_m_get_attribute")
+            if (e.function.rfind("karbase_", 0) != 0 || e.function == "karbase_m_in16"
+                || e.function == "karbase_m_out16" || e.function == "karbase_m_get_attribute")
                 continue;
             std::string s = e.function + "(";
             for (size_t i = 0; i < e.arguments.size(); ++i) {
@@ -125,4 +128,4 @@ std::string describe(const std::vector<std::string> &trace)
     return s;
 }
 
-}  // namespace driver_test
+} // namespace driver_test

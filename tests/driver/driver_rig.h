@@ -19,7 +19,8 @@ constexpr const char *kResource = "VXI0::5::INSTR";
 // 1..4 ('-' for none) and the given hardware revision.
 std::string topology(const std::string &mezzanines = "3---", unsigned revision = 1);
 
-class Rig {
+class Rig
+{
 public:
     // Rebuilds the simulated world and opens the carrier session.
     explicit Rig(const std::string &mezzanines = "3---", unsigned revision = 1);
@@ -45,10 +46,10 @@ public:
 
 // Journal entries of one kind or function.
 std::vector<zorsim::JournalEntry> calls(const std::string &function);
-std::vector<zorsim::JournalEntry> accesses();  // 16-bit register accesses
+std::vector<zorsim::JournalEntry> accesses(); // 16-bit register accesses
 // Carrier calls (karbase_*) and 16-bit accesses, formatted "name(args)" or
 // "R 34=0x0400" / "W 34=0x0400".
 std::vector<std::string> carrierTrace();
 std::string describe(const std::vector<std::string> &trace);
 
-}  // namespace driver_test
+} // namespace driver_test

@@ -35,4 +35,4 @@ void MemoryManager::TearDown()
     karzor_set_options(KARZOR_OPT_AUTOPUSH | KARZOR_OPT_STREAMS);
 }
 
-}  // namespace mm_test
+} // namespace mm_test

@@ -14,7 +14,8 @@
 namespace mm_test {
 
 // One element of a pool's list.
-struct Element {
+struct Element
+{
     bool used;
     ViUInt32 address;
     ViUInt32 size;
@@ -25,7 +26,8 @@ std::ostream &operator<<(std::ostream &out, const Element &e);
 // Elements of pool mmid from the first to the last.
 std::vector<Element> poolList(zor_session *session, ViUInt32 mmid);
 
-class MemoryManager : public ::testing::Test {
+class MemoryManager : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -35,4 +37,4 @@ protected:
     zor_session *mm = nullptr;
 };
 
-}  // namespace mm_test
+} // namespace mm_test

@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint16_t kSentinel = 0xEEEE;
 
-class Exchange : public BusRig {
+class Exchange : public BusRig
+{
 protected:
     std::vector<uint16_t> buffer = std::vector<uint16_t>(40, kSentinel);
     ViUInt16 status = 0xDEAD;
@@ -35,16 +36,18 @@ protected:
 
 // ---- what the terminal's answer makes of the result -----------------------
 
-struct AnswerCase {
+struct AnswerCase
+{
     const char *name;
-    uint16_t status;   // the terminal's status word
-    uint32_t flags;    // its response flags
-    bool enabled;      // rtena bit of terminal 5
+    uint16_t status; // the terminal's status word
+    uint32_t flags;  // its response flags
+    bool enabled;    // rtena bit of terminal 5
     unsigned busB;
     ViStatus expected;
 };
 
-class ExchangeAnswer : public Exchange, public ::testing::WithParamInterface<AnswerCase> {};
+class ExchangeAnswer : public Exchange, public ::testing::WithParamInterface<AnswerCase>
+{};
 
 TEST_P(ExchangeAnswer, GivesItsStatus)
 {
@@ -191,7 +194,8 @@ TEST_F(Exchange, ModeCommandWithoutDataWordSendsOnlyTheCommand)
 
 // ---- broadcasts ------------------------------------------------------------------
 
-struct BroadcastCase {
+struct BroadcastCase
+{
     const char *name;
     bool tx;
     unsigned sa;
@@ -199,7 +203,8 @@ struct BroadcastCase {
     bool allowed;
 };
 
-class ExchangeBroadcast : public Exchange, public ::testing::WithParamInterface<BroadcastCase> {};
+class ExchangeBroadcast : public Exchange, public ::testing::WithParamInterface<BroadcastCase>
+{};
 
 TEST_P(ExchangeBroadcast, IsRefusedOnlyWhenItAsksForData)
 {
@@ -220,16 +225,17 @@ TEST_P(ExchangeBroadcast, IsRefusedOnlyWhenItAsksForData)
     EXPECT_EQ(reg(KARZOR_REG_COM_CFG), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Address31, ExchangeBroadcast,
-    ::testing::Values(BroadcastCase{"TransmitTransfer", true, 1, 2, false},
-                      BroadcastCase{"TransmitTransferCount0", true, 30, 0, false},
-                      BroadcastCase{"TransmitModeWithDataWord", true, 0, 16, false},
-                      BroadcastCase{"TransmitModeWithDataWordSa31", true, 31, 19, false},
-                      BroadcastCase{"ReceiveTransfer", false, 1, 2, true},
-                      BroadcastCase{"TransmitModeWithoutDataWord", true, 0, 1, true},
-                      BroadcastCase{"ReceiveModeWithDataWord", false, 31, 17, true}),
-    [](const ::testing::TestParamInfo<BroadcastCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Address31, ExchangeBroadcast,
+                         ::testing::Values(BroadcastCase{"TransmitTransfer", true, 1, 2, false},
+                                           BroadcastCase{"TransmitTransferCount0", true, 30, 0, false},
+                                           BroadcastCase{"TransmitModeWithDataWord", true, 0, 16, false},
+                                           BroadcastCase{"TransmitModeWithDataWordSa31", true, 31, 19, false},
+                                           BroadcastCase{"ReceiveTransfer", false, 1, 2, true},
+                                           BroadcastCase{"TransmitModeWithoutDataWord", true, 0, 1, true},
+                                           BroadcastCase{"ReceiveModeWithDataWord", false, 31, 17, true}),
+                         [](const ::testing::TestParamInfo<BroadcastCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Exchange, BroadcastWaitsForNoAnswerAndLeavesNothingForTheNextMessage)
 {
@@ -273,4 +279,4 @@ TEST_F(Exchange, InvalidSessionAndMissingPointers)
     EXPECT_EQ(status, 0xDEAD);
 }
 
-}  // namespace
+} // namespace

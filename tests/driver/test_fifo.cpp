@@ -8,7 +8,8 @@ using namespace driver_test;
 
 namespace {
 
-class Fifo : public ::testing::Test {
+class Fifo : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -67,13 +68,13 @@ TEST_F(Fifo, ThreeThenTenHandsOutTheKeptRestFirst)
 {
     produce(32);
     zorsim::clearJournal();
-    EXPECT_EQ(read(3), 3u);  // one packet through the kept area, 5 kept
+    EXPECT_EQ(read(3), 3u); // one packet through the kept area, 5 kept
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{1}));
     zorsim::clearJournal();
-    EXPECT_EQ(read(10), 10u);  // 5 kept, no whole packet, one more packet, 3 kept
+    EXPECT_EQ(read(10), 10u); // 5 kept, no whole packet, one more packet, 3 kept
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{1}));
     zorsim::clearJournal();
-    EXPECT_EQ(read(3), 3u);  // all from the kept area
+    EXPECT_EQ(read(3), 3u); // all from the kept area
     EXPECT_TRUE(packetRequests().empty());
     EXPECT_EQ(read(16), 16u);
     EXPECT_EQ(consumed, 32u);
@@ -83,10 +84,10 @@ TEST_F(Fifo, WholePacketsThenARest)
 {
     produce(40);
     zorsim::clearJournal();
-    EXPECT_EQ(read(20), 20u);  // two whole packets, then 4 of a third
+    EXPECT_EQ(read(20), 20u); // two whole packets, then 4 of a third
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{2, 1}));
     zorsim::clearJournal();
-    EXPECT_EQ(read(100), 20u);  // 4 kept + the two packets left
+    EXPECT_EQ(read(100), 20u); // 4 kept + the two packets left
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{12}));
 }
 
@@ -105,12 +106,12 @@ TEST_F(Fifo, ShortCarrierAnswerEndsTheRead)
 {
     produce(16);
     zorsim::clearJournal();
-    EXPECT_EQ(read(43), 16u);  // asked 5 packets, got 2: no try for the rest
+    EXPECT_EQ(read(43), 16u); // asked 5 packets, got 2: no try for the rest
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{5}));
     zorsim::clearJournal();
-    EXPECT_EQ(read(43), 0u);  // empty
+    EXPECT_EQ(read(43), 0u); // empty
     EXPECT_EQ(packetRequests(), (std::vector<uint64_t>{5}));
-    EXPECT_EQ(read(5), 0u);  // empty, through the kept area
+    EXPECT_EQ(read(5), 0u); // empty, through the kept area
 }
 
 TEST_F(Fifo, HandOverMakesAPartialPacketReadable)
@@ -124,7 +125,7 @@ TEST_F(Fifo, HandOverMakesAPartialPacketReadable)
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].kind, zorsim::JournalEntry::Write16);
     EXPECT_EQ(list[1].offset, 34u);
-    EXPECT_EQ(list[1].value, 0x1541);  // read value (revision 1) with 0x0040 ORed in
+    EXPECT_EQ(list[1].value, 0x1541); // read value (revision 1) with 0x0040 ORed in
 
     std::vector<FifoEntry> buffer(8);
     ViUInt32 got = 0;
@@ -143,20 +144,20 @@ TEST_F(Fifo, HandOverMakesAPartialPacketReadable)
 TEST_F(Fifo, InputRestartEmptiesTheKeptPacket)
 {
     produce(16);
-    EXPECT_EQ(read(3), 3u);  // 5 kept
+    EXPECT_EQ(read(3), 3u); // 5 kept
     ASSERT_EQ(karzor_reset(rig.session, 0), VI_SUCCESS);
     produced = consumed = 100;
     produce(8);
-    EXPECT_EQ(read(8), 8u);  // 100.. , not the kept 3..7
+    EXPECT_EQ(read(8), 8u); // 100.. , not the kept 3..7
 }
 
 TEST_F(Fifo, CarrierFailureKeepsWhatWasHandedOut)
 {
     produce(16);
-    EXPECT_EQ(read(3), 3u);  // 5 kept
+    EXPECT_EQ(read(3), 3u); // 5 kept
     zorsim::failCall("karbase_m_read_packet", 1, KARBASE_ERROR_NOT_ALLOCATED);
     EXPECT_EQ(read(16, KARBASE_ERROR_NOT_ALLOCATED), 5u);
-    EXPECT_EQ(read(16), 8u);  // the packet still in the carrier
+    EXPECT_EQ(read(16), 8u); // the packet still in the carrier
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,7 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
             std::fill(values.begin(), values.end(), static_cast<ViUInt32>(round));
             ViStatus st;
             while ((st = zor_block_write(block, values.data(), 0, kWords)) == KARZOR_ERROR_WRITE)
-                std::this_thread::yield();  // ring full for now
+                std::this_thread::yield(); // ring full for now
             if (st != VI_SUCCESS)
                 ++errors;
         }
@@ -54,7 +54,7 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
             for (ViUInt32 i = 1; i < kWords; ++i)
                 if (values[i] != values[0])
                     ++torn;
-            (void)view[kWords - 1];  // lock-free word reads beside the writer
+            (void)view[kWords - 1]; // lock-free word reads beside the writer
             (void)zor_read_word(mm, zor_block_addr(block));
         }
     });
@@ -97,4 +97,4 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
     EXPECT_GT(polled.load(), 0u);
 }
 
-}  // namespace
+} // namespace

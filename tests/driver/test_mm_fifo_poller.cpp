@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // What the callback saw: batch sizes and every payload in order.
-struct Recorder {
+struct Recorder
+{
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<ViUInt32> batches;
@@ -44,7 +45,8 @@ struct Recorder {
     }
 };
 
-class Poller : public MemoryManager {
+class Poller : public MemoryManager
+{
 protected:
     void pushEntries(ViUInt32 count, ViUInt32 first = 0)
     {
@@ -75,22 +77,22 @@ TEST_F(Poller, OnePassHandsOutBatchesOf256)
         reads += e.arguments.at(0) == 32 ? 1 : 0;
     EXPECT_GE(reads, 3u);
 
-    EXPECT_EQ(zor_fifo_poll(mm), VI_SUCCESS);  // nothing new: no callback
+    EXPECT_EQ(zor_fifo_poll(mm), VI_SUCCESS); // nothing new: no callback
     EXPECT_EQ(rec.batches.size(), 3u);
 }
 
 TEST_F(Poller, StartAndStopRules)
 {
-    EXPECT_EQ(zor_fifo_start(mm), -1);  // no callback yet
+    EXPECT_EQ(zor_fifo_start(mm), -1); // no callback yet
     EXPECT_EQ(zor_fifo_poll(mm), -1);
     EXPECT_EQ(zor_fifo_set_callback(mm, nullptr, Recorder::callback), -1);
     EXPECT_EQ(zor_fifo_set_callback(mm, &rec, nullptr), -1);
     EXPECT_EQ(zor_fifo_set_callback(nullptr, &rec, Recorder::callback), -1);
-    EXPECT_EQ(zor_fifo_stop(mm), 0);  // stopping a stopped poller is harmless
+    EXPECT_EQ(zor_fifo_stop(mm), 0); // stopping a stopped poller is harmless
 
     ASSERT_EQ(zor_fifo_set_callback(mm, &rec, Recorder::callback), 0);
     ASSERT_EQ(zor_fifo_start(mm), 0);
-    EXPECT_EQ(zor_fifo_start(mm), -1);  // already running
+    EXPECT_EQ(zor_fifo_start(mm), -1); // already running
     pushEntries(40);
     ASSERT_TRUE(rec.waitFor(40));
     EXPECT_EQ(rec.payloads, iota(40));
@@ -98,10 +100,10 @@ TEST_F(Poller, StartAndStopRules)
     ASSERT_EQ(zor_fifo_stop(mm), 0);
     pushEntries(16, 40);
     std::this_thread::sleep_for(60ms);
-    EXPECT_EQ(rec.entries(), 40u);  // stopped: nothing read
+    EXPECT_EQ(rec.entries(), 40u); // stopped: nothing read
     EXPECT_EQ(module->sentPackets(), 2u);
 
-    ASSERT_EQ(zor_fifo_start(mm), 0);  // resumes
+    ASSERT_EQ(zor_fifo_start(mm), 0); // resumes
     ASSERT_TRUE(rec.waitFor(56));
     EXPECT_EQ(rec.payloads, iota(56));
 }
@@ -120,7 +122,7 @@ TEST_F(Poller, SettingTheCallbackStopsThePoller)
     ASSERT_TRUE(other.waitFor(8));
     EXPECT_EQ(rec.entries(), 0u);
 
-    ASSERT_EQ(zor_fifo_clear_callback(mm), 0);  // stops it as well
+    ASSERT_EQ(zor_fifo_clear_callback(mm), 0); // stops it as well
     EXPECT_EQ(zor_fifo_poll(mm), -1);
     EXPECT_EQ(zor_fifo_start(mm), -1);
 }
@@ -129,7 +131,8 @@ TEST_F(Poller, SettingTheCallbackStopsThePoller)
 // callback and its pass have finished.
 TEST_F(Poller, StopWaitsForARunningCallback)
 {
-    struct Gate {
+    struct Gate
+    {
         std::mutex mutex;
         std::condition_variable cv;
         bool entered = false, release = false;
@@ -170,7 +173,8 @@ TEST_F(Poller, StopWaitsForARunningCallback)
 // The callback may stop its own poller; a later start begins afresh.
 TEST_F(Poller, CallbackStopsItsOwnPoller)
 {
-    struct Self {
+    struct Self
+    {
         zor_session *mm;
         std::atomic<int> calls{0};
         std::atomic<ViStatus> stopStatus{1}, startStatus{1};
@@ -178,7 +182,7 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     auto callback = [](void *user, const FifoEntry *, ViUInt32) {
         auto *s = static_cast<Self *>(user);
         s->stopStatus = zor_fifo_stop(s->mm);
-        s->startStatus = zor_fifo_start(s->mm);  // would wait for itself: refused
+        s->startStatus = zor_fifo_start(s->mm); // would wait for itself: refused
         ++s->calls;
     };
     ASSERT_EQ(zor_fifo_set_callback(mm, &self, callback), 0);
@@ -192,7 +196,7 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     std::this_thread::sleep_for(20ms);
     pushEntries(8, 8);
     std::this_thread::sleep_for(40ms);
-    EXPECT_EQ(self.calls.load(), 1);  // the thread has ended
+    EXPECT_EQ(self.calls.load(), 1); // the thread has ended
 
     ASSERT_EQ(zor_fifo_start(mm), 0);
     for (int i = 0; i < 500 && self.calls == 1; ++i)
@@ -204,7 +208,7 @@ TEST_F(Poller, IdlePeriodGrowsWithEmptyPassesUpToItsBoundAndDataResetsIt)
 {
     ASSERT_EQ(zor_fifo_set_callback(mm, &rec, Recorder::callback), 0);
     EXPECT_EQ(mm->idle_ms.load(), 1u);
-    EXPECT_EQ(zor_fifo_poll(mm), VI_SUCCESS);  // no pass flag: unchanged
+    EXPECT_EQ(zor_fifo_poll(mm), VI_SUCCESS); // no pass flag: unchanged
     EXPECT_EQ(mm->idle_ms.load(), 1u);
     for (int pass = 0; pass < 300; ++pass) {
         mm->pass.store(1);
@@ -215,7 +219,7 @@ TEST_F(Poller, IdlePeriodGrowsWithEmptyPassesUpToItsBoundAndDataResetsIt)
     mm->pass.store(1);
     ASSERT_EQ(zor_fifo_poll(mm), VI_SUCCESS);
     EXPECT_EQ(rec.entries(), 8u);
-    EXPECT_EQ(mm->idle_ms.load(), 2u);  // back to 1 ms, then the empty read of the pass
+    EXPECT_EQ(mm->idle_ms.load(), 2u); // back to 1 ms, then the empty read of the pass
 }
 
 TEST_F(Poller, FailingReadEndsThePassWithItsStatus)
@@ -248,4 +252,4 @@ TEST_F(Poller, DestroyStopsARunningPoller)
     EXPECT_EQ(rec.entries(), 24u);
 }
 
-}  // namespace
+} // namespace

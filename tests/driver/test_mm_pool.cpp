@@ -16,10 +16,17 @@ constexpr ViUInt32 kRtSize = 0x7A000;
 constexpr ViUInt32 kBcBase = 0x400000;
 constexpr ViUInt32 kBcSize = 0x80000;
 
-Element used(ViUInt32 a, ViUInt32 s) { return {true, a, s}; }
-Element freeb(ViUInt32 a, ViUInt32 s) { return {false, a, s}; }
+Element used(ViUInt32 a, ViUInt32 s)
+{
+    return {true, a, s};
+}
+Element freeb(ViUInt32 a, ViUInt32 s)
+{
+    return {false, a, s};
+}
 
-class Pools : public MemoryManager {
+class Pools : public MemoryManager
+{
 protected:
     zor_chunk *alloc(ViUInt32 mmid, ViUInt32 size)
     {
@@ -98,16 +105,16 @@ TEST_F(Pools, FirstFitTakesTheLowestHoleThatIsLargeEnough)
     zor_chunk *a = alloc(kRt, 10), *b = alloc(kRt, 20), *c = alloc(kRt, 30);
     ASSERT_EQ(zor_block_free(b), 0);
     ASSERT_EQ(zor_block_free(a), 0);
-    EXPECT_EQ(poolList(mm, kRt), (std::vector<Element>{freeb(kRtBase, 30), freeb(kRtBase + 60, kRtSize - 60),
-                                                       used(kRtBase + 30, 30)}));
-    zor_chunk *big = alloc(kRt, 31);  // does not fit the hole
+    EXPECT_EQ(poolList(mm, kRt),
+              (std::vector<Element>{freeb(kRtBase, 30), freeb(kRtBase + 60, kRtSize - 60), used(kRtBase + 30, 30)}));
+    zor_chunk *big = alloc(kRt, 31); // does not fit the hole
     EXPECT_EQ(zor_block_addr(big), kRtBase + 60);
-    zor_chunk *d = alloc(kRt, 12), *e = alloc(kRt, 18);  // fill the hole exactly
+    zor_chunk *d = alloc(kRt, 12), *e = alloc(kRt, 18); // fill the hole exactly
     EXPECT_EQ(zor_block_addr(d), kRtBase);
     EXPECT_EQ(zor_block_addr(e), kRtBase + 12);
-    EXPECT_EQ(poolList(mm, kRt), (std::vector<Element>{freeb(kRtBase + 91, kRtSize - 91), used(kRtBase + 30, 30),
-                                                       used(kRtBase + 60, 31), used(kRtBase, 12),
-                                                       used(kRtBase + 12, 18)}));
+    EXPECT_EQ(poolList(mm, kRt),
+              (std::vector<Element>{freeb(kRtBase + 91, kRtSize - 91), used(kRtBase + 30, 30), used(kRtBase + 60, 31),
+                                    used(kRtBase, 12), used(kRtBase + 12, 18)}));
     for (zor_chunk *x : {c, big, d, e})
         ASSERT_EQ(zor_block_free(x), 0);
     EXPECT_EQ(poolList(mm, kRt), (std::vector<Element>{freeb(kRtBase, kRtSize)}));
@@ -123,7 +130,7 @@ TEST_F(Pools, FullPoolRefusesTheNextWordWithADiagnostic)
     testing::internal::CaptureStdout();
     EXPECT_EQ(zor_block_alloc(mm, kBc, 1, &none), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "gonna crash\n");
-    EXPECT_EQ(none, reinterpret_cast<zor_chunk *>(0x1));  // out left alone
+    EXPECT_EQ(none, reinterpret_cast<zor_chunk *>(0x1)); // out left alone
 
     // Larger than the pool, in the other pool.
     testing::internal::CaptureStdout();
@@ -137,7 +144,8 @@ TEST_F(Pools, FullPoolRefusesTheNextWordWithADiagnostic)
 TEST_F(Pools, BadArgumentsAreRefusedSilently)
 {
     zor_chunk *block = nullptr;
-    struct Case {
+    struct Case
+    {
         ViUInt32 mmid, size;
     } cases[] = {{0, 4}, {3, 4}, {4, 4}, {kRt, 0}, {kBc, 0}};
     for (const auto &c : cases) {
@@ -191,7 +199,8 @@ TEST_F(Pools, FreeAllByMask)
     EXPECT_EQ(zor_block_free_all(mm, 0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "libzor: unknown MMID value\nlibzor: unknown MMID value\n");
 
-    struct Case {
+    struct Case
+    {
         ViUInt32 mask;
         bool bcFreed, rtFreed;
     } cases[] = {{1, true, false}, {2, false, true}, {3, true, true}, {5, true, false}};
@@ -199,13 +208,13 @@ TEST_F(Pools, FreeAllByMask)
         SCOPED_TRACE(c.mask);
         zor_chunk *bc1 = alloc(kBc, 100), *bc2 = alloc(kBc, 5);
         zor_chunk *rt1 = alloc(kRt, 7), *rt2 = alloc(kRt, 9);
-        ASSERT_EQ(zor_block_free(bc1), 0);  // leaves a hole in front
+        ASSERT_EQ(zor_block_free(bc1), 0); // leaves a hole in front
         ASSERT_EQ(zor_block_free(rt1), 0);
         EXPECT_EQ(zor_block_free_all(mm, c.mask), 0);
         if (c.bcFreed) {
             EXPECT_EQ(poolList(mm, kBc), (std::vector<Element>{freeb(kBcBase, kBcSize)}));
             testing::internal::CaptureStderr();
-            EXPECT_EQ(zor_block_free(bc2), -1);  // its pointer died with the pool
+            EXPECT_EQ(zor_block_free(bc2), -1); // its pointer died with the pool
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "pool is NULL-pointer\n");
         } else {
             EXPECT_EQ(poolList(mm, kBc).size(), 3u);
@@ -242,8 +251,8 @@ TEST_F(Pools, ListWalks)
     EXPECT_EQ(zor_block_prev(b), a);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zor_block_next(c), nullptr);  // end of the list
-    EXPECT_EQ(zor_block_prev(a), nullptr);  // the free block before it
+    EXPECT_EQ(zor_block_next(c), nullptr); // end of the list
+    EXPECT_EQ(zor_block_prev(a), nullptr); // the free block before it
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "chunk->next == NULL\nchunk->prev == NULL\n");
 
     // A full pool: no free block, so the first used block is the list's
@@ -308,4 +317,4 @@ TEST_F(Pools, ManyRandomAllocationsAndFreesKeepThePoolTiled)
     EXPECT_EQ(poolList(mm, kRt), (std::vector<Element>{freeb(kRtBase, kRtSize)}));
 }
 
-}  // namespace
+} // namespace

@@ -29,9 +29,13 @@ std::vector<RingEntry> filler(ViUInt32 count)
     return out;
 }
 
-size_t writeBlocks() { return driver_test::calls("karbase_m_write_block").size(); }
+size_t writeBlocks()
+{
+    return driver_test::calls("karbase_m_write_block").size();
+}
 
-class Shadow : public MemoryManager {
+class Shadow : public MemoryManager
+{
 protected:
     std::vector<ViUInt32> shadow(ViUInt32 address, ViUInt32 count)
     {
@@ -65,7 +69,7 @@ TEST_F(Shadow, WriteReachesModuleAndShadow)
     ASSERT_EQ(zor_write(mm, values.data(), 0x486010, 100), VI_SUCCESS);
     EXPECT_EQ(shadow(0x486010, 100), values);
     EXPECT_EQ(zor_read_word(mm, 0x486010 + 99), values[99]);
-    EXPECT_EQ(zor_read_word(mm, 0x486010 + 100), 0u);  // untouched neighbour
+    EXPECT_EQ(zor_read_word(mm, 0x486010 + 100), 0u); // untouched neighbour
     ASSERT_TRUE(rig.drain());
     EXPECT_EQ(memory(0x486010, 100), values);
 }
@@ -93,9 +97,9 @@ TEST_F(Shadow, WriteBuildsOneEntryPerWordMarkingAllButTheLast)
 {
     module->setOutputStalled(true);
     const ViUInt32 one = 0x99;
-    ASSERT_EQ(zor_write(mm, &one, 0x480010, 1), VI_SUCCESS);  // slot 0
+    ASSERT_EQ(zor_write(mm, &one, 0x480010, 1), VI_SUCCESS); // slot 0
     const auto three = series(3, 0x10000000);
-    ASSERT_EQ(zor_write(mm, three.data(), 0x4FFFFD, 3), VI_SUCCESS);  // slots 1..3
+    ASSERT_EQ(zor_write(mm, three.data(), 0x4FFFFD, 3), VI_SUCCESS); // slots 1..3
     const zorsim::RingEntry expect[] = {
         {0x480010, 0x99},
         {0x4FFFFD | KARZOR_RING_MORE, three[0]},
@@ -128,13 +132,13 @@ TEST_F(Shadow, WriteIsAllOrNothingWhenTheRingIsShort)
     EXPECT_EQ(shadow(0x486000, 6), before);
 
     const auto five = series(5, 0x55000000);
-    EXPECT_EQ(zor_write(mm, five.data(), 0x486100, 5), VI_SUCCESS);  // exactly the room left
+    EXPECT_EQ(zor_write(mm, five.data(), 0x486100, 5), VI_SUCCESS); // exactly the room left
     EXPECT_EQ(shadow(0x486100, 5), five);
-    EXPECT_EQ(zor_write(mm, five.data(), 0x486200, 1), KARZOR_ERROR_WRITE);  // and now none
+    EXPECT_EQ(zor_write(mm, five.data(), 0x486200, 1), KARZOR_ERROR_WRITE); // and now none
 
     module->setOutputStalled(false);
     ASSERT_TRUE(rig.drain());
-    EXPECT_EQ(memory(0x486000, 6), before);  // the refused write never reached the module
+    EXPECT_EQ(memory(0x486000, 6), before); // the refused write never reached the module
     EXPECT_EQ(memory(0x486100, 5), five);
     EXPECT_EQ(memory(0x486200, 1), std::vector<ViUInt32>(1, 0));
 }
@@ -145,7 +149,7 @@ TEST_F(Shadow, WriteAcrossTheRingEndIsSplitAndComplete)
     ViUInt32 accepted = 0;
     ASSERT_EQ(karzor_fifo_write(rig.session, entries.data(), R - 3, &accepted), VI_SUCCESS);
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
-    ASSERT_TRUE(rig.drain());  // A = W = R - 3
+    ASSERT_TRUE(rig.drain()); // A = W = R - 3
     zorsim::clearJournal();
 
     const auto values = series(10, 0x66000000);
@@ -183,7 +187,7 @@ TEST_F(Shadow, FailingCarrierWriteLeavesNothingInTheRing)
     zorsim::clearJournal();
     const auto good = series(10, 0x78000000);
     ASSERT_EQ(zor_write(mm, good.data(), 0x4F2000, 10), VI_SUCCESS);
-    EXPECT_EQ(driver_test::calls("karbase_m_write_block").at(0).arguments.at(0), R - 3);  // same slots
+    EXPECT_EQ(driver_test::calls("karbase_m_write_block").at(0).arguments.at(0), R - 3); // same slots
     ASSERT_TRUE(rig.drain());
     EXPECT_EQ(memory(0x4F1000, 10), std::vector<ViUInt32>(10, 0));
     EXPECT_EQ(memory(0x4F2000, 10), good);
@@ -202,7 +206,7 @@ TEST_F(Shadow, FailingPushLeavesTheShadowAlone)
 TEST_F(Shadow, WriteOnADetachedDriverSessionFails)
 {
     zor_session *other = nullptr;
-    ASSERT_EQ(zor_create(&other, 0x7777), 0);  // never a driver session
+    ASSERT_EQ(zor_create(&other, 0x7777), 0); // never a driver session
     const ViUInt32 v = 1;
     EXPECT_EQ(zor_write(other, &v, 0x400000, 1), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(zor_read_word(other, 0x400000), 0u);
@@ -231,13 +235,14 @@ TEST_F(Shadow, NullSessionsAndArguments)
 // Ranges are checked in 64 bits against the shadow (addresses 0..0x5FFFFF).
 TEST_F(Shadow, RangesOutsideTheShadowAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         ViUInt32 address, count;
         bool inside;
     } cases[] = {
-        {0x5FFFFF, 1, true},       {0x5FFFF0, 0x10, true},  {0, 1, true},
-        {0x5FFFFF, 2, false},      {0x600000, 1, false},
-        {0xFFFFFFFF, 2, false},    {0xFFFFFFF0, 0x20, false}, {0x400000, 0xFFFFFFFF, false},
+        {0x5FFFFF, 1, true},       {0x5FFFF0, 0x10, true},        {0, 1, true},
+        {0x5FFFFF, 2, false},      {0x600000, 1, false},          {0xFFFFFFFF, 2, false},
+        {0xFFFFFFF0, 0x20, false}, {0x400000, 0xFFFFFFFF, false},
     };
     std::vector<ViUInt32> buffer(0x20, 0xABCD);
     for (const auto &c : cases) {
@@ -264,12 +269,13 @@ TEST_F(Shadow, BlockBounds)
     ASSERT_EQ(zor_block_alloc(mm, KARZOR_MMID_RT_DATA, 16, &block), 0);
     const ViUInt32 two[2] = {0xA1, 0xA2};
 
-    struct Case {
+    struct Case
+    {
         ViUInt32 offset, count;
         bool inside;
     } cases[] = {
-        {15, 1, true}, {0, 16, true}, {16, 0, true}, {15, 2, false}, {16, 1, false},
-        {0x80000000u, 0, false}, {0xFFFFFFFFu, 2, false}, {0xFFFFFFF1u, 0x10, false},
+        {15, 1, true},  {0, 16, true},           {16, 0, true},           {15, 2, false},
+        {16, 1, false}, {0x80000000u, 0, false}, {0xFFFFFFFFu, 2, false}, {0xFFFFFFF1u, 0x10, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " " << c.count);
@@ -286,7 +292,7 @@ TEST_F(Shadow, BlockBounds)
     EXPECT_EQ(back[1], 0xA2u);
     EXPECT_EQ(zor_block_word(block, 15), 0xA2u);
     EXPECT_EQ(zor_block_word(block, 16), 0u);
-    EXPECT_EQ(zor_read_word(mm, zor_block_addr(block) + 16), 0u);  // the neighbour stays untouched
+    EXPECT_EQ(zor_read_word(mm, zor_block_addr(block) + 16), 0u); // the neighbour stays untouched
     ASSERT_TRUE(rig.drain());
     EXPECT_EQ(module->readMemory(zor_block_addr(block) + 15), 0xA2u);
 }
@@ -312,4 +318,4 @@ TEST_F(Shadow, Views)
     EXPECT_EQ(view[3], 0u);
 }
 
-}  // namespace
+} // namespace

@@ -12,8 +12,9 @@ using zorsim::JournalEntry;
 
 namespace {
 
-struct Access16 {
-    char kind;  // 'R' or 'W'
+struct Access16
+{
+    char kind; // 'R' or 'W'
     uint32_t offset;
     uint16_t value;
     bool operator==(const Access16 &o) const { return kind == o.kind && offset == o.offset && value == o.value; }
@@ -32,7 +33,8 @@ std::vector<Access16> accessList()
     return out;
 }
 
-class Registers : public ::testing::Test {
+class Registers : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -127,9 +129,9 @@ TEST_F(Registers, MemoryWordWriteAndReadSequences)
     module->pokeWord(zorsim::kMezCmdWord, 0x0743);
     ASSERT_EQ(karzor_ram_write(rig.session, 0x400123, 0x89ABCDEF), VI_SUCCESS);
     std::vector<Access16> expected = {
-        {'W', 58, 0x0040}, {'W', 26, 0x0123},  // acntrl_1 := address
-        {'W', 60, 0x89AB}, {'W', 28, 0xCDEF},  // acntrl_2 := value
-        {'R', 34, 0x1743}, {'W', 34, 0x0D01},  // write strobe
+        {'W', 58, 0x0040}, {'W', 26, 0x0123}, // acntrl_1 := address
+        {'W', 60, 0x89AB}, {'W', 28, 0xCDEF}, // acntrl_2 := value
+        {'R', 34, 0x1743}, {'W', 34, 0x0D01}, // write strobe
     };
     EXPECT_EQ(accessList(), expected);
     EXPECT_EQ(module->readMemory(0x400123), 0x89ABCDEFu);
@@ -141,9 +143,9 @@ TEST_F(Registers, MemoryWordWriteAndReadSequences)
     ASSERT_EQ(karzor_ram_read(rig.session, 0x600010, &value), VI_SUCCESS);
     EXPECT_EQ(value, 0x01020304u);
     expected = {
-        {'W', 58, 0x0060}, {'W', 26, 0x0010},  // acntrl_1 := address
-        {'R', 34, 0x1743}, {'W', 34, 0x0581},  // read strobe
-        {'R', 28, 0x0304}, {'R', 60, 0x0102},  // acntrl_2
+        {'W', 58, 0x0060}, {'W', 26, 0x0010}, // acntrl_1 := address
+        {'R', 34, 0x1743}, {'W', 34, 0x0581}, // read strobe
+        {'R', 28, 0x0304}, {'R', 60, 0x0102}, // acntrl_2
     };
     EXPECT_EQ(accessList(), expected);
 }
@@ -200,9 +202,10 @@ TEST_F(Registers, StopWritesCregAndRestartsBothStreams)
 
 TEST_F(Registers, ResetRestartsOnlyTheChosenStreams)
 {
-    struct Case {
+    struct Case
+    {
         ViUInt16 type;
-        std::vector<uint64_t> allocated;  // channels re-allocated, in order
+        std::vector<uint64_t> allocated; // channels re-allocated, in order
     };
     for (const Case &c : {Case{0, {0}}, Case{1, {1}}, Case{2, {1, 0}}}) {
         zorsim::clearJournal();
@@ -263,4 +266,4 @@ TEST_F(Registers, ConcurrentMemoryWordAccessNeverMixes)
     EXPECT_EQ(module->peekWord(zorsim::kMezCmdWord) & KARZOR_MEZ_CMD_STREAM, KARZOR_MEZ_CMD_STREAM);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ using namespace driver_test;
 namespace {
 
 constexpr ViUInt32 R = KARZOR_RING_ENTRIES;
-constexpr ViUInt32 kSpan = 0x200000;  // RAM words the big writes cycle through
+constexpr ViUInt32 kSpan = 0x200000; // RAM words the big writes cycle through
 
 // Entry i of a big write: address cycles through RAM, value i + salt.
 std::vector<RingEntry> entries(ViUInt32 count, ViUInt32 salt = 0)
@@ -22,23 +22,28 @@ std::vector<RingEntry> entries(ViUInt32 count, ViUInt32 salt = 0)
     return out;
 }
 
-struct Block {
+struct Block
+{
     uint64_t first, count;
     bool operator==(const Block &o) const { return first == o.first && count == o.count; }
 };
-std::ostream &operator<<(std::ostream &out, const Block &b) { return out << "(" << b.first << "," << b.count << ")"; }
+std::ostream &operator<<(std::ostream &out, const Block &b)
+{
+    return out << "(" << b.first << "," << b.count << ")";
+}
 
 std::vector<Block> blocks(const char *function)
 {
     std::vector<Block> out;
     for (const auto &e : calls(function)) {
-        const size_t i = e.arguments.size() == 3 ? 1 : 0;  // subblock_start has the channel first
+        const size_t i = e.arguments.size() == 3 ? 1 : 0; // subblock_start has the channel first
         out.push_back({e.arguments.at(i), e.arguments.at(i + 1)});
     }
     return out;
 }
 
-class Ring : public ::testing::Test {
+class Ring : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -60,7 +65,7 @@ protected:
 // A = 0, W = 0: the ring takes R - 1 entries, then nothing more.
 TEST_F(Ring, EmptyRingTakesAllButOneSlot)
 {
-    karzor_set_options(KARZOR_OPT_STREAMS);  // no autopush
+    karzor_set_options(KARZOR_OPT_STREAMS); // no autopush
     const auto big = entries(R);
     EXPECT_EQ(write(big), R - 1);
     EXPECT_EQ(blocks("karbase_m_write_block"), (std::vector<Block>{{0, R - 1}}));
@@ -87,8 +92,8 @@ TEST_F(Ring, WriteAndPushAcrossTheRingEnd)
     karzor_set_options(KARZOR_OPT_STREAMS);
     ASSERT_EQ(write(entries(5)), 5u);
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
-    ASSERT_TRUE(rig.drain());  // A = S = P = W = 5
-    ASSERT_EQ(write(entries(R - 7, 100)), R - 7);  // W = R - 2
+    ASSERT_TRUE(rig.drain());                     // A = S = P = W = 5
+    ASSERT_EQ(write(entries(R - 7, 100)), R - 7); // W = R - 2
     zorsim::clearJournal();
 
     std::vector<RingEntry> ten(10);
@@ -99,7 +104,7 @@ TEST_F(Ring, WriteAndPushAcrossTheRingEnd)
     const ViUInt32 slots[6] = {R - 2, R - 1, 0, 1, 2, 3};
     for (ViUInt32 i = 0; i < 6; ++i)
         EXPECT_EQ(module->peekRing(slots[i]).value, ten[i].value) << "slot " << slots[i];
-    EXPECT_EQ(module->peekRing(4).value, 4u);  // slot A - 1 stays as it was
+    EXPECT_EQ(module->peekRing(4).value, 4u); // slot A - 1 stays as it was
 
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
     ASSERT_TRUE(rig.drain());
@@ -186,7 +191,7 @@ TEST_F(Ring, PollThreadStartsTheNextSubBlock)
 {
     ViUInt16 state = 9;
     ASSERT_EQ(karzor_fifo_state(rig.session, 0, &state), VI_SUCCESS);
-    EXPECT_EQ(state, 1);  // input stream on
+    EXPECT_EQ(state, 1); // input stream on
     ASSERT_EQ(karzor_fifo_state(rig.session, 1, &state), VI_SUCCESS);
     EXPECT_EQ(state, 0);
 
@@ -196,7 +201,7 @@ TEST_F(Ring, PollThreadStartsTheNextSubBlock)
     ASSERT_EQ(karzor_mem_write(rig.session, 0x403000, values, 10, &accepted), VI_SUCCESS);
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
     ASSERT_EQ(karzor_mem_write(rig.session, 0x40300A, values + 10, 5, &accepted), VI_SUCCESS);
-    ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);  // in flight: only P moves
+    ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS); // in flight: only P moves
     EXPECT_EQ(blocks("karbase_m_subblock_start"), (std::vector<Block>{{0, 10}}));
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -270,4 +275,4 @@ TEST_F(Ring, CloseWhileTransferringJoinsThePollThread)
     }
 }
 
-}  // namespace
+} // namespace

@@ -21,15 +21,15 @@ const std::string kFailureText =
 const std::string kPassedText =
     "\xD2\xE5\xF1\xF2 \xF1\xE0\xEC\xEE\xEA\xEE\xED\xF2\xF0\xEE\xEB\xFF "
     "\xF3\xF1\xEF\xE5\xF8\xED\xEE \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED"; // Тест самоконтроля успешно выполнен
-const std::string kErrorsText =
-    "\xD2\xE5\xF1\xF2 \xF1\xE0\xEC\xEE\xEA\xEE\xED\xF2\xF0\xEE\xEB\xFF "
-    "\xE2\xFB\xFF\xE2\xE8\xEB \xEE\xF8\xE8\xE1\xEA\xE8"; // Тест самоконтроля выявил ошибки
+const std::string kErrorsText = "\xD2\xE5\xF1\xF2 \xF1\xE0\xEC\xEE\xEA\xEE\xED\xF2\xF0\xEE\xEB\xFF "
+                                "\xE2\xFB\xFF\xE2\xE8\xEB \xEE\xF8\xE8\xE1\xEA\xE8"; // Тест самоконтроля выявил ошибки
 
 // Status word of terminal 1's answer to "transmit 16 words from subaddress 4"
 // (a transfer between terminals in the program).
 constexpr uint32_t kRt1Sa4TxStatus = 0x480000 + 1 * 0x100 + 4 * 8 + 4 + 1;
 
-class SelfTest : public BusRig {
+class SelfTest : public BusRig
+{
 protected:
     void TearDown() override
     {
@@ -155,4 +155,4 @@ TEST_F(SelfTest, InvalidSessionGivesTheFailureText)
     EXPECT_EQ(karzor_self_test(rig.session, &result, nullptr), VI_ERROR_INV_PARAMETER);
 }
 
-}  // namespace
+} // namespace

@@ -94,9 +94,9 @@ TEST(SelfTestVectors, CoverEveryMessageFormatOnBothBuses)
         }
         kinds.insert(k);
     }
-    const std::set<std::string> formats = {"bc-rt", "rt-bc", "rt-rt", "mode tx", "mode tx data",
-                                           "mode rx data", "broadcast bc-rt", "broadcast rt-rt",
-                                           "broadcast mode tx", "broadcast mode rx data"};
+    const std::set<std::string> formats = {
+        "bc-rt",        "rt-bc",           "rt-rt",           "mode tx",           "mode tx data",
+        "mode rx data", "broadcast bc-rt", "broadcast rt-rt", "broadcast mode tx", "broadcast mode rx data"};
     for (const std::string &f : formats)
         EXPECT_TRUE(kinds.count(f)) << f;
     EXPECT_EQ(buses, (std::set<unsigned>{0, 1}));
@@ -113,7 +113,7 @@ TEST(SelfTestVectors, AnswersComeFromTheTerminalTables)
         EXPECT_TRUE(m.first[1] & 0x10000u);
         EXPECT_LE((m.first[1] & 0xFFFF) >> 11, 1u);
         const bool inTables = (m.first >= v.descriptors.data() && m.first < v.descriptors.data() + 512)
-            || (m.first >= v.modeDescriptors.data() && m.first < v.modeDescriptors.data() + 512);
+                              || (m.first >= v.modeDescriptors.data() && m.first < v.modeDescriptors.data() + 512);
         EXPECT_TRUE(inTables);
         if (m.words) {
             ASSERT_GE(m.items, v.data.data());
@@ -130,12 +130,14 @@ TEST(SelfTestCheck, PerfectRecordsMatch)
     EXPECT_TRUE(recordsMatch(e, r.data(), r.size()));
 }
 
-struct Damage {
+struct Damage
+{
     const char *name;
     void (*apply)(std::vector<Record> &);
 };
 
-class SelfTestCheckDamage : public ::testing::TestWithParam<Damage> {};
+class SelfTestCheckDamage : public ::testing::TestWithParam<Damage>
+{};
 
 TEST_P(SelfTestCheckDamage, IsAFailure)
 {
@@ -147,18 +149,19 @@ TEST_P(SelfTestCheckDamage, IsAFailure)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, SelfTestCheckDamage,
-    ::testing::Values(
-        Damage{"ExtraRecord", [](std::vector<Record> &r) { r.push_back(Record{0x1234, 0}); }},
-        Damage{"LastRecordMissing", [](std::vector<Record> &r) { r.pop_back(); }},
-        Damage{"LastMessageMissing",
-               [](std::vector<Record> &r) { r.resize(r.size() - 33); }},
-        Damage{"WordChanged", [](std::vector<Record> &r) { r[40].word ^= 0x0100; }},
-        Damage{"SyncChanged", [](std::vector<Record> &r) { r[6].word ^= 0x10000; }},
-        Damage{"ErrorBit", [](std::vector<Record> &r) { r[3].word |= 0x80000000u; }},
-        Damage{"OtherBus", [](std::vector<Record> &r) { r[0].stamp |= 0x80000000u; }},
-        Damage{"MessagesJoined", [](std::vector<Record> &r) { r[4].word |= 1u << 18; }},
-        Damage{"MessageSplit", [](std::vector<Record> &r) { r[1].word &= ~(1u << 18); }},
-        Damage{"Nothing", [](std::vector<Record> &r) { r.clear(); }}),
+    ::testing::Values(Damage{"ExtraRecord",
+                             [](std::vector<Record> &r) {
+                                 r.push_back(Record{0x1234, 0});
+                             }},
+                      Damage{"LastRecordMissing", [](std::vector<Record> &r) { r.pop_back(); }},
+                      Damage{"LastMessageMissing", [](std::vector<Record> &r) { r.resize(r.size() - 33); }},
+                      Damage{"WordChanged", [](std::vector<Record> &r) { r[40].word ^= 0x0100; }},
+                      Damage{"SyncChanged", [](std::vector<Record> &r) { r[6].word ^= 0x10000; }},
+                      Damage{"ErrorBit", [](std::vector<Record> &r) { r[3].word |= 0x80000000u; }},
+                      Damage{"OtherBus", [](std::vector<Record> &r) { r[0].stamp |= 0x80000000u; }},
+                      Damage{"MessagesJoined", [](std::vector<Record> &r) { r[4].word |= 1u << 18; }},
+                      Damage{"MessageSplit", [](std::vector<Record> &r) { r[1].word &= ~(1u << 18); }},
+                      Damage{"Nothing", [](std::vector<Record> &r) { r.clear(); }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 
 } // namespace

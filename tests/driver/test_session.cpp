@@ -56,7 +56,7 @@ void expectAllRefused(ViSession handle, const char *what)
 {
     for (const auto &f : checkedFunctions()) {
         if (handle == VI_NULL && std::strcmp(f.first, "revision_query") == 0)
-            continue;  // no session is a valid question there
+            continue; // no session is a valid question there
         zorsim::clearJournal();
         EXPECT_EQ(f.second(handle), VI_ERROR_INV_OBJECT) << what << ": karzor_" << f.first;
         EXPECT_TRUE(accesses().empty()) << what << ": karzor_" << f.first;
@@ -100,7 +100,8 @@ TEST(Session, ContextCheckRefusesClosedHandles)
     EXPECT_LT(karzor_attach(closed, rig.carrier, 1, 1, 1), VI_SUCCESS);
 }
 
-struct AttachCase {
+struct AttachCase
+{
     const char *mezzanines;
     ViUInt16 position;
     ViUInt16 id_query;
@@ -108,7 +109,8 @@ struct AttachCase {
     int stage;
 };
 
-class AttachTypes : public ::testing::TestWithParam<AttachCase> {};
+class AttachTypes : public ::testing::TestWithParam<AttachCase>
+{};
 
 TEST_P(AttachTypes, StatusStageAndSessions)
 {
@@ -124,7 +126,7 @@ TEST_P(AttachTypes, StatusStageAndSessions)
     ViUInt32 value = 0;
     if (c.status == VI_SUCCESS) {
         EXPECT_NE(mez, static_cast<ViSession>(VI_NULL));
-        EXPECT_EQ(zorsim::openHandles(), before + 1);  // the mezzanine session
+        EXPECT_EQ(zorsim::openHandles(), before + 1); // the mezzanine session
         EXPECT_EQ(karzor_reg_read(rig.session, 2, &value), VI_SUCCESS);
     } else {
         // The mezzanine session opened for the test is closed again; the
@@ -134,21 +136,20 @@ TEST_P(AttachTypes, StatusStageAndSessions)
         EXPECT_EQ(karzor_reg_read(rig.session, 2, &value), VI_ERROR_INV_OBJECT);
         EXPECT_TRUE(calls("karbase_m_start").empty());
     }
-    const size_t carrierOnly = before - 2;  // without the RM and instrument sessions
+    const size_t carrierOnly = before - 2; // without the RM and instrument sessions
     EXPECT_EQ(rig.close(), VI_SUCCESS);
     EXPECT_EQ(zorsim::openHandles(), carrierOnly);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Driver, AttachTypes,
-    ::testing::Values(AttachCase{"3---", 1, 1, VI_SUCCESS, 10},             //
-                      AttachCase{"3---", 1, 0, VI_SUCCESS, 10},             //
-                      AttachCase{"1---", 1, 1, KARZOR_ERROR_TYPE, 9},       // wrong type
-                      AttachCase{"1---", 1, 0, VI_SUCCESS, 10},             // type not tested
-                      AttachCase{"13--", 2, 1, VI_SUCCESS, 10},             // second position
-                      AttachCase{"3---", 2, 1, KARZOR_ERROR_TYPE, 81},      // nothing fitted
-                      AttachCase{"3---", 2, 0, KARBASE_ERROR_NO_MEZZANINE, 9},  // fails at mez_cmd
-                      AttachCase{"3---", 5, 1, KARBASE_ERROR_POSITION, 5}));
+INSTANTIATE_TEST_SUITE_P(Driver, AttachTypes,
+                         ::testing::Values(AttachCase{"3---", 1, 1, VI_SUCCESS, 10},                //
+                                           AttachCase{"3---", 1, 0, VI_SUCCESS, 10},                //
+                                           AttachCase{"1---", 1, 1, KARZOR_ERROR_TYPE, 9},          // wrong type
+                                           AttachCase{"1---", 1, 0, VI_SUCCESS, 10},                // type not tested
+                                           AttachCase{"13--", 2, 1, VI_SUCCESS, 10},                // second position
+                                           AttachCase{"3---", 2, 1, KARZOR_ERROR_TYPE, 81},         // nothing fitted
+                                           AttachCase{"3---", 2, 0, KARBASE_ERROR_NO_MEZZANINE, 9}, // fails at mez_cmd
+                                           AttachCase{"3---", 5, 1, KARBASE_ERROR_POSITION, 5}));
 
 TEST(Session, InitFailureClosesWhatItOpened)
 {
@@ -232,11 +233,7 @@ TEST(Session, CloseStopsClearsAndReleases)
     zorsim::clearJournal();
     ASSERT_EQ(rig.close(), VI_SUCCESS);
     const std::vector<std::string> expected = {
-        "karbase_m_stop(0x2)",
-        "W 42=0x0000",
-        "W 10=0x0001",
-        "W 34=0x0000",
-        "karbase_m_set_attribute(0x3FFF0808,0x0)",
+        "karbase_m_stop(0x2)", "W 42=0x0000", "W 10=0x0001", "W 34=0x0000", "karbase_m_set_attribute(0x3FFF0808,0x0)",
         "karbase_m_close()",
     };
     const std::vector<std::string> trace = carrierTrace();
@@ -247,7 +244,7 @@ TEST(Session, CloseStopsClearsAndReleases)
     EXPECT_EQ(calls("viClose").size(), 2u);
     EXPECT_EQ(rig.module()->peekRegister(zorsim::reg::creg), 1u);
     EXPECT_EQ(rig.module()->peekWord(zorsim::kMezCmdWord) & 0x0FFF, 0u);
-    EXPECT_EQ(zorsim::openHandles(), 1u);  // the carrier alone
+    EXPECT_EQ(zorsim::openHandles(), 1u); // the carrier alone
     EXPECT_EQ(karzor_init_stage(), 11);
 }
 
@@ -311,4 +308,4 @@ TEST(Session, AttachFailureAfterStreamsLeavesNoThreadBehind)
     EXPECT_EQ(zorsim::openHandles(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct Row {
+struct Row
+{
     ViStatus code;
     const char *utf8;
 };
@@ -60,8 +61,11 @@ TEST(StatusText, LibraryCodesAreExactWindows1251)
 
 TEST(StatusText, OtherCodesComeFromTheCarrierDriver)
 {
-    const ViStatus others[] = {KARZOR_ERROR_TYPE, VI_ERROR_INV_OBJECT, KARBASE_ERROR_BUSY,
-                               static_cast<ViStatus>(0xBFFC0A09), static_cast<ViStatus>(0x3FFC0A00),
+    const ViStatus others[] = {KARZOR_ERROR_TYPE,
+                               VI_ERROR_INV_OBJECT,
+                               KARBASE_ERROR_BUSY,
+                               static_cast<ViStatus>(0xBFFC0A09),
+                               static_cast<ViStatus>(0x3FFC0A00),
                                static_cast<ViStatus>(0x12345678)};
     for (ViStatus code : others) {
         char ours[KARZOR_TEXT_BUFLEN];
@@ -84,4 +88,4 @@ TEST(StatusText, NullBufferIsRefused)
     EXPECT_EQ(karzor_error_message(VI_NULL, KARZOR_ERROR_WRITE, nullptr), VI_ERROR_INV_PARAMETER);
 }
 
-}  // namespace
+} // namespace

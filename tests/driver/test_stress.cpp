@@ -21,7 +21,7 @@ constexpr int kRounds = 1;
 #else
 constexpr ViUInt32 kEntries = 1000000;
 constexpr int kWordRounds = 2000;
-constexpr int kRounds = 4;  // a lost race shows only now and then
+constexpr int kRounds = 4; // a lost race shows only now and then
 #endif
 
 constexpr ViUInt32 kBase = KARZOR_RAM_START;
@@ -32,7 +32,7 @@ void runRound(unsigned seed)
     Rig rig;
     ASSERT_EQ(rig.open(), VI_SUCCESS);
     auto module = rig.module();
-    module->setOutputSpeed(5e6);  // a carrier that needs a while per sub-block
+    module->setOutputSpeed(5e6); // a carrier that needs a while per sub-block
     zorsim::clearJournal();
 
     std::atomic<bool> writerDone{false};
@@ -50,12 +50,12 @@ void runRound(unsigned seed)
             ViUInt32 done = 0;
             while (done < count) {
                 ViUInt32 accepted = 0;
-                if (karzor_mem_write(rig.session, kBase + next + done, values.data() + done, count - done,
-                                     &accepted) != VI_SUCCESS)
+                if (karzor_mem_write(rig.session, kBase + next + done, values.data() + done, count - done, &accepted)
+                    != VI_SUCCESS)
                     ++errors;
                 done += accepted;
                 if (done < count)
-                    std::this_thread::yield();  // ring full for now
+                    std::this_thread::yield(); // ring full for now
             }
             next += count;
             if (random() % 2 == 0 && karzor_fifo_push(rig.session) < VI_SUCCESS)
@@ -120,7 +120,7 @@ void runRound(unsigned seed)
 
 TEST(Stress, WriterPollThreadWaiterAndMonitorShareASession)
 {
-    zorsim::setJournalCapacity(1000000);  // about 70,000 a round
+    zorsim::setJournalCapacity(1000000); // about 70,000 a round
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         runRound(static_cast<unsigned>(round) + 1);
@@ -130,4 +130,4 @@ TEST(Stress, WriterPollThreadWaiterAndMonitorShareASession)
     zorsim::setJournalCapacity(200000);
 }
 
-}  // namespace
+} // namespace

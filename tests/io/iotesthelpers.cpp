@@ -9,7 +9,7 @@
 
 namespace iotest {
 
-QByteArray write_xml(qvo::io::ISerializable* root)
+QByteArray write_xml(qvo::io::ISerializable *root)
 {
     qvo::io::DOMArchive archive;
     archive.indent = 0;
@@ -17,7 +17,7 @@ QByteArray write_xml(qvo::io::ISerializable* root)
     return archive.toByteArray(0);
 }
 
-int read_xml(const QByteArray& xml, qvo::io::ISerializable* root)
+int read_xml(const QByteArray &xml, qvo::io::ISerializable *root)
 {
     QByteArray copy = xml;
     QBuffer buffer(&copy);
@@ -27,7 +27,7 @@ int read_xml(const QByteArray& xml, qvo::io::ISerializable* root)
     return status;
 }
 
-QByteArray read_bytes(const QString& path)
+QByteArray read_bytes(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -35,17 +35,16 @@ QByteArray read_bytes(const QString& path)
     return f.readAll();
 }
 
-void write_bytes(const QString& path, const QByteArray& bytes)
+void write_bytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-QString fixture(const char* name)
+QString fixture(const char *name)
 {
-    return qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/io/fixtures/")
-        + QLatin1String(name);
+    return qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/io/fixtures/") + QLatin1String(name);
 }
 
 } // namespace iotest

@@ -16,7 +16,7 @@ using namespace qvo::io;
 
 namespace {
 
-void fill_worked_example(T& t)
+void fill_worked_example(T &t)
 {
     t.a = 5;
     t.b = true;
@@ -30,8 +30,8 @@ void fill_worked_example(T& t)
 class RefusingDevice : public QIODevice
 {
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override { return -1; }
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
 };
 
 } // namespace
@@ -76,66 +76,64 @@ TEST(IoArchive, ExtraElementsAreIgnoredAndMissingOnesKeepTheirDefaults)
 
 struct ReadRule
 {
-    const char* name;
-    const char* xml;
-    std::function<void(const T&)> check;
+    const char *name;
+    const char *xml;
+    std::function<void(const T &)> check;
 };
 
 TEST(IoArchive, ReadingRules)
 {
     const ReadRule rules[] = {
         {"missing element gives the default", "<T/>",
-         [](const T& t) {
+         [](const T &t) {
              EXPECT_EQ(t.a, 42u);
              EXPECT_TRUE(t.b);
              EXPECT_EQ(t.s, "default");
              EXPECT_EQ(t.p, nullptr);
          }},
         {"empty elements give the empty values", "<T><a/><b></b><s/></T>",
-         [](const T& t) {
+         [](const T &t) {
              EXPECT_EQ(t.a, 0u);
              EXPECT_FALSE(t.b);
              EXPECT_EQ(t.s, "");
          }},
         {"attribute instead of element", "<T a=\"17\" s=\"x y\" b=\"FALSE\"/>",
-         [](const T& t) {
+         [](const T &t) {
              EXPECT_EQ(t.a, 17u);
              EXPECT_EQ(t.s, "x y");
              EXPECT_FALSE(t.b);
          }},
-        {"child element wins over attribute", "<T a=\"17\"><a>3</a></T>",
-         [](const T& t) { EXPECT_EQ(t.a, 3u); }},
-        {"NULL pointer", "<T><p>NULL</p></T>", [](const T& t) { EXPECT_EQ(t.p, nullptr); }},
+        {"child element wins over attribute", "<T a=\"17\"><a>3</a></T>", [](const T &t) { EXPECT_EQ(t.a, 3u); }},
+        {"NULL pointer", "<T><p>NULL</p></T>", [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
         {"empty pointer element gives a default object", "<T><p/></T>",
-         [](const T& t) {
+         [](const T &t) {
              ASSERT_NE(t.p, nullptr);
              EXPECT_EQ(t.p->n, 0u);
          }},
         {"pointee of any tag", "<T><p><Whatever><n>4</n></Whatever></p></T>",
-         [](const T& t) {
+         [](const T &t) {
              ASSERT_NE(t.p, nullptr);
              EXPECT_EQ(t.p->n, 4u);
          }},
         {"vector as long as its sequence, whatever the tags",
          "<T><v><sequence><U><n>1</n></U><X><n>2</n></X><U/></sequence></v></T>",
-         [](const T& t) {
+         [](const T &t) {
              ASSERT_EQ(t.v.size(), 3u);
              EXPECT_EQ(t.v[0].n, 1u);
              EXPECT_EQ(t.v[1].n, 2u);
              EXPECT_EQ(t.v[2].n, 0u);
          }},
-        {"vector without sequence is empty", "<T><v/></T>", [](const T& t) { EXPECT_TRUE(t.v.empty()); }},
-        {"another root tag is read by field names", "<Other><a>8</a></Other>",
-         [](const T& t) { EXPECT_EQ(t.a, 8u); }},
+        {"vector without sequence is empty", "<T><v/></T>", [](const T &t) { EXPECT_TRUE(t.v.empty()); }},
+        {"another root tag is read by field names", "<Other><a>8</a></Other>", [](const T &t) { EXPECT_EQ(t.a, 8u); }},
         {"white space between elements does not count", "<T>\n  <a>6</a>\n  <s> x </s>\n</T>",
-         [](const T& t) {
+         [](const T &t) {
              EXPECT_EQ(t.a, 6u);
              EXPECT_EQ(t.s, " x ");
          }},
         {"text with references reads whole", "<T><s>a&amp;b&lt;c&#x41;</s></T>",
-         [](const T& t) { EXPECT_EQ(t.s, "a&b<cA"); }},
+         [](const T &t) { EXPECT_EQ(t.s, "a&b<cA"); }},
     };
-    for (const auto& rule : rules) {
+    for (const auto &rule : rules) {
         SCOPED_TRACE(rule.name);
         T t;
         t.a = 1000;
@@ -187,7 +185,7 @@ TEST(IoArchive, AtomSequences)
 {
     struct Case
     {
-        const char* xml;
+        const char *xml;
         std::vector<std::uint16_t> nums;
         std::vector<bool> flags;
         std::array<std::uint8_t, 3> bytes;
@@ -197,11 +195,16 @@ TEST(IoArchive, AtomSequences)
         {"<Bag><nums><sequence>  1   2  3 </sequence></nums></Bag>", {1, 2, 3}, {true, true, true, true}, {9, 9, 9}},
         // a fixed array takes what it can and keeps reset's values for the rest
         {"<Bag><flags><sequence>FALSE</sequence></flags><bytes><sequence>1 2 3 4 5</sequence></bytes></Bag>",
-         {}, {false, true, true, true}, {1, 2, 3}},
+         {},
+         {false, true, true, true},
+         {1, 2, 3}},
         // empty sequence, and a sequence found by its name
-        {"<Bag><nums><sequence/></nums><bytes><other/><sequence>7 </sequence></bytes></Bag>", {}, {true, true, true, true}, {7, 9, 9}},
+        {"<Bag><nums><sequence/></nums><bytes><other/><sequence>7 </sequence></bytes></Bag>",
+         {},
+         {true, true, true, true},
+         {7, 9, 9}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.xml);
         Bag b;
         ASSERT_EQ(read_xml(c.xml, &b), 0);
@@ -244,7 +247,7 @@ TEST(IoArchive, TheFileStaysWellFormedWhateverAStringHolds)
 
 TEST(IoArchive, SaveHooksSkipFieldsAndClearTheMarks)
 {
-    auto* mo = get_metaobject(static_cast<Hooked*>(nullptr));
+    auto *mo = get_metaobject(static_cast<Hooked *>(nullptr));
     Hooked h;
     h.reset();
     h.x = 3;
@@ -266,7 +269,7 @@ TEST(IoArchive, SaveHooksSkipFieldsAndClearTheMarks)
 
 TEST(IoArchive, SkipMarksAreClearedWhenTheSaveThrows)
 {
-    auto* mo = get_metaobject(static_cast<Hooked*>(nullptr));
+    auto *mo = get_metaobject(static_cast<Hooked *>(nullptr));
     Hooked h;
     h.reset();
     h.bomb.armed = true;
@@ -300,9 +303,9 @@ TEST(IoArchive, NotWellFormedXml)
     try {
         loud.read_file(path.toStdString());
         FAIL() << "no exception";
-    } catch (const qvo::utils::QFileError&) {
+    } catch (const qvo::utils::QFileError &) {
         FAIL() << "a syntax error is not a file error";
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         EXPECT_STRNE(e.what(), "");
     }
 }
@@ -333,7 +336,7 @@ TEST(IoArchive, DeviceVariants)
     try {
         out.write(&refusing2);
         FAIL() << "no exception";
-    } catch (const qvo::io::exception& e) {
+    } catch (const qvo::io::exception &e) {
         EXPECT_EQ(e.code(), 101);
     }
 

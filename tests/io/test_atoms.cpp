@@ -14,63 +14,81 @@ using qvo::io::IField;
 
 namespace {
 
-Atoms_metaobject& mo()
+Atoms_metaobject &mo()
 {
-    return *get_metaobject(static_cast<Atoms*>(nullptr));
+    return *get_metaobject(static_cast<Atoms *>(nullptr));
 }
 
-std::string text_of(IField& f, Atoms& o)
+std::string text_of(IField &f, Atoms &o)
 {
-    return dynamic_cast<const IAtomType*>(f.type())->to_string(f.address(&o));
+    return dynamic_cast<const IAtomType *>(f.type())->to_string(f.address(&o));
 }
 
-void read_into(IField& f, Atoms& o, const std::string& text)
+void read_into(IField &f, Atoms &o, const std::string &text)
 {
-    dynamic_cast<const IAtomType*>(f.type())->from_string(f.address(&o), text);
+    dynamic_cast<const IAtomType *>(f.type())->from_string(f.address(&o), text);
 }
 
 struct WriteCase
 {
-    const char* field;
-    std::function<void(Atoms&)> set;
-    const char* expected;
+    const char *field;
+    std::function<void(Atoms &)> set;
+    const char *expected;
 };
 
 struct ReadCase
 {
-    const char* field;
-    const char* text;
-    std::function<std::uint64_t(const Atoms&)> get;
+    const char *field;
+    const char *text;
+    std::function<std::uint64_t(const Atoms &)> get;
     std::uint64_t expected;
 };
 
-std::uint64_t u8(const Atoms& a) { return a.u8; }
-std::uint64_t u16(const Atoms& a) { return a.u16; }
-std::uint64_t u32(const Atoms& a) { return a.u32; }
-std::uint64_t hex(const Atoms& a) { return a.hex; }
-std::uint64_t hex4(const Atoms& a) { return a.hex4; }
-std::uint64_t mode(const Atoms& a) { return std::uint64_t(a.mode); }
+std::uint64_t u8(const Atoms &a)
+{
+    return a.u8;
+}
+std::uint64_t u16(const Atoms &a)
+{
+    return a.u16;
+}
+std::uint64_t u32(const Atoms &a)
+{
+    return a.u32;
+}
+std::uint64_t hex(const Atoms &a)
+{
+    return a.hex;
+}
+std::uint64_t hex4(const Atoms &a)
+{
+    return a.hex4;
+}
+std::uint64_t mode(const Atoms &a)
+{
+    return std::uint64_t(a.mode);
+}
 
 } // namespace
 
 TEST(IoAtoms, IntegersAndEnumerationsAreWrittenWithTheirFormat)
 {
     const WriteCase cases[] = {
-        {"hex", [](Atoms& a) { a.hex = 255; }, "FF"},
-        {"hex", [](Atoms& a) { a.hex = 0; }, "0"},
-        {"hex", [](Atoms& a) { a.hex = 0xDEADBEEF; }, "DEADBEEF"},
-        {"hex4", [](Atoms& a) { a.hex4 = 0x1F; }, "001F"},
-        {"hex4", [](Atoms& a) { a.hex4 = 0xABCD; }, "ABCD"},
-        {"u32", [](Atoms& a) { a.u32 = 0xFFFFFFFFu; }, "-1"},
-        {"u32", [](Atoms& a) { a.u32 = 0x80000000u; }, "-2147483648"},
-        {"u32", [](Atoms& a) { a.u32 = 123456; }, "123456"},
-        {"u16", [](Atoms& a) { a.u16 = 65535; }, "65535"},
-        {"u8", [](Atoms& a) { a.u8 = 200; }, "200"},
-        {"ui", [](Atoms& a) { a.ui = 7; }, "7"},
-        {"mode", [](Atoms& a) { a.mode = Mode::last; }, "10"},
-        {"mode", [](Atoms& a) { a.mode = Mode::none; }, "0"},
+        {"hex", [](Atoms &a) { a.hex = 255; }, "FF"},
+        {"hex", [](Atoms &a) { a.hex = 0; }, "0"},
+        {"hex", [](Atoms &a) { a.hex = 0xDEADBEEF; }, "DEADBEEF"},
+        {"hex4", [](Atoms &a) { a.hex4 = 0x1F; }, "001F"},
+        {"hex4", [](Atoms &a) { a.hex4 = 0xABCD; }, "ABCD"},
+        {"u32", [](Atoms &a) { a.u32 = 0xFFFFFFFFu; }, "-1"},
+        {"u32", [](Atoms &a) { a.u32 = 0x80000000u; }, "-2147483648"},
+        {"u32", [](Atoms &a) { a.u32 = 123456; }, "123456"},
+        {"u16", [](Atoms &a) { a.u16 = 65535; }, "65535"},
+        {"u8", [](Atoms &a) { a.u8 = 200; }, "200"},
+        {"ui", [](Atoms &a) { a.ui = 7; }, "7"},
+        {"mode", [](Atoms &a) { a.mode = Mode::last; }, "10"},
+        {"mode", [](Atoms &a) { a.mode = Mode::none; }, "0"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Atoms a;
         c.set(a);
         EXPECT_EQ(text_of(*mo().field(c.field), a), c.expected) << c.field;
@@ -107,7 +125,7 @@ TEST(IoAtoms, IntegersAreReadWithTheirFormatAndCutToTheirWidth)
         {"mode", "10", mode, 10},
         {"mode", "3", mode, 3},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Atoms a;
         a.u8 = 99, a.u16 = 99, a.u32 = 99, a.hex = 99, a.hex4 = 99, a.mode = Mode::first;
         read_into(*mo().field(c.field), a, c.text);
@@ -135,11 +153,11 @@ TEST(IoAtoms, BooleansWithoutFormat)
     a.flag = false;
     EXPECT_EQ(text_of(mo().flag, a), "FALSE");
 
-    const std::pair<const char*, bool> reads[] = {
-        {"TRUE", true}, {"YES", true}, {"ON", true},   {"true", false}, {"1", false},
-        {"", false},    {"yes", false}, {"FALSE", false}, {"B", false},  {" TRUE", false},
+    const std::pair<const char *, bool> reads[] = {
+        {"TRUE", true}, {"YES", true},  {"ON", true},     {"true", false}, {"1", false},
+        {"", false},    {"yes", false}, {"FALSE", false}, {"B", false},    {" TRUE", false},
     };
-    for (const auto& [text, expected] : reads) {
+    for (const auto &[text, expected] : reads) {
         Atoms b;
         b.flag = !expected;
         read_into(mo().flag, b, text);
@@ -155,10 +173,10 @@ TEST(IoAtoms, BooleansWithTheirOwnTexts)
     a.ab = false;
     EXPECT_EQ(text_of(mo().ab, a), "A");
 
-    const std::pair<const char*, bool> reads[] = {
+    const std::pair<const char *, bool> reads[] = {
         {"B", true}, {"TRUE", true}, {"ON", true}, {"A", false}, {"b", false}, {"", false},
     };
-    for (const auto& [text, expected] : reads) {
+    for (const auto &[text, expected] : reads) {
         Atoms b;
         b.ab = !expected;
         read_into(mo().ab, b, text);
@@ -203,7 +221,7 @@ TEST(IoAtoms, EveryAtomSurvivesTheFile)
 
 TEST(IoAtoms, AFormatThatIsNotOneIntegerConversionFallsBackToDecimal)
 {
-    for (const char* bad : {"%s", "%d %d", "%ld", "abc", "%", "%n"}) {
+    for (const char *bad : {"%s", "%d %d", "%ld", "abc", "%", "%n"}) {
         qvo::io::AtomTypeInt<std::uint32_t> type;
         type.init(bad, false);
         std::uint32_t v = 0xFFFFFFFFu;

@@ -19,18 +19,18 @@ using qvo::utils::QFileError;
 
 namespace {
 
-template <class F>
+template<class F>
 std::string message_of(F f)
 {
     try {
         f();
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         return e.what();
     }
     return "(no exception)";
 }
 
-void fill(Bag& b, int seed)
+void fill(Bag &b, int seed)
 {
     b.reset();
     b.nums.assign(std::size_t(seed), std::uint16_t(seed));
@@ -117,7 +117,7 @@ TEST(IoConfFile, LoadOfAMissingFileKeepsTheOldName)
     try {
         f.load(missing);
         FAIL() << "no exception";
-    } catch (const QFileError& e) {
+    } catch (const QFileError &e) {
         EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + missing);
     }
     EXPECT_EQ(f.file_name(), good);
@@ -137,7 +137,7 @@ TEST(IoConfFile, SaveAsIntoAMissingFolder)
     try {
         f.save_as(path);
         FAIL() << "no exception";
-    } catch (const QFileError& e) {
+    } catch (const QFileError &e) {
         EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + path);
     }
     EXPECT_EQ(f.file_name(), path);
@@ -162,7 +162,7 @@ TEST(IoConfFile, SyntaxErrorLeavesTheWholeRootUnchanged)
         {
             try {
                 f.load(bad.toStdString());
-            } catch (const QFileError&) {
+            } catch (const QFileError &) {
                 ADD_FAILURE() << "a syntax error is not a file error";
             }
         },

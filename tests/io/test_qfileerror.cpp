@@ -10,7 +10,7 @@ using qvo::utils::QFileError;
 
 TEST(IoQFileError, MessageOfEveryCode)
 {
-    const char* const expected[] = {
+    const char *const expected[] = {
         "Нет ошибок при работе с файлом /d/f.x",
         "Не могу прочитать данные из файла /d/f.x",
         "Не могу записать данные в файл /d/f.x",
@@ -28,11 +28,9 @@ TEST(IoQFileError, MessageOfEveryCode)
         "Ошибка при копирование файла /d/f.x",
     };
     for (int code = 0; code < 15; ++code)
-        EXPECT_EQ(QFileError::message(code, QStringLiteral("/d/f.x")), QString::fromUtf8(expected[code]))
-            << code;
+        EXPECT_EQ(QFileError::message(code, QStringLiteral("/d/f.x")), QString::fromUtf8(expected[code])) << code;
     for (int code : {-1, 15, 100})
-        EXPECT_EQ(QFileError::message(code, QStringLiteral("/d/f.x")), QString::fromUtf8(expected[8]))
-            << code;
+        EXPECT_EQ(QFileError::message(code, QStringLiteral("/d/f.x")), QString::fromUtf8(expected[8])) << code;
 }
 
 TEST(IoQFileError, FromAFileThatCannotBeOpened)
@@ -63,7 +61,7 @@ TEST(IoQFileError, IsARuntimeErrorAndCopyable)
 {
     try {
         throw QFileError(5, QStringLiteral("x"));
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         const std::runtime_error copy = e;
         EXPECT_STREQ(copy.what(), "Не могу открыть файл x");
     }

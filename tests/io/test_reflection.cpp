@@ -10,13 +10,13 @@ using namespace qvo::io;
 
 namespace {
 
-template <class C>
-auto* mo_of()
+template<class C>
+auto *mo_of()
 {
-    return get_metaobject(static_cast<C*>(nullptr));
+    return get_metaobject(static_cast<C *>(nullptr));
 }
 
-std::vector<std::string> names(IMetaobject* mo)
+std::vector<std::string> names(IMetaobject *mo)
 {
     std::vector<std::string> out;
     for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
@@ -24,7 +24,7 @@ std::vector<std::string> names(IMetaobject* mo)
     return out;
 }
 
-std::vector<int> kinds(IMetaobject* mo)
+std::vector<int> kinds(IMetaobject *mo)
 {
     std::vector<int> out;
     for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
@@ -36,7 +36,7 @@ std::vector<int> kinds(IMetaobject* mo)
 // without replacements.
 struct LocalMeta : IMetaobjectImpl<U>
 {
-    explicit LocalMeta(const char* tag) : IMetaobjectImpl(tag) {}
+    explicit LocalMeta(const char *tag) : IMetaobjectImpl(tag) {}
 };
 
 } // namespace
@@ -52,7 +52,7 @@ TEST(IoReflection, FieldsInRegistrationOrderWithTheirKinds)
 
 TEST(IoReflection, FieldLookupIsExact)
 {
-    auto* mo = mo_of<Atoms>();
+    auto *mo = mo_of<Atoms>();
     EXPECT_EQ(mo->field("hex4"), &mo->hex4);
     EXPECT_EQ(mo->field("hex"), &mo->hex);
     EXPECT_EQ(mo->field("HEX"), nullptr);
@@ -78,7 +78,7 @@ TEST(IoReflectionDeathTest, AddressOfAnObjectOfAnotherClassStopsTheProgram)
 TEST(IoReflection, ObjectsKnowTheirOwnMetaobject)
 {
     Bag b;
-    ISerializable* s = &b;
+    ISerializable *s = &b;
     EXPECT_EQ(s->metaobject(), mo_of<Bag>());
     EXPECT_EQ(s->id(), "");
 }
@@ -86,19 +86,19 @@ TEST(IoReflection, ObjectsKnowTheirOwnMetaobject)
 TEST(IoReflection, CreateMakesADefaultObjectOrRefuses)
 {
     std::unique_ptr<ISerializable> made(mo_of<Bag>()->create());
-    ASSERT_NE(dynamic_cast<Bag*>(made.get()), nullptr);
-    EXPECT_TRUE(static_cast<Bag*>(made.get())->flags[0]);
+    ASSERT_NE(dynamic_cast<Bag *>(made.get()), nullptr);
+    EXPECT_TRUE(static_cast<Bag *>(made.get())->flags[0]);
     try {
         mo_of<Abstract>()->create();
         FAIL() << "no exception";
-    } catch (const not_sup& e) {
+    } catch (const not_sup &e) {
         EXPECT_STREQ(e.what(), "Action not supported");
     }
 }
 
 TEST(IoReflection, ResolveWithoutReplacementsGivesTheClassForAnyTag)
 {
-    for (const char* tag : {"T", "", "Other"}) {
+    for (const char *tag : {"T", "", "Other"}) {
         EXPECT_EQ(mo_of<T>()->resolve(tag, true), mo_of<T>());
         EXPECT_EQ(mo_of<T>()->resolve(tag, false), mo_of<T>());
     }
@@ -125,7 +125,7 @@ TEST(IoReflection, ResolveWithReplacements)
     try {
         base.resolve("none", true);
         FAIL() << "no exception";
-    } catch (const class_replacement_resolution_failed& e) {
+    } catch (const class_replacement_resolution_failed &e) {
         EXPECT_STREQ(e.what(), "Can not find a class for a tagname none");
     }
 }
@@ -141,7 +141,7 @@ TEST(IoReflection, AReplacementWithoutReplacementsAnswersForAnyTag)
 
 TEST(IoReflection, SkipFlagsAndClearSkips)
 {
-    auto* mo = mo_of<Atoms>();
+    auto *mo = mo_of<Atoms>();
     mo->hex.set_skipped(true);
     mo->text.set_skipped(true);
     EXPECT_TRUE(mo->hex.skipped());
@@ -152,7 +152,7 @@ TEST(IoReflection, SkipFlagsAndClearSkips)
 
 TEST(IoReflection, SkipGuardClearsOnlyWhatItSet)
 {
-    auto* mo = mo_of<Atoms>();
+    auto *mo = mo_of<Atoms>();
     {
         skip_guard g;
         g.skip(mo->u8);
@@ -166,16 +166,16 @@ TEST(IoReflection, SkipGuardClearsOnlyWhatItSet)
 TEST(IoReflection, OwningPolymorphicPointerCreate)
 {
     PointerType<U> type;
-    U* slot = nullptr;
+    U *slot = nullptr;
     EXPECT_TRUE(type.can_create());
     type.create(&slot, "anything");
     ASSERT_NE(slot, nullptr);
-    U* before = slot;
+    U *before = slot;
     before->n = 3;
     type.create(&slot, "U");
     EXPECT_EQ(slot, before);
     EXPECT_EQ(slot->n, 3u);
-    EXPECT_EQ(type.pointee(&slot), static_cast<ISerializable*>(before));
+    EXPECT_EQ(type.pointee(&slot), static_cast<ISerializable *>(before));
     type.set_null(&slot); // deletes (a leak shows under the sanitizer)
     EXPECT_EQ(slot, nullptr);
     EXPECT_TRUE(type.is_null(&slot));
@@ -185,7 +185,7 @@ TEST(IoReflection, OwningPolymorphicPointerCreate)
 TEST(IoReflection, OwnedAndBorrowedPointerVariants)
 {
     PointerTypeBase<1, 0, U> owned;
-    U* slot = nullptr;
+    U *slot = nullptr;
     owned.create(&slot, "ignored");
     ASSERT_NE(slot, nullptr);
     owned.set_null(&slot);
@@ -193,11 +193,11 @@ TEST(IoReflection, OwnedAndBorrowedPointerVariants)
 
     PointerTypeBase<0, 0, U> borrowed;
     U object(5);
-    U* ref = &object;
+    U *ref = &object;
     EXPECT_FALSE(borrowed.can_create());
     borrowed.set_null(&ref);
     EXPECT_EQ(ref, &object);
-    U* none = nullptr;
+    U *none = nullptr;
     borrowed.create(&none, "U");
     EXPECT_EQ(none, nullptr);
 }
@@ -205,9 +205,9 @@ TEST(IoReflection, OwnedAndBorrowedPointerVariants)
 TEST(IoReflection, ContainersAndArrays)
 {
     Bag b;
-    auto* mo = mo_of<Bag>();
-    auto* nums = dynamic_cast<const IContainerType*>(mo->nums.type());
-    auto* flags = dynamic_cast<const IContainerType*>(mo->flags.type());
+    auto *mo = mo_of<Bag>();
+    auto *nums = dynamic_cast<const IContainerType *>(mo->nums.type());
+    auto *flags = dynamic_cast<const IContainerType *>(mo->flags.type());
     ASSERT_TRUE(nums && flags);
     EXPECT_TRUE(nums->resizable());
     EXPECT_FALSE(flags->resizable());

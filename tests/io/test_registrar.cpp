@@ -14,6 +14,6 @@ TEST(IoRegistrar, AccessorReturnsTheOneMetaobjectOfItsClass)
 {
     iotest::T a, b;
     EXPECT_EQ(a.metaobject(), b.metaobject());
-    EXPECT_EQ(a.metaobject(), get_metaobject(static_cast<iotest::T*>(nullptr)));
+    EXPECT_EQ(a.metaobject(), get_metaobject(static_cast<iotest::T *>(nullptr)));
     EXPECT_EQ(iotest::metaobjects_built, 8);
 }

@@ -45,7 +45,7 @@ Bomb_metaobject::Bomb_metaobject() : IMetaobjectImpl("Bomb")
 }
 QVO_IO_DEFINE_METAOBJECT(Bomb)
 
-void Bomb::save(qvo::io::IArchiveNode* node)
+void Bomb::save(qvo::io::IArchiveNode *node)
 {
     if (armed)
         throw std::runtime_error("bomb");
@@ -59,15 +59,15 @@ Hooked_metaobject::Hooked_metaobject() : IMetaobjectImpl("Hooked")
 }
 QVO_IO_DEFINE_METAOBJECT(Hooked)
 
-void Hooked::save(qvo::io::IArchiveNode* node)
+void Hooked::save(qvo::io::IArchiveNode *node)
 {
-    auto* mo = get_metaobject(this);
+    auto *mo = get_metaobject(this);
     qvo::io::skip_guard skips;
     skips.skip(mo->y, y == 0);
     ISerializableImplBase::save(node);
 }
 
-void Hooked::load(qvo::io::IArchiveNode* node)
+void Hooked::load(qvo::io::IArchiveNode *node)
 {
     ISerializableImplBase::load(node);
     ++loads;

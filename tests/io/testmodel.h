@@ -31,19 +31,19 @@ public:
     Metafield<U, std::uint32_t> n{&U::n, "n"};
     U_metaobject();
 };
-U_metaobject* get_metaobject(U*);
+U_metaobject *get_metaobject(U *);
 
 struct T : ISerializableImpl<T>
 {
     std::uint32_t a = 0;
     bool b = false;
     std::string s;
-    U* p = nullptr;
+    U *p = nullptr;
     std::vector<U> v;
 
     T() { reset(); }
-    T(const T&) = delete;
-    T& operator=(const T&) = delete;
+    T(const T &) = delete;
+    T &operator=(const T &) = delete;
     ~T() override { delete p; }
     // Defaults differ from the empty values, so a missing element and an
     // empty one can be told apart.
@@ -64,11 +64,11 @@ public:
     Metafield<T, std::uint32_t> a{&T::a, "a"};
     Metafield<T, bool> b{&T::b, "b"};
     Metafield<T, std::string> s{&T::s, "s"};
-    Metafield<T, U*> p{&T::p, "p"};
+    Metafield<T, U *> p{&T::p, "p"};
     Metafield<T, std::vector<U>> v{&T::v, "v"};
     T_metaobject();
 };
-T_metaobject* get_metaobject(T*);
+T_metaobject *get_metaobject(T *);
 
 // --- every atom kind with the formats in use ------------------------------
 
@@ -89,8 +89,8 @@ struct Atoms : ISerializableImpl<Atoms>
 
     void reset() override { *this = Atoms(); }
     Atoms() = default;
-    Atoms(const Atoms&) = default;
-    Atoms& operator=(const Atoms&) = default;
+    Atoms(const Atoms &) = default;
+    Atoms &operator=(const Atoms &) = default;
 };
 
 class Atoms_metaobject : public IMetaobjectImpl<Atoms>
@@ -108,7 +108,7 @@ public:
     Metafield<Atoms, std::string> text{&Atoms::text, "text"};
     Atoms_metaobject();
 };
-Atoms_metaobject* get_metaobject(Atoms*);
+Atoms_metaobject *get_metaobject(Atoms *);
 
 // --- collections, embedded objects and pointers ---------------------------
 
@@ -116,16 +116,16 @@ struct Bag : ISerializableImpl<Bag>
 {
     std::vector<std::uint16_t> nums;
     std::vector<std::string> strs;
-    std::vector<U*> ptrs;
+    std::vector<U *> ptrs;
     std::vector<std::vector<std::uint32_t>> nested;
     bool flags[4] = {};
     std::array<std::uint8_t, 3> bytes = {};
     U inner;
-    U* owned = nullptr;
+    U *owned = nullptr;
 
     Bag() { reset(); }
-    Bag(const Bag&) = delete;
-    Bag& operator=(const Bag&) = delete;
+    Bag(const Bag &) = delete;
+    Bag &operator=(const Bag &) = delete;
     ~Bag() override { clear_owned(); }
     void reset() override
     {
@@ -133,7 +133,7 @@ struct Bag : ISerializableImpl<Bag>
         nums.clear();
         strs.clear();
         nested.clear();
-        for (bool& f : flags)
+        for (bool &f : flags)
             f = true;
         bytes = {9, 9, 9};
         inner = U(77);
@@ -142,7 +142,7 @@ struct Bag : ISerializableImpl<Bag>
 private:
     void clear_owned()
     {
-        for (U* u : ptrs)
+        for (U *u : ptrs)
             delete u;
         ptrs.clear();
         delete owned;
@@ -155,15 +155,15 @@ class Bag_metaobject : public IMetaobjectImpl<Bag>
 public:
     Metafield<Bag, std::vector<std::uint16_t>> nums{&Bag::nums, "nums"};
     Metafield<Bag, std::vector<std::string>> strs{&Bag::strs, "strs"};
-    Metafield<Bag, std::vector<U*>> ptrs{&Bag::ptrs, "ptrs"};
+    Metafield<Bag, std::vector<U *>> ptrs{&Bag::ptrs, "ptrs"};
     Metafield<Bag, std::vector<std::vector<std::uint32_t>>> nested{&Bag::nested, "nested"};
     Metafield<Bag, bool[4]> flags{&Bag::flags, "flags"};
     Metafield<Bag, std::array<std::uint8_t, 3>> bytes{&Bag::bytes, "bytes"};
     Metafield<Bag, U> inner{&Bag::inner, "inner"};
-    Metafield<Bag, U*> owned{&Bag::owned, "owned"};
+    Metafield<Bag, U *> owned{&Bag::owned, "owned"};
     Bag_metaobject();
 };
-Bag_metaobject* get_metaobject(Bag*);
+Bag_metaobject *get_metaobject(Bag *);
 
 // --- a class without fields ------------------------------------------------
 
@@ -178,7 +178,7 @@ class Empty_metaobject : public IMetaobjectImpl<Empty>
 public:
     Empty_metaobject();
 };
-Empty_metaobject* get_metaobject(Empty*);
+Empty_metaobject *get_metaobject(Empty *);
 
 // --- save hooks that skip default-valued fields ----------------------------
 
@@ -188,7 +188,7 @@ struct Bomb : ISerializableImpl<Bomb>
 {
     bool armed = false;
     void reset() override { armed = false; }
-    void save(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
 };
 
 class Bomb_metaobject : public IMetaobjectImpl<Bomb>
@@ -197,7 +197,7 @@ public:
     Metafield<Bomb, bool> armed{&Bomb::armed, "armed"};
     Bomb_metaobject();
 };
-Bomb_metaobject* get_metaobject(Bomb*);
+Bomb_metaobject *get_metaobject(Bomb *);
 
 struct Hooked : ISerializableImpl<Hooked>
 {
@@ -212,8 +212,8 @@ struct Hooked : ISerializableImpl<Hooked>
         y = 0;
         bomb.reset();
     }
-    void save(qvo::io::IArchiveNode* node) override;
-    void load(qvo::io::IArchiveNode* node) override;
+    void save(qvo::io::IArchiveNode *node) override;
+    void load(qvo::io::IArchiveNode *node) override;
 };
 
 class Hooked_metaobject : public IMetaobjectImpl<Hooked>
@@ -224,7 +224,7 @@ public:
     Metafield<Hooked, Bomb> bomb{&Hooked::bomb, "bomb"};
     Hooked_metaobject();
 };
-Hooked_metaobject* get_metaobject(Hooked*);
+Hooked_metaobject *get_metaobject(Hooked *);
 
 // Abstract: its metaobject cannot create objects.
 struct Abstract : ISerializableImpl<Abstract>
@@ -236,7 +236,7 @@ class Abstract_metaobject : public IMetaobjectImpl<Abstract>
 public:
     Abstract_metaobject();
 };
-Abstract_metaobject* get_metaobject(Abstract*);
+Abstract_metaobject *get_metaobject(Abstract *);
 
 // Set by the metaobject constructors; shows they ran before main().
 extern int metaobjects_built;

@@ -47,9 +47,9 @@ std::uint16_t command_word(unsigned rt, bool tx, unsigned sa, unsigned count)
 
 } // namespace
 
-RtResponse* make_response(unsigned rt, bool tx, unsigned sa, unsigned count, unsigned n, std::uint32_t seed)
+RtResponse *make_response(unsigned rt, bool tx, unsigned sa, unsigned count, unsigned n, std::uint32_t seed)
 {
-    auto* r = new RtResponse;
+    auto *r = new RtResponse;
     r->entry_tag = command_word(rt, tx, sa, count);
     r->statusword.wg_pw = 0x21u | (seed & 0x3Fu) << 16;
     r->statusword.co_da = (rt << 11) | (seed & 0x7FFu);
@@ -76,9 +76,9 @@ RtResponse* make_response(unsigned rt, bool tx, unsigned sa, unsigned count, uns
     return r;
 }
 
-BcMessage* make_message(int format, unsigned data_words, std::uint32_t seed)
+BcMessage *make_message(int format, unsigned data_words, std::uint32_t seed)
 {
-    auto* m = new BcMessage;
+    auto *m = new BcMessage;
     m->gap = (seed % 5 == 0) ? 0 : mix(seed) % 100000;
     m->chn = (seed & 1u) != 0;
     m->overlay = (seed % 7) == 3;
@@ -94,12 +94,12 @@ BcMessage* make_message(int format, unsigned data_words, std::uint32_t seed)
     return m;
 }
 
-void fill_rich(Config& config)
+void fill_rich(Config &config)
 {
     config.rsname = "VXI0::5::INSTR";
     config.datetime = "2026-12-14 12:00:00";
 
-    CommonConfig& c = config.common;
+    CommonConfig &c = config.common;
     c.tmtb_dis = true;
     c.int_type = true;
     c.sync_out_2_ena = true;
@@ -118,7 +118,7 @@ void fill_rich(Config& config)
     c.min_pqnr = 40;
     c.min_pqnc = 32;
 
-    BcConfig& bc = config.bc;
+    BcConfig &bc = config.bc;
     bc.common_start = false;
     bc.repeat = 7;
     bc.set_period(0x180000000ull); // high word set, low word above 2^31
@@ -131,7 +131,7 @@ void fill_rich(Config& config)
     const unsigned addresses[] = {1, 5, 30};
     std::uint32_t seed = 1000;
     for (unsigned a : addresses) {
-        auto* rt = new RtConfig;
+        auto *rt = new RtConfig;
         rt->RT_Number = std::uint16_t(a);
         rt->common_start = a != 5;
         rt->differ00and31mc = a == 1;
@@ -150,7 +150,7 @@ void fill_rich(Config& config)
         config.rt.push_back(rt);
     }
 
-    MtConfig& mt = config.mt;
+    MtConfig &mt = config.mt;
     mt.common_start = false;
     mt.min_pause_cw_common = false;
     mt.min_pause_cw = 12;
@@ -158,11 +158,11 @@ void fill_rich(Config& config)
     mt.response_timeout_common = false;
 }
 
-void fill_maximal(Config& config)
+void fill_maximal(Config &config)
 {
     std::uint32_t seed = 1;
     for (unsigned a = 0; a < 31; ++a) {
-        auto* rt = new RtConfig;
+        auto *rt = new RtConfig;
         rt->RT_Number = std::uint16_t(a);
         rt->differ00and31mc = true;
         for (unsigned sa = 1; sa <= 30; ++sa)

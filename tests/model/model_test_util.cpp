@@ -11,7 +11,7 @@ namespace modeltest {
 
 namespace {
 
-std::string read_all(const QString& path)
+std::string read_all(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -22,7 +22,7 @@ std::string read_all(const QString& path)
 
 } // namespace
 
-std::string save_to_string(qvo::io::ISerializable* root)
+std::string save_to_string(qvo::io::ISerializable *root)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.zorcfg"));
@@ -31,7 +31,7 @@ std::string save_to_string(qvo::io::ISerializable* root)
     return read_all(path);
 }
 
-void load_from_string(qvo::io::ISerializable* root, const std::string& text)
+void load_from_string(qvo::io::ISerializable *root, const std::string &text)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.zorcfg"));
@@ -43,7 +43,7 @@ void load_from_string(qvo::io::ISerializable* root, const std::string& text)
     file.load(path.toStdString());
 }
 
-std::string fixture(const std::string& name)
+std::string fixture(const std::string &name)
 {
     const QByteArray root = qgetenv("ZOR_TEST_SOURCE_DIR");
     return read_all(QString::fromLocal8Bit(root) + QStringLiteral("/tests/model/fixtures/")

@@ -7,7 +7,8 @@ using gost::CommandWord;
 
 TEST(CommandWord, MakeCommandWordTable)
 {
-    struct Row {
+    struct Row
+    {
         unsigned address, transmit, subaddress, count;
         std::uint16_t word;
     };
@@ -31,7 +32,7 @@ TEST(CommandWord, MakeCommandWordTable)
         {0, 0, 0, 32, 0x0000},
         {0, 0, 0, 0x45, 0x0005},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         EXPECT_EQ(make_command_word(r.address, r.transmit, r.subaddress, r.count), r.word)
             << r.address << " " << r.transmit << " " << r.subaddress << " " << r.count;
         EXPECT_EQ(gost::make_command_word(r.address, r.transmit, r.subaddress, r.count), r.word);
@@ -69,12 +70,13 @@ TEST(CommandWord, RawWordKeptUnchanged)
 
 TEST(CommandWord, WordCount)
 {
-    struct Row {
+    struct Row
+    {
         std::uint16_t word;
         unsigned count;
     };
     const Row rows[] = {{0x0820, 32}, {0x0821, 1}, {0x083F, 31}, {0xFFE0, 32}, {0x0010, 16}};
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         EXPECT_EQ(CommandWord(r.word).word_count(), r.count) << std::hex << r.word;
 }
 

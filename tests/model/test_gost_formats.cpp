@@ -8,30 +8,26 @@ using namespace gost;
 
 namespace {
 
-struct FormatExpect {
+struct FormatExpect
+{
     int format;
     int transfer;
     bool broadcast;
     bool mode_data;
     bool rt_sends;
     int parts;
-    int sender;       // 0 none, 1 controller, 2 terminal
-    int kind;         // -1 invalid, 0 none, 1 one word, 2 from the count
+    int sender; // 0 none, 1 controller, 2 terminal
+    int kind;   // -1 invalid, 0 none, 1 one word, 2 from the count
     bool data_words;
 };
 
 // The properties of every format as the bus defines them.
 const FormatExpect FORMAT_TABLE[] = {
-    {0, 0, false, false, true, 1, 0, -1, true},
-    {1, 1, false, false, true, 2, 1, 2, true},
-    {2, 2, false, false, true, 2, 2, 2, true},
-    {3, 3, false, false, true, 3, 2, 2, true},
-    {4, 4, false, false, true, 2, 0, 0, false},
-    {5, 4, false, true, true, 2, 2, 1, true},
-    {6, 4, false, true, false, 2, 1, 1, true},
-    {7, 1, true, false, true, 1, 1, 2, true},
-    {8, 3, true, false, true, 2, 2, 2, true},
-    {9, 4, true, false, true, 1, 0, 0, false},
+    {0, 0, false, false, true, 1, 0, -1, true}, {1, 1, false, false, true, 2, 1, 2, true},
+    {2, 2, false, false, true, 2, 2, 2, true},  {3, 3, false, false, true, 3, 2, 2, true},
+    {4, 4, false, false, true, 2, 0, 0, false}, {5, 4, false, true, true, 2, 2, 1, true},
+    {6, 4, false, true, false, 2, 1, 1, true},  {7, 1, true, false, true, 1, 1, 2, true},
+    {8, 3, true, false, true, 2, 2, 2, true},   {9, 4, true, false, true, 1, 0, 0, false},
     {10, 4, true, true, false, 1, 1, 1, true},
 };
 
@@ -39,7 +35,7 @@ const FormatExpect FORMAT_TABLE[] = {
 
 TEST(GostFormats, PropertiesOfEveryFormat)
 {
-    for (const FormatExpect& e : FORMAT_TABLE) {
+    for (const FormatExpect &e : FORMAT_TABLE) {
         SCOPED_TRACE(e.format);
         const MessageClass c = message_class(e.format);
         EXPECT_EQ(c.transfer, e.transfer);
@@ -90,7 +86,7 @@ TEST(GostFormats, MessageFormatOfEveryClass)
                     MessageClass c;
                     c.set(transfer, b, md, sends);
                     int expected = 0;
-                    for (const FormatExpect& e : FORMAT_TABLE) {
+                    for (const FormatExpect &e : FORMAT_TABLE) {
                         if (e.format == 0)
                             continue;
                         // Outside mode commands the data-word flags do not
@@ -102,9 +98,8 @@ TEST(GostFormats, MessageFormatOfEveryClass)
                     }
                     if (expected != 0)
                         ++formats_found;
-                    EXPECT_EQ(int(message_format(c)), expected)
-                        << "transfer " << transfer << " broadcast " << b << " mode data " << md
-                        << " terminal sends " << sends;
+                    EXPECT_EQ(int(message_format(c)), expected) << "transfer " << transfer << " broadcast " << b
+                                                                << " mode data " << md << " terminal sends " << sends;
                 }
     // Classes 1..3 ignore the two mode flags (4 combinations each); the four
     // mode-command formats without broadcast and two with broadcast are exact.
@@ -115,9 +110,9 @@ TEST(GostFormats, SpecificClassesWithoutFormat)
 {
     MessageClass c;
     c.set(TC_RT_BC, true, false, true);
-    EXPECT_EQ(message_format(c), MF_NONE);  // a terminal cannot answer a broadcast
+    EXPECT_EQ(message_format(c), MF_NONE); // a terminal cannot answer a broadcast
     c.set(TC_MODE, true, true, true);
-    EXPECT_EQ(message_format(c), MF_NONE);  // broadcast mode data word from a terminal
+    EXPECT_EQ(message_format(c), MF_NONE); // broadcast mode data word from a terminal
     c.set(TC_MODE, false, false, false);
     EXPECT_EQ(message_format(c), MF_NONE);
     c.set(TC_MODE, true, true, false);
@@ -126,7 +121,8 @@ TEST(GostFormats, SpecificClassesWithoutFormat)
 
 TEST(GostFormats, FormatFromFieldsTruthTable)
 {
-    struct Row {
+    struct Row
+    {
         bool tx, brcst, mode, mode_data, second;
         int format;
     };
@@ -167,10 +163,10 @@ TEST(GostFormats, FormatFromFieldsTruthTable)
         {true, true, true, false, true, 0},
         {true, true, true, true, true, 0},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         EXPECT_EQ(int(format_from_fields(r.tx, r.brcst, r.mode, r.mode_data, r.second)), r.format)
-            << "tx " << r.tx << " broadcast " << r.brcst << " mode " << r.mode
-            << " mode data " << r.mode_data << " second " << r.second;
+            << "tx " << r.tx << " broadcast " << r.brcst << " mode " << r.mode << " mode data " << r.mode_data
+            << " second " << r.second;
     }
 }
 
@@ -194,20 +190,18 @@ TEST(GostFormats, FormatFromFieldsAgreesWithClasses)
 
 TEST(GostFormats, HasPart)
 {
-    struct Row {
+    struct Row
+    {
         int format;
-        bool parts[5];  // parts 0..4
+        bool parts[5]; // parts 0..4
     };
     const Row rows[] = {
-        {0, {true, false, false, false, false}},
-        {1, {false, true, true, false, false}},
-        {3, {false, true, true, true, false}},
-        {4, {false, true, true, false, false}},
-        {7, {false, true, false, false, false}},
-        {8, {false, true, true, false, false}},
+        {0, {true, false, false, false, false}},  {1, {false, true, true, false, false}},
+        {3, {false, true, true, true, false}},    {4, {false, true, true, false, false}},
+        {7, {false, true, false, false, false}},  {8, {false, true, true, false, false}},
         {10, {false, true, false, false, false}},
     };
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         for (int part = 0; part <= 4; ++part)
             EXPECT_EQ(has_part(r.format, part), r.parts[part]) << "format " << r.format << " part " << part;
     EXPECT_FALSE(has_part(3, -1));
@@ -215,19 +209,20 @@ TEST(GostFormats, HasPart)
 
 TEST(GostFormats, DataWordCount)
 {
-    struct Row {
+    struct Row
+    {
         int format;
         std::uint16_t word;
         int count;
     };
     const Row rows[] = {
-        {1, 0x0820, 32},   // count field 0 means 32
+        {1, 0x0820, 32}, // count field 0 means 32
         {1, 0x0825, 5},
         {2, 0x0C3F, 31},
         {3, 0x0821, 1},
         {7, 0xF820, 32},
         {8, 0xF830, 16},
-        {5, 0x0C12, 1},    // one word whatever the command says
+        {5, 0x0C12, 1}, // one word whatever the command says
         {5, 0xFFFF, 1},
         {6, 0x0011, 1},
         {10, 0xF811, 1},
@@ -238,7 +233,7 @@ TEST(GostFormats, DataWordCount)
         {11, 0x0825, 0},
         {-1, 0x0820, 0},
     };
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         EXPECT_EQ(data_word_count(r.format, CommandWord(r.word)), r.count)
             << "format " << r.format << " word " << std::hex << r.word;
 }
@@ -257,17 +252,17 @@ TEST(GostFormats, DataWordCountIsAlwaysASize)
 
 TEST(GostFormats, MessageClassFromCommand)
 {
-    struct Row {
+    struct Row
+    {
         unsigned code;
         bool mode_data;
         bool rt_sends;
     };
     const Row rows[] = {
-        {0, false, true}, {1, false, true}, {8, false, true}, {15, false, true},
-        {16, true, true}, {17, true, false}, {18, true, true}, {19, true, true},
-        {20, true, false}, {21, true, false}, {22, true, true}, {31, true, true},
+        {0, false, true}, {1, false, true}, {8, false, true},  {15, false, true}, {16, true, true}, {17, true, false},
+        {18, true, true}, {19, true, true}, {20, true, false}, {21, true, false}, {22, true, true}, {31, true, true},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         const MessageClass c = MessageClass::from_command(TC_MODE, CommandWord(3, false, 0, r.code), true);
         EXPECT_EQ(c.transfer, TC_MODE) << r.code;
         EXPECT_TRUE(c.broadcast) << r.code;

@@ -16,12 +16,9 @@ namespace {
 class ModelEffective : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        common().reset();
-    }
+    void SetUp() override { common().reset(); }
     void TearDown() override { common().reset(); }
-    static CommonConfig& common() { return DeviceSession::instance().config()->common; }
+    static CommonConfig &common() { return DeviceSession::instance().config()->common; }
 };
 
 } // namespace
@@ -108,7 +105,7 @@ TEST_F(ModelEffective, RootLoadsTheCommonValuesBeforeTheBusController)
 {
     // The session's own configuration: its bus controller follows the
     // common values just read from the same file.
-    Config& config = *DeviceSession::instance().config();
+    Config &config = *DeviceSession::instance().config();
     load_from_string(&config, "<ZOR_CONFIG><common><CommonConfig><min_pqnc>28</min_pqnc><resp_tout>19</resp_tout>"
                               "</CommonConfig></common><bc><BcConfig><min_pause>5</min_pause></BcConfig></bc>"
                               "</ZOR_CONFIG>");

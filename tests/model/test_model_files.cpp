@@ -15,7 +15,7 @@ using modeltest::save_to_string;
 namespace {
 
 // The configuration that fixtures/one_of_each.zorcfg describes.
-void fill_one_of_each(Config& c)
+void fill_one_of_each(Config &c)
 {
     c.rsname = "VXI0::5::INSTR";
     c.datetime = "14.12.2026 10:00";
@@ -33,7 +33,7 @@ void fill_one_of_each(Config& c)
     c.bc.set_period((1ull << 32) + 5);
     c.bc.min_pause_common = false;
     c.bc.min_pause = 40;
-    auto* m = new BcMessage;
+    auto *m = new BcMessage;
     m->gap = 100;
     m->chn = true;
     m->wait_1rt = true;
@@ -51,12 +51,12 @@ void fill_one_of_each(Config& c)
     m->datawords.push_back(plain);
     c.bc.messages.push_back(m);
 
-    auto* rt = new RtConfig;
+    auto *rt = new RtConfig;
     rt->RT_Number = 1;
     rt->differ00and31mc = true;
     rt->resp_pause = 24;
     rt->min_pqnr_common = false;
-    auto* r = new RtResponse;
+    auto *r = new RtResponse;
     r->entry_tag = 0xC22;
     r->statusword.wg_pw = 0x21;
     r->statusword.co_da = 0x800;
@@ -73,7 +73,7 @@ void fill_one_of_each(Config& c)
     r->brwarx = true;
     rt->responsies.data.push_back(r);
     rt->mc31responsies = new RtResponseTable;
-    auto* mc = new RtResponse;
+    auto *mc = new RtResponse;
     mc->entry_tag = 0xFE2;
     mc->rt_des = 0x1000;
     rt->mc31responsies->data.push_back(mc);
@@ -120,7 +120,7 @@ TEST(ModelFiles, HandWrittenFileLoadsIntoTheSameValues)
     EXPECT_EQ(config.bc.full_period(), (1ull << 32) + 5);
     EXPECT_EQ(config.bc.min_pause, 40u);
     ASSERT_EQ(config.bc.messages.size(), 1u);
-    const BcMessage& m = *config.bc.messages[0];
+    const BcMessage &m = *config.bc.messages[0];
     EXPECT_EQ(m.gap, 100u);
     EXPECT_TRUE(m.chn);
     EXPECT_FALSE(m.overlay);
@@ -130,7 +130,7 @@ TEST(ModelFiles, HandWrittenFileLoadsIntoTheSameValues)
     EXPECT_EQ(m.datawords[0].co_da, 0u); // a pause keeps no value
     EXPECT_EQ(m.datawords[1].wg_pw, 1u);
     ASSERT_EQ(config.rt.size(), 1u);
-    const RtConfig& rt = *config.rt[0];
+    const RtConfig &rt = *config.rt[0];
     EXPECT_EQ(rt.RT_Number, 1);
     EXPECT_TRUE(rt.differ00and31mc);
     EXPECT_FALSE(rt.min_pqnr_common);

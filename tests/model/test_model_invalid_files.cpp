@@ -18,25 +18,25 @@ using modeltest::save_to_string;
 
 namespace {
 
-std::string terminals(const std::vector<std::string>& numbers)
+std::string terminals(const std::vector<std::string> &numbers)
 {
     std::string s = "<ZOR_CONFIG><rt><sequence>";
-    for (const std::string& n : numbers)
+    for (const std::string &n : numbers)
         s += "<ptr><RtConfig><RT_Number>" + n + "</RT_Number></RtConfig></ptr>";
     return s + "</sequence></rt></ZOR_CONFIG>";
 }
 
-std::string messages(const std::vector<std::string>& formats)
+std::string messages(const std::vector<std::string> &formats)
 {
     std::string s = "<ZOR_CONFIG><bc><BcConfig><messages><sequence>";
-    for (const std::string& f : formats)
+    for (const std::string &f : formats)
         s += "<ptr><BcMessage><format>" + f + "</format></BcMessage></ptr>";
     return s + "</sequence></messages></BcConfig></bc></ZOR_CONFIG>";
 }
 
 struct BadFile
 {
-    const char* name;
+    const char *name;
     std::string text;
     std::vector<std::string> error_parts; // the error text names these
 };
@@ -53,7 +53,7 @@ TEST(ModelInvalidFiles, RefusedWithTheElementAndValueNamedAndTheConfigurationInt
         {"negative format", messages({"-1"}), {"format", "-1"}},
         {"huge format", messages({"3", "2000000000"}), {"format", "2000000000"}},
     };
-    for (const BadFile& c : cases) {
+    for (const BadFile &c : cases) {
         SCOPED_TRACE(c.name);
         Config config;
         modeltest::fill_rich(config);
@@ -61,8 +61,8 @@ TEST(ModelInvalidFiles, RefusedWithTheElementAndValueNamedAndTheConfigurationInt
         try {
             load_from_string(&config, c.text);
             ADD_FAILURE() << "the file was accepted";
-        } catch (const config_error& e) {
-            for (const std::string& part : c.error_parts)
+        } catch (const config_error &e) {
+            for (const std::string &part : c.error_parts)
                 EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what() << " lacks " << part;
         }
         EXPECT_EQ(save_to_string(&config), before);
@@ -123,15 +123,15 @@ TEST(ModelInvalidFiles, DroppedNullTerminalsDoNotHideADuplicateAddress)
         load_from_string(&config, "<ZOR_CONFIG><rt><sequence><ptr>NULL</ptr><ptr><RtConfig><RT_Number>33"
                                   "</RT_Number></RtConfig></ptr></sequence></rt></ZOR_CONFIG>");
         ADD_FAILURE() << "the file was accepted";
-    } catch (const config_error& e) {
+    } catch (const config_error &e) {
         EXPECT_NE(std::string(e.what()).find("ptr[2]/RtConfig/RT_Number = 33"), std::string::npos) << e.what();
     }
 }
 
 TEST(ModelInvalidFiles, SessionFileRefusesABadFileAndKeepsItsNameAndConfiguration)
 {
-    DeviceSession& session = DeviceSession::instance();
-    Config& config = *session.config();
+    DeviceSession &session = DeviceSession::instance();
+    Config &config = *session.config();
     QTemporaryDir dir;
     const std::string good = dir.filePath(QStringLiteral("good.zorcfg")).toStdString();
     const std::string bad = dir.filePath(QStringLiteral("bad.zorcfg")).toStdString();

@@ -25,11 +25,11 @@ struct Probe
 };
 struct LegalCase
 {
-    const char* name;
+    const char *name;
     std::vector<Step> steps;
     std::uint32_t stored_type, stored_value;
     std::vector<Probe> probes;
-    const char* printed; // what the steps print
+    const char *printed; // what the steps print
 };
 
 // Counts the responses destroyed, so a test can tell that every response
@@ -46,28 +46,43 @@ int CountedResponse::destroyed = 0;
 TEST(ModelRt, LegalTableValueSequences)
 {
     const LegalCase cases[] = {
-        {"from then to", {{2, 5}, {3, 9}}, 3, 0x50009, {{2, 5}, {3, 9}, {0, 0}},
-         "SET_VALUE(2, 5)\nSET_VALUE(3, 9)\n"},
-        {"only the low byte counts", {{2, 5}, {3, 0x1FF}}, 3, (5u << 16) | 0xFF, {{2, 5}, {3, 0xFF}},
+        {"from then to", {{2, 5}, {3, 9}}, 3, 0x50009, {{2, 5}, {3, 9}, {0, 0}}, "SET_VALUE(2, 5)\nSET_VALUE(3, 9)\n"},
+        {"only the low byte counts",
+         {{2, 5}, {3, 0x1FF}},
+         3,
+         (5u << 16) | 0xFF,
+         {{2, 5}, {3, 0xFF}},
          "SET_VALUE(2, 5)\nSET_VALUE(3, 511)\n"},
-        {"from-to at once", {{4, 0x10020}}, 4, 0x10020, {{2, 1}, {3, 0x20}},
+        {"from-to at once",
+         {{4, 0x10020}},
+         4,
+         0x10020,
+         {{2, 1}, {3, 0x20}},
          "SET_VALUE(4, 65568)\nsetting FROMTO/SET 10020\n"},
-        {"any resets", {{1, 7}, {0, 12345}}, 0, 32, {{0, 1}, {1, 32}},
+        {"any resets",
+         {{1, 7}, {0, 12345}},
+         0,
+         32,
+         {{0, 1}, {1, 32}},
          "SET_VALUE(1, 7)\nsetting EXACTLY 7\nSET_VALUE(0, 12345)\n"},
         {"exactly", {{1, 3}}, 1, 3, {{1, 3}, {0, 0}}, "SET_VALUE(1, 3)\nsetting EXACTLY 3\n"},
-        {"type above 5 keeps the value", {{1, 3}, {7, 3}}, 7, 3, {{7, 0}},
+        {"type above 5 keeps the value",
+         {{1, 3}, {7, 3}},
+         7,
+         3,
+         {{7, 0}},
          "SET_VALUE(1, 3)\nsetting EXACTLY 3\nSET_VALUE(7, 3)\nERROR: incorrect legal table type\n"},
     };
-    for (const LegalCase& c : cases) {
+    for (const LegalCase &c : cases) {
         SCOPED_TRACE(c.name);
         legal_table t;
         testing::internal::CaptureStdout();
-        for (const Step& s : c.steps)
+        for (const Step &s : c.steps)
             t.set_value(s.type, s.v);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
         EXPECT_EQ(t.type(), c.stored_type);
         EXPECT_EQ(t.bh, c.stored_value);
-        for (const Probe& p : c.probes)
+        for (const Probe &p : c.probes)
             EXPECT_EQ(t.get_value(p.type), p.value) << "get_value(" << p.type << ")";
     }
 }
@@ -136,17 +151,17 @@ TEST(ModelRt, FrameworkInterfacesReturnTheStoredFields)
     RtConfig rt;
     rt.RT_Number = 17;
     rt.common_start = false;
-    zor::core::ISDConfig* sd = &rt;
-    zor::core::IRtConfig* ir = &rt;
+    zor::core::ISDConfig *sd = &rt;
+    zor::core::IRtConfig *ir = &rt;
     EXPECT_FALSE(sd->common_start());
     EXPECT_EQ(ir->rt_number(), 17);
-    EXPECT_EQ(dynamic_cast<zor::core::IRtConfig*>(sd), ir);
+    EXPECT_EQ(dynamic_cast<zor::core::IRtConfig *>(sd), ir);
     EXPECT_EQ(sd->equip()->config(), sd);
     rt.common_start = true;
     EXPECT_TRUE(sd->common_start());
 
-    std::vector<zor::core::IRtConfig*> seen;
-    QObject::connect(ir, &zor::core::IRtConfig::rtNumberChanged, [&](zor::core::IRtConfig* c) { seen.push_back(c); });
+    std::vector<zor::core::IRtConfig *> seen;
+    QObject::connect(ir, &zor::core::IRtConfig::rtNumberChanged, [&](zor::core::IRtConfig *c) { seen.push_back(c); });
     ir->notifyRtNumberChanged();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], ir);
@@ -190,10 +205,10 @@ TEST(ModelRt, TablesKeepTheirOrderAcrossSaveAndLoad)
 {
     RtConfig rt;
     for (std::uint16_t i = 0; i < 5; ++i) {
-        auto* r = new RtResponse;
+        auto *r = new RtResponse;
         r->entry_tag = std::uint16_t(0x820 + 0x20 * (4 - i));
         rt.responsies.data.push_back(r);
-        auto* m = new RtResponse;
+        auto *m = new RtResponse;
         m->entry_tag = i;
         rt.mc00responsies.data.push_back(m);
     }
@@ -218,7 +233,7 @@ TEST(ModelRt, DestructionFreesEveryResponseOfAllThreeTablesOnce)
     {
         Config config;
         for (int t = 0; t < 2; ++t) {
-            auto* rt = new RtConfig;
+            auto *rt = new RtConfig;
             rt->RT_Number = std::uint16_t(t);
             for (int i = 0; i < 3; ++i)
                 rt->responsies.data.push_back(new CountedResponse);
@@ -228,11 +243,11 @@ TEST(ModelRt, DestructionFreesEveryResponseOfAllThreeTablesOnce)
             rt->mc31responsies->data.push_back(new CountedResponse);
             config.rt.push_back(rt);
         }
-        auto* alone = new RtConfig;
+        auto *alone = new RtConfig;
         alone->mc31responsies = new RtResponseTable;
         alone->mc31responsies->data.push_back(new CountedResponse);
         alone->responsies.data.push_back(new CountedResponse);
-        delete static_cast<zor::core::IRtConfig*>(alone); // through the other base's virtual destructor
+        delete static_cast<zor::core::IRtConfig *>(alone); // through the other base's virtual destructor
         EXPECT_EQ(CountedResponse::destroyed, 2);
     }
     EXPECT_EQ(CountedResponse::destroyed, 2 + 2 * 6);
@@ -243,7 +258,7 @@ TEST(ModelRt, ResetOfTheRootDeletesEveryTerminal)
     CountedResponse::destroyed = 0;
     Config config;
     for (int t = 0; t < 3; ++t) {
-        auto* rt = new RtConfig;
+        auto *rt = new RtConfig;
         rt->responsies.data.push_back(new CountedResponse);
         config.rt.push_back(rt);
     }

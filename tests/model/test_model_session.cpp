@@ -23,7 +23,7 @@ struct SignalLog
 {
     std::vector<std::string> events;
     QObject context;
-    void watch(zor::core::IConfig* c, const std::string& who)
+    void watch(zor::core::IConfig *c, const std::string &who)
     {
         QObject::connect(c, &zor::core::IConfig::modified_changed, &context,
                          [this, who](bool m) { events.push_back(who + ":modified_changed(" + (m ? "1" : "0") + ")"); });
@@ -61,7 +61,7 @@ TEST_F(ModelSession, SetModifiedEmitsEveryTimeInOrder)
     SignalLog log;
     log.watch(&bc, "bc");
     log.watch(&common, "common");
-    for (zor::core::IConfig* c : {static_cast<zor::core::IConfig*>(&bc), static_cast<zor::core::IConfig*>(&common)}) {
+    for (zor::core::IConfig *c : {static_cast<zor::core::IConfig *>(&bc), static_cast<zor::core::IConfig *>(&common)}) {
         EXPECT_FALSE(c->is_modified());
         c->set_modified(false);
         c->set_modified(true);
@@ -75,8 +75,8 @@ TEST_F(ModelSession, SetModifiedEmitsEveryTimeInOrder)
                                            "modified_changed(1)", "was_modified",        "modified_changed(1)",
                                            "was_modified",        "modified_changed(0)"};
     std::vector<std::string> expected;
-    for (const char* who : {"bc", "common"})
-        for (const std::string& e : once)
+    for (const char *who : {"bc", "common"})
+        for (const std::string &e : once)
             expected.push_back(std::string(who) + ":" + e);
     EXPECT_EQ(log.events, expected);
 }
@@ -98,9 +98,9 @@ TEST_F(ModelSession, SetSavedEmitsWasSavedAndKeepsTheFlag)
 
 TEST_F(ModelSession, ClearAllModifiedGoesBusControllerTerminalsMonitorThenCommon)
 {
-    Config& config = *DeviceSession::instance().config();
+    Config &config = *DeviceSession::instance().config();
     for (unsigned n : {4u, 2u}) {
-        auto* rt = new RtConfig;
+        auto *rt = new RtConfig;
         rt->RT_Number = std::uint16_t(n);
         config.rt.push_back(rt);
     }
@@ -114,38 +114,38 @@ TEST_F(ModelSession, ClearAllModifiedGoesBusControllerTerminalsMonitorThenCommon
     log.events.clear();
 
     DeviceSession::instance().clearAllModified();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"bc:modified_changed(0)", "rt4:modified_changed(0)",
-                                                     "rt2:modified_changed(0)", "mt:modified_changed(0)",
-                                                     "common:modified_changed(0)"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"bc:modified_changed(0)", "rt4:modified_changed(0)", "rt2:modified_changed(0)",
+                                        "mt:modified_changed(0)", "common:modified_changed(0)"}));
     EXPECT_FALSE(config.rt[1]->is_modified());
 }
 
 TEST_F(ModelSession, ForEachEquipWalksForwardAndBackward)
 {
-    DeviceSession& s = DeviceSession::instance();
-    Config& config = *s.config();
-    std::vector<zor::core::ISDEquip*> seen;
-    auto record = [&seen](zor::core::ISDEquip* e) { seen.push_back(e); };
+    DeviceSession &s = DeviceSession::instance();
+    Config &config = *s.config();
+    std::vector<zor::core::ISDEquip *> seen;
+    auto record = [&seen](zor::core::ISDEquip *e) { seen.push_back(e); };
 
     s.forEachEquip(record, false);
-    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip*>{config.bc.equip(), config.mt.equip()}));
+    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip *>{config.bc.equip(), config.mt.equip()}));
     seen.clear();
     s.forEachEquip(record, true);
-    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip*>{config.mt.equip(), config.bc.equip()}));
+    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip *>{config.mt.equip(), config.bc.equip()}));
 
     for (unsigned n : {9u, 3u}) {
-        auto* rt = new RtConfig;
+        auto *rt = new RtConfig;
         rt->RT_Number = std::uint16_t(n);
         config.rt.push_back(rt);
     }
     seen.clear();
     s.forEachEquip(record, false);
-    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip*>{config.bc.equip(), config.rt[0]->equip(),
-                                                        config.rt[1]->equip(), config.mt.equip()}));
+    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip *>{config.bc.equip(), config.rt[0]->equip(), config.rt[1]->equip(),
+                                                        config.mt.equip()}));
     seen.clear();
     s.forEachEquip(record, true);
-    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip*>{config.mt.equip(), config.rt[1]->equip(),
-                                                        config.rt[0]->equip(), config.bc.equip()}));
+    EXPECT_EQ(seen, (std::vector<zor::core::ISDEquip *>{config.mt.equip(), config.rt[1]->equip(), config.rt[0]->equip(),
+                                                        config.bc.equip()}));
     EXPECT_TRUE(s.rtNumberInUse(3));
     EXPECT_TRUE(s.rtNumberInUse(9));
     EXPECT_FALSE(s.rtNumberInUse(0)); // the controller and the monitor have no address
@@ -153,7 +153,7 @@ TEST_F(ModelSession, ForEachEquipWalksForwardAndBackward)
 
 TEST_F(ModelSession, NamesOfAClosedSession)
 {
-    DeviceSession& s = DeviceSession::instance();
+    DeviceSession &s = DeviceSession::instance();
     EXPECT_EQ(s.name('#'), "VXI#0#0");
     EXPECT_EQ(s.name('-'), "VXI-0-0");
     EXPECT_EQ(s.configFileKey(), "devices/VXI#0#0/configfile");
@@ -167,20 +167,20 @@ TEST_F(ModelSession, EquipmentBindsConfigurationAndControlThroughTheRoleFactorie
 {
     using Equip = zor::core::ISDEquipImpl<MtConfig, MtControl, MtWindow>;
     MtConfig mt;
-    Equip* equip = mt.equipImpl();
+    Equip *equip = mt.equipImpl();
     EXPECT_EQ(equip->cfg(), &mt);
-    EXPECT_EQ(equip->config(), static_cast<zor::core::ISDConfig*>(&mt));
+    EXPECT_EQ(equip->config(), static_cast<zor::core::ISDConfig *>(&mt));
     EXPECT_EQ(equip->control(), nullptr);
     EXPECT_EQ(equip->window(), nullptr);
     EXPECT_THROW(equip->create(), std::logic_error); // no role installed
 
-    static CountingControl* made = nullptr;
+    static CountingControl *made = nullptr;
     static int windows_destroyed = 0;
     zor::core::RoleFactories f;
-    f.create_control = [](zor::core::ISDEquip*) -> zor::core::IHControl* { return made = new CountingControl; };
-    f.destroy_control = [](zor::core::IHControl* c) { delete c; };
-    f.create_window = [](zor::core::ISDEquip*) -> zor::core::SDWindow* { return nullptr; };
-    f.destroy_window = [](zor::core::SDWindow*) { ++windows_destroyed; };
+    f.create_control = [](zor::core::ISDEquip *) -> zor::core::IHControl * { return made = new CountingControl; };
+    f.destroy_control = [](zor::core::IHControl *c) { delete c; };
+    f.create_window = [](zor::core::ISDEquip *) -> zor::core::SDWindow * { return nullptr; };
+    f.destroy_window = [](zor::core::SDWindow *) { ++windows_destroyed; };
     Equip::factories() = f;
 
     equip->create();
@@ -201,9 +201,9 @@ TEST_F(ModelSession, EquipmentBindsConfigurationAndControlThroughTheRoleFactorie
 
 TEST_F(ModelSession, SaveConfigClearsTheFlagsOnlyWhenTheSaveSucceeds)
 {
-    DeviceSession& s = DeviceSession::instance();
-    Config& config = *s.config();
-    auto* rt = new RtConfig;
+    DeviceSession &s = DeviceSession::instance();
+    Config &config = *s.config();
+    auto *rt = new RtConfig;
     config.rt.push_back(rt);
     ASSERT_EQ(s.confFile()->file_name(), "");
     config.bc.set_modified(true);

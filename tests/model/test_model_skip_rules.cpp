@@ -19,7 +19,7 @@ namespace {
 struct WordCase
 {
     std::uint32_t wg_pw, co_da;
-    const char* file;
+    const char *file;
     std::uint32_t read_wg_pw, read_co_da;
 };
 
@@ -36,7 +36,7 @@ TEST(ModelSkipRules, WgwordWritesOnlyWhatDiffersFromItsDefaults)
         {0xFFFF0023u, 0xFFFFFFFFu, "<wgword>\n<wg_pw>FFFF0023</wg_pw>\n<co_da>FFFFFFFF</co_da>\n</wgword>\n",
          0xFFFF0023u, 0xFFFFFFFFu},
     };
-    for (const WordCase& c : cases) {
+    for (const WordCase &c : cases) {
         SCOPED_TRACE(c.file);
         wgword w;
         w.wg_pw = c.wg_pw;
@@ -75,7 +75,7 @@ TEST(ModelSkipRules, WgwordReadsLowerCaseHexAndFlagsAreClearAfterASave)
     wgword skipped_both;
     skipped_both.reset();
     (void)save_to_string(&skipped_both);
-    wgword_metaobject* mo = get_metaobject(static_cast<wgword*>(nullptr));
+    wgword_metaobject *mo = get_metaobject(static_cast<wgword *>(nullptr));
     EXPECT_FALSE(mo->wg_pw.skipped());
     EXPECT_FALSE(mo->co_da.skipped());
     // A load after that save reads both fields.
@@ -100,7 +100,7 @@ TEST(ModelSkipRules, BcMessageTextsLoadByTheFrameworksRules)
 {
     struct Case
     {
-        const char* file;
+        const char *file;
         bool chn;
         int format;
     };
@@ -110,7 +110,7 @@ TEST(ModelSkipRules, BcMessageTextsLoadByTheFrameworksRules)
         {"<BcMessage><chn>b</chn></BcMessage>", false, 0},
         {"<BcMessage><chn>a</chn><format>10</format></BcMessage>", false, 10},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         BcMessage m;
         m.chn = !c.chn;
@@ -147,10 +147,11 @@ TEST(ModelSkipRules, BcMessageCopyIsDeepAndFirstWordFollowsTheLists)
 TEST(ModelSkipRules, NewBcConfigLeavesOutTheValuesThatFollowTheCommonConfiguration)
 {
     BcConfig bc;
-    EXPECT_EQ(save_to_string(&bc), "<BcConfig>\n<common_start>TRUE</common_start>\n<deferred_start>FALSE</deferred_start>\n"
-                                   "<repeat>1</repeat>\n<period>0</period>\n<min_pause_common>TRUE</min_pause_common>\n"
-                                   "<response_timeout_common>TRUE</response_timeout_common>\n"
-                                   "<messages>\n<sequence/>\n</messages>\n</BcConfig>\n");
+    EXPECT_EQ(save_to_string(&bc),
+              "<BcConfig>\n<common_start>TRUE</common_start>\n<deferred_start>FALSE</deferred_start>\n"
+              "<repeat>1</repeat>\n<period>0</period>\n<min_pause_common>TRUE</min_pause_common>\n"
+              "<response_timeout_common>TRUE</response_timeout_common>\n"
+              "<messages>\n<sequence/>\n</messages>\n</BcConfig>\n");
 }
 
 TEST(ModelSkipRules, BcConfigWritesOwnValuesWhenTheyDoNotFollowTheCommonOnes)
@@ -166,7 +167,7 @@ TEST(ModelSkipRules, BcConfigWritesOwnValuesWhenTheyDoNotFollowTheCommonOnes)
               std::string::npos)
         << bytes;
     EXPECT_EQ(bytes.find("period_high"), std::string::npos);
-    BcConfig_metaobject* mo = get_metaobject(&bc);
+    BcConfig_metaobject *mo = get_metaobject(&bc);
     for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
         EXPECT_FALSE((*it)->skipped()) << (*it)->name();
 }
@@ -230,14 +231,14 @@ namespace {
 class FailingNode : public qvo::io::IArchiveNode
 {
 public:
-    void write_body(qvo::io::ISerializable*, qvo::io::IMetaobject*) override
+    void write_body(qvo::io::ISerializable *, qvo::io::IMetaobject *) override
     {
         throw std::runtime_error("write failed");
     }
-    void read_body(qvo::io::ISerializable*, qvo::io::IMetaobject*) override {}
+    void read_body(qvo::io::ISerializable *, qvo::io::IMetaobject *) override {}
 };
 
-bool any_skipped(qvo::io::IMetaobject* mo)
+bool any_skipped(qvo::io::IMetaobject *mo)
 {
     for (auto it = mo->fields_begin(); it != mo->fields_end(); ++it)
         if ((*it)->skipped())
@@ -255,8 +256,8 @@ TEST(ModelSkipRules, SkipFlagsAreClearedAlsoWhenTheSaveFails)
     BcMessage m;
     BcConfig bc;
     legal_table t;
-    qvo::io::ISerializable* objects[] = {&w, &m, &bc, &t};
-    for (qvo::io::ISerializable* o : objects) {
+    qvo::io::ISerializable *objects[] = {&w, &m, &bc, &t};
+    for (qvo::io::ISerializable *o : objects) {
         SCOPED_TRACE(o->metaobject()->tag_name());
         EXPECT_THROW(o->save(&node), std::runtime_error);
         EXPECT_FALSE(any_skipped(o->metaobject()));

@@ -9,10 +9,11 @@
 namespace {
 
 constexpr std::uint64_t SEC = 4000000ull;
-constexpr std::uint64_t DAY = 345600000000ull;        // 86,400 s
-constexpr std::uint64_t CYCLE = 126489600000000ull;   // 366 days
+constexpr std::uint64_t DAY = 345600000000ull;      // 86,400 s
+constexpr std::uint64_t CYCLE = 126489600000000ull; // 366 days
 
-struct Fields {
+struct Fields
+{
     std::uint64_t day, second, tick;
 };
 
@@ -33,23 +34,24 @@ TEST(Time48, Constants)
 
 TEST(Time48, TicksToStampBoundaries)
 {
-    struct Row {
+    struct Row
+    {
         std::uint64_t ticks;
         Fields expected;
     };
     const Row rows[] = {
         {0, {0, 0, 0}},
-        {SEC - 1, {0, 0, 3999999}},            // end of a second
+        {SEC - 1, {0, 0, 3999999}}, // end of a second
         {SEC, {0, 1, 0}},
-        {DAY - 1, {0, 86399, 3999999}},        // end of a day
+        {DAY - 1, {0, 86399, 3999999}}, // end of a day
         {DAY, {1, 0, 0}},
         {365 * DAY, {365, 0, 0}},
-        {CYCLE - 1, {365, 86399, 3999999}},    // last tick before the clock starts again
-        {CYCLE, {0, 0, 0}},                    // 366 days: day 0 again
+        {CYCLE - 1, {365, 86399, 3999999}}, // last tick before the clock starts again
+        {CYCLE, {0, 0, 0}},                 // 366 days: day 0 again
         {CYCLE + DAY + 2 * SEC + 3, {1, 2, 3}},
         {~0ull, {(~0ull / SEC / 86400) % 366, (~0ull / SEC) % 86400, ~0ull % SEC}},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         const time48 t = ticks_to_time48(r.ticks);
         const Fields f = fields(t);
         EXPECT_EQ(f.day, r.expected.day) << r.ticks;
@@ -81,8 +83,8 @@ TEST(Time48, StampToTicks)
 
 TEST(Time48, RoundTripBelowTheCycle)
 {
-    std::vector<std::uint64_t> samples = {0, 1, SEC - 1, SEC, SEC + 1, DAY - 1, DAY, DAY + 1,
-                                          100 * DAY + 12345 * SEC + 678, CYCLE - SEC, CYCLE - 1};
+    std::vector<std::uint64_t> samples = {
+        0, 1, SEC - 1, SEC, SEC + 1, DAY - 1, DAY, DAY + 1, 100 * DAY + 12345 * SEC + 678, CYCLE - SEC, CYCLE - 1};
     std::mt19937_64 rng(20261214);
     for (int i = 0; i < 100000; ++i)
         samples.push_back(rng() % CYCLE);
@@ -94,7 +96,8 @@ TEST(Time48, RoundTripBelowTheCycle)
 
 TEST(Time48, WordTicks)
 {
-    struct Row {
+    struct Row
+    {
         std::uint64_t base;
         std::uint32_t stamp;
         bool late;
@@ -120,7 +123,7 @@ TEST(Time48, WordTicks)
         {b10, 0x00000080u, true, b10 + 0x80 - 16 - 0x00},
         {b10 + 3999000, 0x10000005u, true, 11 * SEC + 5 - 16 - 117},
     };
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         EXPECT_EQ(time48_word_ticks(r.base, r.stamp, r.late), r.expected)
             << r.base << " " << std::hex << r.stamp << " " << r.late;
 }
@@ -160,7 +163,8 @@ TEST(Time48, LateIsNeverAfterPlain)
 TEST(Time48, RecordTicks)
 {
     const auto first = [](std::uint32_t day, std::uint32_t second) { return (day << 23) | (second << 6); };
-    struct Row {
+    struct Row
+    {
         std::uint32_t first;
         std::uint32_t stamp;
         bool late;
@@ -173,6 +177,6 @@ TEST(Time48, RecordTicks)
         // the low six bits of the first word and the stamp's upper bits are not part of the time
         {first(2, 0) | 0x3F, 0x80C00000u | 9, false, 2 * DAY + 9 - 4},
     };
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         EXPECT_EQ(time48_record_ticks(r.first, r.stamp, r.late), r.expected) << std::hex << r.first;
 }

@@ -22,8 +22,14 @@ constexpr uint32_t kRtData = 0x486000;
 
 // wg_pw fields
 constexpr uint32_t kWord = 1, kBusB = 2, kFromOther = 4, kOtherBus = 8, kFromSync = 16, kFromStart = 32;
-inline uint32_t gapField(uint32_t ticks) { return ticks << 16; }
-inline uint32_t gapLimit(uint32_t us) { return (us & 0x3FF) << 6; }
+inline uint32_t gapField(uint32_t ticks)
+{
+    return ticks << 16;
+}
+inline uint32_t gapLimit(uint32_t us)
+{
+    return (us & 0x3FF) << 6;
+}
 
 inline uint16_t commandWord(unsigned rt, bool tx, unsigned sa, unsigned count)
 {
@@ -39,8 +45,14 @@ struct Item
 
 // A command word that follows contiguously (or, as the first word of a
 // message, `gap` ticks after the start of the controller's last segment).
-inline Item cmd(int bus, uint16_t cw, uint32_t wg = kFromStart) { return {kWord | (bus ? kBusB : 0) | wg, 0x10000u | cw}; }
-inline Item data(int bus, uint16_t v, uint32_t wg = kFromStart) { return {kWord | (bus ? kBusB : 0) | wg, v}; }
+inline Item cmd(int bus, uint16_t cw, uint32_t wg = kFromStart)
+{
+    return {kWord | (bus ? kBusB : 0) | wg, 0x10000u | cw};
+}
+inline Item data(int bus, uint16_t v, uint32_t wg = kFromStart)
+{
+    return {kWord | (bus ? kBusB : 0) | wg, v};
+}
 
 // One monitored word record as the host pairs it from two FIFO data entries.
 struct Record
@@ -61,9 +73,8 @@ struct Record
 // The words of a frame table at BC_DATA offset `table`, as {address, words}:
 // one chunk per repeat count, an entry per block, the end word; the blocks
 // follow the table.
-inline std::vector<std::pair<uint32_t, std::vector<uint32_t>>> frameImage(const std::vector<std::vector<Item>> &blocks,
-                                                                          const std::vector<uint32_t> &repeats,
-                                                                          uint32_t table)
+inline std::vector<std::pair<uint32_t, std::vector<uint32_t>>>
+frameImage(const std::vector<std::vector<Item>> &blocks, const std::vector<uint32_t> &repeats, uint32_t table)
 {
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> out;
     const uint32_t e = uint32_t(blocks.size());

@@ -127,16 +127,16 @@ TEST_F(DriverBusTest, FrameOfAllTenFormatsComesBackThroughTheFifo)
     // Each message counts its pause from the previous one's answer (or the answer's time-out).
     const uint32_t next = kFromOther | gapField(20), nextOther = next | kOtherBus;
     const std::vector<std::vector<Item>> frame{
-        {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},                 // 1
-        {cmd(0, tx5, next)},                                                // 2
-        {cmd(0, rx3, next), cmd(0, tx5)},                                   // 3
-        {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},            // 4, after the second answer
-        {cmd(0, commandWord(5, true, 0, 16), next)},                        // 5
-        {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)},      // 6
-        {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},                  // 7, on bus B
-        {cmd(1, bc31, next), cmd(1, tx5)},                                  // 8, on bus B
-        {cmd(0, commandWord(31, true, 0, 1), nextOther)},                   // 9
-        {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},       // 10
+        {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},             // 1
+        {cmd(0, tx5, next)},                                           // 2
+        {cmd(0, rx3, next), cmd(0, tx5)},                              // 3
+        {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},       // 4, after the second answer
+        {cmd(0, commandWord(5, true, 0, 16), next)},                   // 5
+        {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)}, // 6
+        {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},             // 7, on bus B
+        {cmd(1, bc31, next), cmd(1, tx5)},                             // 8, on bus B
+        {cmd(0, commandWord(31, true, 0, 1), nextOther)},              // 9
+        {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},  // 10
     };
     loadAndStart(frame, 1);
     bus->advance(40000);
@@ -145,16 +145,39 @@ TEST_F(DriverBusTest, FrameOfAllTenFormatsComesBackThroughTheFifo)
     flushAndDrain(recs);
 
     const std::vector<std::pair<uint16_t, bool>> expected{
-        {rx5, true}, {0xA1, false}, {0xA2, false}, {0x2800, true},
-        {tx5, true}, {0x2800, true}, {0x1111, false}, {0x2222, false},
-        {rx3, true}, {tx5, true}, {0x2800, true}, {0x1111, false}, {0x2222, false}, {0x1800, true},
-        {commandWord(5, true, 0, 1), true}, {0x2800, true},
-        {commandWord(5, true, 0, 16), true}, {0x2800, true}, {0xBEEF, false},
-        {commandWord(5, false, 0, 17), true}, {0x1234, false}, {0x2800, true},
-        {bc31, true}, {7, false}, {8, false},
-        {bc31, true}, {tx5, true}, {0x2800, true}, {0x1111, false}, {0x2222, false},
+        {rx5, true},
+        {0xA1, false},
+        {0xA2, false},
+        {0x2800, true},
+        {tx5, true},
+        {0x2800, true},
+        {0x1111, false},
+        {0x2222, false},
+        {rx3, true},
+        {tx5, true},
+        {0x2800, true},
+        {0x1111, false},
+        {0x2222, false},
+        {0x1800, true},
+        {commandWord(5, true, 0, 1), true},
+        {0x2800, true},
+        {commandWord(5, true, 0, 16), true},
+        {0x2800, true},
+        {0xBEEF, false},
+        {commandWord(5, false, 0, 17), true},
+        {0x1234, false},
+        {0x2800, true},
+        {bc31, true},
+        {7, false},
+        {8, false},
+        {bc31, true},
+        {tx5, true},
+        {0x2800, true},
+        {0x1111, false},
+        {0x2222, false},
         {commandWord(31, true, 0, 1), true},
-        {commandWord(31, false, 0, 17), true}, {0x55, false},
+        {commandWord(31, false, 0, 17), true},
+        {0x55, false},
     };
     ASSERT_EQ(recs.size(), expected.size());
     for (size_t i = 0; i < recs.size(); ++i) {
@@ -216,8 +239,8 @@ TEST_F(DriverBusTest, DriversOwnProgramLayoutRunsWithTheAnswers)
     answer(5, 1, true, kRtData);
     reg(kRtEna, 1u << 5);
     const uint16_t rx = commandWord(5, false, 1, 2), tx = commandWord(5, true, 1, 2);
-    write(0x400000, {0x400002, 4 | 6u << 19, 10 | 2u << 19, 0x100000, 0x21, 0x10000u | rx, 0x21, 0xD1, 0x21, 0xD2,
-                     0x21, 0x10000u | tx});
+    write(0x400000, {0x400002, 4 | 6u << 19, 10 | 2u << 19, 0x100000, 0x21, 0x10000u | rx, 0x21, 0xD1, 0x21, 0xD2, 0x21,
+                     0x10000u | tx});
     push();
     reg(kBcPt, 0);
     reg(kBmPt, 0x500000);

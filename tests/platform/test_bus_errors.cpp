@@ -16,15 +16,14 @@ struct ErrorCase
 {
     const char *name;
     uint32_t inject;
-    uint32_t flags;   // expected error bits (without the bit number)
+    uint32_t flags; // expected error bits (without the bit number)
     unsigned ferb;
     uint64_t length;
-    uint16_t value;   // as received, sent as 0xFFFF
+    uint16_t value; // as received, sent as 0xFFFF
 };
 
 class ErrorTest : public BusTest, public ::testing::WithParamInterface<ErrorCase>
-{
-};
+{};
 
 TEST_P(ErrorTest, InjectedErrorReachesTheRecord)
 {
@@ -63,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 class InjectionTest : public BusTest
-{
-};
+{};
 
 TEST_F(InjectionTest, RefusalBitSendsEveryWordClean)
 {

@@ -13,10 +13,7 @@ class FrameTest : public BusTest
 {
 protected:
     // One message of two words, then a pause of 400 ticks.
-    std::vector<Item> message(uint16_t cw, int bus = 0)
-    {
-        return {cmd(bus, cw), data(bus, 0x77), pause(bus, 400)};
-    }
+    std::vector<Item> message(uint16_t cw, int bus = 0) { return {cmd(bus, cw), data(bus, 0x77), pause(bus, 400)}; }
     size_t countCommands(const std::vector<Record> &recs, uint16_t cw)
     {
         size_t n = 0;
@@ -130,9 +127,9 @@ TEST_F(FrameTest, AFramePeriodFollowsTheModuleClock)
 {
     // A 100 ms frame: one message and an idle pause that fills the period.
     const uint32_t idle = 400000 - 160;
-    loadFrame({{cmd(0, kCw), data(0, 1)}, {pause(0, 0xFFFF), pause(0, 0xFFFF), pause(0, 0xFFFF),
-                                            pause(0, 0xFFFF), pause(0, 0xFFFF), pause(0, 0xFFFF),
-                                            pause(0, idle - 6 * 0xFFFF)}},
+    loadFrame({{cmd(0, kCw), data(0, 1)},
+               {pause(0, 0xFFFF), pause(0, 0xFFFF), pause(0, 0xFFFF), pause(0, 0xFFFF), pause(0, 0xFFFF),
+                pause(0, 0xFFFF), pause(0, idle - 6 * 0xFFFF)}},
               {0});
     startMonitor();
     startFrame();

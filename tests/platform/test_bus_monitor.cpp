@@ -38,11 +38,11 @@ TEST_F(MonitorTest, RawWordsBecomeRecordsInTimeOrderAcrossBothBuses)
     };
     const Put puts[] = {
         {0, 0, 0x1001, true, 0},
-        {1, 40, 0x2001, true, RecGapErr},                        // noise in the pause before it
-        {0, 80, 0x1002, false, 0},                                // contiguous with 0x1001
+        {1, 40, 0x2001, true, RecGapErr}, // noise in the pause before it
+        {0, 80, 0x1002, false, 0},        // contiguous with 0x1001
         {1, 120, 0x2002, false, RecParErr | RecWordError | 20u << kRecFerbShift},
         {0, 300, 0x1003, true, RecDtErr},
-        {1, 300, 0x2003, false, 0},                               // same instant: bus A first
+        {1, 300, 0x2003, false, 0}, // same instant: bus A first
     };
     for (const Put &p : puts)
         bus->putWord(raw(p.bus, p.at, p.value, p.cs, p.status));
@@ -162,7 +162,8 @@ TEST_F(MonitorTest, SustainedFullLoadOnBothBusesDeliversEveryWord)
         words[i] = uint16_t(0x6000 + i);
     answer(6, 2, true, 63, block(0, words));
     writeRegister(kRtEna, 1u << 5 | 1u << 6);
-    std::vector<Item> pair{cmd(0, commandWord(5, false, 1, 0)), cmd(1, commandWord(6, true, 2, 0), kOtherBus | kFromStart | gapField(8))};
+    std::vector<Item> pair{cmd(0, commandWord(5, false, 1, 0)),
+                           cmd(1, commandWord(6, true, 2, 0), kOtherBus | kFromStart | gapField(8))};
     for (unsigned i = 0; i < 32; ++i)
         pair.push_back(data(0, uint16_t(i)));
     loadFrame({pair}, {0});

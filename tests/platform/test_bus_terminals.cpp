@@ -130,8 +130,8 @@ TEST_F(TerminalTest, BroadcastRefusalMakesAddress31AnOrdinaryTerminal)
 
 TEST_F(TerminalTest, ModeCommandsUseTheModeCodeTablesUnlessSwitchedOff)
 {
-    answer(5, 16, true, 63, block(0, {0xBEEF}), 8, 0x482000);  // vector word, subaddress 0
-    answer(5, 16, true, 63, block(8, {0xFACE}), 8, 0x484000);  // subaddress 31
+    answer(5, 16, true, 63, block(0, {0xBEEF}), 8, 0x482000); // vector word, subaddress 0
+    answer(5, 16, true, 63, block(8, {0xFACE}), 8, 0x484000); // subaddress 31
     answer(5, 0, true, 63, block(16, {0xD0D0, 0xD1D1}));      // subaddress 0 as a plain subaddress
     writeRegister(kRtEna, 1u << 5);
     EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 16))})), (std::vector<uint16_t>{0x2800, 0xBEEF}));
@@ -193,10 +193,10 @@ TEST_F(TerminalTest, ModeCodesShutDownTheOtherTransmitterAndInhibitTheFlag)
         std::vector<uint16_t> afterwards;
     };
     const Case cases[] = {
-        {0, 4, {}},          // transmitter B shut down by a command on A
-        {2, 4, plain},       // btmt_dis: no effect
-        {0, 6, inhibited},   // terminal flag inhibited
-        {4, 6, plain},       // brtf_dis: no effect
+        {0, 4, {}},        // transmitter B shut down by a command on A
+        {2, 4, plain},     // btmt_dis: no effect
+        {0, 6, inhibited}, // terminal flag inhibited
+        {4, 6, plain},     // brtf_dis: no effect
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code + 10 * c.rules);

@@ -73,8 +73,8 @@ TEST_F(TimingTest, MessagesWithoutPausesStillGetTheirAnswers)
     // own test program: each message waits for the answers of the one before.
     const uint16_t rx3 = commandWord(3, false, 2, 2);
     const auto recs = runFrame({{cmd(0, kTx5), cmd(0, rx3), cmd(0, kTx5), cmd(0, kTx5)}});
-    const std::vector<uint16_t> expected{kTx5, 0x2800, 0x1111, 0x2222,   // message 1
-                                         rx3, kTx5, 0x2800, 0x1111, 0x2222, 0x1800, // terminal to terminal
+    const std::vector<uint16_t> expected{kTx5, 0x2800, 0x1111, 0x2222,                 // message 1
+                                         rx3,  kTx5,   0x2800, 0x1111, 0x2222, 0x1800, // terminal to terminal
                                          kTx5, 0x2800, 0x1111, 0x2222};
     std::vector<uint16_t> got;
     for (const Record &r : recs)
@@ -135,7 +135,8 @@ TEST_F(TimingTest, MissingResponseEndsWithTheTimeOut)
     const uint16_t next = commandWord(31, false, 2, 1);
     for (uint32_t limitUs : {0u, 30u}) {
         SCOPED_TRACE(limitUs);
-        const auto recs = runFrame({{cmd(0, kTx5), cmd(0, next, kFromOther | gapLimit(limitUs) | gapField(10)), data(0, 2)}});
+        const auto recs = runFrame(
+            {{cmd(0, kTx5), cmd(0, next, kFromOther | gapLimit(limitUs) | gapField(10)), data(0, 2)}});
         ASSERT_EQ(recs.size(), 3u);
         const uint64_t limit = (limitUs ? limitUs : 14) * 4;
         EXPECT_EQ(recs[1].start(0) - recs[0].end(0), limit + 10);
@@ -148,8 +149,8 @@ TEST_F(TimingTest, WaitItemLetsTheNextWordCountFromTheSecondResponse)
     // from the end of the receiving terminal's status word.
     const uint16_t rx3 = commandWord(3, false, 2, 2);
     const uint16_t next = commandWord(31, false, 2, 1);
-    const auto recs = runFrame({{cmd(0, rx3), cmd(0, kTx5)},
-                                {{0xFFC4, 0}, cmd(0, next, kFromOther | gapField(20)), data(0, 2)}});
+    const auto recs = runFrame(
+        {{cmd(0, rx3), cmd(0, kTx5)}, {{0xFFC4, 0}, cmd(0, next, kFromOther | gapField(20)), data(0, 2)}});
     const size_t second = find(recs, 0x1800);
     ASSERT_LT(second, recs.size());
     EXPECT_EQ(recs[second].start(0) - recs[second - 1].end(0), 20u) << "receiver's own gap";
@@ -176,8 +177,8 @@ TEST_F(TimingTest, SyncInputStartsTheWordCountedFromIt)
 TEST_F(TimingTest, SyncTimeOutStandsForAMissingPulse)
 {
     const uint16_t next = commandWord(31, false, 2, 1);
-    const auto recs = runFrame({{cmd(0, kBroadcast), data(0, 1), cmd(0, next, kFromSync | gapLimit(50) | gapField(40)),
-                                 data(0, 2)}});
+    const auto recs = runFrame(
+        {{cmd(0, kBroadcast), data(0, 1), cmd(0, next, kFromSync | gapLimit(50) | gapField(40)), data(0, 2)}});
     ASSERT_EQ(recs.size(), 4u);
     EXPECT_EQ(recs[2].start(0) - recs[1].end(0), 50u * 4 + 40);
 }
@@ -185,9 +186,9 @@ TEST_F(TimingTest, SyncTimeOutStandsForAMissingPulse)
 TEST_F(TimingTest, PauseItemsAddUpBeforeTheWord)
 {
     const uint16_t next = commandWord(31, false, 2, 1);
-    const auto recs = runFrame({{cmd(0, kBroadcast), data(0, 1), pause(0, 0xFFFF), pause(0, 1000),
-                                 cmd(0, next, gapField(30)), data(0, 2)}},
-                               80000);
+    const auto recs = runFrame(
+        {{cmd(0, kBroadcast), data(0, 1), pause(0, 0xFFFF), pause(0, 1000), cmd(0, next, gapField(30)), data(0, 2)}},
+        80000);
     ASSERT_EQ(recs.size(), 4u);
     EXPECT_EQ(recs[2].start(0) - recs[1].end(0), 0xFFFFu + 1000 + 30);
 }
@@ -196,8 +197,8 @@ TEST_F(TimingTest, OverlayRunsBothBusesAtOnceAndRecordsStayInTimeOrder)
 {
     // Block of a merged pair: A's words, B's first word 8 ticks after A's start.
     const uint16_t onB = commandWord(31, false, 3, 2);
-    const auto recs = runFrame({{cmd(0, kBroadcast), cmd(1, onB, kOtherBus | kFromStart | gapField(8)),
-                                 data(0, 1), data(1, 7), data(1, 8)}});
+    const auto recs = runFrame(
+        {{cmd(0, kBroadcast), cmd(1, onB, kOtherBus | kFromStart | gapField(8)), data(0, 1), data(1, 7), data(1, 8)}});
     ASSERT_EQ(recs.size(), 5u);
     const bool busB[] = {false, true, false, true, true};
     for (size_t i = 0; i < 5; ++i) {

@@ -41,10 +41,7 @@ class TestBitFieldLook : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void pictureResourcesLoad_data()
     {
@@ -97,8 +94,7 @@ private slots:
         rendered(w, QStringLiteral("bitfield_wgpw.png"));
         const QStringList texts = labelTexts(w);
         for (const char *t : {"Шина [ ch_b_a ]:", "Интервал [ gap ]", "От сегмента [ cou_aact ]:",
-                              "По шине [ cou_alt_same_ ]:", "От", " [ cou_start_end ]",
-                              "Таймаут [ gap_lim ]", "мкс"})
+                              "По шине [ cou_alt_same_ ]:", "От", " [ cou_start_end ]", "Таймаут [ gap_lim ]", "мкс"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         auto *box = w.findChild<QGroupBox *>(QStringLiteral("pauseCountBox"));
         QVERIFY(box);
@@ -119,14 +115,11 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("file");
         QTest::newRow("no error") << 0x1234u << 0 << "bitfield_coddata_p0.png";
-        QTest::newRow("word length +2") << ((2u << 26) | (6u << 20) | (2u << 17)) << 1
-                                        << "bitfield_coddata_p1.png";
+        QTest::newRow("word length +2") << ((2u << 26) | (6u << 20) | (2u << 17)) << 1 << "bitfield_coddata_p1.png";
         QTest::newRow("sync cd0") << ((5u << 20) | (3u << 17)) << 2 << "bitfield_coddata_p2_cd0.png";
-        QTest::newRow("sync cd1") << ((2u << 20) | (3u << 17) | (1u << 16)) << 2
-                                  << "bitfield_coddata_p2_cd1.png";
+        QTest::newRow("sync cd1") << ((2u << 20) | (3u << 17) | (1u << 16)) << 2 << "bitfield_coddata_p2_cd1.png";
         QTest::newRow("bit number") << ((12u << 20) | (5u << 17)) << 3 << "bitfield_coddata_p3.png";
-        QTest::newRow("shift") << ((42u << 26) | (17u << 20) | (7u << 17)) << 4
-                               << "bitfield_coddata_p4.png";
+        QTest::newRow("shift") << ((42u << 26) | (17u << 20) | (7u << 17)) << 4 << "bitfield_coddata_p4.png";
     }
 
     void codDataEditPages()

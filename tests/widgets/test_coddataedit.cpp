@@ -31,9 +31,18 @@ uint word(uint cd, uint et, uint bn, uint el, uint value = 0)
 {
     return (el << 26) | (bn << 20) | (et << 17) | (cd << 16) | (value & 0xFFFF);
 }
-uint cdOf(uint w) { return (w >> 16) & 1; }
-uint etOf(uint w) { return (w >> 17) & 7; }
-uint bnOf(uint w) { return (w >> 20) & 63; }
+uint cdOf(uint w)
+{
+    return (w >> 16) & 1;
+}
+uint etOf(uint w)
+{
+    return (w >> 17) & 7;
+}
+uint bnOf(uint w)
+{
+    return (w >> 20) & 63;
+}
 
 // The operator's pick of one item: one key press that moves onto it, which
 // makes the combo box emit activated() as a choice from its list does.
@@ -102,16 +111,17 @@ class TestCodDataEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void validateValue_data()
     {
         QTest::addColumn<uint>("in");
         QTest::addColumn<uint>("out");
-        struct Row { const char *name; uint et, bn, el, outBn, outEl; };
+        struct Row
+        {
+            const char *name;
+            uint et, bn, el, outBn, outEl;
+        };
         const Row rows[] = {
             {"et0 bn el cleared", 0, 63, 63, 0, 0},
             {"et0 clean", 0, 0, 0, 0, 0},
@@ -190,8 +200,12 @@ private slots:
                         qint64 again = v;
                         if (!w.validateValue(again) || again != v)
                             QFAIL(qPrintable(QStringLiteral("c_d %1 et %2 bn %3 el %4: %5 then %6")
-                                                 .arg(cd).arg(et).arg(bn).arg(el)
-                                                 .arg(v, 0, 16).arg(again, 0, 16)));
+                                                 .arg(cd)
+                                                 .arg(et)
+                                                 .arg(bn)
+                                                 .arg(el)
+                                                 .arg(v, 0, 16)
+                                                 .arg(again, 0, 16)));
                         if ((v & 0x1FFFF) != (word(cd, et, bn, el, 0x1234) & 0x1FFFF) || etOf(uint(v)) != et)
                             QFAIL("value, c_d or et changed");
                     }
@@ -201,8 +215,8 @@ private slots:
     {
         CodDataEdit w;
         Editors e(w);
-        QVERIFY(e.error && e.wordLength && e.sync[0] && e.sync[1] && e.addedBits && e.bitNumber && e.halfBit
-                && e.shift && e.dataSync && e.commandSync);
+        QVERIFY(e.error && e.wordLength && e.sync[0] && e.sync[1] && e.addedBits && e.bitNumber && e.halfBit && e.shift
+                && e.dataSync && e.commandSync);
         QCOMPARE(w.value(), 0u);
         QCOMPARE(e.shownPage(w), 0);
         QVERIFY(e.dataSync->isChecked());
@@ -238,7 +252,7 @@ private slots:
     {
         QTest::addColumn<uint>("word");
         QTest::addColumn<int>("page");
-        QTest::addColumn<int>("syncShown");  // -1 when page 2 is not shown
+        QTest::addColumn<int>("syncShown"); // -1 when page 2 is not shown
         QTest::addColumn<int>("syncItem");
         for (uint cd : {0u, 1u}) {
             const QString c = QStringLiteral(", c_d %1").arg(cd);
@@ -329,10 +343,8 @@ private slots:
         QTest::newRow("type 7 on bn 0") << word(0, 0, 0, 0, 0) << 7 << word(0, 7, 0, 57, 0) << 4;
         QTest::newRow("type 0 from 7") << word(0, 7, 17, 42, 5) << 0 << word(0, 0, 0, 0, 5) << 0;
         QTest::newRow("type 1 from 3") << word(1, 3, 5, 0, 5) << 1 << word(1, 1, 0, 0, 5) << 0;
-        QTest::newRow("type 6 from 7 with half-bit 40")
-            << word(0, 7, 40, 25, 0) << 6 << word(0, 6, 20, 0, 0) << 3;
-        QTest::newRow("type 2 from 7 with half-bit 39")
-            << word(0, 7, 39, 42, 0) << 2 << word(0, 2, 7, 2, 0) << 1;
+        QTest::newRow("type 6 from 7 with half-bit 40") << word(0, 7, 40, 25, 0) << 6 << word(0, 6, 20, 0, 0) << 3;
+        QTest::newRow("type 2 from 7 with half-bit 39") << word(0, 7, 39, 42, 0) << 2 << word(0, 2, 7, 2, 0) << 1;
     }
 
     void choosingAnErrorType()
@@ -465,7 +477,7 @@ private slots:
     void shiftEncoding_data()
     {
         QTest::addColumn<uint>("start");
-        QTest::addColumn<int>("steps");   // Up (+) or Down (-) presses in the shift editor
+        QTest::addColumn<int>("steps"); // Up (+) or Down (-) presses in the shift editor
         QTest::addColumn<uint>("el");
         QTest::addColumn<QString>("shown");
         QTest::newRow("-0.10") << word(0, 7, 17, 32) << -10 << 10u << "-0.10";
@@ -613,8 +625,7 @@ private slots:
 
     void designerDescription()
     {
-        QCOMPARE(QString::fromUtf8(designerIncludeFile(DesignerTag<CodDataEdit>())),
-                 QStringLiteral("cod_data_edit.h"));
+        QCOMPARE(QString::fromUtf8(designerIncludeFile(DesignerTag<CodDataEdit>())), QStringLiteral("cod_data_edit.h"));
         const QString xml = QString::fromUtf8(designerDomXml(DesignerTag<CodDataEdit>()));
         QVERIFY(xml.startsWith("<widget class=\"CodDataEdit\" name=\"codDataEdit\">\n"));
         QVERIFY(xml.contains("<string>Editor for cod_data</string>"));

@@ -13,10 +13,7 @@ class TestDoubleByIntEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { QLocale::setDefault(QLocale::c()); }
 
     void defaults()
     {
@@ -26,7 +23,7 @@ private slots:
         QCOMPARE(e.value(), 0);
         QCOMPARE(e.maxValue(), 99);
         QCOMPARE(e.text(), QStringLiteral("0.00"));
-        QCOMPARE(e.maxLength(), 5);   // "99.00"
+        QCOMPARE(e.maxLength(), 5); // "99.00"
         QVERIFY(qobject_cast<const QDoubleValidator *>(e.validator()));
     }
 
@@ -36,7 +33,7 @@ private slots:
         QTest::addColumn<int>("decimals");
         QTest::addColumn<qlonglong>("set");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qlonglong>("value");   // the value read back from the text
+        QTest::addColumn<qlonglong>("value"); // the value read back from the text
 
         QTest::newRow("quarter, 2 decimals") << 0.25 << 2 << 7LL << "1.75" << 7LL;
         QTest::newRow("quarter, 0 decimals reads back rounded") << 0.25 << 0 << 7LL << "2" << 8LL;
@@ -72,16 +69,22 @@ private slots:
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<qlonglong>("max");
-        QTest::addColumn<QString>("typed");   // typed over the whole selected text
+        QTest::addColumn<QString>("typed"); // typed over the whole selected text
         QTest::addColumn<QString>("text");
         QTest::addColumn<qlonglong>("value");
 
-        QTest::newRow("2.00 is 8 quarters") << 0.25 << 2 << 99LL << "2.00" << "2.00" << 8LL;
-        QTest::newRow("nearest integer") << 0.25 << 2 << 99LL << "2.3" << "2.3" << 9LL;
-        QTest::newRow("halves upward") << 0.25 << 3 << 99LL << "2.125" << "2.125" << 9LL;
-        QTest::newRow("above the scaled maximum is refused") << 0.25 << 2 << 99LL << "30" << "3" << 12LL;
-        QTest::newRow("too many decimals are refused") << 0.25 << 1 << 99LL << "1.25" << "1.2" << 5LL;
-        QTest::newRow("large gap in microseconds") << 0.25 << 2 << 2000000000LL << "1000.5" << "1000.5" << 4002LL;
+        QTest::newRow("2.00 is 8 quarters") << 0.25 << 2 << 99LL << "2.00"
+                                            << "2.00" << 8LL;
+        QTest::newRow("nearest integer") << 0.25 << 2 << 99LL << "2.3"
+                                         << "2.3" << 9LL;
+        QTest::newRow("halves upward") << 0.25 << 3 << 99LL << "2.125"
+                                       << "2.125" << 9LL;
+        QTest::newRow("above the scaled maximum is refused") << 0.25 << 2 << 99LL << "30"
+                                                             << "3" << 12LL;
+        QTest::newRow("too many decimals are refused") << 0.25 << 1 << 99LL << "1.25"
+                                                       << "1.2" << 5LL;
+        QTest::newRow("large gap in microseconds") << 0.25 << 2 << 2000000000LL << "1000.5"
+                                                   << "1000.5" << 4002LL;
     }
 
     void typing()
@@ -101,7 +104,7 @@ private slots:
         QSignalSpy spy(&e, &IntEdit::valueEdited);
         const QString before = e.text();
         e.selectAll();
-        QTest::keyClick(&e, Qt::Key_Delete);   // an empty field is never accepted
+        QTest::keyClick(&e, Qt::Key_Delete); // an empty field is never accepted
         QCOMPARE(e.text(), before);
         QCOMPARE(spy.count(), 0);
         e.selectAll();
@@ -178,8 +181,8 @@ private slots:
         e.setFactor(factor);
         e.setFloatingDecimals(decimals);
         e.setValue(set);
-        QCOMPARE(e.text(), text);      // the text always shows the value ...
-        QCOMPARE(e.value(), set);      // ... and reading it back stays in the range
+        QCOMPARE(e.text(), text); // the text always shows the value ...
+        QCOMPARE(e.value(), set); // ... and reading it back stays in the range
 
         // The rounded end read back gives the end of the range.
         e.setValue(set == min ? max : min);

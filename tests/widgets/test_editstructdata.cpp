@@ -135,10 +135,7 @@ class TestEditStructData : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void freshEditorHasOnlyTheMainEditor()
     {
@@ -161,8 +158,7 @@ private slots:
         QTest::addColumn<QList<quint32>>("offsets");
         QTest::newRow("1 3 4") << QList<quint32>{1, 3, 4} << QList<quint32>{0, 1, 4};
         QTest::newRow("cod_data") << QList<quint32>{16, 1, 3, 6, 6} << QList<quint32>{0, 16, 17, 20, 26};
-        QTest::newRow("wg_pw") << QList<quint32>{1, 1, 1, 1, 1, 1, 10, 16}
-                               << QList<quint32>{0, 1, 2, 3, 4, 5, 6, 16};
+        QTest::newRow("wg_pw") << QList<quint32>{1, 1, 1, 1, 1, 1, 10, 16} << QList<quint32>{0, 1, 2, 3, 4, 5, 6, 16};
         QTest::newRow("whole word") << QList<quint32>{32} << QList<quint32>{0};
     }
 
@@ -218,7 +214,7 @@ private slots:
     {
         QTest::addColumn<uint>("start");
         QTest::addColumn<QString>("editor");
-        QTest::addColumn<int>("digit");   // position typed into a binary editor, -1 for a click
+        QTest::addColumn<int>("digit"); // position typed into a binary editor, -1 for a click
         QTest::addColumn<uint>("expected");
         // Description: a 5 bits at 0, flag 1 bit at 5, b 10 bits at 6, c 16 bits at 16.
         QTest::newRow("tick flag on 0") << 0u << "flag" << -1 << 0x20u;

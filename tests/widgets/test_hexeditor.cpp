@@ -28,8 +28,7 @@ std::vector<ushort> patternWords(int n)
 }
 
 // Sends one key press and says whether the editor consumed it.
-bool pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-              const QString &text = QString())
+bool pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
 {
     QKeyEvent ev(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &ev);
@@ -67,7 +66,7 @@ int probeCursor(HexEditor &ed, std::vector<ushort> &buf)
 }
 
 // Runs f with standard output going to a file and returns what was written.
-template <class F>
+template<class F>
 QByteArray captureStdout(F f)
 {
     std::fflush(stdout);
@@ -123,7 +122,7 @@ private slots:
 void TestHexEditor::keyTable_data()
 {
     QTest::addColumn<int>("words");
-    QTest::addColumn<int>("start");      // digit index (word * 4 + digit) to start from
+    QTest::addColumn<int>("start"); // digit index (word * 4 + digit) to start from
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("mods");
     QTest::addColumn<QString>("text");
@@ -137,24 +136,41 @@ void TestHexEditor::keyTable_data()
     // pattern: word 0 = 0x1234, word 1 = 0x2345, word 2 = 0x3456 ...
     QTest::newRow("digit at head") << 10 << 0 << int(Qt::Key_7) << none << "7" << true << 0 << 0x7234 << 1 << 0;
     QTest::newRow("lower-case b enters B") << 10 << 1 << int(Qt::Key_B) << none << "b" << true << 0 << 0x1B34 << 2 << 0;
-    QTest::newRow("keypad digit") << 10 << 2 << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "5" << true << 0 << 0x1254 << 3 << 0;
-    QTest::newRow("last digit of word moves to next word") << 10 << 3 << int(Qt::Key_F) << none << "F" << true << 0 << 0x123F << 4 << 1;
-    QTest::newRow("last digit of line moves to next line") << 10 << 15 << int(Qt::Key_0) << none << "0" << true << 3 << 0x4560 << 16 << 4;
-    QTest::newRow("g consumed, nothing changes") << 10 << 5 << int(Qt::Key_G) << none << "g" << true << -1 << 0 << 5 << -1;
-    QTest::newRow("space consumed, nothing changes") << 10 << 5 << int(Qt::Key_Space) << none << " " << true << -1 << 0 << 5 << -1;
-    QTest::newRow("key without text consumed") << 10 << 5 << int(Qt::Key_F5) << none << "" << true << -1 << 0 << 5 << -1;
-    QTest::newRow("Shift+B not consumed") << 10 << 5 << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "B" << false << -1 << 0 << 5 << -1;
-    QTest::newRow("Ctrl+B not consumed") << 10 << 5 << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x02" << false << -1 << 0 << 5 << -1;
-    QTest::newRow("Alt+1 not consumed") << 10 << 5 << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::AltModifier) << "1" << false << -1 << 0 << 5 << -1;
-    QTest::newRow("Backspace at head clears and stays") << 10 << 0 << int(Qt::Key_Backspace) << none << "\b" << true << 0 << 0x0234 << 0 << 0;
-    QTest::newRow("Backspace clears the digit before") << 10 << 6 << int(Qt::Key_Backspace) << none << "\b" << true << 1 << 0x2045 << 5 << 1;
-    QTest::newRow("Backspace at line start goes up") << 10 << 16 << int(Qt::Key_Backspace) << none << "\b" << true << 3 << 0x4560 << 15 << 3;
-    QTest::newRow("Delete clears and stays") << 10 << 5 << int(Qt::Key_Delete) << none << "\x7f" << true << 1 << 0x2045 << 5 << -1;
+    QTest::newRow("keypad digit") << 10 << 2 << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "5"
+                                  << true << 0 << 0x1254 << 3 << 0;
+    QTest::newRow("last digit of word moves to next word")
+        << 10 << 3 << int(Qt::Key_F) << none << "F" << true << 0 << 0x123F << 4 << 1;
+    QTest::newRow("last digit of line moves to next line")
+        << 10 << 15 << int(Qt::Key_0) << none << "0" << true << 3 << 0x4560 << 16 << 4;
+    QTest::newRow("g consumed, nothing changes")
+        << 10 << 5 << int(Qt::Key_G) << none << "g" << true << -1 << 0 << 5 << -1;
+    QTest::newRow("space consumed, nothing changes")
+        << 10 << 5 << int(Qt::Key_Space) << none << " " << true << -1 << 0 << 5 << -1;
+    QTest::newRow("key without text consumed")
+        << 10 << 5 << int(Qt::Key_F5) << none << "" << true << -1 << 0 << 5 << -1;
+    QTest::newRow("Shift+B not consumed")
+        << 10 << 5 << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "B" << false << -1 << 0 << 5 << -1;
+    QTest::newRow("Ctrl+B not consumed") << 10 << 5 << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                         << "\x02" << false << -1 << 0 << 5 << -1;
+    QTest::newRow("Alt+1 not consumed") << 10 << 5 << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::AltModifier) << "1"
+                                        << false << -1 << 0 << 5 << -1;
+    QTest::newRow("Backspace at head clears and stays")
+        << 10 << 0 << int(Qt::Key_Backspace) << none << "\b" << true << 0 << 0x0234 << 0 << 0;
+    QTest::newRow("Backspace clears the digit before")
+        << 10 << 6 << int(Qt::Key_Backspace) << none << "\b" << true << 1 << 0x2045 << 5 << 1;
+    QTest::newRow("Backspace at line start goes up")
+        << 10 << 16 << int(Qt::Key_Backspace) << none << "\b" << true << 3 << 0x4560 << 15 << 3;
+    QTest::newRow("Delete clears and stays")
+        << 10 << 5 << int(Qt::Key_Delete) << none << "\x7f" << true << 1 << 0x2045 << 5 << -1;
     QTest::newRow("Left at head stays") << 10 << 0 << int(Qt::Key_Left) << none << "" << true << -1 << 0 << 0 << 0;
-    QTest::newRow("Right at the end stays and reports") << 10 << 39 << int(Qt::Key_Right) << none << "" << true << -1 << 0 << 39 << 9;
-    QTest::newRow("Right on full last line stays") << 8 << 31 << int(Qt::Key_Right) << none << "" << true << -1 << 0 << 31 << 7;
-    QTest::newRow("Down onto partial last line clamps") << 10 << 29 << int(Qt::Key_Down) << none << "" << true << -1 << 0 << 39 << 9;
-    QTest::newRow("Down on last line stays") << 10 << 33 << int(Qt::Key_Down) << none << "" << true << -1 << 0 << 33 << 8;
+    QTest::newRow("Right at the end stays and reports")
+        << 10 << 39 << int(Qt::Key_Right) << none << "" << true << -1 << 0 << 39 << 9;
+    QTest::newRow("Right on full last line stays")
+        << 8 << 31 << int(Qt::Key_Right) << none << "" << true << -1 << 0 << 31 << 7;
+    QTest::newRow("Down onto partial last line clamps")
+        << 10 << 29 << int(Qt::Key_Down) << none << "" << true << -1 << 0 << 39 << 9;
+    QTest::newRow("Down on last line stays")
+        << 10 << 33 << int(Qt::Key_Down) << none << "" << true << -1 << 0 << 33 << 8;
     QTest::newRow("Up keeps the position") << 10 << 37 << int(Qt::Key_Up) << none << "" << true << -1 << 0 << 21 << 5;
     QTest::newRow("Up on first line stays") << 10 << 6 << int(Qt::Key_Up) << none << "" << true << -1 << 0 << 6 << 1;
 }
@@ -299,8 +315,7 @@ void TestHexEditor::focusOutReasons()
     QTRY_VERIFY(other->hasFocus());
 
     connect(ed, &HexEditor::editingFinished, this, [&] { events << "finished"; });
-    connect(ed, &HexEditor::focusChanged, this,
-            [&](bool in) { events << (in ? "focus in" : "focus out"); });
+    connect(ed, &HexEditor::focusChanged, this, [&](bool in) { events << (in ? "focus in" : "focus out"); });
 
     ed->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(ed->hasFocus());
@@ -383,9 +398,9 @@ void TestHexEditor::cursorBlinksOnlyWithFocus()
 void TestHexEditor::mouseClicks_data()
 {
     QTest::addColumn<int>("words");
-    QTest::addColumn<double>("cell");   // cell column, in cell widths (x = 4 + cell * w)
-    QTest::addColumn<double>("row");    // line, in line spacings (y = 4 + row * spacing)
-    QTest::addColumn<int>("digit");     // expected digit index
+    QTest::addColumn<double>("cell"); // cell column, in cell widths (x = 4 + cell * w)
+    QTest::addColumn<double>("row");  // line, in line spacings (y = 4 + row * spacing)
+    QTest::addColumn<int>("digit");   // expected digit index
     QTest::addColumn<int>("reported");
 
     QTest::newRow("first digit") << 8 << 0.5 << 0.5 << 0 << 0;
@@ -432,8 +447,7 @@ void TestHexEditor::otherMouseButtonsAreLeftToTheParent()
     HexEditor ed;
     ed.setBuffer(buf.data(), uint(buf.size()));
     QSignalSpy clicks(&ed, &HexEditor::wordClick);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 20), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 20), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(&ed, &press);
     QVERIFY(!press.isAccepted());
     QCOMPARE(clicks.count(), 0);

@@ -12,13 +12,14 @@
 
 namespace {
 
-struct Description {
+struct Description
+{
     QString xml;
     QString include;
     const QMetaObject *meta;
 };
 
-template <class T>
+template<class T>
 Description describe()
 {
     return {QString::fromUtf8(designerDomXml(DesignerTag<T>())),
@@ -56,14 +57,20 @@ void TestHexEditorRegistersDesigner::descriptions_data()
     QTest::addColumn<QString>("inputMask");
     QTest::addColumn<QString>("whatsThis");
 
-    QTest::newRow("HexEditor") << "HexEditor" << "hexeditor.h" << "hexEditor" << 100 << 100
-                               << "Heximal Editor" << ""
+    QTest::newRow("HexEditor") << "HexEditor"
+                               << "hexeditor.h"
+                               << "hexEditor" << 100 << 100 << "Heximal Editor"
+                               << ""
                                << "The hex editor widget allows edit heximal current time.";
-    QTest::newRow("SmartyLineEdit16") << "SmartyLineEdit16" << "SmartyLineEdit16.h" << "SmartyLEdit16"
-                                      << 40 << 20 << "line edit" << "HHHH;_"
+    QTest::newRow("SmartyLineEdit16") << "SmartyLineEdit16"
+                                      << "SmartyLineEdit16.h"
+                                      << "SmartyLEdit16" << 40 << 20 << "line edit"
+                                      << "HHHH;_"
                                       << "The smarty line edit widget  for pretty edit memory blocks.";
-    QTest::newRow("SmartyLineEdit32") << "SmartyLineEdit32" << "SmartyLineEdit32.h" << "SmartyLEdit32"
-                                      << 80 << 20 << "line edit" << "HHHHHHHH;_"
+    QTest::newRow("SmartyLineEdit32") << "SmartyLineEdit32"
+                                      << "SmartyLineEdit32.h"
+                                      << "SmartyLEdit32" << 80 << 20 << "line edit"
+                                      << "HHHHHHHH;_"
                                       << "The smarty line edit widget  for pretty edit memory blocks.";
 }
 

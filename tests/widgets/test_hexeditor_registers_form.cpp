@@ -28,8 +28,7 @@ void TestHexEditorRegistersForm::formSetsUpTheWidgets()
     QCOMPARE(ui.SmartyLEdit16->inputMask(), QString("HHHH;_"));
     QCOMPARE(ui.SmartyLEdit32->addr(), 12);
     QCOMPARE(ui.SmartyLEdit32->inputMask(), QString("HHHHHHHH;_"));
-    QCOMPARE(ui.SmartyLEdit32->whatsThis(),
-             QString("The smarty line edit widget  for pretty edit memory blocks."));
+    QCOMPARE(ui.SmartyLEdit32->whatsThis(), QString("The smarty line edit widget  for pretty edit memory blocks."));
     QCOMPARE(w.windowTitle(), QString::fromUtf8("Регистры"));
 
     // The refresh path of the register viewer works on form-made fields.

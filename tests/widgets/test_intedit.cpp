@@ -38,10 +38,7 @@ class TestIntEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale::c());
-    }
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void defaults()
     {
@@ -123,42 +120,43 @@ private slots:
         QTest::addColumn<qlonglong>("min");
         QTest::addColumn<qlonglong>("max");
         QTest::addColumn<qlonglong>("start");
-        QTest::addColumn<int>("selStart");   // selection start, or the cursor when selLen is 0
+        QTest::addColumn<int>("selStart"); // selection start, or the cursor when selLen is 0
         QTest::addColumn<int>("selLen");
-        QTest::addColumn<QString>("typed");  // "\b" stands for Backspace
+        QTest::addColumn<QString>("typed"); // "\b" stands for Backspace
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<qlonglong>("value");
         QTest::addColumn<int>("edits");
 
-        QTest::newRow("delete all digits snaps back")
-            << 0LL << 99LL << 42LL << 0 << 2 << "\b" << "42" << 2 << 42LL << 0;
-        QTest::newRow("digit over selected digit")
-            << 0LL << 99LL << 42LL << 1 << 1 << "7" << "47" << 2 << 47LL << 1;
-        QTest::newRow("insert second digit")
-            << 0LL << 99LL << 5LL << 1 << 0 << "3" << "53" << 2 << 53LL << 1;
-        QTest::newRow("past the length is refused")
-            << 0LL << 99LL << 42LL << 2 << 0 << "3" << "42" << 2 << 42LL << 0;
-        QTest::newRow("letter is refused")
-            << 0LL << 99LL << 42LL << 1 << 0 << "x" << "42" << 1 << 42LL << 0;
-        QTest::newRow("one digit below 10 snaps back")
-            << 10LL << 99LL << 42LL << 0 << 2 << "5" << "42" << 2 << 42LL << 0;
-        QTest::newRow("backspace in the middle snaps back with the cursor")
-            << 10LL << 99LL << 42LL << 1 << 0 << "\b" << "42" << 1 << 42LL << 0;
-        QTest::newRow("lone minus snaps back")
-            << -100LL << 5LL << 0LL << 0 << 1 << "-" << "0" << 1 << 0LL << 0;
-        QTest::newRow("negative number grows")
-            << -100LL << 5LL << -7LL << 2 << 0 << "3" << "-73" << 3 << -73LL << 1;
-        QTest::newRow("above the maximum snaps back")
-            << -100LL << 5LL << 3LL << 0 << 1 << "9" << "3" << 1 << 3LL << 0;
-        QTest::newRow("two accepted keystrokes")
-            << 0LL << 999LL << 1LL << 1 << 0 << "23" << "123" << 3 << 123LL << 2;
-        QTest::newRow("range beyond 32 bits accepts its numbers")
-            << 0LL << 1000000000000LL << 5LL << 1 << 0 << "0" << "50" << 2 << 50LL << 1;
+        QTest::newRow("delete all digits snaps back") << 0LL << 99LL << 42LL << 0 << 2 << "\b"
+                                                      << "42" << 2 << 42LL << 0;
+        QTest::newRow("digit over selected digit") << 0LL << 99LL << 42LL << 1 << 1 << "7"
+                                                   << "47" << 2 << 47LL << 1;
+        QTest::newRow("insert second digit") << 0LL << 99LL << 5LL << 1 << 0 << "3"
+                                             << "53" << 2 << 53LL << 1;
+        QTest::newRow("past the length is refused") << 0LL << 99LL << 42LL << 2 << 0 << "3"
+                                                    << "42" << 2 << 42LL << 0;
+        QTest::newRow("letter is refused") << 0LL << 99LL << 42LL << 1 << 0 << "x"
+                                           << "42" << 1 << 42LL << 0;
+        QTest::newRow("one digit below 10 snaps back") << 10LL << 99LL << 42LL << 0 << 2 << "5"
+                                                       << "42" << 2 << 42LL << 0;
+        QTest::newRow("backspace in the middle snaps back with the cursor") << 10LL << 99LL << 42LL << 1 << 0 << "\b"
+                                                                            << "42" << 1 << 42LL << 0;
+        QTest::newRow("lone minus snaps back") << -100LL << 5LL << 0LL << 0 << 1 << "-"
+                                               << "0" << 1 << 0LL << 0;
+        QTest::newRow("negative number grows") << -100LL << 5LL << -7LL << 2 << 0 << "3"
+                                               << "-73" << 3 << -73LL << 1;
+        QTest::newRow("above the maximum snaps back") << -100LL << 5LL << 3LL << 0 << 1 << "9"
+                                                      << "3" << 1 << 3LL << 0;
+        QTest::newRow("two accepted keystrokes") << 0LL << 999LL << 1LL << 1 << 0 << "23"
+                                                 << "123" << 3 << 123LL << 2;
+        QTest::newRow("range beyond 32 bits accepts its numbers") << 0LL << 1000000000000LL << 5LL << 1 << 0 << "0"
+                                                                  << "50" << 2 << 50LL << 1;
         QTest::newRow("range beyond 32 bits refuses beyond it")
-            << 0LL << 1000000000000LL << 1000000000000LL << 13 << 0 << "\b" << "100000000000" << 12 << 100000000000LL << 1;
-        QTest::newRow("range beyond 32 bits, negative")
-            << -5000000000LL << 5LL << -4999999999LL << 11 << 0 << "\b" << "-499999999" << 10 << -499999999LL << 1;
+            << 0LL << 1000000000000LL << 1000000000000LL << 13 << 0 << "\b"
+            << "100000000000" << 12 << 100000000000LL << 1;
+        QTest::newRow("range beyond 32 bits, negative") << -5000000000LL << 5LL << -4999999999LL << 11 << 0 << "\b"
+                                                        << "-499999999" << 10 << -499999999LL << 1;
     }
 
     void editingRule()
@@ -241,22 +239,22 @@ private slots:
         QSignalSpy spy(&e, &IntEdit::valueEdited);
         e.setValue(20);
 
-        e.setMinValue(200);   // above the maximum: ignored
+        e.setMinValue(200); // above the maximum: ignored
         QCOMPARE(e.minValue(), 0);
-        e.setRange(10, 5);    // contradictory: ignored
+        e.setRange(10, 5); // contradictory: ignored
         QCOMPARE(e.minValue(), 0);
         QCOMPARE(e.maxValue(), 99);
-        e.setMaxValue(-1);    // below the minimum: ignored
+        e.setMaxValue(-1); // below the minimum: ignored
         QCOMPARE(e.maxValue(), 99);
         QCOMPARE(e.value(), 20);
 
-        e.setMinValue(50);    // raises the value, never wraps
+        e.setMinValue(50); // raises the value, never wraps
         e.setWrapping(true);
         QCOMPARE(e.value(), 50);
         QCOMPARE(e.text(), QStringLiteral("50"));
         e.setMaxValue(60);
         e.setValue(58);
-        e.setMaxValue(55);    // lowers it
+        e.setMaxValue(55); // lowers it
         QCOMPARE(e.value(), 55);
         QCOMPARE(e.text(), QStringLiteral("55"));
         e.setRange(-1000, -900);
@@ -286,13 +284,15 @@ private slots:
 
         QTest::newRow("up") << true << false << 5LL << int(Qt::Key_Up) << 0 << 6LL << 1;
         QTest::newRow("down") << true << false << 5LL << int(Qt::Key_Down) << 0 << 4LL << 1;
-        QTest::newRow("up at max clamps and still signals") << true << false << 99LL << int(Qt::Key_Up) << 0 << 99LL << 1;
+        QTest::newRow("up at max clamps and still signals")
+            << true << false << 99LL << int(Qt::Key_Up) << 0 << 99LL << 1;
         QTest::newRow("up at max wraps") << true << true << 99LL << int(Qt::Key_Up) << 0 << 0LL << 1;
         QTest::newRow("down at min clamps") << true << false << 0LL << int(Qt::Key_Down) << 0 << 0LL << 1;
         QTest::newRow("down at min wraps") << true << true << 0LL << int(Qt::Key_Down) << 0 << 99LL << 1;
         QTest::newRow("spin off") << false << false << 5LL << int(Qt::Key_Up) << 0 << 5LL << 0;
         QTest::newRow("with shift") << true << false << 5LL << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 5LL << 0;
-        QTest::newRow("with keypad flag") << true << false << 5LL << int(Qt::Key_Up) << int(Qt::KeypadModifier) << 5LL << 0;
+        QTest::newRow("with keypad flag")
+            << true << false << 5LL << int(Qt::Key_Up) << int(Qt::KeypadModifier) << 5LL << 0;
     }
 
     void spinning()
@@ -423,12 +423,12 @@ private slots:
         e.setValue(3);
         const QString undef = QStringLiteral("нет данных");
         e.setUndefValueText(undef);
-        QCOMPARE(e.text(), QStringLiteral("3"));   // defined: the text stays
+        QCOMPARE(e.text(), QStringLiteral("3")); // defined: the text stays
 
         e.setValueUndefined(true);
         QVERIFY(e.valueUndefined());
         QVERIFY(e.isReadOnly());
-        QCOMPARE(e.text(), undef);   // whole, though the format allows 2 characters
+        QCOMPARE(e.text(), undef); // whole, though the format allows 2 characters
 
         e.setValue(7);
         QCOMPARE(e.value(), 7);
@@ -440,7 +440,7 @@ private slots:
         e.setUndefValueText(other);
         QCOMPARE(e.text(), other);
 
-        e.setValueUndefined(true);   // no change of state: nothing happens
+        e.setValueUndefined(true); // no change of state: nothing happens
         QCOMPARE(e.text(), other);
 
         e.setValueUndefined(false);

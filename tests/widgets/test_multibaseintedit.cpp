@@ -66,10 +66,7 @@ class TestMultiBaseIntEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void defaults()
     {
@@ -135,7 +132,7 @@ private slots:
         QVERIFY(showsBin(m, p));
         QCOMPARE(p.bin->text(), QStringLiteral("01011010"));
 
-        p.b2->click();   // the checked button switches back
+        p.b2->click(); // the checked button switches back
         QVERIFY(showsHex(m, p));
 
         p.b16->click();
@@ -197,7 +194,7 @@ private slots:
         partsOf(m).b2->click();
         m.setWeight(weight);
         QCOMPARE(int(m.weight()), bits);
-        const Parts p = partsOf(m);   // exactly one of each: the old ones are gone
+        const Parts p = partsOf(m); // exactly one of each: the old ones are gone
         QVERIFY(p.hex && p.bin && p.b16 && p.b2);
         QCOMPARE(m.findChildren<QToolButton *>().size(), 2);
         QCOMPARE(p.hex->digitsAmount(), bits / 4);

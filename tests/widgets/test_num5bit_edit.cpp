@@ -39,8 +39,10 @@ struct SignalLog
     QStringList events;
     void attach(Num5BitEdit *e)
     {
-        QObject::connect(e, &Num5BitEdit::valueEdited, &context, [this](int n) { events << QStringLiteral("valueEdited(%1)").arg(n); });
-        QObject::connect(e, &Num5BitEdit::editingFinished, &context, [this] { events << QStringLiteral("editingFinished"); });
+        QObject::connect(e, &Num5BitEdit::valueEdited, &context,
+                         [this](int n) { events << QStringLiteral("valueEdited(%1)").arg(n); });
+        QObject::connect(e, &Num5BitEdit::editingFinished, &context,
+                         [this] { events << QStringLiteral("editingFinished"); });
     }
     int count(const QString &prefix) const
     {
@@ -141,25 +143,27 @@ private slots:
         QWidget *atLastCell = reinterpret_cast<QWidget *>(1);
         QString pressedText;
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            shown = padTexts(pad);
-            const QList<QToolButton *> buttons = padButtons(pad);
-            cancelRect = buttons.first()->geometry();
-            for (QToolButton *b : buttons)
-                if (b->isDown())
-                    pressedText = b->text();
-            // Look into the first cell of row 1 and the last cell of row 8,
-            // on the rows of the numbers that stand there on every page.
-            const bool secondPage = numbers.first() == QStringLiteral("32");
-            const int cw = (pad->width() - 4) / 4;
-            QToolButton *inRow1 = padButton(pad, secondPage ? QStringLiteral("32") : QStringLiteral("1"));
-            QToolButton *inRow8 = padButton(pad, secondPage ? QStringLiteral("59") : QStringLiteral("28"));
-            if (inRow1 && inRow8) {
-                atFirstCell = pad->childAt(2 + cw / 2, inRow1->geometry().center().y());
-                atLastCell = pad->childAt(2 + 3 * cw + cw / 2, inRow8->geometry().center().y());
-            }
-            padButton(pad, QStringLiteral("Отмена"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                shown = padTexts(pad);
+                const QList<QToolButton *> buttons = padButtons(pad);
+                cancelRect = buttons.first()->geometry();
+                for (QToolButton *b : buttons)
+                    if (b->isDown())
+                        pressedText = b->text();
+                // Look into the first cell of row 1 and the last cell of row 8,
+                // on the rows of the numbers that stand there on every page.
+                const bool secondPage = numbers.first() == QStringLiteral("32");
+                const int cw = (pad->width() - 4) / 4;
+                QToolButton *inRow1 = padButton(pad, secondPage ? QStringLiteral("32") : QStringLiteral("1"));
+                QToolButton *inRow8 = padButton(pad, secondPage ? QStringLiteral("59") : QStringLiteral("28"));
+                if (inRow1 && inRow8) {
+                    atFirstCell = pad->childAt(2 + cw / 2, inRow1->geometry().center().y());
+                    atLastCell = pad->childAt(2 + 3 * cw + cw / 2, inRow8->geometry().center().y());
+                }
+                padButton(pad, QStringLiteral("Отмена"))->click();
+            },
+            &timedOut);
         openPad(e);
 
         QVERIFY(!timedOut);
@@ -188,16 +192,20 @@ private slots:
         QStringList firstPage, secondPage;
         int rangeWhileSecondPage[2] = {-1, -1};
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            firstPage = padTexts(pad);
-            onNextPad([&](QWidget *pad2) {
-                secondPage = padTexts(pad2);
-                rangeWhileSecondPage[0] = e->minValue();
-                rangeWhileSecondPage[1] = e->maxValue();
-                QTest::mouseClick(padButton(pad2, QStringLiteral("40")), Qt::LeftButton);
-            }, &timedOut);
-            padButton(pad, QStringLiteral("Другие"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                firstPage = padTexts(pad);
+                onNextPad(
+                    [&](QWidget *pad2) {
+                        secondPage = padTexts(pad2);
+                        rangeWhileSecondPage[0] = e->minValue();
+                        rangeWhileSecondPage[1] = e->maxValue();
+                        QTest::mouseClick(padButton(pad2, QStringLiteral("40")), Qt::LeftButton);
+                    },
+                    &timedOut);
+                padButton(pad, QStringLiteral("Другие"))->click();
+            },
+            &timedOut);
         openPad(e);
 
         QVERIFY(!timedOut);
@@ -223,10 +231,12 @@ private slots:
         e->setValue(7);
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            onNextPad([&](QWidget *pad2) { padButton(pad2, QStringLiteral("Отмена"))->click(); }, &timedOut);
-            padButton(pad, QStringLiteral("Другие"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                onNextPad([&](QWidget *pad2) { padButton(pad2, QStringLiteral("Отмена"))->click(); }, &timedOut);
+                padButton(pad, QStringLiteral("Другие"))->click();
+            },
+            &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
         QCOMPARE(e->value(), 7);
@@ -244,10 +254,12 @@ private slots:
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         int pads = 0;
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            ++pads;
-            padButton(pad, QStringLiteral("Другие"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                ++pads;
+                padButton(pad, QStringLiteral("Другие"))->click();
+            },
+            &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
         QCOMPARE(pads, 1);
@@ -310,12 +322,14 @@ private slots:
         QPointer<Num5BitEdit> e = newEditor();
         bool timedOut = false;
         bool padClosed = false;
-        onNextPad([&](QWidget *pad) {
-            delete e.data();
-            QPointer<QWidget> p(pad);
-            padButton(pad, QStringLiteral("5"))->click();
-            padClosed = !p || !p->isVisible();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                delete e.data();
+                QPointer<QWidget> p(pad);
+                padButton(pad, QStringLiteral("5"))->click();
+                padClosed = !p || !p->isVisible();
+            },
+            &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
         QVERIFY(e.isNull());
@@ -329,12 +343,14 @@ private slots:
         QPointer<Num5BitEdit> e = newEditor();
         QPointer<QWidget> padSeen;
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            padSeen = pad;
-            QCOMPARE(pad->parentWidget(), m_window);
-            delete m_window;
-            m_window = nullptr;
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                padSeen = pad;
+                QCOMPARE(pad->parentWidget(), m_window);
+                delete m_window;
+                m_window = nullptr;
+            },
+            &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
         QVERIFY(e.isNull());

@@ -16,7 +16,7 @@ struct Description
 {
     QString className;
     QString objectName;
-    QMap<QString, QString> properties;   // property name -> text of its leaf
+    QMap<QString, QString> properties; // property name -> text of its leaf
     QString width;
     QString height;
     QStringList propertyOrder;
@@ -51,14 +51,13 @@ Description parse(const char *xml)
     return d;
 }
 
-template <class T>
+template<class T>
 void addRow(const char *row, const char *objectName, const char *tip, const char *whatsThis)
 {
     QTest::newRow(row) << QString::fromLatin1(T::staticMetaObject.className())
                        << QString::fromUtf8(designerDomXml(DesignerTag<T>()))
-                       << QString::fromUtf8(designerIncludeFile(DesignerTag<T>()))
-                       << QString::fromLatin1(objectName) << QString::fromUtf8(tip)
-                       << QString::fromLatin1(whatsThis);
+                       << QString::fromUtf8(designerIncludeFile(DesignerTag<T>())) << QString::fromLatin1(objectName)
+                       << QString::fromUtf8(tip) << QString::fromLatin1(whatsThis);
 }
 
 } // namespace
@@ -111,7 +110,8 @@ private slots:
             order.prepend("weight");
             QCOMPARE(d.properties.value("weight"), QStringLiteral("MultiBaseIntEdit::B32"));
             QVERIFY(MultiBaseIntEdit::staticMetaObject.indexOfProperty("weight") >= 0);
-            QVERIFY(xml.contains(QStringLiteral("\n<property name=\"weight\">\n <enum>MultiBaseIntEdit::B32</enum>\n</property>\n")));
+            QVERIFY(xml.contains(
+                QStringLiteral("\n<property name=\"weight\">\n <enum>MultiBaseIntEdit::B32</enum>\n</property>\n")));
         }
         QCOMPARE(d.propertyOrder, order);
         QVERIFY(xml.contains(QStringLiteral(" <property name=\"toolTip\" >\n")));

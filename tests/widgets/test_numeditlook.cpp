@@ -39,10 +39,7 @@ class TestNumEditLook : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void textFitsTheSizeHint_data()
     {
@@ -97,9 +94,10 @@ private slots:
             e.reset(i);
         }
         const int needed = e->fontMetrics().horizontalAdvance(e->displayText());
-        QVERIFY2(needed <= textRoom(e.get()),
-                 qPrintable(QStringLiteral("text %1 needs %2 px, room %3 px")
-                                .arg(e->displayText()).arg(needed).arg(textRoom(e.get()))));
+        QVERIFY2(needed <= textRoom(e.get()), qPrintable(QStringLiteral("text %1 needs %2 px, room %3 px")
+                                                             .arg(e->displayText())
+                                                             .arg(needed)
+                                                             .arg(textRoom(e.get()))));
     }
 
     void renderPanel()

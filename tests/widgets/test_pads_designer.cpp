@@ -67,25 +67,30 @@ private slots:
         QTest::newRow("CmdWordFieldsEdit")
             << QByteArray(designerDomXml(DesignerTag<CmdWordFieldsEdit>()))
             << QByteArray(designerIncludeFile(DesignerTag<CmdWordFieldsEdit>())) << "CmdWordFieldsEdit"
-            << "cmdWordEdit" << 211 << 182 << "command word fields editor" << "Widget to edit command word fields";
+            << "cmdWordEdit" << 211 << 182 << "command word fields editor"
+            << "Widget to edit command word fields";
         QTest::newRow("Num5BitEdit") << QByteArray(designerDomXml(DesignerTag<Num5BitEdit>()))
                                      << QByteArray(designerIncludeFile(DesignerTag<Num5BitEdit>())) << "Num5BitEdit"
-                                     << "numEdit" << 28 << 21 << "5-bit number editor" << "5-bit number editor";
+                                     << "numEdit" << 28 << 21 << "5-bit number editor"
+                                     << "5-bit number editor";
         QTest::newRow("Num5BitSelectPanel")
             << QByteArray(designerDomXml(DesignerTag<Num5BitSelectPanel>()))
             << QByteArray(designerIncludeFile(DesignerTag<Num5BitSelectPanel>())) << "Num5BitSelectPanel"
-            << "selectNum" << 112 << 126 << "Widget to select in numbers" << "numeric select panel";
+            << "selectNum" << 112 << 126 << "Widget to select in numbers"
+            << "numeric select panel";
         QTest::newRow("RtSelectAddr") << QByteArray(designerDomXml(DesignerTag<RtSelectAddr>()))
                                       << QByteArray(designerIncludeFile(DesignerTag<RtSelectAddr>())) << "RtSelectAddr"
                                       << "rtSelectAddr" << 100 << 100 << "Remote Terminal Adreess Widget"
                                       << "Widget to select RT Adress and subadresses";
         QTest::newRow("SelNumTable") << QByteArray(designerDomXml(DesignerTag<SelNumTable>()))
                                      << QByteArray(designerIncludeFile(DesignerTag<SelNumTable>())) << "SelNumTable"
-                                     << "hexEditor" << 100 << 100 << "Select Number Table" << "Number choose table.";
+                                     << "hexEditor" << 100 << 100 << "Select Number Table"
+                                     << "Number choose table.";
         QTest::newRow("StatWordFieldsEdit")
             << QByteArray(designerDomXml(DesignerTag<StatWordFieldsEdit>()))
             << QByteArray(designerIncludeFile(DesignerTag<StatWordFieldsEdit>())) << "StatWordFieldsEdit"
-            << "statWordEdit" << 208 << 217 << "status word fields editor" << "Widget to edit status word fields";
+            << "statWordEdit" << 208 << 217 << "status word fields editor"
+            << "Widget to edit status word fields";
     }
     void descriptions()
     {

@@ -38,7 +38,7 @@ bool save(QWidget *w, const QString &name)
         return false;
     const QImage large = shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return shot.save(renderDir() + name + QStringLiteral(".png"))
-        && large.save(renderDir() + name + QStringLiteral("_x3.png"));
+           && large.save(renderDir() + name + QStringLiteral("_x3.png"));
 }
 
 // Labels, buttons and check boxes must show their whole text.
@@ -47,7 +47,8 @@ QStringList clippedTexts(QWidget *root)
     QStringList clipped;
     for (QLabel *l : root->findChildren<QLabel *>())
         if (!l->text().isEmpty() && l->isVisibleTo(root)
-            && (l->width() < l->fontMetrics().horizontalAdvance(l->text()) || l->height() < l->fontMetrics().tightBoundingRect(l->text()).height()))
+            && (l->width() < l->fontMetrics().horizontalAdvance(l->text())
+                || l->height() < l->fontMetrics().tightBoundingRect(l->text()).height()))
             clipped << l->objectName();
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->text().isEmpty() || !b->isVisibleTo(root))
@@ -94,18 +95,22 @@ private slots:
         bool saved1 = false, saved2 = false, saved3 = false;
         QStringList clipped1, clipped2, clipped3;
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) {
-            page1 = pad->size();
-            saved1 = save(pad, QStringLiteral("pad_page1_0-31_others"));
-            clipped1 = clippedTexts(pad);
-            onNextPad([&](QWidget *pad2) {
-                page2 = pad2->size();
-                saved2 = save(pad2, QStringLiteral("pad_page2_32-62"));
-                clipped2 = clippedTexts(pad2);
-                padButton(pad2, QStringLiteral("Отмена"))->click();
-            }, &timedOut);
-            padButton(pad, QStringLiteral("Другие"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                page1 = pad->size();
+                saved1 = save(pad, QStringLiteral("pad_page1_0-31_others"));
+                clipped1 = clippedTexts(pad);
+                onNextPad(
+                    [&](QWidget *pad2) {
+                        page2 = pad2->size();
+                        saved2 = save(pad2, QStringLiteral("pad_page2_32-62"));
+                        clipped2 = clippedTexts(pad2);
+                        padButton(pad2, QStringLiteral("Отмена"))->click();
+                    },
+                    &timedOut);
+                padButton(pad, QStringLiteral("Другие"))->click();
+            },
+            &timedOut);
         QToolButton *arrow = edit->findChild<QToolButton *>();
         QTest::mousePress(arrow, Qt::LeftButton);
         QTest::mouseRelease(arrow, Qt::LeftButton);
@@ -118,12 +123,14 @@ private slots:
 
         edit->setRange(1, 32);
         QSize page3;
-        onNextPad([&](QWidget *pad) {
-            page3 = pad->size();
-            saved3 = save(pad, QStringLiteral("pad_1-32"));
-            clipped3 = clippedTexts(pad);
-            padButton(pad, QStringLiteral("Отмена"))->click();
-        }, &timedOut);
+        onNextPad(
+            [&](QWidget *pad) {
+                page3 = pad->size();
+                saved3 = save(pad, QStringLiteral("pad_1-32"));
+                clipped3 = clippedTexts(pad);
+                padButton(pad, QStringLiteral("Отмена"))->click();
+            },
+            &timedOut);
         QTest::mousePress(arrow, Qt::LeftButton);
         QTest::mouseRelease(arrow, Qt::LeftButton);
         QVERIFY(!timedOut);

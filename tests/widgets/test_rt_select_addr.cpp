@@ -195,8 +195,8 @@ private slots:
     void allTerminalsOffAndOn()
     {
         mt::AddrMaskModel model;
-        model.sa[1].out[0] = false;                  // yellow when marked
-        for (int s = 0; s < 32; ++s)                 // gray when marked
+        model.sa[1].out[0] = false;  // yellow when marked
+        for (int s = 0; s < 32; ++s) // gray when marked
             model.sa[2].in[s] = model.sa[2].out[s] = false;
         RtSelectAddr w;
         w.setModel(&model);

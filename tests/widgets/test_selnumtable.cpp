@@ -71,8 +71,10 @@ private slots:
         QTest::addColumn<QList<int>>("preset");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QList<bool>>("after");
-        QTest::newRow("checked by a click, one click unchecks") << QList<int>{} << QList<int>{7, 7} << QList<bool>{true, false};
-        QTest::newRow("checked by setState, two clicks uncheck") << QList<int>{7} << QList<int>{7, 7} << QList<bool>{true, false};
+        QTest::newRow("checked by a click, one click unchecks")
+            << QList<int>{} << QList<int>{7, 7} << QList<bool>{true, false};
+        QTest::newRow("checked by setState, two clicks uncheck")
+            << QList<int>{7} << QList<int>{7, 7} << QList<bool>{true, false};
         QTest::newRow("setState, first click keeps") << QList<int>{7} << QList<int>{7} << QList<bool>{true};
         QTest::newRow("another click resets the counter")
             << QList<int>{} << QList<int>{7, 8, 7, 7} << QList<bool>{true, true, true, false};

@@ -64,14 +64,22 @@ void TestSmartyLineEdit::addressTexts_data()
     QTest::addColumn<QString>("dec");
     QTest::addColumn<QString>("hexText");
 
-    QTest::newRow("hex 1f") << "1f" << true << 31 << "31" << "1f";
-    QTest::newRow("hex upper 1F") << "1F" << true << 31 << "31" << "1f";
-    QTest::newRow("dec 31") << "31" << false << 31 << "31" << "1f";
-    QTest::newRow("dec 0") << "0" << false << 0 << "0" << "0";
-    QTest::newRow("hex 0100") << "0100" << true << 256 << "256" << "100";
-    QTest::newRow("dec not a number") << "1f" << false << 0 << "0" << "0";
-    QTest::newRow("hex not a number") << "zz" << true << 0 << "0" << "0";
-    QTest::newRow("empty") << "" << true << 0 << "0" << "0";
+    QTest::newRow("hex 1f") << "1f" << true << 31 << "31"
+                            << "1f";
+    QTest::newRow("hex upper 1F") << "1F" << true << 31 << "31"
+                                  << "1f";
+    QTest::newRow("dec 31") << "31" << false << 31 << "31"
+                            << "1f";
+    QTest::newRow("dec 0") << "0" << false << 0 << "0"
+                           << "0";
+    QTest::newRow("hex 0100") << "0100" << true << 256 << "256"
+                              << "100";
+    QTest::newRow("dec not a number") << "1f" << false << 0 << "0"
+                                      << "0";
+    QTest::newRow("hex not a number") << "zz" << true << 0 << "0"
+                                      << "0";
+    QTest::newRow("empty") << "" << true << 0 << "0"
+                           << "0";
 }
 
 void TestSmartyLineEdit::addressTexts()
@@ -393,8 +401,8 @@ void TestSmartyLineEdit::renderFields()
     f16->setInputMask("HHHH;_");
     f16locked->setInputMask("HHHH;_");
     f32->setInputMask("HHHHHHHH;_");
-    for (QLineEdit *e : {static_cast<QLineEdit *>(f16), static_cast<QLineEdit *>(f16locked),
-                         static_cast<QLineEdit *>(f32)})
+    for (QLineEdit *e :
+         {static_cast<QLineEdit *>(f16), static_cast<QLineEdit *>(f16locked), static_cast<QLineEdit *>(f32)})
         layout->addWidget(e);
     f16->setAddrValue16("1");
     f16locked->setAddrValue16("2");

@@ -62,17 +62,14 @@ class TestWgPwEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
 
     void newEditorShowsWordOne()
     {
         WgPwEdit w;
         const Editors e = editorsOf(w);
-        QVERIFY(e.busA && e.busB && e.own && e.other && e.sameBus && e.startEnd && e.esync && e.gapLim
-                && e.gap && e.mainHex);
+        QVERIFY(e.busA && e.busB && e.own && e.other && e.sameBus && e.startEnd && e.esync && e.gapLim && e.gap
+                && e.mainHex);
         QCOMPARE(w.value(), 1u);
         QCOMPARE(e.mainHex->text(), QStringLiteral("00000001"));
         QVERIFY(e.busA->isChecked());
@@ -89,9 +86,14 @@ private slots:
     {
         WgPwEdit w;
         const EditStructData::WordPartList d = w.wordDescription();
-        const QStringList expected{"word_pause", "Шина [ ch_b_a ]", "От сегмента [ cou_aact ]",
-                                   "По шине [ cou_alt_same_ ]", "От сигнала sync_in_1  [ cou_esync ]",
-                                   "От момента [cou_start_end]", "Таймаут [ gap_lim ]", "Интервал [ gap ]"};
+        const QStringList expected{"word_pause",
+                                   "Шина [ ch_b_a ]",
+                                   "От сегмента [ cou_aact ]",
+                                   "По шине [ cou_alt_same_ ]",
+                                   "От сигнала sync_in_1  [ cou_esync ]",
+                                   "От момента [cou_start_end]",
+                                   "Таймаут [ gap_lim ]",
+                                   "Интервал [ gap ]"};
         const QList<quint32> lengths{1, 1, 1, 1, 1, 1, 10, 16};
         QCOMPARE(d.size(), expected.size());
         for (int i = 0; i < d.size(); ++i) {

@@ -143,20 +143,34 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("arg");
         QTest::addColumn<int>("result");
-        QTest::newRow("check mode box") << 0x0825 << "modeBox" << "" << 0x0BE5;
-        QTest::newRow("uncheck mode box from sa 31") << 0x0BE5 << "modeBox" << "" << 0x0825;
-        QTest::newRow("uncheck mode box from sa 0") << 0x0805 << "modeBox" << "" << 0x0825;
-        QTest::newRow("check data flag") << 0x0BE5 << "dataBox" << "" << 0x0BF5;
-        QTest::newRow("clear data flag") << 0x0BF5 << "dataBox" << "" << 0x0BE5;
-        QTest::newRow("32 words from the pad") << 0x0825 << "countPad" << "32" << 0x0820;
-        QTest::newRow("7 words typed") << 0x0825 << "countType" << "7" << 0x0827;
-        QTest::newRow("transmit") << 0x0825 << "direction" << "1" << 0x0C25;
-        QTest::newRow("receive") << 0x0C25 << "direction" << "0" << 0x0825;
-        QTest::newRow("mode code 17") << 0x0BE0 << "code" << "17" << 0x0BF1;
-        QTest::newRow("subaddress 0 typed") << 0x08A5 << "subType" << "0" << 0x0805;
-        QTest::newRow("subaddress 7 typed") << 0x0805 << "subType" << "7" << 0x08E5;
-        QTest::newRow("address 3 typed") << 0x0825 << "addrType" << "3" << 0x1825;
-        QTest::newRow("address 30 from the pad") << 0x0825 << "addrPad" << "30" << 0xF025;
+        QTest::newRow("check mode box") << 0x0825 << "modeBox"
+                                        << "" << 0x0BE5;
+        QTest::newRow("uncheck mode box from sa 31") << 0x0BE5 << "modeBox"
+                                                     << "" << 0x0825;
+        QTest::newRow("uncheck mode box from sa 0") << 0x0805 << "modeBox"
+                                                    << "" << 0x0825;
+        QTest::newRow("check data flag") << 0x0BE5 << "dataBox"
+                                         << "" << 0x0BF5;
+        QTest::newRow("clear data flag") << 0x0BF5 << "dataBox"
+                                         << "" << 0x0BE5;
+        QTest::newRow("32 words from the pad") << 0x0825 << "countPad"
+                                               << "32" << 0x0820;
+        QTest::newRow("7 words typed") << 0x0825 << "countType"
+                                       << "7" << 0x0827;
+        QTest::newRow("transmit") << 0x0825 << "direction"
+                                  << "1" << 0x0C25;
+        QTest::newRow("receive") << 0x0C25 << "direction"
+                                 << "0" << 0x0825;
+        QTest::newRow("mode code 17") << 0x0BE0 << "code"
+                                      << "17" << 0x0BF1;
+        QTest::newRow("subaddress 0 typed") << 0x08A5 << "subType"
+                                            << "0" << 0x0805;
+        QTest::newRow("subaddress 7 typed") << 0x0805 << "subType"
+                                            << "7" << 0x08E5;
+        QTest::newRow("address 3 typed") << 0x0825 << "addrType"
+                                         << "3" << 0x1825;
+        QTest::newRow("address 30 from the pad") << 0x0825 << "addrPad"
+                                                 << "30" << 0xF025;
     }
     void cmdOperatorActions()
     {
@@ -230,9 +244,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("bit");
-        const char *names[11] = {"terminalChBox", "dynBCAcceptChBox", "subsysChBox", "busyChBox",
-                                 "broadcastChBox", "reserv3ChBox", "reserv2ChBox", "reserv1ChBox",
-                                 "srvReqChBox", "instrChBox", "errorChBox"};
+        const char *names[11] = {"terminalChBox",  "dynBCAcceptChBox", "subsysChBox",  "busyChBox",
+                                 "broadcastChBox", "reserv3ChBox",     "reserv2ChBox", "reserv1ChBox",
+                                 "srvReqChBox",    "instrChBox",       "errorChBox"};
         for (int bit = 0; bit < 11; ++bit)
             QTest::newRow(names[bit]) << QString::fromLatin1(names[bit]) << bit;
     }

@@ -21,7 +21,7 @@ private slots:
 
     void binWidths_data()
     {
-        QTest::addColumn<int>("bits");        // 0: the one-argument constructor (16 bits)
+        QTest::addColumn<int>("bits"); // 0: the one-argument constructor (16 bits)
         QTest::addColumn<qlonglong>("init");
         QTest::addColumn<qlonglong>("value");
         QTest::addColumn<QString>("text");
@@ -197,9 +197,9 @@ private slots:
         QTest::addColumn<int>("bits");
         QTest::addColumn<qlonglong>("start");
         QTest::addColumn<int>("cursor");
-        QTest::addColumn<QString>("typed");   // "\b" stands for Backspace
+        QTest::addColumn<QString>("typed"); // "\b" stands for Backspace
         QTest::addColumn<qlonglong>("value");
-        QTest::addColumn<int>("edits");   // -1: a refused key may report the unchanged value
+        QTest::addColumn<int>("edits"); // -1: a refused key may report the unchanged value
 
         QTest::newRow("bin: 1 over the first digit") << false << 4 << 5LL << 0 << "1" << 13LL << 1;
         QTest::newRow("bin: digit 2 is not binary") << false << 4 << 5LL << 0 << "2" << 5LL << -1;
@@ -245,7 +245,7 @@ private slots:
         BinWordEdit e(4u, 5u, nullptr);
         e.setCursorPosition(0);
         QTest::ignoreMessage(QtDebugMsg, "BinWordEdit::textFlush: text `1101'");
-        QTest::ignoreMessage(QtDebugMsg, "BinWordEdit::textFlush: text `1101'");   // textEdited, then textChanged
+        QTest::ignoreMessage(QtDebugMsg, "BinWordEdit::textFlush: text `1101'"); // textEdited, then textChanged
         QTest::keyClicks(&e, QStringLiteral("1"));
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
         QCOMPARE(e.value(), 13);
