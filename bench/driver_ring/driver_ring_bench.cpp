@@ -20,7 +20,8 @@ namespace {
 constexpr const char *kResource = "VXI0::5::INSTR";
 constexpr ViUInt32 kRingRun = 1000000;
 
-struct Session {
+struct Session
+{
     Session()
     {
         zorsim::resetWorld();
@@ -135,4 +136,4 @@ void BM_FifoRead10000(benchmark::State &state)
 }
 BENCHMARK(BM_FifoRead10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -7,11 +7,11 @@
 
 #include "gost.h"
 
-static void BM_WordTicks(benchmark::State& state)
+static void BM_WordTicks(benchmark::State &state)
 {
     std::vector<std::uint32_t> stamps(4096);
     std::uint32_t x = 12345;
-    for (auto& s : stamps) {
+    for (auto &s : stamps) {
         x = x * 1664525u + 1013904223u;
         s = (x & 0x7F000000u) | (x % 4000000u);
     }
@@ -24,7 +24,7 @@ static void BM_WordTicks(benchmark::State& state)
 }
 BENCHMARK(BM_WordTicks);
 
-static void BM_TicksToTime48(benchmark::State& state)
+static void BM_TicksToTime48(benchmark::State &state)
 {
     std::uint64_t t = 123456789012ull;
     for (auto _ : state) {
@@ -34,7 +34,7 @@ static void BM_TicksToTime48(benchmark::State& state)
 }
 BENCHMARK(BM_TicksToTime48);
 
-static void BM_FindModeCode(benchmark::State& state)
+static void BM_FindModeCode(benchmark::State &state)
 {
     unsigned code = 0;
     for (auto _ : state) {
@@ -43,7 +43,7 @@ static void BM_FindModeCode(benchmark::State& state)
 }
 BENCHMARK(BM_FindModeCode);
 
-static void BM_DataWordCount(benchmark::State& state)
+static void BM_DataWordCount(benchmark::State &state)
 {
     unsigned w = 0;
     for (auto _ : state) {

@@ -26,8 +26,8 @@ struct Item : ISerializableImpl<Item>
     std::string name;
     void reset() override { *this = Item(); }
     Item() = default;
-    Item(const Item&) = default;
-    Item& operator=(const Item&) = default;
+    Item(const Item &) = default;
+    Item &operator=(const Item &) = default;
 };
 
 class Item_metaobject : public IMetaobjectImpl<Item>
@@ -39,7 +39,7 @@ public:
     Metafield<Item, std::string> name{&Item::name, "name"};
     Item_metaobject() : IMetaobjectImpl("Item") { add_fields({&address, &count, &enabled, &name}); }
 };
-Item_metaobject* get_metaobject(Item*);
+Item_metaobject *get_metaobject(Item *);
 
 struct Group : ISerializableImpl<Group>
 {
@@ -59,18 +59,18 @@ public:
     Metafield<Group, std::vector<Item>> items{&Group::items, "items"};
     Group_metaobject() : IMetaobjectImpl("Group") { add_fields({&id, &items}); }
 };
-Group_metaobject* get_metaobject(Group*);
+Group_metaobject *get_metaobject(Group *);
 
 struct Root : ISerializableImpl<Root>
 {
-    std::vector<Group*> groups;
+    std::vector<Group *> groups;
     Root() = default;
-    Root(const Root&) = delete;
-    Root& operator=(const Root&) = delete;
+    Root(const Root &) = delete;
+    Root &operator=(const Root &) = delete;
     ~Root() override { reset(); }
     void reset() override
     {
-        for (Group* g : groups)
+        for (Group *g : groups)
             delete g;
         groups.clear();
     }
@@ -79,10 +79,10 @@ struct Root : ISerializableImpl<Root>
 class Root_metaobject : public IMetaobjectImpl<Root>
 {
 public:
-    Metafield<Root, std::vector<Group*>> groups{&Root::groups, "groups"};
+    Metafield<Root, std::vector<Group *>> groups{&Root::groups, "groups"};
     Root_metaobject() : IMetaobjectImpl("Root") { add_fields({&groups}); }
 };
-Root_metaobject* get_metaobject(Root*);
+Root_metaobject *get_metaobject(Root *);
 
 QVO_IO_DEFINE_METAOBJECT(Item)
 QVO_IO_DEFINE_METAOBJECT(Group)
@@ -91,11 +91,11 @@ QVO_IO_DEFINE_METAOBJECT(Root)
 constexpr int kGroups = 1000;
 constexpr int kItems = 99;
 
-void build(Root& root)
+void build(Root &root)
 {
     root.reset();
     for (int g = 0; g < kGroups; ++g) {
-        auto* group = new Group;
+        auto *group = new Group;
         group->id = std::uint32_t(g);
         for (int i = 0; i < kItems; ++i) {
             Item item;
@@ -111,7 +111,7 @@ void build(Root& root)
 
 constexpr double kObjects = 1.0 + kGroups + double(kGroups) * kItems;
 
-void BM_Save(benchmark::State& state)
+void BM_Save(benchmark::State &state)
 {
     QTemporaryDir dir;
     const std::string path = (dir.path() + QStringLiteral("/big.zorcfg")).toStdString();
@@ -126,7 +126,7 @@ void BM_Save(benchmark::State& state)
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
-void BM_Load(benchmark::State& state)
+void BM_Load(benchmark::State &state)
 {
     QTemporaryDir dir;
     const std::string path = (dir.path() + QStringLiteral("/big.zorcfg")).toStdString();

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Session {
+struct Session
+{
     driver_test::Rig rig;
     zor_session *mm = nullptr;
     bool ok = false;
@@ -44,8 +45,8 @@ void BM_WriteWholeRtPoolAndDrain(benchmark::State &state)
         for (ViUInt32 i = 0; i < ZOR_POOL_RT_SIZE; ++i)
             values[i] = i ^ salt;
         ++salt;
-        if (zor_write(s.mm, values.data(), ZOR_POOL_RT_BASE, ZOR_POOL_RT_SIZE) != VI_SUCCESS ||
-            !s.rig.drain(std::chrono::seconds(60))) {
+        if (zor_write(s.mm, values.data(), ZOR_POOL_RT_BASE, ZOR_POOL_RT_SIZE) != VI_SUCCESS
+            || !s.rig.drain(std::chrono::seconds(60))) {
             state.SkipWithError("write or drain failed");
             return;
         }
@@ -123,4 +124,4 @@ void BM_AllocFree10000Fragmented(benchmark::State &state)
 }
 BENCHMARK(BM_AllocFree10000Fragmented)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using zor::device::Config;
 
-void BM_SaveMaximal(benchmark::State& state)
+void BM_SaveMaximal(benchmark::State &state)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("max.zorcfg")).toStdString();
@@ -28,7 +28,7 @@ void BM_SaveMaximal(benchmark::State& state)
 }
 BENCHMARK(BM_SaveMaximal)->Unit(benchmark::kMillisecond);
 
-void BM_LoadMaximal(benchmark::State& state)
+void BM_LoadMaximal(benchmark::State &state)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("max.zorcfg")).toStdString();
