@@ -2,6 +2,7 @@
 
 #include "IHControl.h"
 #include "ISDConfig.h"
+#include "SDWindow.h"
 
 namespace zor::core {
 
@@ -21,8 +22,12 @@ void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDW
 
 void ISDEquip::destroy_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
 {
-    if (win && factories.destroy_window)
-        factories.destroy_window(win);
+    if (win) {
+        if (factories.destroy_window)
+            factories.destroy_window(win);
+        else
+            delete win;
+    }
     win = nullptr;
     if (ctl) {
         if (factories.destroy_control)
