@@ -5,9 +5,13 @@
 
 #include <platform/karbase.h>
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +58,15 @@ QString hex(ViUInt16 value, int digits)
 SelectDeviceDlg::SelectDeviceDlg(QWidget *parent) : QDialog(parent), ui_(new Ui_SelectDeviceDlg)
 {
     ui_->setupUi(this);
+    // The form's fixed places suit a small system font; with a larger one
+    // the label would be cut off.
+    ui_->label->adjustSize();
+    // Headers stay in the plain font, so that the columns can be fitted to
+    // their texts (see fitColumns); the row numbers give way to them.
+    ui_->table->verticalHeader()->hide();
+    ui_->table->horizontalHeader()->setHighlightSections(false);
+    ui_->table->horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
     ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     connect(ui_->table, &QTableWidget::itemSelectionChanged, this, &SelectDeviceDlg::tableItemSelectionChanged);
 }
@@ -143,6 +156,27 @@ void SelectDeviceDlg::addRow(const QString &name, const ViUInt16 values[])
     for (const Column &c : kColumns)
         table->item(row, column++)->setText(hex(values[c.attribute], c.digits));
     table->item(row, column)->setText(QStringLiteral("Not Avail"));
+    fitColumns();
+}
+
+void SelectDeviceDlg::fitColumns()
+{
+    // Each column as wide as its header text or its widest cell; Qt's own
+    // fitting reserves room for a bold header and would need a scroll bar.
+    QTableWidget *table = ui_->table;
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics headerMetrics(header->font());
+    const QFontMetrics cellMetrics(table->font());
+    const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const int cellMargin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 2;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem *title = table->horizontalHeaderItem(column);
+        int width = title ? headerMetrics.horizontalAdvance(title->text()) + headerMargin : 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (const QTableWidgetItem *cell = table->item(row, column))
+                width = std::max(width, cellMetrics.horizontalAdvance(cell->text()) + cellMargin);
+        header->resizeSection(column, width);
+    }
 }
 
 void SelectDeviceDlg::tableItemSelectionChanged()

@@ -37,6 +37,7 @@ private:
     // (the text alone when the driver has none) in a critical box.
     void showVisaError(const QString &text, ViSession session, ViStatus status);
     void addRow(const QString &name, const ViUInt16 values[6]);
+    void fitColumns();
 
     QString resource_;
     std::unique_ptr<Ui_SelectDeviceDlg> ui_;
