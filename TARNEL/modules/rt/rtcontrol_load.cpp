@@ -36,21 +36,19 @@ bool transmitOf(std::uint16_t tag)
 void RtControl::load()
 {
     RtWindowBusy busy(window_);
+    bool writing = false;
     try {
         // While broadcasts are on, address 31 is the broadcast address, and
         // the broadcast masks live in w2 of terminal 31's receive
         // descriptors: its own tables would overwrite them.
         if (rt() == 31 && !currentConfig()->common.rt_brcst_dis)
             throw rt_exception(QStringLiteral("RT 31 cannot be loaded while broadcast commands are enabled"));
-    } catch (const rt_exception &e) {
-        showRtError(window_, e.message());
-        return;
-    }
-    try {
+        writing = true;
         loadTables();
     } catch (const rt_exception &e) {
-        // The module now holds part of this load and none of the last one.
-        if (is_loaded())
+        // Once writing began, the module holds part of this load and no
+        // longer the whole of the last one.
+        if (writing && is_loaded())
             set_unloaded();
         showRtError(window_, e.message());
         return;
