@@ -6,6 +6,7 @@
 // before.  Prints the shortest, median and longest of the runs; the load's
 // ring-wait limit is chosen well above the longest.
 #include "devicesession.h"
+#include "ringdelivery.h"
 #include "rt_role.h"
 #include "rtcontrol.h"
 
@@ -86,8 +87,8 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "\nfull-terminal load, %d runs: shortest %.2f ms, median %.2f ms, longest %.2f ms\n", runs,
                  ms.front(), ms[ms.size() / 2], ms.back());
     std::fprintf(stderr, "ring-wait limit %lld ms = %.0f x the longest\n",
-                 static_cast<long long>(RtControl::kRingWaitLimit.count()),
-                 double(RtControl::kRingWaitLimit.count()) / ms.back());
+                 static_cast<long long>(kRingDeliveryTimeout.count()),
+                 double(kRingDeliveryTimeout.count()) / ms.back());
     DeviceSession::instance().close();
     return 0;
 }

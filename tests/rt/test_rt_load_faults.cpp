@@ -6,6 +6,7 @@
 // terminal not loaded.
 #include "devicesession.h"
 #include "modal_answerer.h"
+#include "ringdelivery.h"
 #include "rt_rig.h"
 
 #include <QtTest>
@@ -83,6 +84,8 @@ void TestRtLoadFaults::carrierThatNeverFinishes()
     control->load();
     QVERIFY(control->is_loaded());
 
+    QCOMPARE(control->ringTimeout(), kRingDeliveryTimeout);
+    control->setRingTimeout(std::chrono::milliseconds(500));
     module()->setOutputStalled(true);
     zor::test::ModalAnswerer answerer;
     answerer.answerNext(QMessageBox::Ok);
@@ -90,7 +93,7 @@ void TestRtLoadFaults::carrierThatNeverFinishes()
     control->load();
     const auto waited = std::chrono::steady_clock::now() - begun;
     expectFailure(control, answerer, QStringLiteral("karzor_fifo_state timeout"), &window);
-    QVERIFY(waited >= RtControl::kRingWaitLimit);
+    QVERIFY(waited >= std::chrono::milliseconds(500));
     QVERIFY(window.isEnabled());
 
     module()->setOutputStalled(false);

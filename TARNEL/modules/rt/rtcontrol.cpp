@@ -1,6 +1,7 @@
 #include "rtcontrol.h"
 
 #include "devicesession.h"
+#include "ringdelivery.h"
 #include "rt_busy.h"
 
 #include <libzor/karzor.h>
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <typeinfo>
 
-RtControl::RtControl(zor::core::ISDEquip *equipment) : HControl(equipment)
+RtControl::RtControl(zor::core::ISDEquip *equipment) : HControl(equipment), ringTimeout_(kRingDeliveryTimeout)
 {
     equipment_ = dynamic_cast<RtEquip *>(equipment);
     if (equipment_ == nullptr)

@@ -76,12 +76,12 @@ public:
     static const zor::device::RtResponse *findModeCodeResponse(const zor::device::RtResponseTable &table, bool tx,
                                                                unsigned code);
 
-    // How long a load waits for the carrier to transfer what it wrote: far
-    // above the longest load of a fully configured terminal on the simulated
-    // module (about 25 ms, bench/rt_load), so only a carrier that has stopped
-    // transferring reaches it.
-    static constexpr std::chrono::milliseconds kRingWaitLimit{5000};
-    static constexpr std::chrono::milliseconds kRingPollPeriod{10};
+    // How long a load waits for the carrier to transfer what it wrote
+    // (kRingDeliveryTimeout unless changed): far above the longest load of a
+    // fully configured terminal on the simulated module (bench/rt_load), so
+    // only a carrier that has stopped transferring reaches it.
+    void setRingTimeout(std::chrono::milliseconds timeout) { ringTimeout_ = timeout; }
+    std::chrono::milliseconds ringTimeout() const { return ringTimeout_; }
 
 private:
     unsigned rt() const { return config_->rt_number() & 31u; }
@@ -101,6 +101,7 @@ private:
     // Address of the scratch block for descriptors without a block of their
     // own, during a load.
     std::uint32_t scratch_ = 0;
+    std::chrono::milliseconds ringTimeout_;
 };
 
 // The control factory of the remote terminal equipment: a new control for the

@@ -3,6 +3,7 @@
 #include "rtcontrol.h"
 
 #include "devicesession.h"
+#include "ringdelivery.h"
 #include "rt_broadcast.h"
 #include "rt_busy.h"
 #include "rt_exception.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <new>
-#include <thread>
 
 using rt_tables::RtResponseDescriptor;
 using zor::device::RtResponse;
@@ -239,17 +239,11 @@ void RtControl::waitForRing()
         throw rt_exception(QStringLiteral("karzor_fifo_push error"));
     // A carrier that never finishes would otherwise hold the user-interface
     // thread for good.
-    const auto deadline = std::chrono::steady_clock::now() + kRingWaitLimit;
-    for (;;) {
-        ViUInt16 state = 0;
-        if (karzor_fifo_state(driver, 1, &state) < VI_SUCCESS)
-            throw rt_exception(QStringLiteral("karzor_fifo_state error"));
-        if (state == 0)
-            return;
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw rt_exception(QStringLiteral("karzor_fifo_state timeout"));
-        std::this_thread::sleep_for(kRingPollPeriod);
-    }
+    const ViStatus delivered = waitForRingDelivery(driver, ringTimeout_);
+    if (delivered == KARZOR_ERROR_WRITE)
+        throw rt_exception(QStringLiteral("karzor_fifo_state timeout"));
+    if (delivered < VI_SUCCESS)
+        throw rt_exception(QStringLiteral("karzor_fifo_state error"));
 }
 
 const RtResponse *RtControl::findResponse(const RtResponseTable &table, unsigned sa, bool tx)
