@@ -256,6 +256,8 @@ void TestRtLoadFaults::dataPoolNearlyFull()
     answerer.answerNext(QMessageBox::Ok);
     control->load();
     expectFailure(control, answerer, QStringLiteral("cannot allocate block"));
+    // A failed load does not wait for the carrier: wait here before looking.
+    QCOMPARE(waitForRingDelivery(currentDriverSession()), VI_SUCCESS);
     // The filler took the pool from its first free word on; the ten words
     // left are at its end.
     QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, true)), (Descriptor{kStatusWgPw, 0x12801, 2, 0x4FFFF6}));
