@@ -27,7 +27,9 @@ bool LongRun::advance(quint64 done)
     if (cancelled_)
         return false;
     if (clock_.elapsed() >= nextPause_) {
+        const qint64 start = clock_.nsecsElapsed();
         lendToEventLoop(done);
+        pausedNs_ += clock_.nsecsElapsed() - start;
         nextPause_ = clock_.elapsed() + kPauseEveryMs;
     }
     return !cancelled_;

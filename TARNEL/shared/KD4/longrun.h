@@ -37,6 +37,9 @@ public:
     bool cancelled() const { return cancelled_; }
     // Whether the progress window has been shown (it stays until the run ends).
     bool windowShown() const { return window_ != nullptr; }
+    // Time lent to the event loop and the window so far, in nanoseconds:
+    // what the pacing costs the run.
+    qint64 pausedNs() const { return pausedNs_; }
 
 private:
     void lendToEventLoop(quint64 done);
@@ -48,5 +51,6 @@ private:
     QElapsedTimer clock_;
     qint64 nextPause_;
     bool cancelled_ = false;
+    qint64 pausedNs_ = 0;
     std::unique_ptr<zor::gui::ProgressWindow> window_;
 };
