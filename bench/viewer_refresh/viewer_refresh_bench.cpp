@@ -1,8 +1,9 @@
 // Register and memory viewer figures against the simulated module, through
 // the driver library as KD4 links it (no memory manager):
-//  - host CPU of one refresh tick of page 0 (32 register words), page 1 (15
-//    registers) and a memory page (64 words), with the module idle and with
-//    both buses at full load, as a share of the 250 ms refresh period;
+//  - host CPU of one refresh tick (reads and repaint) of page 0 (32 register
+//    words), page 1 (15 registers) and a memory page (64 words; also with
+//    every word changing), with the module idle and with both buses at full
+//    load, as a share of the 250 ms refresh period;
 //  - dump and fill throughput over 0x10000 words: the bare device loop, the
 //    run paced without a window (formatting and file text included for the
 //    dump), and with the progress window shown from the start: the last two
@@ -92,22 +93,35 @@ void startFullLoad(zorsim::Module &m)
     reg(5, 0x100);
 }
 
-void measureTicks(Kd4Window &window, const char *load)
+// One tick as the timer runs it: the reads, then the event loop repaints
+// what changed.  With `churn` every word of the memory page changes before
+// each tick (written directly into the module, outside the measurement), so
+// all 64 cells are set and repainted.
+void measureTicks(Kd4Window &window, zorsim::Module &module, const char *load)
 {
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabs"));
     const struct
     {
         int page;
+        bool churn;
         const char *name;
-    } pages[] = {{0, "page 0, 32 register words"}, {1, "page 1, 15 registers"}, {2, "memory page, 64 words"}};
+    } pages[] = {{0, false, "page 0, 32 register words"},
+                 {1, false, "page 1, 15 registers"},
+                 {2, false, "memory page, 64 words"},
+                 {2, true, "memory page, all changing"}};
     for (const auto &p : pages) {
         tabs->setCurrentIndex(p.page);
         QCoreApplication::processEvents();
-        window.refresh(); // the first tick paints every text
+        window.refresh(); // the first tick sets every text
+        QCoreApplication::processEvents();
         std::vector<double> cpu, wall;
         for (int i = 0; i < 200; ++i) {
+            if (p.churn)
+                for (uint32_t k = 0; k < 64; ++k)
+                    module.writeMemory(0x480000 + k, 0x01010101u * uint32_t(i + 1) + k);
             const double c0 = threadCpuUs(), w0 = wallUs();
             window.refresh();
+            QCoreApplication::processEvents();
             cpu.push_back(threadCpuUs() - c0);
             wall.push_back(wallUs() - w0);
         }
@@ -192,13 +206,13 @@ int main(int argc, char **argv)
     window.findChild<RamView *>()->setBase(0x480000);
 
     std::printf("Refresh tick (median of 200), host CPU of the user-interface thread:\n");
-    measureTicks(window, "idle");
+    measureTicks(window, *module, "idle");
     startFullLoad(*module);
     auto *bus = zorsim::bus::busOf(*module);
     const uint64_t words0 = bus->wordsCarried();
     const double t0 = wallUs();
     QTest::qWait(200);
-    measureTicks(window, "full load");
+    measureTicks(window, *module, "full load");
     const double seconds = (wallUs() - t0) / 1e6;
     std::printf("  (bus carried %.0f words/s during the full-load ticks)\n",
                 double(bus->wordsCarried() - words0) / seconds);
