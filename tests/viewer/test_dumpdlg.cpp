@@ -6,6 +6,7 @@
 #include "journal_access.h"
 #include "kd4device.h"
 #include "modal_answerer.h"
+#include "progress_records.h"
 #include "progresswindow.h"
 
 #include <libzor/karzor.h>
@@ -363,7 +364,7 @@ void TestDumpDlg::fillWritesExactlyItsRange()
     ModalAnswerer answerer;
     answerer.answerNextWith(fillIn(addr, size, -1, filler));
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(answerer.records().size(), 1); // nothing is shown after the fill
+    QCOMPARE(otherThanProgress(answerer).size(), 1); // nothing is shown after the fill
 
     const std::vector<MemoryAccess> writes = memoryWrites();
     QCOMPARE(writes.size(), size_t(count));
@@ -446,7 +447,8 @@ void TestDumpDlg::longDumpShowsProgressAndCancels()
     QElapsedTimer clock;
     clock.start();
     dialog.exec();
-    QCOMPARE(answerer.unexpected(), 0);
+    // The window may be met once more between the answer and its closing.
+    QCOMPARE(unexpectedOtherThanProgress(answerer), 0);
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(progressClass, QString("zor::gui::ProgressWindow"));
     QVERIFY(progressModal);
@@ -474,9 +476,11 @@ void TestDumpDlg::longFillShowsProgressAndCancels()
     answerer.answerNextWith([](QWidget *w) { part<QPushButton>(w, "btnCancel")->click(); });
     answerer.answerNext(QMessageBox::Yes);
     dialog.exec();
-    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(unexpectedOtherThanProgress(answerer), 0);
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.records().size(), 3); // no box after a cancel without failures
+    QVERIFY(isProgressWindow(answerer.records().at(1)));
+    // The dialog and the confirmation; no box after a cancel without failures.
+    QCOMPARE(otherThanProgress(answerer).size(), 2);
     // The fill went on from the start without a gap and then stopped.
     uint32_t written = 0;
     while (module_->readMemory(first + written) == 0x5A5A5A5Au)

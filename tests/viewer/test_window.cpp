@@ -8,6 +8,7 @@
 #include "journal_access.h"
 #include "kd4window.h"
 #include "modal_answerer.h"
+#include "progress_records.h"
 #include "ramview.h"
 
 #include <libzor/karzor.h>
@@ -417,7 +418,7 @@ void TestWindow::clearFillsAPage()
     });
     zorsim::clearJournal();
     w.clear();
-    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(otherThanProgress(answerer).size(), 1);
     const std::vector<MemoryAccess> writes = memoryWrites();
     QCOMPARE(writes.size(), size_t(0x2000));
     QCOMPARE(writes.front(), (MemoryAccess{true, 0x600000u, 0xFACE0FF0u}));
