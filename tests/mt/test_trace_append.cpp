@@ -110,8 +110,8 @@ TEST_F(TraceAppend, MessageThatDoesNotFitLandsAfterAFlush)
     EXPECT_EQ(file.messageCount(), 197u);
     TraceIndexRecord r;
     ASSERT_TRUE(file.readIndex(&r, 1, 196));
-    EXPECT_EQ(r.offset, 399896u); // 56 + 196 * 2040, where it was noted before the flush
-    EXPECT_EQ(r.word_count, 255);
+    EXPECT_EQ(+r.offset, 399896u); // 56 + 196 * 2040, where it was noted before the flush
+    EXPECT_EQ(+r.word_count, 255);
     EXPECT_TRUE(r.isBusB());
     std::vector<WordRecord> words(255);
     ASSERT_TRUE(file.readWords(words.data(), 255, r.offset));
@@ -134,7 +134,7 @@ TEST_F(TraceAppend, IndexBufferHoldsAtMost49999Records)
     EXPECT_EQ(file.messageCount(), 50000u);
     TraceIndexRecord r;
     ASSERT_TRUE(file.readIndex(&r, 1, 49999));
-    EXPECT_EQ(r.offset, 56u + 49999u * 8u);
+    EXPECT_EQ(+r.offset, 56u + 49999u * 8u);
     EXPECT_EQ(r.startTime(), 49999u);
 }
 
@@ -191,7 +191,7 @@ TEST_F(TraceAppend, MessageOfMoreThan255WordsIsRefused)
     ASSERT_TRUE(file.append(words.data(), 255, 0, 0, 0));
     TraceIndexRecord r;
     ASSERT_TRUE(file.readIndex(&r, 1, 0));
-    EXPECT_EQ(r.word_count, 255);
+    EXPECT_EQ(+r.word_count, 255);
 }
 
 TEST_F(TraceAppend, OperationsNeedTheirState)

@@ -37,25 +37,25 @@ void expectGoldenContents(const TraceFile &file)
     EXPECT_EQ(file.header().start_time, 1700000000123);
     TraceInfo info;
     ASSERT_TRUE(file.readInfo(info));
-    EXPECT_EQ(info.size, 16);
-    EXPECT_EQ(info.min_pause_cw, 0x20u);
-    EXPECT_EQ(info.min_pause_sw, 0x18u);
-    EXPECT_EQ(info.response_timeout, 14u);
-    EXPECT_EQ(info.bm_brcst_dis, 1);
-    EXPECT_EQ(info.mc_dis, 0);
+    EXPECT_EQ(+info.size, 16);
+    EXPECT_EQ(+info.min_pause_cw, 0x20u);
+    EXPECT_EQ(+info.min_pause_sw, 0x18u);
+    EXPECT_EQ(+info.response_timeout, 14u);
+    EXPECT_EQ(+info.bm_brcst_dis, 1);
+    EXPECT_EQ(+info.mc_dis, 0);
 
     TraceIndexRecord r[2];
     ASSERT_TRUE(file.readIndex(r, 2, 0));
-    EXPECT_EQ(r[0].offset, 56u);
+    EXPECT_EQ(+r[0].offset, 56u);
     EXPECT_EQ(r[0].startTime(), 0x000100000010ull);
     EXPECT_EQ(r[0].duration(), 100);
     EXPECT_FALSE(r[0].isBusB());
-    EXPECT_EQ(r[0].word_count, 2);
-    EXPECT_EQ(r[1].offset, 72u);
+    EXPECT_EQ(+r[0].word_count, 2);
+    EXPECT_EQ(+r[1].offset, 72u);
     EXPECT_EQ(r[1].startTime(), 0x2000u);
     EXPECT_EQ(r[1].duration(), 0x7FFF);
     EXPECT_TRUE(r[1].isBusB());
-    EXPECT_EQ(r[1].word_count, 1);
+    EXPECT_EQ(+r[1].word_count, 1);
 
     WordRecord w[2];
     ASSERT_TRUE(file.readWords(w, 2, 56));

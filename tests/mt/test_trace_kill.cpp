@@ -11,6 +11,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,14 +75,22 @@ TEST(TraceKill, KilledRecordingKeepsWhatItReported)
             recordUntilKilled(path, fds[1], unsigned(round));
         }
         close(fds[1]);
-        usleep(useconds_t(rng() % 40000));
+        // Most rounds let the child get going (a sanitizer build starts
+        // slowly) before the random wait; every eighth kills it at once.
+        quint64 reported = 0;
+        if (round % 8 != 7) {
+            pollfd first{fds[0], POLLIN, 0};
+            ASSERT_EQ(poll(&first, 1, 30000), 1);
+            ASSERT_EQ(read(fds[0], &reported, sizeof reported), ssize_t(sizeof reported));
+        }
+        usleep(useconds_t(rng() % 30000));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         // Killed by us, not ended by an error of its own.
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        const quint64 reported = lastReported(fds[0]);
+        reported = qMax(reported, lastReported(fds[0]));
         close(fds[0]);
         reportedInAll += reported;
 

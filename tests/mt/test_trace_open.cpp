@@ -236,15 +236,15 @@ TEST_F(TraceOpen, ShortInfoBlockReadsWithDefaults)
         out.min_pause_cw = 12345;
         EXPECT_EQ(file.readInfo(out), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(out.min_pause_cw, 12345u);
+            EXPECT_EQ(+out.min_pause_cw, 12345u);
             continue;
         }
-        EXPECT_EQ(out.size, 16);
-        EXPECT_EQ(out.min_pause_cw, c.cw);
-        EXPECT_EQ(out.min_pause_sw, c.sw);
-        EXPECT_EQ(out.response_timeout, c.timeout);
-        EXPECT_EQ(out.bm_brcst_dis, c.brcst);
-        EXPECT_EQ(out.mc_dis, c.mc);
+        EXPECT_EQ(+out.size, 16);
+        EXPECT_EQ(+out.min_pause_cw, c.cw);
+        EXPECT_EQ(+out.min_pause_sw, c.sw);
+        EXPECT_EQ(+out.response_timeout, c.timeout);
+        EXPECT_EQ(+out.bm_brcst_dis, c.brcst);
+        EXPECT_EQ(+out.mc_dis, c.mc);
     }
 }
 
@@ -257,9 +257,9 @@ TEST_F(TraceOpen, InfoIsReadWhereTheHeaderPutsIt)
     ASSERT_TRUE(file.open(path));
     TraceInfo out;
     ASSERT_TRUE(file.readInfo(out));
-    EXPECT_EQ(out.min_pause_cw, 7u);
-    EXPECT_EQ(out.response_timeout, 9u);
-    EXPECT_EQ(out.mc_dis, 1);
+    EXPECT_EQ(+out.min_pause_cw, 7u);
+    EXPECT_EQ(+out.response_timeout, 9u);
+    EXPECT_EQ(+out.mc_dis, 1);
 
     // An info offset past the end of the file: no block.
     ASSERT_TRUE(writeFile(path, replaced(MERGED, 6, "FFFF")));

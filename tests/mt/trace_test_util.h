@@ -1,5 +1,9 @@
 #pragma once
 // Helpers shared by the trace file tests.
+//
+// The tests write EXPECT_EQ(+info.min_pause_cw, ...): gtest takes its
+// arguments by reference, and the fields of the packed records must be
+// taken by value.
 
 #include "tracefile.h"
 

@@ -9,15 +9,15 @@
 // While a file is recorded its index records live in a side file (the data
 // file's path with ".index" appended), from byte 0, one per message.
 // Every number is little-endian.  The structs are copied to and from the file
-// as they stand, so their layout is pinned below.
+// as they stand, so their layout is pinned below.  TraceInfo and
+// TraceIndexRecord are packed: their fields do not lie on their natural
+// boundaries, so take their values (a copy), never a reference or a pointer.
 
 #include <QtGlobal>
 
 #include <cstddef>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "trace records are stored in host order, which must be little-endian");
-
-#pragma pack(push, 1)
 
 // The header of every trace file.  Default-constructed it is the header of a
 // new, empty recording.
@@ -46,6 +46,8 @@ struct TraceHeader
     bool hasMagic() const { return magic[0] == 'Z' && magic[1] == 'O' && magic[2] == 'R' && magic[3] == 'T'; }
 };
 
+#pragma pack(push, 1)
+
 // The decoder settings in force while the file was recorded.
 struct TraceInfo
 {
@@ -59,46 +61,6 @@ struct TraceInfo
     quint8 bm_brcst_dis = 0;
     // 1: subaddresses 0 and 31 are ordinary subaddresses.
     quint8 mc_dis = 0;
-};
-
-// One monitored word as the module delivers it.
-struct WordRecord
-{
-    // The bus word in bits 0-15 and its receive status above (WORD_* bits).
-    quint32 word = 0;
-    // Tick within the second in bits 0-21, the start latch in bits 24-30 and
-    // the bus in bit 31 (STAMP_* bits).
-    quint32 stamp = 0;
-
-    static constexpr quint32 WORD_MASK = 0xFFFF;
-    // Sync type: 1 = command/status sync, 0 = data sync.
-    static constexpr quint32 CS_DS = 1u << 16;
-    // The word follows the previous one on its bus without a gap.
-    static constexpr quint32 CONTIG_PREV = 1u << 17;
-    // The next word on its bus follows this one without a gap.
-    static constexpr quint32 CONTIG_NEXT = 1u << 18;
-    // With STAMP_RESPONSE: the word is the response to the preceding command.
-    static constexpr quint32 WORD_RESPONSE = 1u << 19;
-    static constexpr quint32 GAP_ERR = 1u << 20;
-    static constexpr quint32 PAR_ERR = 1u << 21;
-    static constexpr quint32 LB_ERR = 1u << 22;
-    static constexpr quint32 HB_ERR = 1u << 23;
-    static constexpr quint32 ENC_ERR = 1u << 24;
-    // Number of the bit at which the first error was seen.
-    static constexpr unsigned FERB_SHIFT = 25;
-    static constexpr quint32 FERB_MASK = 0x1Fu << FERB_SHIFT;
-    static constexpr quint32 DT_ERR = 1u << 30;
-    static constexpr quint32 WORD_ERROR = 1u << 31;
-
-    static constexpr quint32 STAMP_TICK_MASK = 0x3FFFFF;
-    static constexpr quint32 STAMP_RESPONSE = 1u << 23;
-    static constexpr unsigned STAMP_LATCH_SHIFT = 24;
-    static constexpr quint32 STAMP_LATCH_MASK = 0x7Fu << STAMP_LATCH_SHIFT;
-    // Bus: 1 = bus B.
-    static constexpr quint32 CH_B_A = 1u << 31;
-
-    quint16 busWord() const { return quint16(word & WORD_MASK); }
-    bool isBusB() const { return (stamp & CH_B_A) != 0; }
 };
 
 // One message of the index.
@@ -139,6 +101,46 @@ struct TraceIndexRecord
 };
 
 #pragma pack(pop)
+
+// One monitored word as the module delivers it.
+struct WordRecord
+{
+    // The bus word in bits 0-15 and its receive status above (WORD_* bits).
+    quint32 word = 0;
+    // Tick within the second in bits 0-21, the start latch in bits 24-30 and
+    // the bus in bit 31 (STAMP_* bits).
+    quint32 stamp = 0;
+
+    static constexpr quint32 WORD_MASK = 0xFFFF;
+    // Sync type: 1 = command/status sync, 0 = data sync.
+    static constexpr quint32 CS_DS = 1u << 16;
+    // The word follows the previous one on its bus without a gap.
+    static constexpr quint32 CONTIG_PREV = 1u << 17;
+    // The next word on its bus follows this one without a gap.
+    static constexpr quint32 CONTIG_NEXT = 1u << 18;
+    // With STAMP_RESPONSE: the word is the response to the preceding command.
+    static constexpr quint32 WORD_RESPONSE = 1u << 19;
+    static constexpr quint32 GAP_ERR = 1u << 20;
+    static constexpr quint32 PAR_ERR = 1u << 21;
+    static constexpr quint32 LB_ERR = 1u << 22;
+    static constexpr quint32 HB_ERR = 1u << 23;
+    static constexpr quint32 ENC_ERR = 1u << 24;
+    // Number of the bit at which the first error was seen.
+    static constexpr unsigned FERB_SHIFT = 25;
+    static constexpr quint32 FERB_MASK = 0x1Fu << FERB_SHIFT;
+    static constexpr quint32 DT_ERR = 1u << 30;
+    static constexpr quint32 WORD_ERROR = 1u << 31;
+
+    static constexpr quint32 STAMP_TICK_MASK = 0x3FFFFF;
+    static constexpr quint32 STAMP_RESPONSE = 1u << 23;
+    static constexpr unsigned STAMP_LATCH_SHIFT = 24;
+    static constexpr quint32 STAMP_LATCH_MASK = 0x7Fu << STAMP_LATCH_SHIFT;
+    // Bus: 1 = bus B.
+    static constexpr quint32 CH_B_A = 1u << 31;
+
+    quint16 busWord() const { return quint16(word & WORD_MASK); }
+    bool isBusB() const { return (stamp & CH_B_A) != 0; }
+};
 
 static_assert(sizeof(TraceHeader) == 40, "TraceHeader is 40 bytes in the file");
 static_assert(sizeof(TraceInfo) == 16, "TraceInfo is 16 bytes in the file");
