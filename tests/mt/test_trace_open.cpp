@@ -266,3 +266,18 @@ TEST_F(TraceOpen, InfoIsReadWhereTheHeaderPutsIt)
     ASSERT_TRUE(file.open(path));
     EXPECT_FALSE(file.readInfo(out));
 }
+
+TEST_F(TraceOpen, RecordingWithoutRoomForWordsDoesNotMerge)
+{
+    // A header and part of an info block: it opens (no messages), but its
+    // index would land before the first word, where no file may have it.
+    const QByteArray data = header("0000000000000000", "0000000000000000") + fromHex(INFO).left(6);
+    writeRecording(data, QByteArray());
+    TraceFile file;
+    ASSERT_TRUE(file.open(path));
+    EXPECT_EQ(file.messageCount(), 0u);
+    EXPECT_FALSE(file.close(true));
+    EXPECT_EQ(readFile(path), data);
+    EXPECT_TRUE(QFile::exists(path + ".index"));
+    ASSERT_TRUE(file.open(path));
+}

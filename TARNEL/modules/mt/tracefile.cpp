@@ -231,7 +231,8 @@ bool TraceFile::mergeIndexLocked()
 {
     const qint64 old = data_->size();
     quint64 bytes = 0;
-    if (old < 0 || !fileOffset(header_.message_count, INDEX_RECORD, 0, bytes))
+    // An index before the first word would make a file that open refuses.
+    if (old < TraceHeader::DATA_OFFSET || !fileOffset(header_.message_count, INDEX_RECORD, 0, bytes))
         return false;
     if (!data_->seek(old) || !index_->seek(0))
         return false;
