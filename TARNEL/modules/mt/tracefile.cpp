@@ -353,6 +353,8 @@ bool TraceFile::setBufferedLocked(bool on)
             indexBuffer_ = AppendBuffer();
             return false;
         }
+        // The index buffer starts after the counted records, as an
+        // unbuffered append would write (see append).
         dataBuffer_.offset = quint64(dataEnd);
         dataBuffer_.capacity = DATA_BUFFER_SIZE;
         dataBuffer_.fill = 0;
