@@ -158,7 +158,7 @@ bool TraceFile::countSideIndexLocked(qint64 dataSize)
     // The header's count is written only now and then while recording, so a
     // recording that was killed trusts the side index instead: every whole
     // record counts, except trailing ones whose words never reached the data
-    // file.  Scanned backwards in pieces: normally only the last record is read.
+    // file.  Scanned backwards in pieces: normally only the last piece is read.
     const qint64 sideSize = index_->size();
     if (sideSize < 0)
         return false;
