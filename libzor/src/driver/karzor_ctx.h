@@ -9,8 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include <vector>
-
 namespace karzor {
 
 constexpr std::uint16_t kMagic = 0xFF33;
@@ -57,9 +55,6 @@ struct karzor_ctx
     std::thread poll_thread;
 };
 
-// Earlier name of the context, kept for the memory manager's sources.
-using Context = karzor_ctx;
-
 // Context of an attached session (carrier attribute), or null.
 karzor_ctx *attached(ViSession session);
 // Context through VISA user data: status of the read, or INV_OBJECT.
@@ -83,11 +78,6 @@ void karzor_poll_stop(karzor_ctx *ctx);
 
 // Unchecked register access for callers that already hold the context.
 ViStatus reg_write(karzor_ctx *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
-
-// Ring entries of one write of count > 0 consecutive words from start: every
-// entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
-// host cannot hold them.
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries);
 
 bool streams_option();
 bool autopush_option();

@@ -8,6 +8,7 @@
 // One slot before A always stays free, so W = A means empty, never full.
 // S and A change only under ring_cs; the poll thread reads W and P.
 #include "karzor_ctx.h"
+#include "karzor_internal.h"
 
 #include <platform/karbase.h>
 
@@ -25,6 +26,29 @@ ViStatus push(karzor_ctx *ctx)
 {
     ctx->pushed.store(ctx->written.load());
     return karzor_out_next(ctx);
+}
+
+// Entries that can be appended at W before reaching the slot before A.  A
+// stale A (read without ring_cs) only makes the room smaller.
+ViUInt32 free_slots(const karzor_ctx *ctx, ViUInt32 w)
+{
+    return (ctx->acked.load() + kRing - 1 - w) % kRing;
+}
+
+// Ring entries of one write of count > 0 consecutive words from start: every
+// entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
+// host cannot hold them.
+ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries)
+{
+    try {
+        entries.resize(count);
+    } catch (const std::bad_alloc &) {
+        return KARZOR_ERROR_NO_MEMORY;
+    }
+    for (ViUInt32 i = 0; i < count; ++i)
+        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
+    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+    return VI_SUCCESS;
 }
 
 // Appends up to count entries at W, split at the ring end.
@@ -45,12 +69,7 @@ ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, Vi
         return st;
     }
 
-    // A stale A (read without the lock) only makes the limit stricter.
-    const ViUInt32 a = ctx->acked.load();
-    if (w < a)
-        count = std::min(count, a - 1 - w);
-    else if (a == 0)
-        count = std::min(count, kRing - 1 - w);
+    count = std::min(count, free_slots(ctx, w));
     if (count == 0)
         return VI_SUCCESS;
 
@@ -65,6 +84,27 @@ ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, Vi
 
     if (autopush_option() && (kRing + next - ctx->pushed.load()) % kRing >= KARZOR_AUTOPUSH_ENTRIES)
         return push(ctx);
+    return VI_SUCCESS;
+}
+
+// Appends all count entries at W, split at the ring end, or none of them:
+// W moves only after every entry is in the carrier buffer, so a short ring
+// or a failing carrier write leaves nothing behind.
+ViStatus append_whole(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count)
+{
+    const ViUInt32 w = ctx->written.load();
+    if (count > free_slots(ctx, w))
+        return KARZOR_ERROR_WRITE;
+    const ViUInt32 first = std::min(count, kRing - w);
+    ViStatus st = karbase_m_write_block(session, w, first, entries);
+    if (st < VI_SUCCESS)
+        return st;
+    if (count > first) {
+        st = karbase_m_write_block(session, 0, count - first, entries + first);
+        if (st < VI_SUCCESS)
+            return st;
+    }
+    ctx->written.store((w + count) % kRing);
     return VI_SUCCESS;
 }
 
@@ -205,17 +245,26 @@ ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
 
 namespace karzor {
 
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries)
+ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count)
 {
-    try {
-        entries.resize(count);
-    } catch (const std::bad_alloc &) {
-        return KARZOR_ERROR_NO_MEMORY;
-    }
-    for (ViUInt32 i = 0; i < count; ++i)
-        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
-    entries[count - 1].tag &= ~KARZOR_RING_MORE;
-    return VI_SUCCESS;
+    karzor_ctx *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    if (count == 0)
+        return VI_SUCCESS;
+    if (count >= kRing)
+        return KARZOR_ERROR_WRITE;
+
+    std::vector<RingEntry> entries;
+    const ViStatus built = build_write_entries(start, values, count, entries);
+    if (built != VI_SUCCESS)
+        return built;
+
+    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    const ViStatus st = append_whole(ctx, session, entries.data(), count);
+    if (st != VI_SUCCESS)
+        return st;
+    return push(ctx);
 }
 
 } // namespace karzor

@@ -1,5 +1,6 @@
 // Driver sessions: creation, binding to a mezzanine, release.
 #include "karzor_ctx.h"
+#include "karzor_internal.h"
 
 #include <platform/karbase.h>
 
@@ -38,6 +39,11 @@ karzor_ctx *attached(ViSession session)
     if (ctx == nullptr || ctx->magic != kMagic)
         return nullptr;
     return ctx;
+}
+
+bool is_attached(ViSession session)
+{
+    return attached(session) != nullptr;
 }
 
 ViStatus from_user_data(ViSession session, karzor_ctx **ctx)
