@@ -25,6 +25,50 @@ constexpr uint64_t kMinGapAfterResponse = 8;
 
 enum Bus : int { BusA = 0, BusB = 1 };
 
+/* Microseconds in ticks of the module clock. */
+constexpr uint64_t usToTicks(uint64_t us)
+{
+    return us * (kTicksPerSecond / 1000000);
+}
+
+/* Command word: terminal address in bits 15..11 (31 addresses every
+ * terminal), transmit in bit 10, subaddress in bits 9..5, word count (0
+ * meaning 32) or mode code in bits 4..0; a mode code with bit 4 set carries a
+ * data word.  Status word: terminal address in bits 15..11, flags below.
+ * Whether subaddresses 0 and 31 mark mode commands and address 31 a broadcast
+ * depends on the module's settings (Context).  The simulator decodes its words
+ * here, apart from the workbench's own word code on purpose, so that a
+ * mistake made in one cannot hide behind the same mistake in the other. */
+constexpr unsigned kBroadcastAddress = 31;
+constexpr uint16_t kStatusMessageError = 0x400;
+constexpr uint16_t kStatusBroadcastReceived = 0x10;
+constexpr uint16_t kStatusTerminalFlag = 0x1;
+
+inline unsigned terminalAddress(uint16_t word)
+{
+    return word >> 11;
+}
+inline bool transmits(uint16_t command)
+{
+    return (command & 0x400) != 0;
+}
+inline unsigned subaddress(uint16_t command)
+{
+    return (command >> 5) & 31;
+}
+inline unsigned countField(uint16_t command)
+{
+    return command & 31;
+}
+inline unsigned wordCount(uint16_t command)
+{
+    return countField(command) ? countField(command) : 32;
+}
+inline bool modeCodeHasDataWord(uint16_t command)
+{
+    return (command & 0x10) != 0;
+}
+
 /* Registers (32-bit, numbered as the host numbers them). */
 enum Register : unsigned {
     RegComCfg = 0,
