@@ -261,10 +261,28 @@ ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, 
         return built;
 
     std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
-    const ViStatus st = append_whole(ctx, session, entries.data(), count);
+    const ViUInt32 w = ctx->written.load();
+    ViStatus st = append_whole(ctx, session, entries.data(), count);
     if (st != VI_SUCCESS)
         return st;
-    return push(ctx);
+    st = push(ctx);
+    if (st >= VI_SUCCESS)
+        return st;
+
+    // The start failed, but the entries are pushed and the poll thread starts
+    // them later (its mend of a lost sub-block): the caller, told of the
+    // failure, would keep the old words while the module got the new ones.
+    // So the write is withdrawn while the carrier has taken none of it; once
+    // it has (the poll thread started it in the meantime), it stands.
+    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    const ViUInt32 a = ctx->acked.load();
+    const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
+    const ViUInt32 before = (w + kRing - a) % kRing;
+    if (taken > before)
+        return VI_SUCCESS;
+    ctx->written.store(w);
+    ctx->pushed.store(w);
+    return st;
 }
 
 } // namespace karzor

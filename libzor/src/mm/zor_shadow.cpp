@@ -45,12 +45,15 @@ ViStatus zor_write(zor_session *session, const ViUInt32 *values, ViUInt32 addres
     // would otherwise reach the module in part while the shadow kept the old
     // words.
     const ViStatus st = karzor::write_whole(session->driver, address, values, count);
-    if (st != VI_SUCCESS)
-        return st; // a warning counts as failure: the shadow stays as it was
+    // After an error nothing of the write reaches the module, so the shadow
+    // keeps the old words.  After a warning the entries are on their way to
+    // the module: leaving the shadow alone would make it disagree.
+    if (st < VI_SUCCESS)
+        return st;
     ViUInt32 *shadow = session->shadow.get();
     for (ViUInt32 i = 0; i < count; ++i)
         zormm::store_word(shadow, address + i, values[i]);
-    return VI_SUCCESS;
+    return st;
 }
 
 } // extern "C"
