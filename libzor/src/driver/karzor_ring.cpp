@@ -112,8 +112,8 @@ ViStatus append_whole(karzor_ctx *ctx, ViSession session, const RingEntry *entri
 
 void reset_positions(karzor_ctx *ctx)
 {
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
     ctx->acked.store(0);
     ctx->sent.store(0);
     ctx->pushed.store(0);
@@ -126,8 +126,12 @@ ViStatus karzor_out_next(karzor_ctx *ctx)
     // a push and the poll thread may both get here at once.
     if (ctx->pushed.load() == ctx->sent.load() || ctx->acked.load() != ctx->sent.load())
         return VI_SUCCESS;
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
+    return out_next_locked(ctx);
+}
 
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+ViStatus out_next_locked(karzor_ctx *ctx)
+{
     const ViUInt32 s = ctx->sent.load();
     const ViUInt32 p = ctx->pushed.load();
     if (p == s || ctx->acked.load() != s)
@@ -151,7 +155,7 @@ ViStatus karzor_out_next(karzor_ctx *ctx)
 
 ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
 {
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
     ViStatus result = VI_SUCCESS;
     if (ctx->acked.load() != ctx->sent.load()) {
         bool idle = true;
@@ -163,11 +167,11 @@ ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
         }
         if (idle) {
             ctx->acked.store(ctx->sent.load());
-            result = karzor_out_next(ctx);
+            result = out_next_locked(ctx);
         }
     } else {
         // Idle with pushed entries left: a start that failed is tried again.
-        result = karzor_out_next(ctx);
+        result = out_next_locked(ctx);
     }
     return result;
 }
@@ -185,7 +189,7 @@ ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32
         return VI_ERROR_INV_OBJECT;
     if (accepted == nullptr || (entries == nullptr && count != 0))
         return VI_ERROR_INV_PARAMETER;
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     return append(ctx, session, entries, count, accepted);
 }
 
@@ -208,7 +212,7 @@ ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *val
     if (built != VI_SUCCESS)
         return built;
 
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     return append(ctx, session, entries.data(), count, accepted);
 }
 
@@ -217,7 +221,7 @@ ViStatus karzor_fifo_push(ViSession session)
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     return push(ctx);
 }
 
@@ -260,7 +264,7 @@ ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, 
     if (built != VI_SUCCESS)
         return built;
 
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     const ViUInt32 w = ctx->written.load();
     ViStatus st = append_whole(ctx, session, entries.data(), count);
     if (st != VI_SUCCESS)
@@ -274,7 +278,7 @@ ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, 
     // failure, would keep the old words while the module got the new ones.
     // So the write is withdrawn while the carrier has taken none of it; once
     // it has (the poll thread started it in the meantime), it stands.
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
     const ViUInt32 a = ctx->acked.load();
     const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
     const ViUInt32 before = (w + kRing - a) % kRing;

@@ -428,18 +428,6 @@ bool BusEngine::controllerRunning() const
     return d_->bc.running();
 }
 
-bool BusEngine::monitorRecording() const
-{
-    auto state = d_->ctx.port.lockState();
-    return d_->monitor.recording();
-}
-
-uint32_t BusEngine::rtEnable() const
-{
-    auto state = d_->ctx.port.lockState();
-    return d_->ctx.rtEna;
-}
-
 uint64_t BusEngine::wordsCarried() const
 {
     auto state = d_->ctx.port.lockState();

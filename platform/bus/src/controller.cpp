@@ -22,27 +22,6 @@ uint32_t tableAddress(uint32_t offset)
 
 } // namespace
 
-void Controller::reset()
-{
-    phase_ = Phase::Idle;
-    wake_ = kNever;
-    pendingStart_ = kNever;
-    items_.clear();
-    pulses_.clear();
-    for (int b = 0; b < 2; ++b) {
-        segStart_[b] = segEnd_[b] = lastWordEnd_[b] = 0;
-        sentOn_[b] = false;
-        segmentOpen_[b] = false;
-    }
-    lastPauseDone_ = 0;
-    frameStart_ = 0;
-    entryBus_ = prevBus_ = -1;
-    entryCommands_[0].clear();
-    entryCommands_[1].clear();
-    prevCommands_.clear();
-    firstItemOfEntry_ = false;
-}
-
 bool Controller::start()
 {
     if (!(ctx_.comCfg & CfgBcEnable) || running())

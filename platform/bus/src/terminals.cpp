@@ -30,22 +30,6 @@ bool clean(const Word &w)
 
 } // namespace
 
-void Terminals::reset()
-{
-    for (int b = 0; b < 2; ++b) {
-        run_[b].clear();
-        transfer_[b] = Transfer{};
-    }
-    for (int rt = 0; rt < 32; ++rt) {
-        lastCommand_[rt] = 0;
-        lastBroadcast_[rt] = false;
-        for (auto &v : wrap_[rt])
-            v.clear();
-        transmitterOff_[rt][0] = transmitterOff_[rt][1] = false;
-        flagInhibited_[rt] = false;
-    }
-}
-
 Terminals::Descriptor Terminals::descriptor(int rt, uint16_t command) const
 {
     const unsigned tx = transmits(command) ? 1 : 0;

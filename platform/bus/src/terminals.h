@@ -63,7 +63,6 @@ public:
         : ctx_(ctx), line_(line), startController_(std::move(startController))
     {}
 
-    void reset();
     void onWordEnd(const Word &w);
     uint64_t answers() const { return answers_; }
 

@@ -195,24 +195,6 @@ constexpr unsigned kStampLatchShift = 24;
 constexpr uint64_t kStampDelay = 4;
 constexpr uint64_t kLatchDelay = 16;
 
-/* The packed module time stamp of the time-tag registers. */
-inline uint64_t ticksToTime48(uint64_t ticks)
-{
-    const uint64_t tick = ticks % kTicksPerSecond;
-    const uint64_t s = ticks / kTicksPerSecond;
-    const uint64_t second = s % 86400;
-    const uint64_t day = (s / 86400) % 366;
-    return tick | (second << 22) | (day << 39);
-}
-
-inline uint64_t time48ToTicks(uint64_t t48)
-{
-    const uint64_t tick = t48 & 0x3FFFFF;
-    const uint64_t second = (t48 >> 22) & 0x1FFFF;
-    const uint64_t day = (t48 >> 39) & 0x1FF;
-    return (day * 86400 + second) * kTicksPerSecond + tick;
-}
-
 /* The host's reading of a word's end (late false) or start (late true) from its stamp. */
 inline uint64_t stampToTicks(uint64_t base, uint32_t stamp, bool late)
 {
