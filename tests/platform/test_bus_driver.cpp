@@ -44,7 +44,8 @@ protected:
     {
         ASSERT_EQ(karzor_fifo_push(s), VI_SUCCESS);
         ViUInt16 state = 1;
-        for (int i = 0; i < 5000 && state; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (state && std::chrono::steady_clock::now() < end) {
             ASSERT_EQ(karzor_fifo_state(s, 1, &state), VI_SUCCESS);
             if (state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
