@@ -189,26 +189,10 @@ enum StampBit : uint32_t {
     StampResponseMark = 1u << 23,
     StampBusB = 1u << 31,
 };
-constexpr uint32_t kStampTickMask = 0x3FFFFF;
 constexpr unsigned kStampLatchShift = 24;
 /* The stamp is taken this long after the word's end, the latch this long after its start. */
 constexpr uint64_t kStampDelay = 4;
 constexpr uint64_t kLatchDelay = 16;
-
-/* The host's reading of a word's end (late false) or start (late true) from its stamp. */
-inline uint64_t stampToTicks(uint64_t base, uint32_t stamp, bool late)
-{
-    const uint64_t r = base % kTicksPerSecond;
-    const uint64_t k = stamp & kStampTickMask;
-    uint64_t t = base - r + k;
-    if (r > k)
-        t += kTicksPerSecond;
-    if (late) {
-        const uint64_t d = ((k & 0xFF) - ((stamp >> kStampLatchShift) & 0x7F)) & 0x7F;
-        t -= d;
-    }
-    return t - (late ? kLatchDelay : kStampDelay);
-}
 
 } // namespace bus
 } // namespace zorsim
