@@ -267,7 +267,9 @@ TEST_F(Ring, CloseWhileTransferringJoinsThePollThread)
         ASSERT_EQ(write(entries(20000)), 20000u);
         ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ASSERT_EQ(pollThreads(), 1u);
         ASSERT_EQ(rig.close(), VI_SUCCESS);
+        EXPECT_EQ(pollThreads(), 0u) << "round " << round;
         const size_t after = zorsim::journal().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(zorsim::journal().size(), after) << "round " << round;

@@ -47,6 +47,8 @@ ViStatus karzor_poll_start(karzor_ctx *ctx)
         return KARZOR_ERROR_THREAD;
     }
     raise_priority(ctx->poll_thread);
+    // Named, so that a poll thread outliving its session shows in a thread list.
+    pthread_setname_np(ctx->poll_thread.native_handle(), "karzor-poll");
     return VI_SUCCESS;
 }
 
