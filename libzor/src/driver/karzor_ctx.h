@@ -84,6 +84,8 @@ ViStatus reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value);
 ViStatus reg_write(ViSession session, ViUInt16 reg, ViUInt32 value);
 ViStatus mez_cmd_read(ViSession session, ViUInt16 *value);
 ViStatus mez_cmd_write(ViSession session, ViUInt16 value);
+// mez_cmd := (mez_cmd AND keep) OR set, read and written as one step.
+ViStatus mez_cmd_modify(ViSession session, ViUInt16 keep, ViUInt16 set);
 
 bool streams_option();
 bool autopush_option();

@@ -91,11 +91,7 @@ ViStatus karzor_fifo_flush(ViSession session)
         return VI_ERROR_INV_OBJECT;
     // Read and write as one step: a stream update in between would undo it.
     std::lock_guard<std::mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = mez_cmd_read(session, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return mez_cmd_write(session, static_cast<ViUInt16>(cmd | KARZOR_MEZ_CMD_HANDOVER));
+    return mez_cmd_modify(session, 0xFFFF, KARZOR_MEZ_CMD_HANDOVER);
 }
 
 } // extern "C"

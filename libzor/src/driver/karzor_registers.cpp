@@ -22,16 +22,6 @@ ViUInt32 high_offset(ViUInt16 reg)
     return 2u * reg + 32u;
 }
 
-// mez_cmd := (mez_cmd AND kept bits) OR strobe.
-ViStatus strobe(ViSession session, ViUInt16 bit)
-{
-    ViUInt16 cmd = 0;
-    ViStatus st = mez_cmd_read(session, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return mez_cmd_write(session, static_cast<ViUInt16>((cmd & KARZOR_MEZ_CMD_KEPT_BITS) | bit));
-}
-
 } // namespace
 
 ViStatus reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value)
@@ -63,6 +53,15 @@ ViStatus mez_cmd_read(ViSession session, ViUInt16 *value)
 ViStatus mez_cmd_write(ViSession session, ViUInt16 value)
 {
     return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, value);
+}
+
+ViStatus mez_cmd_modify(ViSession session, ViUInt16 keep, ViUInt16 set)
+{
+    ViUInt16 cmd = 0;
+    ViStatus st = mez_cmd_read(session, &cmd);
+    if (st < VI_SUCCESS)
+        return st;
+    return mez_cmd_write(session, static_cast<ViUInt16>((cmd & keep) | set));
 }
 
 } // namespace karzor
@@ -128,7 +127,7 @@ ViStatus karzor_ram_read(ViSession session, ViUInt32 address, ViUInt32 *value)
     ViStatus st = reg_write(session, KARZOR_REG_ACNTRL_1, address);
     if (st < VI_SUCCESS)
         return st;
-    st = strobe(session, KARZOR_MEZ_CMD_RD_STROBE);
+    st = mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, KARZOR_MEZ_CMD_RD_STROBE);
     if (st < VI_SUCCESS)
         return st;
     return reg_read(session, KARZOR_REG_ACNTRL_2, value);
@@ -146,7 +145,7 @@ ViStatus karzor_ram_write(ViSession session, ViUInt32 address, ViUInt32 value)
     st = reg_write(session, KARZOR_REG_ACNTRL_2, value);
     if (st < VI_SUCCESS)
         return st;
-    return strobe(session, KARZOR_MEZ_CMD_WR_STROBE);
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, KARZOR_MEZ_CMD_WR_STROBE);
 }
 
 ViStatus karzor_ram_read_block(ViSession session, ViUInt32 address, ViUInt32 *values, ViUInt32 count)
@@ -201,11 +200,7 @@ ViStatus karzor_sem_release(ViSession session)
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     std::lock_guard<std::mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = mez_cmd_read(session, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return mez_cmd_write(session, static_cast<ViUInt16>(cmd & (KARZOR_MEZ_CMD_KEEP | KARZOR_MEZ_CMD_STREAM)));
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEEP | KARZOR_MEZ_CMD_STREAM, 0);
 }
 
 ViStatus karzor_reset(ViSession session, ViUInt16 type)

@@ -35,11 +35,14 @@ ViUInt32 free_slots(const karzor_ctx *ctx, ViUInt32 w)
     return (ctx->acked.load() + kRing - 1 - w) % kRing;
 }
 
-// Ring entries of one write of count > 0 consecutive words from start: every
-// entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
-// host cannot hold them.
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries)
+// Builds the ring entries of one write of count > 0 consecutive words from
+// start (every entry but the last marked "more follow") and hands them to
+// `append` under the writers' lock.  KARZOR_ERROR_NO_MEMORY when the host
+// cannot hold them.
+template<class Append>
+ViStatus append_words(karzor_ctx *ctx, ViUInt32 start, const ViUInt32 *values, ViUInt32 count, Append append)
 {
+    std::vector<RingEntry> entries;
     try {
         entries.resize(count);
     } catch (const std::bad_alloc &) {
@@ -48,7 +51,8 @@ ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 co
     for (ViUInt32 i = 0; i < count; ++i)
         entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
     entries[count - 1].tag &= ~KARZOR_RING_MORE;
-    return VI_SUCCESS;
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
+    return append(entries.data());
 }
 
 // Appends up to count entries at W, split at the ring end.
@@ -106,6 +110,34 @@ ViStatus append_whole(karzor_ctx *ctx, ViSession session, const RingEntry *entri
     }
     ctx->written.store((w + count) % kRing);
     return VI_SUCCESS;
+}
+
+// append_whole, then a push; a push whose start fails withdraws the entries
+// again while the carrier has taken none of them.
+ViStatus append_whole_and_push(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count)
+{
+    const ViUInt32 w = ctx->written.load();
+    ViStatus st = append_whole(ctx, session, entries, count);
+    if (st != VI_SUCCESS)
+        return st;
+    st = push(ctx);
+    if (st >= VI_SUCCESS)
+        return st;
+
+    // The start failed, but the entries are pushed and the poll thread starts
+    // them later (its mend of a lost sub-block): the caller, told of the
+    // failure, would keep the old words while the module got the new ones.
+    // So the write is withdrawn while the carrier has taken none of it; once
+    // it has (the poll thread started it in the meantime), it stands.
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
+    const ViUInt32 a = ctx->acked.load();
+    const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
+    const ViUInt32 before = (w + kRing - a) % kRing;
+    if (taken > before)
+        return VI_SUCCESS;
+    ctx->written.store(w);
+    ctx->pushed.store(w);
+    return st;
 }
 
 } // namespace
@@ -207,13 +239,8 @@ ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *val
     if (static_cast<std::uint64_t>(start) + count - 1 > KARZOR_RING_ADDR_MASK)
         return KARZOR_ERROR_ADDRESS;
 
-    std::vector<RingEntry> entries;
-    const ViStatus built = build_write_entries(start, values, count, entries);
-    if (built != VI_SUCCESS)
-        return built;
-
-    std::lock_guard<std::mutex> writer(ctx->writer_lock);
-    return append(ctx, session, entries.data(), count, accepted);
+    return append_words(ctx, start, values, count,
+                        [&](const RingEntry *entries) { return append(ctx, session, entries, count, accepted); });
 }
 
 ViStatus karzor_fifo_push(ViSession session)
@@ -259,34 +286,8 @@ ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, 
     if (count >= kRing)
         return KARZOR_ERROR_WRITE;
 
-    std::vector<RingEntry> entries;
-    const ViStatus built = build_write_entries(start, values, count, entries);
-    if (built != VI_SUCCESS)
-        return built;
-
-    std::lock_guard<std::mutex> writer(ctx->writer_lock);
-    const ViUInt32 w = ctx->written.load();
-    ViStatus st = append_whole(ctx, session, entries.data(), count);
-    if (st != VI_SUCCESS)
-        return st;
-    st = push(ctx);
-    if (st >= VI_SUCCESS)
-        return st;
-
-    // The start failed, but the entries are pushed and the poll thread starts
-    // them later (its mend of a lost sub-block): the caller, told of the
-    // failure, would keep the old words while the module got the new ones.
-    // So the write is withdrawn while the carrier has taken none of it; once
-    // it has (the poll thread started it in the meantime), it stands.
-    std::lock_guard<std::mutex> cs(ctx->ring_cs);
-    const ViUInt32 a = ctx->acked.load();
-    const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
-    const ViUInt32 before = (w + kRing - a) % kRing;
-    if (taken > before)
-        return VI_SUCCESS;
-    ctx->written.store(w);
-    ctx->pushed.store(w);
-    return st;
+    return append_words(ctx, start, values, count,
+                        [&](const RingEntry *entries) { return append_whole_and_push(ctx, session, entries, count); });
 }
 
 } // namespace karzor

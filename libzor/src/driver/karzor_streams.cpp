@@ -16,14 +16,8 @@ constexpr ViUInt32 kInPacketSize = 500000;
 ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session)
 {
     std::lock_guard<std::mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = mez_cmd_read(session, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    ViUInt16 next = static_cast<ViUInt16>(cmd & KARZOR_MEZ_CMD_KEPT_BITS);
-    if (ctx->in_on.load() || ctx->out_on.load())
-        next |= KARZOR_MEZ_CMD_STREAM;
-    return mez_cmd_write(session, next);
+    const bool on = ctx->in_on.load() || ctx->out_on.load();
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, on ? KARZOR_MEZ_CMD_STREAM : 0);
 }
 
 ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on)
