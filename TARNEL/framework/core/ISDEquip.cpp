@@ -8,7 +8,7 @@ namespace zor::core {
 
 void ISDEquip::connect_config_to_control(ISDEquip *equip)
 {
-    QObject::connect(equip->config(), SIGNAL(was_modified()), equip->control(), SLOT(set_config_modified()));
+    QObject::connect(equip->config(), &IConfig::was_modified, equip->control(), &IHControl::set_config_modified);
 }
 
 void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)

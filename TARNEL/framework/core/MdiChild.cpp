@@ -13,6 +13,7 @@ MdiChild::MdiChild() : QWidget(nullptr)
     if (sharedMdiArea == nullptr)
         return;
     subWindow_ = sharedMdiArea->addSubWindow(this, Qt::WindowFlags());
+    subWindowAlive_ = subWindow_;
     subWindow_->installEventFilter(this);
 }
 
@@ -20,13 +21,13 @@ MdiChild::~MdiChild()
 {
     // The sub-window outlives its widget only as an empty frame: take it
     // away once control is back in the event loop.
-    if (subWindow_)
-        subWindow_->deleteLater();
+    if (QObject *sub = subWindowAlive_.data())
+        sub->deleteLater();
 }
 
 bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == subWindow_) {
+    if (watched != nullptr && watched == subWindowAlive_.data()) {
         if (event->type() == QEvent::Hide) {
             emit changingVisible(false);
         } else if (event->type() == QEvent::Show) {
@@ -42,7 +43,7 @@ void MdiChild::fitSubWindow()
 {
     if (layout() != nullptr)
         layout()->activate();
-    if (subWindow_)
+    if (subWindow() != nullptr)
         subWindow_->resize(QLayout::closestAcceptableSize(subWindow_, size()));
     fitted = true;
 }

@@ -27,7 +27,7 @@ public:
 
     // The sub-window that holds this widget; null when no MDI area was set
     // when the widget was built.
-    QMdiSubWindow *subWindow() const { return subWindow_; }
+    QMdiSubWindow *subWindow() const { return subWindowAlive_ ? subWindow_ : nullptr; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -39,9 +39,11 @@ signals:
     void changingVisible(bool visible);
 
 private:
-    // Guarded: the MDI area deletes its sub-windows (and with them this
-    // widget) when it goes first.
-    QPointer<QMdiSubWindow> subWindow_;
+    QMdiSubWindow *subWindow_ = nullptr;
+    // The MDI area deletes its sub-windows (and with them this widget) when
+    // it goes first.  A guard of the QObject base, so that the destructor
+    // never casts down to a sub-window that is already half destroyed.
+    QPointer<QObject> subWindowAlive_;
     bool fitted = false;
 };
 
