@@ -318,6 +318,16 @@ private slots:
         clickApply();
         QCOMPARE(fx.common().sync2_vrta, 31);
         QCOMPARE(lastWrite(12), qint64(0xF8));
+
+        // An address above 31 from a file is shown as 31 and applied as 31,
+        // not as 40 cut to terminal 8.
+        fx.common().sync2_vrta = 40;
+        dlg->reset();
+        QCOMPARE(edit->value(), 31);
+        zorsim::clearJournal();
+        dlg->pushToDevice();
+        QCOMPARE(fx.common().sync2_vrta, 31);
+        QCOMPARE(lastWrite(12), qint64(0xF8));
     }
 
     // Edits stay in the window until Apply; Reset throws them away; hiding
