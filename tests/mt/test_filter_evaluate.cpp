@@ -273,6 +273,14 @@ TEST_P(FilterEvaluate, OneRowPerSwitch)
                 passing.insert(n);
         }
         EXPECT_EQ(passingText(passing), passingText(row.passing)) << row.name;
+
+        // Each message on its own, with nothing read ahead.
+        std::set<quint64> alone;
+        for (quint64 n = 0; n < kTableSize; ++n) {
+            if (FilterContext(&file, &filter).evaluate(n))
+                alone.insert(n);
+        }
+        EXPECT_EQ(passingText(alone), passingText(row.passing)) << row.name << ", one context per message";
     }
 }
 
@@ -423,4 +431,24 @@ TEST(FilterEvaluateCommandWord, MatchesUsesElementZeroOnly)
     filter.command_word_filter.clear();
     for (const Case &c : cases)
         EXPECT_TRUE(context.matchesCommandWord(c.word)) << "empty vector " << std::hex << c.word;
+}
+
+TEST(FilterEvaluateEmpty, AMessageWithoutWordsIsReadLikeAnyOther)
+{
+    // Last in the trace, so nothing after it is read along with it.
+    ensureApp();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.zort"));
+    ASSERT_TRUE(writeTrace(
+        path,
+        {messageOf(WordRun(1000).cs(commandWord(5, R, 1, 1)).dw(1).cs(statusWord(5), 40)), emptyMessage(20000, false)},
+        true));
+    TraceFile file;
+    ASSERT_TRUE(file.open(path));
+    const MtFilter all;
+    EXPECT_TRUE(FilterContext(&file, &all).evaluate(1));
+    MtFilter bus;
+    bus.check_channel = true;
+    EXPECT_FALSE(FilterContext(&file, &bus).evaluate(1));
+    EXPECT_TRUE(FilterContext(&file, &bus).evaluate(0));
 }

@@ -111,8 +111,10 @@ bool FilterContext::evaluate(quint64 n)
         TraceIndexRecord record;
         if (!indexRecord(n, record))
             return false;
-        const WordRecord *words = wordsOf(n, record);
-        if (!words)
+        // A message without words has nothing to read (and an empty window
+        // has no address to hand out).
+        const WordRecord *words = record.word_count > 0 ? wordsOf(n, record) : nullptr;
+        if (record.word_count > 0 && !words)
             return false;
         MessageSummary previous;
         if (n > 0) {
