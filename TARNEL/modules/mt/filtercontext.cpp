@@ -85,7 +85,7 @@ const WordRecord *FilterContext::wordsOf(quint64 n, const TraceIndexRecord &reco
     quint64 end = endOf(record);
     if (n >= indexFirst_) {
         for (quint64 k = n - indexFirst_ + 1; k < index_.size(); ++k) {
-            const TraceIndexRecord &next = index_[std::size_t(k)];
+            const TraceIndexRecord next = index_[std::size_t(k)];
             if (next.offset != end || endOf(next) - record.offset > WORD_WINDOW * WORD_RECORD)
                 break;
             end = endOf(next);
