@@ -206,6 +206,19 @@ std::vector<MessageCase> messageCases()
          1,
          {"0000 14:07:09.250.250.00:  2026-03-05", "       {r:НФ}", "     Б {r:1111 }{b:2222}", "     {r:* НЕТ КС}"}});
 
+    // Corrupt stamps: the status word starts 30 ticks before the command
+    // word ends.
+    WordRun early = WordRun().cs(commandWord(5, T, 0, 2));
+    early.words.push_back(wordAt(statusWord(5), true, 1050));
+    cases.push_back({"response stamped before the command word ended",
+                     decode(early),
+                     0,
+                     none,
+                     1,
+                     {"0000 14:07:09.250.250.00:  2026-03-05", "     А {b:2C02} (05-1-00-02)",
+                      "       КУ \"Передать ОC\"", "     14:07:09.250.262.50:  ПАУЗА -5.50 МКС", "     O {b:2800} (НС)",
+                      "     {r:* НЕСОБЛЮДЕНИЕ МИНИМАЛЬНОЙ ПАУЗЫ}"}});
+
     // A message without words: the head and "НФ", no line end.
     Decoded empty;
     empty.m.start = 1000;
