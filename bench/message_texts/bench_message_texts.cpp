@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace tracetest;
@@ -30,6 +31,15 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time: on a shared machine the wall-clock time also
+// counts the time spent waiting for a processor.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 struct PoolEntry
@@ -102,7 +112,7 @@ constexpr quint64 kPage = 1;
 
 // Formats `total` messages: the pool again and again, one trace second
 // later each time round, so the time texts keep moving.
-double traceTexts(std::vector<PoolEntry> &pool, quint64 total, bool html, int layout, qint64 &chars)
+double traceTexts(std::vector<PoolEntry> &pool, quint64 total, bool html, int layout, qint64 &chars, double &cpu)
 {
     TraceTextFormatter f;
     f.setLayout(layout);
@@ -111,6 +121,7 @@ double traceTexts(std::vector<PoolEntry> &pool, quint64 total, bool html, int la
     tb.setHtml(html);
     chars = 0;
     const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
     for (quint64 i = 0; i < total; ++i) {
         PoolEntry &e = pool[i % pool.size()];
         const quint64 shift = (i / pool.size()) * kSecond;
@@ -126,6 +137,7 @@ double traceTexts(std::vector<PoolEntry> &pool, quint64 total, bool html, int la
         }
     }
     chars += tb.text().size();
+    cpu = cpuSeconds() - c0;
     return secondsSince(t0);
 }
 
@@ -186,10 +198,12 @@ int main(int argc, char **argv)
     for (const int layout : {0, 2}) {
         for (const bool html : {false, true}) {
             qint64 chars = 0;
-            const double s = traceTexts(pool, kTotal, html, layout, chars);
-            std::printf("trace texts, layout %d, %-5s: %llu messages in %.3f s = %.0f messages/s (%.1f MB of text)\n",
+            double cpu = 0;
+            const double s = traceTexts(pool, kTotal, html, layout, chars, cpu);
+            std::printf("trace texts, layout %d, %-5s: %llu messages in %.3f s = %.0f messages/s "
+                        "(processor time %.3f s = %.0f messages/s; %.1f MB of text)\n",
                         layout, html ? "HTML" : "plain", static_cast<unsigned long long>(kTotal), s, double(kTotal) / s,
-                        double(chars) * 2 / 1e6);
+                        cpu, double(kTotal) / cpu, double(chars) * 2 / 1e6);
         }
     }
 

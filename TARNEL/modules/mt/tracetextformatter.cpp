@@ -140,10 +140,21 @@ const QColor &wordColour(const DecodedMessage &message, unsigned index)
     return wordFlags(message, index) != 0 ? errorColour() : correctColour();
 }
 
+const QString &colonText()
+{
+    static const QString text = QStringLiteral(": ");
+    return text;
+}
+
 QString pauseText(qint64 ticks)
 {
     const Texts &t = texts();
-    return t.pausePrefix + microsecondsText(ticks) + t.pauseSuffix;
+    QString text;
+    text.reserve(32);
+    text += t.pausePrefix;
+    text += microsecondsText(ticks);
+    text += t.pauseSuffix;
+    return text;
 }
 
 bool isModeFormat(int format)
@@ -203,20 +214,24 @@ QString TraceTextFormatter::formatTraceTime(quint64 ticks) const
 {
     const LocalTime lt = localTime(ticks);
     const quint32 tick = time48_tick(ticks_to_time48(ticks));
-    QString text;
-    text.reserve(19);
-    text += dec2Text(quint16(lt.hour));
-    text += QLatin1Char(':');
-    text += dec2Text(quint16(lt.minute));
-    text += QLatin1Char(':');
-    text += dec2Text(quint16(lt.second));
-    text += QLatin1Char('.');
-    text += dec3Text(quint16(lt.msec));
-    text += QLatin1Char('.');
-    text += dec3Text(quint16(tick / 4 % 1000));
-    text += QLatin1Char('.');
-    text += dec2Text(quint16(tick % 4 * 25));
-    return text;
+    // Written digit by digit: an export formats two or three of these for
+    // every message.
+    const int fields[6] = {lt.hour, lt.minute, lt.second, lt.msec, int(tick / 4 % 1000), int(tick % 4 * 25)};
+    const int widths[6] = {2, 2, 2, 3, 3, 2};
+    const char separators[6] = {':', ':', '.', '.', '.', 0};
+    QChar out[19];
+    int n = 0;
+    for (int f = 0; f < 6; ++f) {
+        int value = fields[f];
+        for (int d = widths[f] - 1; d >= 0; --d) {
+            out[n + d] = QLatin1Char(char('0' + value % 10));
+            value /= 10;
+        }
+        n += widths[f];
+        if (separators[f] != 0)
+            out[n++] = QLatin1Char(separators[f]);
+    }
+    return QString(out, n);
 }
 
 QString TraceTextFormatter::formatTraceDate(quint64 ticks) const
@@ -239,7 +254,8 @@ void TraceTextFormatter::buildMessageText(TextBuilder &out, quint64 number, cons
     // Head: number, time, and the date (message 0) or the pause.
     out.append(zeroPaddedText(number, 4));
     out.padTo(kNoteColumn, true);
-    out.append(formatTraceTime(message.start) + QLatin1String(": "));
+    out.append(formatTraceTime(message.start));
+    out.append(colonText());
     if (layout_ == 0)
         out.newLine(kWordColumn);
     else
@@ -339,7 +355,8 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     const quint64 before = first > 0 ? time48_word_ticks(message.start, words[first - 1].stamp, false)
                                      : start - kPauseCorrection;
     out.padTo(kNoteColumn, true);
-    out.append(formatTraceTime(start) + QLatin1String(": "));
+    out.append(formatTraceTime(start));
+    out.append(colonText());
     if (layout_ == 0)
         out.newLine(kWordColumn);
     else
