@@ -1,43 +1,19 @@
 // Renders the progress window at 42 % while saving a trace as a web page,
 // and its cancel question, into renders/ in the test folder for a look by
 // eye, and checks that no text of either is cut off.
+#include "look_check.h"
 #include "modal_answerer.h"
 #include "progresswindow.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
 using zor::gui::ProgressWindow;
+using zor::test::clippedTexts;
 using zor::test::ModalAnswerer;
-
-namespace {
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/") + name + QStringLiteral(".png"));
-}
-
-QStringList clippedTexts(QWidget *root)
-{
-    QStringList clipped;
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (!l->text().isEmpty() && l->isVisibleTo(root) && !l->wordWrap()
-            && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            clipped << l->text();
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (!b->text().isEmpty() && b->isVisibleTo(root)
-            && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 2)
-            clipped << b->text();
-    return clipped;
-}
-
-} // namespace
 
 class TestProgressWindowLook : public QObject
 {
@@ -56,7 +32,7 @@ void TestProgressWindowLook::windowAt42Percent()
     QCOMPARE(w.findChild<QProgressBar *>()->value(), 42);
     QCOMPARE(w.findChild<QProgressBar *>()->text(), QStringLiteral("42%"));
     QCOMPARE(clippedTexts(&w), QStringList());
-    QVERIFY(save(&w, QStringLiteral("frame_progresswindow")));
+    QVERIFY(zor::test::saveRender(&w, QStringLiteral("frame_progresswindow")));
 }
 
 void TestProgressWindowLook::cancelQuestion()
@@ -68,7 +44,7 @@ void TestProgressWindowLook::cancelQuestion()
     bool saved = false;
     answerer.answerNextWith([&](QWidget *box) {
         clipped = clippedTexts(box);
-        saved = save(box, QStringLiteral("frame_progresswindow_question"));
+        saved = zor::test::saveRender(box, QStringLiteral("frame_progresswindow_question"));
         static_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
     });
     w.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();

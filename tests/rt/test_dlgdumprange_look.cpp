@@ -2,6 +2,7 @@
 // and a range) into renders/ in the test folder for a look by eye, and checks
 // that no text of either is cut off.
 #include "dlgdumprange.h"
+#include "look_check.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -11,35 +12,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
-namespace {
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/") + name + QStringLiteral(".png"));
-}
-
-QStringList clippedTexts(QWidget *root)
-{
-    QStringList clipped;
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (!l->text().isEmpty() && l->isVisibleTo(root) && l->width() < l->fontMetrics().horizontalAdvance(l->text()))
-            clipped << l->text();
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (!b->text().isEmpty() && b->isVisibleTo(root)
-            && b->width() < b->fontMetrics().horizontalAdvance(b->text()) + 2)
-            clipped << b->text();
-    for (QComboBox *c : root->findChildren<QComboBox *>())
-        if (c->isVisibleTo(root) && c->width() < c->fontMetrics().horizontalAdvance(c->currentText()) + 20)
-            clipped << c->currentText();
-    for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        if (e->isVisibleTo(root) && e->width() < e->fontMetrics().horizontalAdvance(e->text()) + 4)
-            clipped << e->text();
-    return clipped;
-}
-
-} // namespace
+using zor::test::clippedTexts;
+using zor::test::saveRender;
 
 class TestDlgDumpRangeLook : public QObject
 {
@@ -56,7 +30,7 @@ void TestDlgDumpRangeLook::currentTerminalOnly()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.size(), QSize(353, 130));
-    QVERIFY(save(&dialog, QStringLiteral("rt_dlgdumprange_current")));
+    QVERIFY(saveRender(&dialog, QStringLiteral("rt_dlgdumprange_current")));
     QCOMPARE(clippedTexts(&dialog), QStringList());
     // The check box sits at the top, the buttons at the bottom.
     QVERIFY(dialog.findChild<QCheckBox *>()->geometry().top() < dialog.height() / 3);
@@ -72,7 +46,7 @@ void TestDlgDumpRangeLook::range()
     // to hold them.
     QVERIFY(dialog.width() >= 353);
     QVERIFY(dialog.height() >= 130);
-    QVERIFY(save(&dialog, QStringLiteral("rt_dlgdumprange_range")));
+    QVERIFY(saveRender(&dialog, QStringLiteral("rt_dlgdumprange_range")));
     QCOMPARE(clippedTexts(&dialog), QStringList());
 }
 

@@ -4,7 +4,7 @@
 // check that no text is cut off.
 #include "settings_fixture.h"
 
-#include "clipped_texts.h"
+#include "look_check.h"
 #include "comcfg.h"
 #include "txcfg.h"
 
@@ -24,13 +24,6 @@ void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-}
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/%1.png").arg(name));
 }
 
 } // namespace
@@ -63,16 +56,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(sub));
         auto *tabs = dlg.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         settle();
-        QVERIFY(save(sub, QStringLiteral("comcfg_tab0")));
+        QVERIFY(zor::test::saveRender(sub, QStringLiteral("comcfg_tab0")));
         QCOMPARE(clippedTexts(&dlg).join(QLatin1Char(' ')), QString());
         tabs->setCurrentIndex(1);
         settle();
-        QVERIFY(save(sub, QStringLiteral("comcfg_tab1")));
+        QVERIFY(zor::test::saveRender(sub, QStringLiteral("comcfg_tab1")));
         QCOMPARE(clippedTexts(&dlg).join(QLatin1Char(' ')), QString());
         tabs->setCurrentIndex(0);
         dlg.findChild<QCheckBox *>(QStringLiteral("tmta_dis_cb"))->click();
         settle();
-        QVERIFY(save(sub, QStringLiteral("comcfg_modified")));
+        QVERIFY(zor::test::saveRender(sub, QStringLiteral("comcfg_modified")));
         QCOMPARE(clippedTexts(&dlg).join(QLatin1Char(' ')), QString());
         qInfo("sub-window %dx%d", sub->width(), sub->height());
     }
@@ -84,13 +77,13 @@ private slots:
         sub->show();
         QVERIFY(QTest::qWaitForWindowExposed(sub));
         settle();
-        QVERIFY(save(sub, QStringLiteral("txcfg_defaults")));
+        QVERIFY(zor::test::saveRender(sub, QStringLiteral("txcfg_defaults")));
         QCOMPARE(clippedTexts(&win).join(QLatin1Char(' ')), QString());
         win.set_txa_rft(50);
         win.set_txb_vpp(511);
         win.set_txb_rft(0);
         settle();
-        QVERIFY(save(sub, QStringLiteral("txcfg_index50")));
+        QVERIFY(zor::test::saveRender(sub, QStringLiteral("txcfg_index50")));
         QCOMPARE(clippedTexts(&win).join(QLatin1Char(' ')), QString());
         qInfo("sub-window %dx%d", sub->width(), sub->height());
     }

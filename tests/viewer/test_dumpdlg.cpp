@@ -2,6 +2,7 @@
 // driver library: its start state, dump files byte for byte, the fill's
 // exact range, and the mended faults: ranges past the last word address,
 // long runs with progress and Cancel, file write errors, failed fill writes.
+#include "look_check.h"
 #include "dumpdlg.h"
 #include "journal_access.h"
 #include "kd4device.h"
@@ -85,14 +86,6 @@ QString driverText(ViStatus status)
     char text[256] = {};
     karzor_error_message(VI_NULL, status, text);
     return QTextCodec::codecForName("windows-1251")->toUnicode(text);
-}
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/%1.png").arg(name))
-           && shot.scaled(shot.size() * 2).save(QStringLiteral("renders/%1_x2.png").arg(name));
 }
 
 } // namespace
@@ -545,7 +538,7 @@ void TestDumpDlg::renderBothModes()
         DumpDlg dialog(mode, 0x486040, mode == 0 ? 64 : 8192, &device_);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QVERIFY(save(&dialog, mode == 0 ? "viewer_dumpdlg_dump" : "viewer_dumpdlg_fill"));
+        QVERIFY(zor::test::saveRender(&dialog, mode == 0 ? "viewer_dumpdlg_dump" : "viewer_dumpdlg_fill", true));
         for (QLabel *l : dialog.findChildren<QLabel *>())
             if (l->isVisible()
                 && (l->width() < l->fontMetrics().horizontalAdvance(l->text().remove('&'))

@@ -1,6 +1,7 @@
 // The viewer's form: six pages, 48 labelled register edits bound to their
 // word or register numbers, sizes, fonts, buddies, focus chain, texts and the
 // order in which the text step applies them; renders of both register pages.
+#include "look_check.h"
 #include "SmartyLineEdit16.h"
 #include "SmartyLineEdit32.h"
 #include "ui_kd4window.h"
@@ -132,22 +133,6 @@ int textRoom(QLineEdit *edit)
     const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
     const QMargins m = edit->textMargins();
     return r.width() - m.left() - m.right() - 2 * 2; // QLineEdit keeps 2 pixels each side
-}
-
-QString renderDir()
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    return QStringLiteral("renders/");
-}
-
-bool save(QWidget *w, const QString &name)
-{
-    const QImage shot = w->grab().toImage();
-    if (shot.isNull())
-        return false;
-    const QImage large = shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return shot.save(renderDir() + name + QStringLiteral(".png"))
-           && large.save(renderDir() + name + QStringLiteral("_x2.png"));
 }
 
 } // namespace
@@ -582,7 +567,7 @@ void TestForm::renderRegisterPages()
         for (QLabel *l : shown->findChildren<QLabel *>())
             if (l->width() < l->fontMetrics().horizontalAdvance(l->text()) || l->height() < l->fontMetrics().height())
                 cut << l->objectName();
-        QVERIFY(save(&w, page == 0 ? "viewer_page0_r16" : "viewer_page1_r32"));
+        QVERIFY(zor::test::saveRender(&w, page == 0 ? "viewer_page0_r16" : "viewer_page1_r32", true));
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }

@@ -3,6 +3,7 @@
 // address and region, writing a cell, refreshes that only read, failed
 // reads, and the two editor faults (a refresh overwriting the typing, a
 // change of base writing the typed value elsewhere).
+#include "look_check.h"
 #include "journal_access.h"
 #include "kd4device.h"
 #include "ramview.h"
@@ -84,14 +85,6 @@ void wheel(QWidget *target, QPoint angle)
                       Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(target, &event);
-}
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/%1.png").arg(name))
-           && shot.scaled(shot.size() * 2).save(QStringLiteral("renders/%1_x2.png").arg(name));
 }
 
 } // namespace
@@ -583,7 +576,7 @@ void TestRamView::renderPage()
     field->selectAll();
     QTest::keyClicks(field, "0060C0");
     QCoreApplication::processEvents();
-    QVERIFY(save(&window, "viewer_ram_page"));
+    QVERIFY(zor::test::saveRender(&window, "viewer_ram_page", true));
 
     // Every column and row lies whole inside the grid, and eight digits fit
     // a cell and a header section.

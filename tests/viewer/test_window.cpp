@@ -3,6 +3,7 @@
 // nothing while hidden or without device), register write-back, the dump
 // and fill dialogs by page, opening and attaching, the title, visibility
 // signal and size; renders of the pages.
+#include "look_check.h"
 #include "SmartyLineEdit16.h"
 #include "SmartyLineEdit32.h"
 #include "journal_access.h"
@@ -97,14 +98,6 @@ void typeInto(QLineEdit *edit, const char *text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-}
-
-bool save(QWidget *w, const QString &name)
-{
-    QDir().mkpath(QStringLiteral("renders"));
-    const QImage shot = w->grab().toImage();
-    return !shot.isNull() && shot.save(QStringLiteral("renders/%1.png").arg(name))
-           && shot.scaled(shot.size() * 2).save(QStringLiteral("renders/%1_x2.png").arg(name));
 }
 
 } // namespace
@@ -574,7 +567,7 @@ void TestWindow::renderPages()
         tabsOf(w)->setCurrentIndex(page);
         w.refresh();
         QCoreApplication::processEvents();
-        QVERIFY(save(&w, names[page]));
+        QVERIFY(zor::test::saveRender(&w, names[page], true));
     }
 }
 

@@ -1,0 +1,8 @@
+#include "standin_tracewindow.h"
+
+#include "devicetreemodel.h"
+
+QString traceWindowFileName(const TraceWindow *window)
+{
+    return window->path;
+}

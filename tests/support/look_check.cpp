@@ -1,0 +1,96 @@
+#include "look_check.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QStyle>
+#include <QTextDocument>
+#include <QtMath>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+namespace zor::test {
+
+namespace {
+
+// Whether some ancestor up to root shows only part of the widget.
+bool cutByParents(QWidget *w, QWidget *root)
+{
+    QRect r = w->rect();
+    for (QWidget *cur = w; cur != root && cur->parentWidget() != nullptr; cur = cur->parentWidget()) {
+        r.translate(cur->pos());
+        if (!cur->parentWidget()->rect().contains(r))
+            return true;
+    }
+    return false;
+}
+
+// Rich-text labels are measured as laid out, not by their markup.
+int labelTextWidth(const QLabel *l)
+{
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        return qCeil(doc.idealWidth());
+    }
+    return l->fontMetrics().horizontalAdvance(l->text());
+}
+
+} // namespace
+
+bool saveRender(QWidget *widget, const QString &name, bool alsoDoubled)
+{
+    QDir().mkpath(QStringLiteral("renders"));
+    const QImage shot = widget->grab().toImage();
+    if (shot.isNull() || !shot.save(QStringLiteral("renders/%1.png").arg(name)))
+        return false;
+    if (!alsoDoubled)
+        return true;
+    const QImage large = shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return large.save(QStringLiteral("renders/%1_x2.png").arg(name));
+}
+
+QStringList clippedTexts(QWidget *root)
+{
+    QStringList clipped;
+    // Named by object name where there is one, else by the text itself.
+    auto name = [](const QObject *o, const QString &text) {
+        return o->objectName().isEmpty() ? text : o->objectName();
+    };
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (!l->text().isEmpty() && l->isVisibleTo(root) && !l->wordWrap()
+            && (l->width() < labelTextWidth(l) || l->height() < l->fontMetrics().height() || cutByParents(l, root)))
+            clipped << name(l, l->text());
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->text().isEmpty() || !b->isVisibleTo(root))
+            continue;
+        // The icon or the check box's indicator stands beside the text.
+        int need = b->fontMetrics().horizontalAdvance(b->text()) + 2;
+        if (qobject_cast<QCheckBox *>(b))
+            need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
+        if (!b->icon().isNull())
+            need += b->iconSize().width() + 4;
+        if (b->width() < need || b->height() < b->fontMetrics().tightBoundingRect(b->text()).height()
+            || cutByParents(b, root))
+            clipped << name(b, b->text());
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>())
+        if (c->isVisibleTo(root) && c->width() < c->fontMetrics().horizontalAdvance(c->currentText()) + 20)
+            clipped << name(c, c->currentText());
+    for (QLineEdit *e : root->findChildren<QLineEdit *>())
+        if (e->isVisibleTo(root) && e->width() < e->fontMetrics().horizontalAdvance(e->text()) + 4)
+            clipped << name(e, e->text());
+    for (QGroupBox *g : root->findChildren<QGroupBox *>())
+        if (!g->title().isEmpty() && g->isVisibleTo(root)
+            && g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8)
+            clipped << name(g, g->title());
+    return clipped;
+}
+
+} // namespace zor::test
