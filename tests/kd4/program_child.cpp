@@ -11,13 +11,16 @@
 //   mezid    the text of word 01 on the 16-bit page once it was refreshed
 //   timetag  how many different values word 03 showed
 //   modals   how many modal widgets came in all (unexpected ones included)
+//   clipped  a picture's name and the texts it shows cut off (none: empty)
 //   mark     "box" or "close" and the last journal sequence number at the
 //            moment a box was answered or the viewer was closed
 //   handles  the VISA and carrier handles still open
 //   exit     what the entry point returned (also the process's exit code)
-// With ZOR_KD4_SHOTS naming a folder, the dialog, the box and the viewer are
-// also saved there as PNG pictures of the screen.
+// With ZOR_KD4_SHOTS naming a folder, the dialog, the box and the viewer (as
+// opened and on its 16-bit page) are also saved there as PNG pictures of the
+// screen.
 #include "SmartyLineEdit16.h"
+#include "clipped_texts.h"
 #include "kd4main.h"
 #include "kd4window.h"
 #include "modal_answerer.h"
@@ -62,17 +65,21 @@ QString lastJournalSequence()
 }
 
 // Saves what the screen shows of the widget, with its title written above
-// it (the test display has no window manager to draw title bars).
+// it (the test display has no window manager to draw title bars), and
+// records which of its texts are cut off.
 void shoot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("ZOR_KD4_SHOTS");
-    if (folder.isEmpty())
-        return;
-    // Let the window system draw the widget before it is read back.
+    // Let the layouts settle and the window system draw the widget before
+    // it is measured and read back.
     QElapsedTimer drawing;
     drawing.start();
-    while (drawing.elapsed() < 500)
+    do
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!folder.isEmpty() && drawing.elapsed() < 500);
+    record({QStringLiteral("clipped"), name, zor::test::clippedTexts(widget).join(QLatin1Char(','))});
+    if (folder.isEmpty())
+        return;
     const QRect frame = widget->frameGeometry();
     const QPixmap content = QGuiApplication::platformName() == QLatin1String("xcb")
                                 ? widget->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
@@ -156,6 +163,8 @@ private:
             record({QStringLiteral("window"), window->windowTitle(),
                     window->parentWidget() == nullptr && window->isWindow() ? "toplevel" : "child",
                     tabs->tabText(tabs->currentIndex()), window->isPolling() ? "polling" : "idle"});
+            shoot(window, window->isPolling() ? QStringLiteral("kd4_viewer_opened")
+                                              : QStringLiteral("kd4_viewer_no_device_opened"));
             // The 16-bit page shows the identity word and the running clock.
             tabs->setCurrentIndex(0);
         }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +53,7 @@ struct Run
     QString mezId;
     int timeTags = 0;
     qint64 boxMark = -1, closeMark = -1;
+    QMap<QString, QString> clipped; // picture name -> texts cut off
     QString handles;
     QList<Entry> journal;
     QStringList homeFiles; // every file the run left under its home folder
@@ -103,6 +105,14 @@ public:
         QCOMPARE(file.write(text), qint64(text.size()));
     }
 
+    // Pictures of what the operator sees go into renders/ in the test
+    // folder.
+    void takePictures()
+    {
+        shots_ = QDir::current().absoluteFilePath(QStringLiteral("renders"));
+        QVERIFY(QDir().mkpath(shots_));
+    }
+
     // answer: "ok" selects the first row, "cancel" cancels the dialog.
     Run run(const char *answer, const QStringList &arguments = {})
     {
@@ -117,7 +127,10 @@ public:
         env.remove(QStringLiteral("XDG_DATA_HOME"));
         env.insert(QStringLiteral("ZOR_SIM_JOURNAL"), journal);
         env.insert(QStringLiteral("ZOR_KD4_ANSWER"), QString::fromLatin1(answer));
-        env.remove(QStringLiteral("ZOR_KD4_SHOTS"));
+        if (shots_.isEmpty())
+            env.remove(QStringLiteral("ZOR_KD4_SHOTS"));
+        else
+            env.insert(QStringLiteral("ZOR_KD4_SHOTS"), shots_);
         if (topology_.isEmpty())
             env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
         else
@@ -155,6 +168,8 @@ public:
                 r.boxMark = fields.value(1).toLongLong();
             else if (key == QLatin1String("mark") && fields.value(0) == QLatin1String("close"))
                 r.closeMark = fields.value(1).toLongLong();
+            else if (key == QLatin1String("clipped"))
+                r.clipped.insert(fields.value(0), fields.value(1));
             else if (key == QLatin1String("handles"))
                 r.handles = fields.value(0);
         }
@@ -173,6 +188,7 @@ private:
     QTemporaryDir dir_;
     QString home_;
     QString topology_;
+    QString shots_;
 };
 
 const QStringList kCarrierRow{"00", "00", "05", "05", "0FF6", "0177", "Not Avail"};
@@ -192,6 +208,14 @@ void checkModal(const QStringList &modal, const char *className, const QString &
     QCOMPARE(modal.value(4), QString::number(icon));
     if (buttons >= 0)
         QCOMPARE(modal.value(5), QString::number(buttons));
+}
+
+// Every picture named was taken, and none shows a text cut off.
+void checkWhole(const Run &r, const QStringList &pictures)
+{
+    QCOMPARE(r.clipped.keys(), pictures);
+    for (auto it = r.clipped.cbegin(); it != r.clipped.cend(); ++it)
+        QVERIFY2(it.value().isEmpty(), qPrintable(it.key() + QStringLiteral(": ") + it.value()));
 }
 
 } // namespace
@@ -274,7 +298,12 @@ private slots:
     void selectViewClose()
     {
         Start start;
-        checkViewed(start.run("ok"));
+        start.takePictures();
+        const Run r = start.run("ok");
+        checkViewed(r);
+        if (QTest::currentTestFailed())
+            return;
+        checkWhole(r, {"kd4_select_device", "kd4_viewer", "kd4_viewer_opened"});
     }
 
     void moduleThatDoesNotOpen()
@@ -282,6 +311,7 @@ private slots:
         Start start;
         start.setTopology("instrument VXI0::5::INSTR crate=0 slot=5 la=5 manufacturer=0x0FF6 model=0x0177 "
                           "mezzanines=1---\n");
+        start.takePictures();
         const Run r = start.run("ok");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.modalCount, 2);
@@ -298,6 +328,7 @@ private slots:
         QCOMPARE(r.after(r.boxMark).size(), 0);
         QCOMPARE(r.handles, QStringLiteral("0"));
         QCOMPARE(r.homeFiles, QStringList());
+        checkWhole(r, {"kd4_error_box", "kd4_select_device", "kd4_viewer_no_device", "kd4_viewer_no_device_opened"});
     }
 
     void noInstrument()

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QWidget>
+#include <QtMath>
 
 namespace zor::test {
 
