@@ -3,19 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextCodec>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-QTextCodec *cp1251()
-{
-    // Qt ships this codec in every build; a null codec would be a broken Qt.
-    static QTextCodec *const codec = QTextCodec::codecForName("windows-1251");
-    return codec;
-}
 
 std::string upToNul(const QByteArray &bytes)
 {
@@ -25,18 +17,6 @@ std::string upToNul(const QByteArray &bytes)
 constexpr char kSeparator = '/';
 
 } // namespace
-
-QString fromCp1251(const char *text)
-{
-    if (text == nullptr)
-        return QString();
-    return cp1251()->toUnicode(text, int(std::strlen(text)));
-}
-
-std::string toCp1251(const QString &text)
-{
-    return upToNul(cp1251()->fromUnicode(text));
-}
 
 QString fromLocal8BitString(const std::string &text)
 {

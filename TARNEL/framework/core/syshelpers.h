@@ -1,18 +1,14 @@
 #pragma once
 
+#include "codepage.h"
+
 #include <QString>
 
 #include <string>
 
 // Text conversions and system folders shared by the whole program.  The
-// driver, the carrier and many of the program's own literals speak
-// Windows-1251; the user interface speaks QString; file paths are byte
-// strings in the local 8-bit code page (the locale's).
-
-// Decodes a NUL-terminated Windows-1251 string; null gives an empty string.
-QString fromCp1251(const char *text);
-// Encodes in Windows-1251; the result ends at the first NUL.
-std::string toCp1251(const QString &text);
+// Windows-1251 conversions are in codepage.h; file paths are byte strings in
+// the local 8-bit code page (the locale's).
 
 // Decodes the bytes up to the first NUL in the local 8-bit code page.
 QString fromLocal8BitString(const std::string &text);

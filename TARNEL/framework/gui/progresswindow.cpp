@@ -1,6 +1,6 @@
 #include "progresswindow.h"
 
-#include "syshelpers.h"
+#include "codepage.h"
 #include "ui_progresswindow.h"
 
 #include <QApplication>

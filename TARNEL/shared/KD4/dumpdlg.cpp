@@ -1,10 +1,10 @@
 #include "dumpdlg.h"
 
+#include "codepage.h"
 #include "hextext.h"
 #include "kd4device.h"
 #include "longrun.h"
 #include "memorydump.h"
-#include "syshelpers.h"
 #include "ui_dumpdlg.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "SmartyLineEdit16.h"
 #include "SmartyLineEdit32.h"
+#include "codepage.h"
 #include "dumpdlg.h"
 #include "ramview.h"
-#include "syshelpers.h"
 #include "ui_kd4window.h"
 
 #include <QHBoxLayout>

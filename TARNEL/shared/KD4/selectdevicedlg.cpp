@@ -1,6 +1,6 @@
 #include "selectdevicedlg.h"
 
-#include "syshelpers.h"
+#include "codepage.h"
 #include "ui_selectdevicedlg.h"
 
 #include <platform/karbase.h>
