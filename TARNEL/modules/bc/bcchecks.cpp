@@ -13,20 +13,6 @@ using zor::device::wgword;
 
 namespace {
 
-const wgword *firstWord(const BcMessage *m)
-{
-    if (!m->commandwords.empty())
-        return &m->commandwords.front();
-    if (!m->datawords.empty())
-        return &m->datawords.front();
-    return nullptr;
-}
-
-std::uint64_t wordCount(const BcMessage *m)
-{
-    return std::uint64_t(m->commandwords.size()) + m->datawords.size();
-}
-
 // The word at (isData, index), or null past its list.
 const wgword *wordAt(const BcMessage *m, bool isData, int index)
 {

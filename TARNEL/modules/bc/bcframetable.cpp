@@ -13,20 +13,6 @@ namespace bcframe {
 
 namespace {
 
-const wgword *firstWord(const BcMessage *m)
-{
-    if (!m->commandwords.empty())
-        return &m->commandwords.front();
-    if (!m->datawords.empty())
-        return &m->datawords.front();
-    return nullptr;
-}
-
-std::uint64_t wordCount(const BcMessage *m)
-{
-    return std::uint64_t(m->commandwords.size()) + m->datawords.size();
-}
-
 const BcMessage *previousOf(const std::vector<BcMessage *> &messages, std::size_t i)
 {
     return messages[i == 0 ? messages.size() - 1 : i - 1];

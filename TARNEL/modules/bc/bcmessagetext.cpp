@@ -3,40 +3,17 @@
 #include "bccontrol.h"
 #include "bcwords.h"
 #include "fieldtexts.h"
+#include "messagelayout.h"
 #include "syshelpers.h"
 
 #include <QColor>
 
+using namespace msglayout;
 using zor::core::TextBuilder;
 using zor::device::BcMessage;
 using zor::device::wgword;
 
 namespace {
-
-// Right margin and data words per line of each width mode.
-constexpr int kWidths[3] = {26, 46, 86};
-constexpr int kWordsPerLine[3] = {4, 8, 16};
-// Where the command words, data words and wrapped continuations start, and
-// where the warnings stand.
-constexpr int kWordColumn = 7;
-constexpr int kNoteColumn = 5;
-
-int validMode(int mode)
-{
-    return mode >= 0 && mode <= 2 ? mode : 0;
-}
-
-const QColor &errorColour()
-{
-    static const QColor red(Qt::red);
-    return red;
-}
-
-const QColor &correctColour()
-{
-    static const QColor blue(Qt::blue);
-    return blue;
-}
 
 // The message's texts, decoded from Windows-1251 once.
 struct Texts
@@ -73,28 +50,19 @@ bool isModeFormat(int format)
            || format == gost::MF_BRCST_MODE || format == gost::MF_BRCST_MODE_DATA;
 }
 
-const wgword *firstWord(const BcMessage *m)
-{
-    if (!m->commandwords.empty())
-        return &m->commandwords.front();
-    if (!m->datawords.empty())
-        return &m->datawords.front();
-    return nullptr;
-}
-
 } // namespace
 
 BcMessageText::BcMessageText(const BcControl *control) : control_(control) {}
 
 void BcMessageText::setWidthMode(int mode)
 {
-    widthMode_ = validMode(mode);
-    width_ = kWidths[widthMode_];
+    widthMode_ = validWidthMode(mode);
+    width_ = kLineWidths[widthMode_];
 }
 
 QString BcMessageText::widthSample(int mode)
 {
-    return QString(kWidths[validMode(mode)], QLatin1Char('A'));
+    return QString(kLineWidths[validWidthMode(mode)], QLatin1Char('A'));
 }
 
 void BcMessageText::write(TextBuilder &tb, quint16 row, const BcMessage *message) const

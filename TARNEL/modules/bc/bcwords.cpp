@@ -1,5 +1,6 @@
 #include "bcwords.h"
 
+#include "bc_message.h"
 #include "command_word.h"
 
 namespace {
@@ -26,4 +27,18 @@ zor::device::wgword make_data_item(std::uint16_t value, bool busB, bool fromEnd)
     w.co_da = value;
     w.wg_pw = itemControl(busB, fromEnd);
     return w;
+}
+
+const zor::device::wgword *firstWord(const zor::device::BcMessage *m)
+{
+    if (!m->commandwords.empty())
+        return &m->commandwords.front();
+    if (!m->datawords.empty())
+        return &m->datawords.front();
+    return nullptr;
+}
+
+std::uint64_t wordCount(const zor::device::BcMessage *m)
+{
+    return std::uint64_t(m->commandwords.size()) + m->datawords.size();
 }

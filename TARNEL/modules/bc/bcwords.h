@@ -17,6 +17,10 @@
 
 #include "wgword.h"
 
+namespace zor::device {
+class BcMessage;
+}
+
 #include <cstdint>
 
 namespace bcword {
@@ -62,3 +66,9 @@ zor::device::wgword make_command_item(std::uint8_t address, bool transmit, std::
                                       bool busB, bool fromEnd);
 // A data word item: co_da the value (c_d clear); wg_pw as for a command item.
 zor::device::wgword make_data_item(std::uint16_t value, bool busB, bool fromEnd);
+
+// A message's first item: its first command word, else its first data word;
+// null for a message without words.
+const zor::device::wgword *firstWord(const zor::device::BcMessage *m);
+// How many items a message holds, command and data words together.
+std::uint64_t wordCount(const zor::device::BcMessage *m);

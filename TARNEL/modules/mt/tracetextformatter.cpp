@@ -1,6 +1,7 @@
 #include "tracetextformatter.h"
 
 #include "fieldtexts.h"
+#include "messagelayout.h"
 #include "syshelpers.h"
 #include "textbuilder.h"
 #include "time48.h"
@@ -10,36 +11,14 @@
 
 #include <array>
 
+using namespace msglayout;
 using zor::core::TextBuilder;
 
 namespace {
 
-constexpr int kWidths[3] = {26, 46, 86};
-constexpr int kWordsPerRow[3] = {4, 8, 16};
-// Columns: the bus letter, the time texts and the error lines stand at 5;
-// words, fields and wrapped continuations start at 7.
-constexpr int kNoteColumn = 5;
-constexpr int kWordColumn = 7;
 // What the module's stamps leave out of a pause: the 2 us between the end
 // stamp of one word and the start stamp of the next.
 constexpr qint64 kPauseCorrection = 8;
-
-int validLayout(int layout)
-{
-    return layout >= 0 && layout <= 2 ? layout : 0;
-}
-
-const QColor &errorColour()
-{
-    static const QColor red(Qt::red);
-    return red;
-}
-
-const QColor &correctColour()
-{
-    static const QColor blue(Qt::blue);
-    return blue;
-}
 
 struct ErrorLine
 {
@@ -173,8 +152,8 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 void TraceTextFormatter::setLayout(int layout)
 {
-    layout_ = validLayout(layout);
-    lineWidth_ = kWidths[layout_];
+    layout_ = validWidthMode(layout);
+    lineWidth_ = kLineWidths[layout_];
 }
 
 void TraceTextFormatter::setBaseTime(qint64 msecsSinceEpoch)
@@ -185,7 +164,7 @@ void TraceTextFormatter::setBaseTime(qint64 msecsSinceEpoch)
 
 QString TraceTextFormatter::sampleText(int layout)
 {
-    return QString(kWidths[validLayout(layout)], QLatin1Char('A'));
+    return QString(kLineWidths[validWidthMode(layout)], QLatin1Char('A'));
 }
 
 TraceTextFormatter::LocalTime TraceTextFormatter::localTime(quint64 ticks) const
@@ -421,7 +400,7 @@ void TraceTextFormatter::appendWordRows(TextBuilder &out, const DecodedMessage &
         out.append(busLetterText(words[first].isBusB()));
     }
     out.padTo(kWordColumn, true);
-    const unsigned perRow = unsigned(kWordsPerRow[layout_]);
+    const unsigned perRow = unsigned(kWordsPerLine[layout_]);
     const QColor *current = nullptr;
     for (unsigned k = 0; k < count; ++k) {
         if (k > 0) {
