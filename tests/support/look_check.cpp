@@ -39,7 +39,8 @@ int labelTextWidth(const QLabel *l)
         doc.setHtml(l->text());
         return qCeil(doc.idealWidth());
     }
-    return l->fontMetrics().horizontalAdvance(l->text());
+    // A plain text of several lines is as wide as its widest line.
+    return l->fontMetrics().size(0, l->text()).width();
 }
 
 } // namespace
