@@ -40,7 +40,10 @@ int labelTextWidth(const QLabel *l)
         return qCeil(doc.idealWidth());
     }
     // A plain text of several lines is as wide as its widest line.
-    return l->fontMetrics().size(0, l->text()).width();
+    int widest = 0;
+    for (const QString &line : l->text().split(QLatin1Char('\n')))
+        widest = qMax(widest, l->fontMetrics().horizontalAdvance(line));
+    return widest;
 }
 
 } // namespace
