@@ -39,7 +39,11 @@ int labelTextWidth(const QLabel *l)
         doc.setHtml(l->text());
         return qCeil(doc.idealWidth());
     }
-    return l->fontMetrics().horizontalAdvance(l->text());
+    // A plain text of several lines is as wide as its widest line.
+    int widest = 0;
+    for (const QString &line : l->text().split(QLatin1Char('\n')))
+        widest = qMax(widest, l->fontMetrics().horizontalAdvance(line));
+    return widest;
 }
 
 } // namespace
