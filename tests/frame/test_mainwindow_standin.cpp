@@ -57,6 +57,20 @@ QString traceWindowFileName(const TraceWindow *window)
     return window->path;
 }
 
+// A bus controller window with the frame export the controller's window
+// will have.
+class ExportingWindow : public zor::core::SDWindow
+{
+    Q_OBJECT
+public:
+    explicit ExportingWindow(zor::core::ISDEquip *equip) : SDWindow(equip) {}
+    static int exports;
+
+public slots:
+    void exportFrame() { ++exports; }
+};
+int ExportingWindow::exports = 0;
+
 namespace {
 
 void installTraceFactory(bool on)
@@ -85,6 +99,7 @@ private slots:
     void standInsBuildAndClose();
     void traceWindowOpenedShownAndClosed();
     void traceWindowOpenAtDestruction();
+    void frameExportFollowsTheWindow();
 
 private:
     void build()
@@ -246,6 +261,30 @@ void TestMainWindowStandIn::traceWindowOpenAtDestruction()
     window.reset();
     QCOMPARE(TraceWindow::destroyed, before + 2);
     QVERIFY(zor::gui::deviceTreeModel == nullptr);
+}
+
+// Save frame is offered once the controller's window can export its frame,
+// and reaches that window after every rebuild.
+void TestMainWindowStandIn::frameExportFollowsTheWindow()
+{
+    using BcEquip = zor::core::ISDEquipImpl<zor::device::BcConfig, BcControl, BcWindow>;
+    zor::core::RoleFactories &f = BcEquip::factories();
+    f.create_window = [](zor::core::ISDEquip *e) -> zor::core::SDWindow * { return new ExportingWindow(e); };
+    build();
+    const Ui_MainWindow &form = *window->form();
+    QVERIFY(form.acSaveFrame->isEnabled());
+    QVERIFY(!form.acSaveTrace->isEnabled());
+    ExportingWindow::exports = 0;
+    form.acSaveFrame->trigger();
+    QCOMPARE(ExportingWindow::exports, 1);
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(path("next.zorcfg")));
+    window->new_();
+    QCOMPARE(answerer.unexpected(), 0);
+    form.acSaveFrame->trigger();
+    QCOMPARE(ExportingWindow::exports, 2); // the new window's only: the old one's connection went with it
+    window->close();
 }
 
 QTEST_MAIN(TestMainWindowStandIn)
