@@ -482,7 +482,7 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(terminalsInFile(start), (QList<int>{6, 3}));
 }
 
-// The file in use cannot be written.  New and open stop before anything is
+// The file in use cannot be written.  Save says so; new and open stop before anything is
 // torn down; save as goes on, as the way out.
 void TestMainWindowFiles::unsavableOldFile()
 {
@@ -494,11 +494,19 @@ void TestMainWindowFiles::unsavableOldFile()
     zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
     zor::test::ModalAnswerer answerer;
 
+    currentConfig()->rt.at(0)->set_modified(true);
+    answerer.answerNext(QMessageBox::Ok);
+    window->save();
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+    QVERIFY(answerer.records().at(0).text.contains(start));
+    QVERIFY(currentConfig()->rt.at(0)->is_modified());
+
     answerer.answerNextWith(chooseFile(path("fresh.zorcfg")));
     answerer.answerNext(QMessageBox::Ok);
     window->new_();
-    QCOMPARE(answerer.records().size(), 2);
-    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.records().at(2).title, utf8("Ошибка"));
     QCOMPARE(sessionFile(), start);
     QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
     QVERIFY(!QFile::exists(path("fresh.zorcfg")));
@@ -506,7 +514,7 @@ void TestMainWindowFiles::unsavableOldFile()
     answerer.answerNextWith(chooseFile(path("way_out")));
     answerer.answerNext(QMessageBox::Ok);
     window->saveAs();
-    QCOMPARE(answerer.records().size(), 4);
+    QCOMPARE(answerer.records().size(), 5);
     QCOMPARE(sessionFile(), path("way_out.zorcfg"));
     QCOMPARE(terminalsInFile(path("way_out.zorcfg")), QList<int>{5});
     QCOMPARE(storedKey(), path("way_out.zorcfg"));
