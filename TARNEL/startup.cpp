@@ -1,12 +1,16 @@
 #include "startup.h"
 
+#include "bc_role.h"
 #include "devicesession.h"
+#include "mainwindow.h"
+#include "rt_role.h"
 #include "selectdevicedlg.h"
+#include "settingswindows.h"
+#include "standinroles.h"
 #include "syshelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -47,13 +51,15 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     return true;
 }
 
-// Stands in for the main window until it arrives: an empty window titled by
-// the display name; closing it ends the event loop.
-std::unique_ptr<QMainWindow> createMainWindow()
+// Every role and window the main window binds, before it builds them: the
+// settings windows, the terminals' and the controller's own factories, and
+// stand-ins for the roles that have none yet (the monitor).
+void installFactories()
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QGuiApplication::applicationDisplayName());
-    return window;
+    installSettingsWindows();
+    installRtRole();
+    installBcRole();
+    installStandInRoles();
 }
 
 } // namespace
@@ -95,7 +101,8 @@ int runWorkbench(QApplication &application)
                                                    .arg(fromLocal8BitString(session.confFile()->file_name())));
 
     timerResolutionGuard timerResolution;
-    std::unique_ptr<QMainWindow> window = createMainWindow();
+    installFactories();
+    auto window = std::make_unique<zor::gui::MainWindow>();
     window->show();
     const int exitCode = application.exec();
     window.reset();
