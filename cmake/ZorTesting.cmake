@@ -23,11 +23,19 @@ function(zor_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
+endfunction()
+
+# zor_test_properties(<test> <label> <timeout>)
+#
+# The label, time-out, working folder and environment (offscreen platform,
+# pinned locale and time zone, a home of the test's own) of one CTest test.
+function(zor_test_properties test label timeout)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${T_LABEL}"
-    TIMEOUT ${T_TIMEOUT}
+  set_tests_properties(${test} PROPERTIES
+    LABELS "${label}"
+    TIMEOUT ${timeout}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
