@@ -142,5 +142,7 @@ function(zor_add_fuzz name)
         -DRUNS=${F_RUNS}
         -P ${ZOR_FUZZ_RUN_SCRIPT})
     zor_test_properties(${base}_fuzz ${F_LABEL} 600)
+    # The fuzz program has ASan whatever this build's ZOR_SANITIZE.
+    set_property(TEST ${base}_fuzz APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
   endif()
 endfunction()

@@ -26,18 +26,27 @@ function(zor_add_test name)
   zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
 endfunction()
 
+# LeakSanitizer's options for programs built with ASan: the suppressions of
+# the leaks inside Qt's offscreen platform plugin (see the file).
+set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_suppressions=0")
+
 # zor_test_properties(<test> <label> <timeout>)
 #
 # The label, time-out, working folder and environment (offscreen platform,
-# pinned locale and time zone, a home of the test's own) of one CTest test.
+# pinned locale and time zone, a home of the test's own, in the sanitizer
+# builds the LeakSanitizer options) of one CTest test.
 function(zor_test_properties test label timeout)
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(NOT ZOR_SANITIZE STREQUAL "")
+    list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
+  endif()
   set_tests_properties(${test} PROPERTIES
     LABELS "${label}"
     TIMEOUT ${timeout}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "${env}")
 endfunction()
 
 # zor_add_bench(<name> SOURCES ... [LIBRARIES ...] [PLAIN])
