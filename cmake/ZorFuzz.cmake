@@ -23,14 +23,9 @@
 # fixed seed, starting from CORPUS (cmake/ZorFuzzRun.cmake).  ZOR_FUZZ=OFF
 # leaves the sub-build out.
 #
-# A long run by hand, e.g. four workers until 10 million inputs ran
-# (options are libFuzzer's; new inputs land in the first folder, crashes in
-# the artifact prefix):
-#   cmake --build build
-#   mkdir -p /tmp/fuzz-new /tmp/fuzz-crashes
-#   build/fuzz-clang/fuzz/model_conffile_fuzz -fork=4 -runs=10000000 \
-#     -artifact_prefix=/tmp/fuzz-crashes/ /tmp/fuzz-new tests/model/fuzz/conffile
-# Every crash found becomes a file of the corpus folder, with its mend.
+# A long run by hand (many workers, millions of inputs): README.md, under
+# "Building and testing".  Every crash found becomes a file of the corpus
+# folder, with its mend.
 
 option(ZOR_FUZZ "Build the fuzz programs with clang and libFuzzer when they are installed" ON)
 
