@@ -1,6 +1,13 @@
 #include "syshelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +33,81 @@ TEST(Cp1251, EncodingEndsAtTheFirstNul)
     text.append(QChar(0));
     text.append(QStringLiteral("tail"));
     EXPECT_EQ(toCp1251(text), std::string(kRefusal1251));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SysHelpers, AppendBackslashAddsTheSeparatorOnce)
+{
+    const struct
+    {
+        const char *path, *expected;
+    } cases[] = {
+        {"/data/", "/data/"}, {"/data", "/data/"}, {"", "/"}, {"/", "/"}, {"relative", "relative/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(appendBackslash(c.path), c.expected) << c.path;
+}
+
+// The tests run with a UTF-8 locale, so the local 8-bit code page is UTF-8.
+TEST(SysHelpers, Local8BitConversionsEndAtTheFirstNul)
+{
+    const std::string refusal = "\xD0\x9E\xD1\x82\xD0\xBA\xD0\xB0\xD0\xB7"; // "Отказ" in UTF-8
+    EXPECT_EQ(fromLocal8BitString(refusal), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromLocal8BitString(refusal + std::string("\0tail", 5)), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromLocal8BitString(std::string()), QString());
+    QString text = QString::fromUtf8("Отказ");
+    text.append(QChar(0));
+    text.append(QStringLiteral("tail"));
+    EXPECT_EQ(toLocal8BitString(text), refusal);
+    EXPECT_EQ(fromCString(refusal.c_str()), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromCString(nullptr), QString());
+}
+
+TEST(SysHelpers, MakePathCreatesEveryMissingParent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    EXPECT_EQ(makePath(root + "/a/b/c"), root + "/a/b/c");
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/a/b/c")).isDir());
+    EXPECT_EQ(makePath(root + "/a/b/c"), root + "/a/b/c"); // already there
+    QFile file(dir.path() + QStringLiteral("/plain"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(makePath(root + "/plain"), "");
+    EXPECT_EQ(makePath(root + "/plain/below"), "");
+    EXPECT_EQ(makePath(""), "");
+}
+
+TEST(SysHelpers, FoldersOfThisSystem)
+{
+    const std::string home = qgetenv("HOME").toStdString();
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(currentDriveRoot(), "/");
+    EXPECT_EQ(windowsDir(), "");
+    EXPECT_EQ(tempDir(), QDir::tempPath().toStdString());
+    EXPECT_EQ(specialFolderPath(kCsidlPersonal), home + "/Documents");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home + "/Documents")).isDir());
+    EXPECT_EQ(specialFolderPath(7), ""); // no counterpart here
+    const std::string appData = specialFolderPath(kCsidlAppData);
+    EXPECT_EQ(appData.rfind(home + "/", 0), 0u) << appData;
+    EXPECT_EQ(appDataDir(), appData);
+    EXPECT_EQ(programDataDir(), home + "/Documents/TARNEL");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home + "/Documents/TARNEL")).isDir());
+}
+
+TEST(SysHelpers, EnvValueIsNullWhenUnsetOrEmpty)
+{
+    ASSERT_EQ(setenv("ZOR_TEST_ENV_VALUE", "x y", 1), 0);
+    ASSERT_NE(envValue("ZOR_TEST_ENV_VALUE"), nullptr);
+    EXPECT_STREQ(envValue("ZOR_TEST_ENV_VALUE"), "x y");
+    ASSERT_EQ(setenv("ZOR_TEST_ENV_VALUE", "", 1), 0);
+    EXPECT_EQ(envValue("ZOR_TEST_ENV_VALUE"), nullptr);
+    ASSERT_EQ(unsetenv("ZOR_TEST_ENV_VALUE"), 0);
+    EXPECT_EQ(envValue("ZOR_TEST_ENV_VALUE"), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,28 @@
 #include "IRtConfig.h"
 #include "ISDConfig.h"
 
+#include <libzor/zor.h>
+#include <platform/karbase.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+static_assert(std::is_same_v<ViSession, std::uint32_t>, "the session stores VISA handles as 32-bit numbers");
+static_assert(std::is_same_v<ViStatus, std::int32_t>, "statuses are 32-bit signed numbers");
+
+namespace {
+
+// "Неизвестная ошибка" in Windows-1251, as the drivers' own texts are.
+const char kUnknownError[] = "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0";
+
+// The type character of the bus-interface mezzanine in the low byte of the
+// carrier's type answer.
+constexpr unsigned kMezzanineType = '3';
+
+} // namespace
+
 DeviceSession &DeviceSession::instance()
 {
     static DeviceSession session;
@@ -11,7 +33,111 @@ DeviceSession &DeviceSession::instance()
 
 DeviceSession::DeviceSession() : confFile_(&config_) {}
 
-DeviceSession::~DeviceSession() = default;
+DeviceSession::~DeviceSession()
+{
+    close();
+}
+
+std::int32_t DeviceSession::open(std::string resource)
+{
+    // A call that fails may still have written a handle (a positive status
+    // is a warning after success): every step closes what its own call
+    // wrote, else a failed open would leave a session open and stored.
+    const auto closeCarrier = [this] {
+        if (carrierSession_ != VI_NULL)
+            karbase_close(carrierSession_);
+        carrierSession_ = VI_NULL;
+    };
+    const auto closeDriver = [this] {
+        if (driverSession_ != VI_NULL)
+            karzor_close(driverSession_);
+        driverSession_ = VI_NULL;
+    };
+
+    ViSession carrier = VI_NULL;
+    ViStatus status = karbase_init(resource.c_str(), 1, 1, &carrier);
+    carrierSession_ = carrier;
+    if (status != VI_SUCCESS) {
+        closeCarrier();
+        return status;
+    }
+
+    ViUInt16 position = 1;
+    for (ViUInt16 p = 1; p <= 4; ++p) {
+        ViUInt16 present = 0, type = 0;
+        status = karbase_m_type_q(carrierSession_, p, &present, &type);
+        if (status < VI_SUCCESS) {
+            closeCarrier();
+            return status;
+        }
+        if (present != 0 && (type & 0xFFu) == kMezzanineType) {
+            position = p;
+            break;
+        }
+    }
+
+    ViSession driver = VI_NULL;
+    status = karzor_init(resource.c_str(), 1, 1, &driver);
+    driverSession_ = driver;
+    if (status != VI_SUCCESS) {
+        closeDriver();
+        closeCarrier();
+        return status;
+    }
+
+    status = karzor_attach(driverSession_, carrierSession_, position, 1, 1);
+    if (status != VI_SUCCESS) {
+        closeDriver();
+        closeCarrier();
+        return status;
+    }
+
+    zor_session *memory = nullptr;
+    status = zor_create(&memory, driverSession_);
+    if (status != 0) {
+        if (memory != nullptr)
+            zor_destroy(memory);
+        closeDriver();
+        closeCarrier();
+        return status;
+    }
+    memorySession_ = memory;
+
+    // Both are 16-bit attributes; a failed read keeps the number as it was.
+    ViInt16 number = 0;
+    if (viGetAttribute(carrierSession_, VI_ATTR_MAINFRAME_LA, &number) >= VI_SUCCESS)
+        crate_ = number;
+    number = 0;
+    if (viGetAttribute(carrierSession_, VI_ATTR_SLOT, &number) >= VI_SUCCESS)
+        slot_ = number;
+    return VI_SUCCESS;
+}
+
+std::int32_t DeviceSession::close()
+{
+    if (!isOpen())
+        return VI_SUCCESS;
+    if (memorySession_ != nullptr)
+        zor_destroy(memorySession_);
+    memorySession_ = nullptr;
+    const ViStatus driverStatus = karzor_close(driverSession_);
+    driverSession_ = VI_NULL;
+    const ViStatus carrierStatus = carrierSession_ != VI_NULL ? karbase_close(carrierSession_) : VI_SUCCESS;
+    carrierSession_ = VI_NULL;
+    return driverStatus != VI_SUCCESS ? driverStatus : carrierStatus;
+}
+
+std::string DeviceSession::errorText(std::int32_t status) const
+{
+    char text[KARZOR_TEXT_BUFLEN] = {};
+    if (karzor_error_message(driverSession_, status, text) != VI_SUCCESS
+        && karbase_error_message(carrierSession_, status, text) != VI_SUCCESS)
+        std::snprintf(text, sizeof text, "%s", kUnknownError);
+    text[sizeof text - 1] = '\0'; // the drivers' texts are outside input
+    char code[16];
+    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(status));
+    return std::string(text) + " (" + code + ")";
+}
 
 std::string DeviceSession::name(char separator) const
 {
@@ -67,6 +193,46 @@ bool DeviceSession::rtNumberInUse(unsigned n)
     return inUse;
 }
 
+void DeviceSession::createGui()
+{
+    createCommonWindows(&config_.common);
+    forEachEquip([](zor::core::ISDEquip *e) { e->create(); });
+}
+
+void DeviceSession::destroyGui()
+{
+    destroyCommonWindows(&config_.common);
+    forEachEquip([](zor::core::ISDEquip *e) { e->destroy(); });
+}
+
+CommonWindowFactories &DeviceSession::commonWindowFactories()
+{
+    static CommonWindowFactories factories;
+    return factories;
+}
+
+void DeviceSession::createCommonWindows(zor::device::CommonConfig *common)
+{
+    const CommonWindowFactories &f = commonWindowFactories();
+    // A window without its destroyer could never be deleted again.
+    if ((f.create_com_cfg_dlg && !f.destroy_com_cfg_dlg) || (f.create_tx_cfg && !f.destroy_tx_cfg))
+        throw std::logic_error("DeviceSession: a settings window is installed without its destroyer");
+    ComCfgDlg *settings = f.create_com_cfg_dlg ? f.create_com_cfg_dlg(this, common) : nullptr;
+    common->set_windows(settings, common->tx_cfg());
+    TxCfg *transmitters = f.create_tx_cfg ? f.create_tx_cfg(this, common) : nullptr;
+    common->set_windows(settings, transmitters);
+}
+
+void DeviceSession::destroyCommonWindows(zor::device::CommonConfig *common)
+{
+    const CommonWindowFactories &f = commonWindowFactories();
+    if (common->com_cfg_dlg() != nullptr && f.destroy_com_cfg_dlg)
+        f.destroy_com_cfg_dlg(common->com_cfg_dlg());
+    if (common->tx_cfg() != nullptr && f.destroy_tx_cfg)
+        f.destroy_tx_cfg(common->tx_cfg());
+    common->set_windows(nullptr, nullptr);
+}
+
 DeviceSession *currentSession()
 {
     return &DeviceSession::instance();
@@ -75,4 +241,14 @@ DeviceSession *currentSession()
 zor::device::Config *currentConfig()
 {
     return DeviceSession::instance().config();
+}
+
+std::uint32_t currentDriverSession()
+{
+    return DeviceSession::instance().driverSession();
+}
+
+zor_session *currentMemorySession()
+{
+    return DeviceSession::instance().memorySession();
 }

@@ -11,6 +11,20 @@ namespace zor::core {
 class ISDEquip;
 }
 struct zor_session;
+class DeviceSession;
+
+// How the two settings windows are made and disposed of.  The settings module
+// installs them (DeviceSession::commonWindowFactories()) as a role installs
+// its RoleFactories; a window whose creator is not installed is not built and
+// its pointer in the common configuration stays null.  Each creator needs its
+// destroyer, which deletes through the virtual destructor and accepts null.
+struct CommonWindowFactories
+{
+    ComCfgDlg *(*create_com_cfg_dlg)(DeviceSession *session, zor::device::CommonConfig *common) = nullptr;
+    void (*destroy_com_cfg_dlg)(ComCfgDlg *window) = nullptr;
+    TxCfg *(*create_tx_cfg)(DeviceSession *session, zor::device::CommonConfig *common) = nullptr;
+    void (*destroy_tx_cfg)(TxCfg *window) = nullptr;
+};
 
 // The one session of the process with its module: the whole configuration
 // with the file that holds it, and the hardware sessions (carrier, driver,
@@ -20,11 +34,26 @@ class DeviceSession
 public:
     using EquipFunction = std::function<void(zor::core::ISDEquip *)>;
 
-    // Built at the first call, destroyed at process exit.
+    // Built at the first call, destroyed at process exit (closing the
+    // module).
     static DeviceSession &instance();
 
     DeviceSession(const DeviceSession &) = delete;
     DeviceSession &operator=(const DeviceSession &) = delete;
+
+    // Opens the carrier, finds the bus-interface mezzanine at positions 1..4
+    // (position 1 when none is found), opens and attaches the driver session,
+    // creates the memory manager and reads crate and slot.  0 on success;
+    // otherwise the failing call's status, with every session opened on the
+    // way closed again.
+    std::int32_t open(std::string resource);
+    // Closes the memory manager, the driver session and the carrier; 0 and
+    // nothing done when not open.  The first non-zero of the driver's and
+    // the carrier's close statuses.
+    std::int32_t close();
+    // The Windows-1251 text of a status from the driver or the carrier
+    // ("Неизвестная ошибка" when neither knows it), then " (%08X)".
+    std::string errorText(std::int32_t status) const;
 
     zor::device::Config *config() { return &config_; }
     qvo::io::ConfFile *confFile() { return &confFile_; }
@@ -57,6 +86,18 @@ public:
     // Whether some remote terminal has the address n.
     bool rtNumberInUse(unsigned n);
 
+    // The settings windows, then every equipment's control object and window
+    // (forward order).
+    void createGui();
+    // The settings windows, then every equipment's window and control object
+    // (forward order).
+    void destroyGui();
+    // Builds the installed settings windows into the common configuration.
+    void createCommonWindows(zor::device::CommonConfig *common);
+    // Deletes both settings windows and clears their pointers.
+    void destroyCommonWindows(zor::device::CommonConfig *common);
+    static CommonWindowFactories &commonWindowFactories();
+
 private:
     DeviceSession();
     ~DeviceSession();
@@ -72,3 +113,5 @@ private:
 
 DeviceSession *currentSession();
 zor::device::Config *currentConfig();
+std::uint32_t currentDriverSession();
+zor_session *currentMemorySession();

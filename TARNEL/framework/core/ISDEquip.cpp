@@ -2,12 +2,13 @@
 
 #include "IHControl.h"
 #include "ISDConfig.h"
+#include "SDWindow.h"
 
 namespace zor::core {
 
 void ISDEquip::connect_config_to_control(ISDEquip *equip)
 {
-    QObject::connect(equip->config(), SIGNAL(was_modified()), equip->control(), SLOT(set_config_modified()));
+    QObject::connect(equip->config(), &IConfig::was_modified, equip->control(), &IHControl::set_config_modified);
 }
 
 void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
@@ -21,8 +22,12 @@ void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDW
 
 void ISDEquip::destroy_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
 {
-    if (win && factories.destroy_window)
-        factories.destroy_window(win);
+    if (win) {
+        if (factories.destroy_window)
+            factories.destroy_window(win);
+        else
+            delete win;
+    }
     win = nullptr;
     if (ctl) {
         if (factories.destroy_control)

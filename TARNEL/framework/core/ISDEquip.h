@@ -17,7 +17,10 @@ class SDWindow;
 class ISDEquip;
 
 // How one role makes and disposes of its control object and window.  The
-// destroyers delete through the objects' virtual destructors and accept null.
+// destroyers delete through the objects' virtual destructors and accept null;
+// a destroyer left out is a plain delete.  A role installs its factories with
+//   ISDEquipImpl<Cfg, Ctl, Win>::factories() = RoleFactories{...};
+// before the device session builds the user interface.
 struct RoleFactories
 {
     IHControl *(*create_control)(ISDEquip *equip) = nullptr;

@@ -1,0 +1,204 @@
+#include "selectdevicedlg.h"
+
+#include "syshelpers.h"
+#include "ui_selectdevicedlg.h"
+
+#include <platform/karbase.h>
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+
+namespace {
+
+// Model codes of the carriers that hold this module.
+constexpr ViUInt16 kModelCodes[] = {0x10D, 0x155, 0x177};
+// Resources whose name begins with this letter answer no VXI attributes;
+// they are taken for carriers of the module's model code.
+constexpr char kNonVxiPrefix = 'T';
+constexpr ViUInt16 kNonVxiModelCode = 0x155;
+
+// The attributes of a row, in the order they are read.
+enum Attribute { Interface, LogicalAddress, Manufacturer, ModelCode, Crate, Slot, AttributeCount };
+constexpr ViAttr kAttributes[AttributeCount] = {
+    VI_ATTR_INTF_NUM, VI_ATTR_VXI_LA, VI_ATTR_MANF_ID, VI_ATTR_MODEL_CODE, VI_ATTR_MAINFRAME_LA, VI_ATTR_SLOT,
+};
+
+struct Column
+{
+    Attribute attribute;
+    int digits;
+};
+// Columns 0..5; column 6 is the mezzanine type, which the carrier does not
+// tell.
+constexpr Column kColumns[] = {
+    {Interface, 2}, {Crate, 2}, {Slot, 2}, {LogicalAddress, 2}, {Manufacturer, 4}, {ModelCode, 4},
+};
+constexpr int kColumnCount = 7;
+
+bool listed(ViUInt16 modelCode)
+{
+    for (ViUInt16 code : kModelCodes)
+        if (code == modelCode)
+            return true;
+    return false;
+}
+
+QString hex(ViUInt16 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+SelectDeviceDlg::SelectDeviceDlg(QWidget *parent) : QDialog(parent), ui_(new Ui_SelectDeviceDlg)
+{
+    ui_->setupUi(this);
+    // The form's fixed places suit a small system font; with a larger one
+    // the label would be cut off.
+    ui_->label->adjustSize();
+    // Headers stay in the plain font, so that the columns can be fitted to
+    // their texts (see fitColumns); the row numbers give way to them.
+    ui_->table->verticalHeader()->hide();
+    ui_->table->horizontalHeader()->setHighlightSections(false);
+    ui_->table->horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
+    ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    connect(ui_->table, &QTableWidget::itemSelectionChanged, this, &SelectDeviceDlg::tableItemSelectionChanged);
+}
+
+SelectDeviceDlg::~SelectDeviceDlg() = default;
+
+void SelectDeviceDlg::scan()
+{
+    ViSession manager = VI_NULL;
+    ViStatus status = viOpenDefaultRM(&manager);
+    if (status < VI_SUCCESS) {
+        showVisaError(QString::fromUtf8("Отказ менеджера ресурсов"), VI_NULL, status);
+        return;
+    }
+
+    ViFindList list = VI_NULL;
+    ViUInt32 count = 0;
+    char descriptor[VI_FIND_BUFLEN] = {};
+    status = viFindRsrc(manager, "?*::INSTR", &list, &count, descriptor);
+    if (status < VI_SUCCESS) {
+        showVisaError(QString::fromUtf8("Инструменты не найдены"), manager, status);
+        viClose(manager);
+        return;
+    }
+
+    while (count > 0) {
+        // The library's buffer is outside input: never read past it.
+        descriptor[VI_FIND_BUFLEN - 1] = '\0';
+        const QString name = QString::fromLatin1(descriptor);
+        ViSession instrument = VI_NULL;
+        status = viOpen(manager, descriptor, VI_NULL, 0, &instrument);
+        if (status < VI_SUCCESS) {
+            showVisaError(QString::fromUtf8("Отказ открытия устройства %1").arg(name), manager, status);
+        } else {
+            ViUInt16 values[AttributeCount] = {};
+            ViStatus firstFailure = VI_SUCCESS;
+            const auto read = [&](Attribute a) {
+                const ViStatus s = viGetAttribute(instrument, kAttributes[a], &values[a]);
+                if (firstFailure == VI_SUCCESS)
+                    firstFailure = s;
+            };
+            if (descriptor[0] == kNonVxiPrefix) {
+                values[ModelCode] = kNonVxiModelCode;
+                read(Interface);
+            } else {
+                for (int a = 0; a < AttributeCount; ++a)
+                    read(Attribute(a));
+            }
+            if (firstFailure != VI_SUCCESS)
+                showVisaError(QString::fromUtf8("Ошибка извлечения атрибутов %1").arg(name), instrument, firstFailure);
+            if (listed(values[ModelCode]))
+                addRow(name, values);
+            status = viClose(instrument);
+            if (status < VI_SUCCESS)
+                showVisaError(QString::fromUtf8("Ошибка при закрытии устройства %1").arg(name), VI_NULL, status);
+        }
+
+        if (--count == 0)
+            break;
+        status = viFindNext(list, descriptor);
+        if (status < VI_SUCCESS) {
+            showVisaError(QString::fromUtf8("Отказ перечисления устройств"), VI_NULL, status);
+            break;
+        }
+    }
+
+    status = viClose(list);
+    if (status < VI_SUCCESS)
+        showVisaError(QString::fromUtf8("Ошибка менеджера ресурсов"), VI_NULL, status);
+    status = viClose(manager);
+    if (status < VI_SUCCESS)
+        showVisaError(QString::fromUtf8("Ошибка менеджера ресурсов"), VI_NULL, status);
+}
+
+void SelectDeviceDlg::addRow(const QString &name, const ViUInt16 values[])
+{
+    names_.push_back(name);
+    QTableWidget *table = ui_->table;
+    table->setRowCount(int(names_.size()));
+    const int row = table->rowCount() - 1;
+    for (int column = 0; column < kColumnCount; ++column) {
+        auto *item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        table->setItem(row, column, item);
+    }
+    int column = 0;
+    for (const Column &c : kColumns)
+        table->item(row, column++)->setText(hex(values[c.attribute], c.digits));
+    table->item(row, column)->setText(QStringLiteral("Not Avail"));
+    fitColumns();
+}
+
+void SelectDeviceDlg::fitColumns()
+{
+    // Each column as wide as its header text or its widest cell; Qt's own
+    // fitting reserves room for a bold header and would need a scroll bar.
+    QTableWidget *table = ui_->table;
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics headerMetrics(header->font());
+    const QFontMetrics cellMetrics(table->font());
+    const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const int cellMargin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 2;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem *title = table->horizontalHeaderItem(column);
+        int width = title ? headerMetrics.horizontalAdvance(title->text()) + headerMargin : 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (const QTableWidgetItem *cell = table->item(row, column))
+                width = std::max(width, cellMetrics.horizontalAdvance(cell->text()) + cellMargin);
+        header->resizeSection(column, width);
+    }
+}
+
+void SelectDeviceDlg::tableItemSelectionChanged()
+{
+    // The current row outlives a cleared selection; only a selected row
+    // may be opened.
+    const QModelIndexList rows = ui_->table->selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? -1 : rows.first().row();
+    const bool valid = row >= 0 && row < int(names_.size());
+    ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(valid);
+    resource_ = valid ? names_[size_t(row)] : QString();
+}
+
+void SelectDeviceDlg::showVisaError(const QString &text, ViSession session, ViStatus status)
+{
+    char statusText[256] = {};
+    QString message = text;
+    if (karbase_error_message(session, status, statusText) == VI_SUCCESS) {
+        statusText[sizeof statusText - 1] = '\0'; // the driver's text is outside input
+        message += QLatin1Char('\n') + fromCp1251(statusText);
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Ошибка"), message, QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,93 @@
+// The program's body in a process of its own, for the start-up tests.  It
+// answers the device selection dialog ("--row N": select row N and click
+// OK; "--cancel": click Cancel) and every box (OK), closes the main window
+// as soon as it shows, and prints on standard output, one "key<TAB>value"
+// line each (UTF-8, line feeds in texts as "\n"):
+//   modal   class, title, text, "parent"/"none", icon, button count
+//   window  the main window's title
+//   display the application's display name
+//   file    the configuration file's name
+//   rts     the number of remote terminals in the configuration
+//   handles the VISA and carrier handles still open
+//   exit    the body's exit code (also the process's)
+#include "devicesession.h"
+#include "modal_answerer.h"
+#include "startup.h"
+
+#include <platform/sim.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void print(const char *key, const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    std::printf("%s\t%s\n", key, escaped.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    int row = -1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--row") == 0)
+            row = std::atoi(argv[i + 1]);
+
+    zor::test::ModalAnswerer answerer;
+    for (int i = 0; i < 6; ++i)
+        answerer.answerNextWith([row](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+                return;
+            }
+            auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
+            if (buttons && table && row >= 0 && row < table->rowCount()) {
+                table->selectRow(row);
+                buttons->button(QDialogButtonBox::Ok)->click();
+            } else if (buttons) {
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            }
+            // A dialog that is still open was not the one expected.
+            if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+                dialog->reject();
+        });
+
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+                print("window", w->windowTitle());
+                w->close();
+            }
+    });
+    closer.start();
+
+    const int exitCode = runWorkbench(application);
+
+    for (const zor::test::ModalRecord &r : answerer.records())
+        print("modal", QStringList{r.className, r.title, r.text, r.parent ? "parent" : "none",
+                                   QString::number(int(r.icon)), QString::number(r.buttonTexts.size())}
+                           .join(QLatin1Char('\t')));
+    print("display", QGuiApplication::applicationDisplayName());
+    DeviceSession &session = DeviceSession::instance();
+    print("file", QString::fromLocal8Bit(session.confFile()->file_name().c_str()));
+    print("rts", QString::number(session.config()->rt.size()));
+    print("handles", QString::number(zorsim::openHandles()));
+    print("exit", QString::number(exitCode));
+    std::fflush(stdout);
+    return exitCode;
+}

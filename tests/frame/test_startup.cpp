@@ -1,0 +1,344 @@
+// Program start-up, each scenario in a child process that runs the
+// program's body (the device session is one per process): the device
+// selection, opening the module, finding, creating and loading the
+// configuration file, the display name, the exit codes and the boxes.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fixture(const char *name)
+{
+    return readFile(QString::fromLocal8Bit(qgetenv("ZOR_TEST_SOURCE_DIR")) + QStringLiteral("/tests/model/fixtures/")
+                    + QString::fromLatin1(name));
+}
+
+// What one run of the child printed.
+struct Run
+{
+    int exitCode = -1;
+    QList<QStringList> modals; // class, title, text, parent, icon, buttons
+    QStringList windows;       // titles of the main windows shown
+    QString display, file, rts, handles;
+    QStringList journal;
+};
+
+// One start of the program: a home folder of its own, a world, settings.
+class Start
+{
+public:
+    explicit Start(const QString &homeName = QStringLiteral("home"))
+    {
+        home = QDir(dir.path()).filePath(homeName);
+        QDir().mkpath(home + QStringLiteral("/.config"));
+    }
+
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    QString documents() const { return home + QStringLiteral("/Documents"); }
+    QString settingsFile() const { return home + QStringLiteral("/.config/VELNORA/frame_startup_child.conf"); }
+
+    void setTopology(const QByteArray &text)
+    {
+        topology = path(QStringLiteral("topology.txt"));
+        QVERIFY(writeFile(topology, text));
+    }
+    void setSetting(const QString &key, const QString &value)
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+
+    Run run(const QStringList &arguments)
+    {
+        Run r;
+        const QString journal = path(QStringLiteral("journal.txt"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.insert(QStringLiteral("ZOR_SIM_JOURNAL"), journal);
+        if (topology.isEmpty())
+            env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
+        else
+            env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(STARTUP_CHILD), arguments);
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+            return r;
+        }
+        if (child.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.exitCode = child.exitCode();
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            for (QString &f : fields)
+                f.replace(QLatin1String("\\n"), QLatin1String("\n"));
+            const QString key = fields.takeFirst();
+            const QString value = fields.value(0);
+            if (key == QLatin1String("modal"))
+                r.modals << fields;
+            else if (key == QLatin1String("window"))
+                r.windows << value;
+            else if (key == QLatin1String("display"))
+                r.display = value;
+            else if (key == QLatin1String("file"))
+                r.file = value;
+            else if (key == QLatin1String("rts"))
+                r.rts = value;
+            else if (key == QLatin1String("handles"))
+                r.handles = value;
+        }
+        r.journal = QString::fromUtf8(readFile(journal)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return r;
+    }
+
+    QTemporaryDir dir;
+    QString home;
+    QString topology;
+};
+
+const QStringList kOk{QStringLiteral("--row"), QStringLiteral("0")};
+
+bool journalHas(const Run &r, const char *function)
+{
+    const QString call = QLatin1Char(' ') + QLatin1String(function) + QLatin1Char(' ');
+    for (const QString &line : r.journal)
+        if (line.contains(call))
+            return true;
+    return false;
+}
+
+// The module was still open when the body returned and the session closed
+// it at exit: the carrier's close is the last call.
+bool closedAtExit(const Run &r)
+{
+    return r.handles.toInt() > 0 && !r.journal.isEmpty() && r.journal.last().contains(QLatin1String(" karbase_close "))
+           && r.journal.last().endsWith(QLatin1String("-> 0x00000000"));
+}
+
+QString configFileKey(int crate, int slot)
+{
+    return QStringLiteral("devices/VXI#%1#%2/configfile").arg(crate).arg(slot);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The run went to the main window with this file loaded.
+    void checkStarted(const Run &r, const QString &file, const QString &display)
+    {
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.modals.size(), 1);
+        QCOMPARE(r.modals.at(0).at(0), QStringLiteral("SelectDeviceDlg"));
+        QCOMPARE(r.file, file);
+        QCOMPARE(r.display, display);
+        QCOMPARE(r.windows, QStringList{display});
+        QVERIFY(closedAtExit(r));
+    }
+
+    // The run ended with one "Отказ" box after the dialog.
+    void checkRefused(const Run &r, const QString &text)
+    {
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.modals.size(), 2);
+        QCOMPARE(r.modals.at(0).at(0), QStringLiteral("SelectDeviceDlg"));
+        const QStringList box = r.modals.at(1);
+        QCOMPARE(box.at(0), QStringLiteral("QMessageBox"));
+        QCOMPARE(box.at(1), utf8("Отказ"));
+        QCOMPARE(box.at(2), text);
+        QCOMPARE(box.at(3), QStringLiteral("none"));
+        QCOMPARE(box.at(4), QStringLiteral("3")); // QMessageBox::Critical
+        QCOMPARE(box.at(5), QStringLiteral("1"));
+        QVERIFY(r.windows.isEmpty());
+    }
+
+private slots:
+    void cancelEndsWithOne()
+    {
+        Start start;
+        const Run r = start.run({QStringLiteral("--cancel")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.modals.size(), 1);
+        QCOMPARE(r.modals.at(0).at(0), QStringLiteral("SelectDeviceDlg"));
+        QCOMPARE(r.modals.at(0).at(1), utf8("Выбор устройства"));
+        QVERIFY(r.windows.isEmpty());
+        QVERIFY(journalHas(r, "viFindRsrc"));
+        QVERIFY(!journalHas(r, "karbase_init"));
+        QCOMPARE(r.handles, QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL")));
+    }
+
+    void moduleThatDoesNotOpen()
+    {
+        Start start;
+        start.setTopology("instrument VXI0::5::INSTR crate=0 slot=5 la=5 manufacturer=0x0FF6 model=0x0177 "
+                          "mezzanines=1---\n");
+        const Run r = start.run(kOk);
+        checkRefused(r, utf8("Ошибка идентификации: тип модуля не соответствует (BFFC0011)"));
+        QVERIFY(journalHas(r, "karbase_init"));
+        QCOMPARE(r.handles, QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL")));
+    }
+
+    void freshHomeCreatesTheDefaultFile()
+    {
+        Start start;
+        const Run r = start.run(kOk);
+        const QString file = start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg");
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QCOMPARE(readFile(file), fixture("default.zorcfg"));
+        QCOMPARE(r.rts, QStringLiteral("0"));
+        // Start-up only reads the setting.
+        QVERIFY(!readFile(start.settingsFile()).contains("configfile"));
+    }
+
+    void storedExistingFileIsLoadedUnchanged()
+    {
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        const QByteArray content = fixture("one_of_each.zorcfg");
+        QVERIFY(writeFile(file, content));
+        start.setSetting(configFileKey(0, 5), file);
+        const Run r = start.run(kOk);
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QCOMPARE(r.rts, QStringLiteral("1"));
+        QCOMPARE(readFile(file), content);
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
+    }
+
+    void storedMissingFileIsWrittenThere()
+    {
+        Start start;
+        const QString file = start.path(QStringLiteral("gone.zorcfg"));
+        start.setSetting(configFileKey(0, 5), file);
+        const Run r = start.run(kOk);
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QCOMPARE(readFile(file), fixture("default.zorcfg"));
+    }
+
+    void badFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("reason"); // a part of the reason's text
+        const QString create = utf8("Не удалось создать файл конфигурации ");
+        const QString load = utf8("Не удалось загрузить файл конфигурации ");
+        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу открыть файл");
+        QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << QString();
+        QTest::newRow("refused by the checks")
+            << "file"
+            << QByteArray("<ZOR_CONFIG><rt><sequence><ptr><RtConfig><RT_Number>32</RT_Number></RtConfig></ptr>"
+                          "</sequence></rt></ZOR_CONFIG>")
+            << load << QStringLiteral("RT_Number");
+        QTest::newRow("a directory") << "directory" << QByteArray() << load << utf8("Не могу открыть файл");
+    }
+
+    void badFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, prefix);
+        QFETCH(QString, reason);
+        Start start;
+        QString file;
+        if (kind == QLatin1String("missing")) {
+            file = start.path(QStringLiteral("no such folder/a.zorcfg"));
+        } else if (kind == QLatin1String("directory")) {
+            file = start.path(QStringLiteral("a.zorcfg"));
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            file = start.path(QStringLiteral("a.zorcfg"));
+            QVERIFY(writeFile(file, content));
+        }
+        start.setSetting(configFileKey(0, 5), file);
+        const Run r = start.run(kOk);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.modals.size(), 2);
+        const QString text = r.modals.at(1).value(2);
+        QVERIFY2(text.startsWith(prefix + file + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.size() > prefix.size() + file.size() + 1, qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        checkRefused(r, text);
+        // The file stays as it was; nothing else is written.
+        if (kind == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(QFileInfo(file).path()));
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QFileInfo(file).isDir());
+        else
+            QCOMPARE(readFile(file), content);
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
+        // The module was open; the session closes it at exit.
+        QVERIFY(closedAtExit(r));
+    }
+
+    void crateAndSlotNameTheFileAndTheSetting()
+    {
+        const QByteArray topology = "instrument VXI0::8::INSTR crate=2 slot=3 la=8 manufacturer=0x0FF6 model=0x0177 "
+                                    "mezzanines=3---\n";
+        {
+            Start start;
+            start.setTopology(topology);
+            const Run r = start.run(kOk);
+            const QString file = start.documents() + QStringLiteral("/TARNEL/VXI-2-3-default.zorcfg");
+            checkStarted(r, file, QStringLiteral("VXI#2#3 - ") + file);
+            QCOMPARE(readFile(file), fixture("default.zorcfg"));
+        }
+        {
+            Start start;
+            start.setTopology(topology);
+            const QString other = start.path(QStringLiteral("other.zorcfg"));
+            const QString mine = start.path(QStringLiteral("mine.zorcfg"));
+            start.setSetting(configFileKey(0, 5), other);
+            start.setSetting(configFileKey(2, 3), mine);
+            const Run r = start.run(kOk);
+            checkStarted(r, mine, QStringLiteral("VXI#2#3 - ") + mine);
+            QVERIFY(QFileInfo::exists(mine));
+            QVERIFY(!QFileInfo::exists(other));
+        }
+    }
+
+    void cyrillicDocumentsPath()
+    {
+        Start start(utf8("Оператор"));
+        QVERIFY(writeFile(start.home + QStringLiteral("/.config/user-dirs.dirs"),
+                          QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/") + QByteArray("Документы") + "\"\n"));
+        const Run r = start.run(kOk);
+        const QString file = start.home + utf8("/Документы/TARNEL/VXI-0-5-default.zorcfg");
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QCOMPARE(readFile(file), fixture("default.zorcfg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,258 @@
+// End to end: terminals loaded and started by their controls answer on the
+// simulated bus.  Messages come from the module's own bus controller
+// (karzor_exchange, which leaves com_cfg 0: broadcasts on, mode commands as
+// rt_bm_rules says) or, for terminal 31 with broadcasts off, as raw words put
+// on the bus.
+#include "devicesession.h"
+#include "modal_answerer.h"
+#include "rt_rig.h"
+
+#include <libzor/karzor_selftest.h>
+#include <platform/bus/module_bus.h>
+
+#include <QtTest>
+
+#include <vector>
+
+using namespace rt_test;
+using zor::device::RtConfig;
+using zorsim::bus::BusLogEntry;
+using zorsim::bus::Sender;
+
+namespace {
+
+struct Answer
+{
+    ViStatus result = 0;
+    ViUInt16 status = 0xDEAD;
+    std::vector<ViUInt16> data = std::vector<ViUInt16>(KARZOR_EXCHANGE_DATA_WORDS + 8, 0xEEEE);
+};
+
+Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count, const std::vector<ViUInt16> &sent = {})
+{
+    Answer a;
+    for (size_t i = 0; i < sent.size(); ++i)
+        a.data[i] = sent[i];
+    a.result = karzor_exchange(currentDriverSession(), ViUInt16(rt), tx ? 1 : 0, ViUInt16(sa), count, a.data.data(), 0,
+                               &a.status);
+    return a;
+}
+
+zorsim::bus::BusEngine *bus()
+{
+    return zorsim::bus::busOf(*module());
+}
+
+std::vector<BusLogEntry> from(const std::vector<BusLogEntry> &log, Sender who)
+{
+    std::vector<BusLogEntry> out;
+    for (const BusLogEntry &w : log)
+        if (w.sender == who)
+            out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+class TestRtBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(openSession()); }
+    void cleanup() { closeSession(); }
+
+    void answersWithItsStatusDataAndGap();
+    void refusedCounts();
+    void modeCodesOnBothSubaddresses();
+    void modeCodesCopiedToSubaddress31();
+    void silentAndStoppedTerminals();
+    void broadcastReceiveEchoedByTheNextTransmit();
+    void terminal31WithBroadcastsOff();
+
+private:
+    RtControl *loadAndStart(RtConfig *rt)
+    {
+        RtControl *control = createControl(rt);
+        control->load();
+        control->start();
+        return control;
+    }
+    zor::test::ModalAnswerer answerer_;
+};
+
+void TestRtBus::answersWithItsStatusDataAndGap()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, true, 2, 0, 0x2800, kCountFromCommand, {0xAAAA, 0xBBBB, 0xCCCC});
+    zor::device::RtResponse *receive = addResponse(rt->responsies, 5, false, 1, 0, 0x2800, kCountFromCommand);
+    receive->statusword.wg_pw = 0x00200001; // a gap of 32 ticks, 8 us
+    RtControl *control = loadAndStart(rt);
+    QVERIFY(control->is_loaded());
+    QVERIFY(control->is_running());
+    bus()->setLogEnabled(true);
+
+    Answer a = exchange(5, true, 2, 3);
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(a.status, ViUInt16(0x2800));
+    QCOMPARE(std::vector<ViUInt16>(a.data.begin(), a.data.begin() + 4),
+             (std::vector<ViUInt16>{0xAAAA, 0xBBBB, 0xCCCC, 0xEEEE}));
+    std::vector<BusLogEntry> log = bus()->takeLog();
+    std::vector<BusLogEntry> command = from(log, Sender::Controller);
+    std::vector<BusLogEntry> answer = from(log, Sender::Terminal);
+    QCOMPARE(command.size(), size_t(1));
+    QCOMPARE(answer.size(), size_t(4));
+    QCOMPARE(answer[0].start - command[0].end, std::uint64_t(8));
+    QCOMPARE(answer[1].start, answer[0].end); // data words straight after
+
+    a = exchange(5, false, 1, 2, {0x1111, 0x2222});
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(a.status, ViUInt16(0x2800));
+    log = bus()->takeLog();
+    command = from(log, Sender::Controller);
+    answer = from(log, Sender::Terminal);
+    QCOMPARE(command.size(), size_t(3));
+    QCOMPARE(answer.size(), size_t(1));
+    QCOMPARE(answer[0].start - command[2].end, std::uint64_t(32));
+    QCOMPARE(answerer_.records().size(), 0);
+}
+
+// Subaddress 4 takes two to four data words: other counts get the
+// message-error bit.  Transmit subaddress 5 sends exactly three; asked for
+// two, the terminal answers its status word alone.
+void TestRtBus::refusedCounts()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, false, 4, 0, 0x2800, kMaskFlag | kCountFromCommand)
+        ->legal_table.set_value(4, (2 << 16) | 4);
+    addResponse(rt->responsies, 5, true, 5, 0, 0x2800, kMaskFlag | kCountFromCommand, {0x4444, 0x5555, 0x6666})
+        ->legal_table.set_value(1, 3);
+    loadAndStart(rt);
+    for (unsigned count : {2u, 4u}) {
+        const Answer a = exchange(5, false, 4, count, {1, 2, 3, 4});
+        QCOMPARE(a.result, VI_SUCCESS);
+        QCOMPARE(a.status, ViUInt16(0x2800));
+    }
+    for (unsigned count : {1u, 5u, 0u}) {
+        const Answer a = exchange(5, false, 4, count, {1, 2, 3, 4, 5});
+        QCOMPARE(a.result, KARZOR_WARN_MSG_ERROR);
+        QCOMPARE(a.status, ViUInt16(0x2C00));
+    }
+    const Answer a = exchange(5, true, 5, 3);
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(std::vector<ViUInt16>(a.data.begin(), a.data.begin() + 4),
+             (std::vector<ViUInt16>{0x4444, 0x5555, 0x6666, 0xEEEE}));
+    bus()->setLogEnabled(true);
+    exchange(5, true, 5, 2);
+    const std::vector<BusLogEntry> answer = from(bus()->takeLog(), Sender::Terminal);
+    QCOMPARE(answer.size(), size_t(1));
+    QCOMPARE(answer[0].value, std::uint16_t(0x2C00));
+}
+
+void TestRtBus::modeCodesOnBothSubaddresses()
+{
+    RtConfig *rt = addTerminal(5);
+    rt->differ00and31mc = true;
+    rt->mc31responsies = new zor::device::RtResponseTable;
+    addResponse(rt->mc00responsies, 5, true, 0, 2, 0x2801, 0);
+    addResponse(*rt->mc31responsies, 5, true, 31, 2, 0x2802, 0);
+    addResponse(rt->mc00responsies, 5, true, 0, 16, 0x2800, 1, {0x0D0D});
+    addResponse(rt->mc00responsies, 5, true, 0, 3, 0x2800, 0);
+    loadAndStart(rt);
+
+    Answer a = exchange(5, true, 0, 2);
+    QCOMPARE(a.result, KARZOR_WARN_STATUS_BITS);
+    QCOMPARE(a.status, ViUInt16(0x2801));
+    a = exchange(5, true, 31, 2);
+    QCOMPARE(a.result, KARZOR_WARN_STATUS_BITS);
+    QCOMPARE(a.status, ViUInt16(0x2802));
+    a = exchange(5, true, 0, 16);
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(a.data[0], ViUInt16(0x0D0D));
+    a = exchange(5, true, 0, 3);
+    QCOMPARE(a.result, VI_SUCCESS);
+    // Subaddress 31 has no response for code 3: the empty descriptor's
+    // message error.
+    a = exchange(5, true, 31, 3);
+    QCOMPARE(a.result, KARZOR_WARN_MSG_ERROR);
+    QCOMPARE(a.status, ViUInt16(0x2C00));
+}
+
+void TestRtBus::modeCodesCopiedToSubaddress31()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->mc00responsies, 5, true, 0, 2, 0x2801, 0);
+    loadAndStart(rt);
+    QCOMPARE(exchange(5, true, 31, 2).status, ViUInt16(0x2801));
+    QCOMPARE(exchange(5, true, 0, 2).status, ViUInt16(0x2801));
+}
+
+void TestRtBus::silentAndStoppedTerminals()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, false, 1, 0, 0x2800, kCountFromCommand | kSwDis);
+    addResponse(rt->responsies, 5, false, 2, 0, 0x2800, kCountFromCommand);
+    RtControl *control = loadAndStart(rt);
+    QCOMPARE(exchange(5, false, 1, 1, {1}).result, KARZOR_ERROR_NO_REPLY);
+    QCOMPARE(exchange(5, false, 2, 1, {1}).result, VI_SUCCESS);
+    control->stop();
+    QCOMPARE(exchange(5, false, 2, 1, {1}).result, KARZOR_ERROR_NO_REPLY);
+}
+
+// A broadcast receive on a subaddress with wa and brwarx is kept by the
+// terminal and sent back on the next transmit command to that subaddress.
+void TestRtBus::broadcastReceiveEchoedByTheNextTransmit()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, false, 2, 0, 0x2800, kCountFromCommand | kWa)->brwarx = true;
+    addResponse(rt->responsies, 5, true, 2, 0, 0x2800, kCountFromCommand);
+    RtConfig *unloaded = addTerminal(6);
+    addResponse(unloaded->responsies, 6, false, 3, 0, 0x3000, kCountFromCommand | kWa)->brwarx = true;
+    loadAndStart(rt);
+    QCOMPARE(module()->readMemory(0x481F12), 0x20u);
+    QCOMPARE(module()->readMemory(0x481F1A), 0x40u);
+
+    QCOMPARE(exchange(31, false, 2, 3, {0x0B01, 0x0B02, 0x0B03}).result, VI_SUCCESS);
+    const Answer a = exchange(5, true, 2, 3);
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(std::vector<ViUInt16>(a.data.begin(), a.data.begin() + 3),
+             (std::vector<ViUInt16>{0x0B01, 0x0B02, 0x0B03}));
+}
+
+// With broadcasts off, address 31 is an ordinary terminal.
+void TestRtBus::terminal31WithBroadcastsOff()
+{
+    currentConfig()->common.rt_brcst_dis = true;
+    QCOMPARE(karzor_reg_write(currentDriverSession(), KARZOR_REG_COM_CFG, 1u << 12), VI_SUCCESS);
+    RtConfig *rt = addTerminal(31);
+    addResponse(rt->responsies, 31, true, 1, 0, 0xF800, kCountFromCommand, {0x3131, 0x1313});
+    RtControl *control = loadAndStart(rt);
+    QVERIFY(control->is_loaded());
+    QVERIFY(control->is_running());
+
+    bus()->setLogEnabled(true);
+    zorsim::bus::RawWord command;
+    command.value = 0xFC22; // terminal 31, transmit, subaddress 1, two words
+    command.commandSync = true;
+    bus()->putWord(command);
+    std::vector<BusLogEntry> log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const std::vector<BusLogEntry> more = bus()->takeLog();
+            log.insert(log.end(), more.begin(), more.end());
+            return from(log, Sender::Terminal).size() >= 3;
+        }(),
+        10000);
+    const std::vector<BusLogEntry> sent = from(log, Sender::Outside);
+    const std::vector<BusLogEntry> answer = from(log, Sender::Terminal);
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(answer.size(), size_t(3));
+    QCOMPARE(answer[0].value, std::uint16_t(0xF800));
+    QCOMPARE(answer[0].terminal, 31);
+    QCOMPARE(answer[0].start - sent[0].end, std::uint64_t(8));
+    QCOMPARE(answer[1].value, std::uint16_t(0x3131));
+    QCOMPARE(answer[2].value, std::uint16_t(0x1313));
+}
+
+QTEST_MAIN(TestRtBus)
+#include "test_rt_bus.moc"
