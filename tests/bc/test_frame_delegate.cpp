@@ -193,6 +193,8 @@ private slots:
                               + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
             view.resize(width, 900);
             QCoreApplication::processEvents();
+            view.scrollToTop();
+            QCoreApplication::processEvents();
             QVERIFY(zor::test::saveRender(&view, QStringLiteral("bc_frame_list_mode%1").arg(m), true));
         }
         model.setDetails(false);

@@ -1,51 +1,71 @@
 #include "rowsizecache.h"
 
-void RowSizeCache::follow(int rows, const Key &key)
+#include <algorithm>
+
+RowSizeCache::Set &RowSizeCache::follow(int rows, const Key &key)
 {
-    if (!(key == key_) || rows != int(sizes_.size())) {
-        key_ = key;
-        sizes_.assign(std::size_t(rows), QSize());
+    auto it = std::find_if(sets_.begin(), sets_.end(), [&key](const Set &s) { return s.key == key; });
+    if (it == sets_.end()) {
+        if (sets_.size() < kSets) {
+            sets_.emplace_back();
+            it = sets_.end() - 1;
+        } else {
+            it = std::min_element(sets_.begin(), sets_.end(),
+                                  [](const Set &a, const Set &b) { return a.lastUse < b.lastUse; });
+        }
+        it->key = key;
+        it->sizes.clear();
     }
+    if (int(it->sizes.size()) != rows)
+        it->sizes.assign(std::size_t(rows), QSize());
+    it->lastUse = ++uses_;
+    return *it;
 }
 
 QSize RowSizeCache::size(int row, int rows, const Key &key)
 {
-    follow(rows, key);
+    Set &set = follow(rows, key);
     if (row < 0 || row >= rows)
         return QSize();
-    return sizes_[std::size_t(row)];
+    return set.sizes[std::size_t(row)];
 }
 
 void RowSizeCache::store(int row, int rows, const Key &key, QSize size)
 {
-    follow(rows, key);
+    Set &set = follow(rows, key);
     if (row >= 0 && row < rows)
-        sizes_[std::size_t(row)] = size;
+        set.sizes[std::size_t(row)] = size;
 }
 
 void RowSizeCache::insert(int row)
 {
-    if (row >= 0 && row <= int(sizes_.size()))
-        sizes_.insert(sizes_.begin() + row, QSize());
-    else
-        sizes_.clear();
+    for (Set &set : sets_) {
+        if (row >= 0 && row <= int(set.sizes.size()))
+            set.sizes.insert(set.sizes.begin() + row, QSize());
+        else
+            set.sizes.clear();
+    }
 }
 
 void RowSizeCache::remove(int row)
 {
-    if (row >= 0 && row < int(sizes_.size()))
-        sizes_.erase(sizes_.begin() + row);
-    else
-        sizes_.clear();
+    for (Set &set : sets_) {
+        if (row >= 0 && row < int(set.sizes.size()))
+            set.sizes.erase(set.sizes.begin() + row);
+        else
+            set.sizes.clear();
+    }
 }
 
 void RowSizeCache::forget(int row)
 {
-    if (row >= 0 && row < int(sizes_.size()))
-        sizes_[std::size_t(row)] = QSize();
+    for (Set &set : sets_)
+        if (row >= 0 && row < int(set.sizes.size()))
+            set.sizes[std::size_t(row)] = QSize();
 }
 
 void RowSizeCache::forgetAll()
 {
-    sizes_.assign(sizes_.size(), QSize());
+    for (Set &set : sets_)
+        set.sizes.assign(set.sizes.size(), QSize());
 }

@@ -40,11 +40,18 @@ public:
     void forget(int row);
     void forgetAll();
 
-    int rows() const { return int(sizes_.size()); }
-
 private:
-    void follow(int rows, const Key &key);
+    struct Set
+    {
+        Key key;
+        std::vector<QSize> sizes;
+        unsigned lastUse = 0;
+    };
+    static constexpr std::size_t kSets = 4;
 
-    std::vector<QSize> sizes_;
-    Key key_;
+    // The set of the key, made in step with the list's row count.
+    Set &follow(int rows, const Key &key);
+
+    std::vector<Set> sets_;
+    unsigned uses_ = 0;
 };
