@@ -28,12 +28,12 @@ uint64_t packTime48(uint64_t ticks)
 }
 
 Engine::~Engine() = default;
-void Engine::registerWritten(Module &, unsigned, uint32_t) {}
-uint16_t Engine::registerWordRead(Module &, unsigned, uint16_t stored)
+void Engine::registerWritten(unsigned, uint32_t) {}
+uint16_t Engine::registerWordRead(unsigned, uint16_t stored)
 {
     return stored;
 }
-void Engine::shutdown(Module &) {}
+void Engine::shutdown() {}
 
 Module::Module(char type, uint16_t revision)
     : type_(type), mezId_(identityFor(type)), revision_(revision & 0xF), clockStart_(std::chrono::steady_clock::now())
@@ -60,7 +60,7 @@ void Module::shutdown()
     }
     changed_.notify_all();
     if (engine)
-        engine->shutdown(*this);
+        engine->shutdown();
     if (worker_.joinable())
         worker_.join();
 }
@@ -74,7 +74,7 @@ void Module::setEngine(std::shared_ptr<Engine> engine)
         engine_ = std::move(engine);
     }
     if (old)
-        old->shutdown(*this);
+        old->shutdown();
 }
 
 std::shared_ptr<Engine> Module::engine() const
@@ -123,7 +123,7 @@ uint16_t Module::hostRead16(unsigned word)
     word %= kRegisterWords;
     uint16_t value = readWordLocked(word, true);
     if (engine_)
-        value = engine_->registerWordRead(*this, word, value);
+        value = engine_->registerWordRead(word, value);
     return value;
 }
 
@@ -140,7 +140,7 @@ void Module::hostWrite16(unsigned word, uint16_t value)
     words_[word] = value;
     if (word < 16 && engine_) {
         const uint32_t full = (static_cast<uint32_t>(words_[word + 16]) << 16) | value;
-        engine_->registerWritten(*this, word, full);
+        engine_->registerWritten(word, full);
     }
 }
 
@@ -199,12 +199,6 @@ void Module::pokeRegister(unsigned reg, uint32_t value)
     auto guard = lock();
     pokeWord(reg % 16 + 16, static_cast<uint16_t>(value >> 16));
     pokeWord(reg % 16, static_cast<uint16_t>(value));
-}
-
-uint16_t Module::hardwareRevision() const
-{
-    auto guard = lock();
-    return revision_;
 }
 
 void Module::setHardwareRevision(uint16_t revision)

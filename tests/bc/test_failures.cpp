@@ -43,6 +43,10 @@ Msg overlayMessage(std::size_t words)
     return m;
 }
 
+// Only where the ring is stalled on purpose: every other load keeps the
+// default bound, so a loaded machine cannot fail it.
+constexpr std::chrono::milliseconds kStallTimeout{300};
+
 } // namespace
 
 class TestFailures : public QObject
@@ -56,7 +60,6 @@ private slots:
         rig.module->setClockManual(true);
         resetConfig();
         control = std::make_unique<BcControl>(currentConfig()->bc.equip());
-        control->setRingTimeout(std::chrono::milliseconds(300));
         answerer = std::make_unique<zor::test::ModalAnswerer>();
     }
     void cleanup()
@@ -218,6 +221,7 @@ private slots:
     void stalledRingFailsTheLoad()
     {
         setFrame({plainMessage()});
+        control->setRingTimeout(kStallTimeout);
         rig.module->setOutputStalled(true);
         answerer->answerNext(QMessageBox::Ok);
         control->load();
@@ -238,6 +242,7 @@ private slots:
         control->stopAtEndOfFrame();
         QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
         QVERIFY(rig.bus->advance(1000));
+        control->setRingTimeout(kStallTimeout);
         rig.module->setOutputStalled(true);
         control->poll(); // the frame has ended: stop, whose restore times out
         QVERIFY(!control->is_running());

@@ -1,6 +1,8 @@
 #include "driver_rig.h"
 
 #include <cstdio>
+#include <dirent.h>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -75,6 +77,22 @@ bool Rig::drain(std::chrono::milliseconds limit) const
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+size_t pollThreads()
+{
+    size_t count = 0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (const dirent *task = readdir(tasks)) {
+        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "karzor-poll")
+            ++count;
+    }
+    closedir(tasks);
+    return count;
 }
 
 std::vector<zorsim::JournalEntry> calls(const std::string &function)

@@ -44,6 +44,9 @@ public:
     bool drain(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 };
 
+// Driver poll threads running in this process (the driver names them).
+size_t pollThreads();
+
 // Journal entries of one kind or function.
 std::vector<zorsim::JournalEntry> calls(const std::string &function);
 std::vector<zorsim::JournalEntry> accesses(); // 16-bit register accesses

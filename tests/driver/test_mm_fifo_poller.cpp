@@ -33,7 +33,7 @@ struct Recorder
             self->payloads.push_back(batch[i].payload);
         self->changed.notify_all();
     }
-    bool waitFor(size_t entries, std::chrono::milliseconds limit = 5s)
+    bool waitFor(size_t entries, std::chrono::milliseconds limit = 20s)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, [&] { return payloads.size() >= entries; });
@@ -151,7 +151,7 @@ TEST_F(Poller, StopWaitsForARunningCallback)
     pushEntries(8);
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
-        ASSERT_TRUE(gate.cv.wait_for(lock, 5s, [&] { return gate.entered; }));
+        ASSERT_TRUE(gate.cv.wait_for(lock, 20s, [&] { return gate.entered; }));
     }
     std::atomic<bool> callbackDoneAtReturn{false};
     auto stopper = std::async(std::launch::async, [&] {
@@ -165,7 +165,7 @@ TEST_F(Poller, StopWaitsForARunningCallback)
         gate.release = true;
     }
     gate.cv.notify_all();
-    ASSERT_EQ(stopper.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(stopper.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(stopper.get(), 0);
     EXPECT_TRUE(callbackDoneAtReturn);
 }
@@ -188,7 +188,7 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     ASSERT_EQ(zor_fifo_set_callback(mm, &self, callback), 0);
     ASSERT_EQ(zor_fifo_start(mm), 0);
     pushEntries(8);
-    for (int i = 0; i < 500 && self.calls == 0; ++i)
+    for (auto end = std::chrono::steady_clock::now() + 20s; self.calls == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(2ms);
     ASSERT_EQ(self.calls.load(), 1);
     EXPECT_EQ(self.stopStatus.load(), 0);
@@ -199,7 +199,7 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     EXPECT_EQ(self.calls.load(), 1); // the thread has ended
 
     ASSERT_EQ(zor_fifo_start(mm), 0);
-    for (int i = 0; i < 500 && self.calls == 1; ++i)
+    for (auto end = std::chrono::steady_clock::now() + 20s; self.calls == 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(2ms);
     EXPECT_EQ(self.calls.load(), 2);
 }

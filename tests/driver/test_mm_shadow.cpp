@@ -193,14 +193,56 @@ TEST_F(Shadow, FailingCarrierWriteLeavesNothingInTheRing)
     EXPECT_EQ(memory(0x4F2000, 10), good);
 }
 
-TEST_F(Shadow, FailingPushLeavesTheShadowAlone)
+// A write whose push fails leaves nothing behind that reaches the module
+// later: the poll thread, which starts pushed entries again after a failed
+// start, finds nothing of it once the carrier takes starts again.  Module
+// memory (read through the simulator) and the shadow keep the old words, and
+// the next write reuses the same ring slots.
+TEST_F(Shadow, FailingPushLeavesNothingForTheModule)
 {
+    const auto before = series(4, 0x0B000000);
+    ASSERT_EQ(zor_write(mm, before.data(), 0x480000, 4), VI_SUCCESS);
+    ASSERT_TRUE(rig.drain());
+
+    zorsim::clearJournal();
     // Every start fails, whether the push or the poll thread gets there first.
     zorsim::failCall("karbase_m_subblock_start", 1, KARBASE_ERROR_BUSY, true);
-    const auto values = series(4, 0x12340000);
-    EXPECT_EQ(zor_write(mm, values.data(), 0x480000, 4), KARBASE_ERROR_BUSY);
-    EXPECT_EQ(shadow(0x480000, 4), std::vector<ViUInt32>(4, 0));
+    const auto failed = series(4, 0x12340000);
+    EXPECT_EQ(zor_write(mm, failed.data(), 0x480000, 4), KARBASE_ERROR_BUSY);
+    EXPECT_EQ(shadow(0x480000, 4), before);
+    ViUInt16 state = 9;
+    ASSERT_EQ(karzor_fifo_state(rig.session, 1, &state), VI_SUCCESS);
+    EXPECT_EQ(state, 0) << "nothing of the failed write is pending";
     zorsim::clearFaults();
+
+    const auto next = series(2, 0x56780000);
+    ASSERT_EQ(zor_write(mm, next.data(), 0x480100, 2), VI_SUCCESS);
+    const auto blocks = driver_test::calls("karbase_m_write_block");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].arguments.at(0), blocks[0].arguments.at(0)) << "the withdrawn slots are used again";
+    ASSERT_TRUE(rig.drain());
+    EXPECT_EQ(memory(0x480000, 4), before);
+    EXPECT_EQ(shadow(0x480000, 4), before);
+    EXPECT_EQ(memory(0x480100, 2), next);
+}
+
+// One failing start: the poll thread may start the write before it can be
+// withdrawn.  Either way the result, the shadow and the module agree.
+TEST_F(Shadow, OneFailingStartLeavesShadowAndModuleAgreeing)
+{
+    for (ViUInt32 round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const ViUInt32 address = 0x486000 + round * 8;
+        const auto values = series(8, 0x2A000000 + round);
+        zorsim::failCall("karbase_m_subblock_start", 1, KARBASE_ERROR_BUSY);
+        const ViStatus st = zor_write(mm, values.data(), address, 8);
+        ASSERT_TRUE(st == VI_SUCCESS || st == KARBASE_ERROR_BUSY) << st;
+        ASSERT_TRUE(rig.drain());
+        const auto expected = st == VI_SUCCESS ? values : std::vector<ViUInt32>(8, 0);
+        EXPECT_EQ(memory(address, 8), expected);
+        EXPECT_EQ(shadow(address, 8), expected);
+        zorsim::clearFaults();
+    }
 }
 
 TEST_F(Shadow, WriteOnADetachedDriverSessionFails)

@@ -204,16 +204,16 @@ TEST_F(Ring, PollThreadStartsTheNextSubBlock)
     ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS); // in flight: only P moves
     EXPECT_EQ(blocks("karbase_m_subblock_start"), (std::vector<Block>{{0, 10}}));
 
-    const auto t0 = std::chrono::steady_clock::now();
+    // Asking the state while the sub-block is in flight starts nothing new.
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(karzor_fifo_state(rig.session, 1, &state), VI_SUCCESS);
         EXPECT_EQ(state, 1);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    EXPECT_EQ(blocks("karbase_m_subblock_start"), (std::vector<Block>{{0, 10}}));
 
     module->setOutputStalled(false);
     // Left to the poll thread alone, without anybody asking the state.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (module->readMemory(0x40300E) != 15 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(blocks("karbase_m_subblock_start"), (std::vector<Block>{{0, 10}, {10, 5}}));
@@ -267,7 +267,9 @@ TEST_F(Ring, CloseWhileTransferringJoinsThePollThread)
         ASSERT_EQ(write(entries(20000)), 20000u);
         ASSERT_EQ(karzor_fifo_push(rig.session), VI_SUCCESS);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ASSERT_EQ(pollThreads(), 1u);
         ASSERT_EQ(rig.close(), VI_SUCCESS);
+        EXPECT_EQ(pollThreads(), 0u) << "round " << round;
         const size_t after = zorsim::journal().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(zorsim::journal().size(), after) << "round " << round;

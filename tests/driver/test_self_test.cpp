@@ -118,11 +118,16 @@ TEST_F(SelfTest, CorruptedDescriptorFails)
 
 TEST_F(SelfTest, OneExtraRecordAfterAllMessagesFails)
 {
-    // Once the program has run, one more word appears on bus A.
-    whenReady([this] { return bus->framesCompleted() >= 1; },
+    // One more word on bus A, 30 ms of bus time after the program started:
+    // after its last message (some 8 ms), before the self test hands over
+    // the FIFO (40 ms after the start at the earliest).  Placed on the bus's
+    // time line when the program starts, not when the watcher sees it end, so
+    // a watcher woken late on a busy machine does not miss the hand-over.
+    whenReady([this] { return bus->controllerRunning(); },
               [this] {
                   zorsim::bus::RawWord w;
                   w.bus = zorsim::bus::BusA;
+                  w.start = bus->now() + 120000;
                   w.value = 0x1234;
                   bus->putWord(w);
               });

@@ -230,8 +230,10 @@ TEST(Session, CloseStopsClearsAndReleases)
     ASSERT_EQ(rig.open(), VI_SUCCESS);
     const ViSession session = rig.session;
     rig.module()->pokeRegister(zorsim::reg::creg, 0x12345678);
+    EXPECT_EQ(pollThreads(), 1u);
     zorsim::clearJournal();
     ASSERT_EQ(rig.close(), VI_SUCCESS);
+    EXPECT_EQ(pollThreads(), 0u) << "the poll thread ends with its session";
     const std::vector<std::string> expected = {
         "karbase_m_stop(0x2)", "W 42=0x0000", "W 10=0x0001", "W 34=0x0000", "karbase_m_set_attribute(0x3FFF0808,0x0)",
         "karbase_m_close()",
@@ -302,6 +304,7 @@ TEST(Session, AttachFailureAfterStreamsLeavesNoThreadBehind)
     // thread were started.
     zorsim::failCall("karbase_m_start", 1, KARBASE_ERROR_BUSY);
     EXPECT_EQ(rig.attach(), KARBASE_ERROR_BUSY);
+    EXPECT_EQ(pollThreads(), 0u);
     ViUInt32 value = 0;
     EXPECT_EQ(karzor_reg_read(rig.session, 1, &value), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(rig.close(), VI_SUCCESS);

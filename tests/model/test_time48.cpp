@@ -49,7 +49,9 @@ TEST(Time48, TicksToStampBoundaries)
         {CYCLE - 1, {365, 86399, 3999999}}, // last tick before the clock starts again
         {CYCLE, {0, 0, 0}},                 // 366 days: day 0 again
         {CYCLE + DAY + 2 * SEC + 3, {1, 2, 3}},
-        {~0ull, {(~0ull / SEC / 86400) % 366, (~0ull / SEC) % 86400, ~0ull % SEC}},
+        // 2^64 - 1 ticks = 4,611,686,018,427 s + 1,551,615 ticks
+        //                = 53,375,995 days + 50,427 s; 53,375,995 mod 366 = 19.
+        {~0ull, {19, 50427, 1551615}},
     };
     for (const Row &r : rows) {
         const time48 t = ticks_to_time48(r.ticks);

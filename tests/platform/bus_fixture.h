@@ -14,7 +14,11 @@
 
 namespace bustest {
 
-using namespace zorsim::bus;
+using zorsim::bus::BusLogEntry;
+using zorsim::bus::RawWord;
+using zorsim::bus::Sender;
+using zorsim::bus::SyncLine;
+using zorsim::bus::SyncPulse;
 
 constexpr uint32_t kComCfg = 0, kRtEna = 2, kCreg = 5, kBcPt = 10, kBmPt = 11, kRules = 12, kWgBcPt = 8;
 constexpr uint32_t kMezCmdOffset = 34;
@@ -54,20 +58,57 @@ inline Item data(int bus, uint16_t v, uint32_t wg = kFromStart)
     return {kWord | (bus ? kBusB : 0) | wg, v};
 }
 
+// The monitored word record, bit by bit as the host decodes it.  Written out
+// here rather than taken from the simulator, so that a bit the simulator puts
+// in the wrong place shows in these tests.
+// First word: bits 15..0 the word, then
+constexpr uint32_t kRecCs = 1u << 16;         // command/status sync
+constexpr uint32_t kRecContigPrev = 1u << 17; // follows the previous word without a gap
+constexpr uint32_t kRecContigNext = 1u << 18; // the next word follows without a gap
+constexpr uint32_t kRecResponse = 1u << 19;   // response mark, with bit 23 of the second word
+constexpr uint32_t kRecGapErr = 1u << 20;     // noise in the pause before the word
+constexpr uint32_t kRecParErr = 1u << 21;     // parity
+constexpr uint32_t kRecLbErr = 1u << 22;      // too few bits
+constexpr uint32_t kRecHbErr = 1u << 23;      // too many bits
+constexpr uint32_t kRecEncErr = 1u << 24;     // Manchester encoding
+constexpr uint32_t kRecDtErr = 1u << 30;      // no pause before the word
+constexpr uint32_t kRecError = 1u << 31;      // the word is in error
+// Bits 29..25: number of the bit at which the first error was seen.
+inline uint32_t ferbField(unsigned bit)
+{
+    return bit << 25;
+}
+// Second word: bits 21..0 the tick within the second at the word's end (plus
+// 4), bit 23 the response mark, bits 30..24 the low 7 bits of the tick counter
+// latched at the word's start (plus 16), bit 31 the bus (1: B).
+//
+// The word's end (late false) or start (late true) on the time line, from a
+// base at or before it and less than a second before it.
+inline uint64_t wordTicks(uint64_t base, uint32_t stamp, bool late)
+{
+    const uint64_t r = base % 4000000;
+    const uint64_t k = stamp & 0x3FFFFF;
+    uint64_t t = base - r + k;
+    if (r > k)
+        t += 4000000;
+    if (late)
+        t -= ((k & 0xFF) - ((stamp >> 24) & 0x7F)) & 0x7F;
+    return t - (late ? 16 : 4);
+}
+
 // One monitored word record as the host pairs it from two FIFO data entries.
 struct Record
 {
     uint32_t first;
     uint32_t second;
     uint16_t value() const { return uint16_t(first); }
-    bool cs() const { return first & RecCommandSync; }
-    bool busB() const { return second & StampBusB; }
-    bool responseMark() const { return (first & RecResponseMark) && (second & StampResponseMark); }
-    uint32_t errors() const { return first & kRecErrorBits; }
-    unsigned ferb() const { return (first & kRecFerbMask) >> kRecFerbShift; }
-    // With a base at or before the word and less than a second before it.
-    uint64_t end(uint64_t base) const { return stampToTicks(base, second, false); }
-    uint64_t start(uint64_t base) const { return stampToTicks(base, second, true); }
+    bool cs() const { return first & kRecCs; }
+    bool busB() const { return second >> 31; }
+    bool responseMark() const { return (first & kRecResponse) && (second & (1u << 23)); }
+    uint32_t errors() const { return first & 0xFFF00000u; } // bits 31..20
+    unsigned ferb() const { return (first >> 25) & 0x1F; }
+    uint64_t end(uint64_t base) const { return wordTicks(base, second, false); }
+    uint64_t start(uint64_t base) const { return wordTicks(base, second, true); }
 };
 
 // The words of a frame table at BC_DATA offset `table`, as {address, words}:

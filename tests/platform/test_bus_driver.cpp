@@ -24,7 +24,7 @@ protected:
         module = zorsim::module(kResource, 1);
         ASSERT_TRUE(module);
         module->setClockManual(true);
-        bus = busOf(*module);
+        bus = zorsim::bus::busOf(*module);
         ASSERT_NE(bus, nullptr);
     }
     void TearDown() override
@@ -44,7 +44,8 @@ protected:
     {
         ASSERT_EQ(karzor_fifo_push(s), VI_SUCCESS);
         ViUInt16 state = 1;
-        for (int i = 0; i < 5000 && state; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (state && std::chrono::steady_clock::now() < end) {
             ASSERT_EQ(karzor_fifo_state(s, 1, &state), VI_SUCCESS);
             if (state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -102,7 +103,7 @@ protected:
 
     ViSession carrier = 0, s = 0;
     std::shared_ptr<zorsim::Module> module;
-    BusEngine *bus = nullptr;
+    zorsim::bus::BusEngine *bus = nullptr;
 
 private:
     std::vector<uint32_t> half_;
@@ -256,7 +257,7 @@ TEST_F(DriverBusTest, DriversOwnProgramLayoutRunsWithTheAnswers)
     // Runs are closed by a record without the "more follow" bit.
     const bool more[] = {true, true, false, false, false, true, true, false};
     for (size_t i = 0; i < recs.size() && i < 8; ++i)
-        EXPECT_EQ(bool(recs[i].first & RecContigNext), more[i]) << i;
+        EXPECT_EQ(bool(recs[i].first & kRecContigNext), more[i]) << i;
 }
 
 } // namespace

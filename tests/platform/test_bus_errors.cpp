@@ -5,8 +5,6 @@
 namespace bustest {
 namespace {
 
-constexpr uint32_t kErrBit = 1u << 31, kPar = 1u << 21, kLow = 1u << 22, kHigh = 1u << 23, kEnc = 1u << 24;
-
 uint32_t injection(unsigned et, unsigned bn, unsigned el = 0)
 {
     return et << 17 | bn << 20 | el << 26;
@@ -36,7 +34,7 @@ TEST_P(ErrorTest, InjectedErrorReachesTheRecord)
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].errors(), 0u);
     const Record &r = recs[1];
-    EXPECT_EQ(r.errors() & ~kRecFerbMask, c.flags);
+    EXPECT_EQ(r.errors() & ~ferbField(0x1F), c.flags);
     EXPECT_EQ(r.ferb(), c.ferb);
     EXPECT_EQ(r.value(), c.value);
     EXPECT_FALSE(r.cs());
@@ -46,17 +44,17 @@ TEST_P(ErrorTest, InjectedErrorReachesTheRecord)
 INSTANTIATE_TEST_SUITE_P(
     AllErrorTypes, ErrorTest,
     ::testing::Values(ErrorCase{"None", 0, 0, 0, 80, 0xFFFF},
-                      ErrorCase{"Parity", injection(1, 0), kErrBit | kPar, 20, 80, 0xFFFF},
-                      ErrorCase{"ThreeBitsMore", injection(2, 7, 5), kErrBit | kHigh, 21, 92, 0xFFFF},
-                      ErrorCase{"OneBitMore", injection(2, 5, 1), kErrBit | kHigh, 21, 84, 0xFFFF},
-                      ErrorCase{"OneBitFewer", injection(2, 1), kErrBit | kLow, 20, 76, 0xFFFF},
-                      ErrorCase{"ThreeBitsFewer", injection(2, 3), kErrBit | kLow, 18, 68, 0xFFFC},
-                      ErrorCase{"SyncFirstHalfBit", injection(3, 1), kErrBit | kEnc, 1, 80, 0xFFFF},
-                      ErrorCase{"SyncLastHalfBit", injection(3, 7), kErrBit | kEnc, 3, 80, 0xFFFF},
-                      ErrorCase{"ZeroLevel", injection(4, 10), kErrBit | kEnc, 10, 80, 0xFFFF},
-                      ErrorCase{"PositiveLevel", injection(5, 20), kErrBit | kEnc, 20, 80, 0xFFFF},
-                      ErrorCase{"NegativeLevel", injection(6, 4), kErrBit | kEnc, 4, 80, 0xFFFF},
-                      ErrorCase{"LargeShift", injection(7, 11, 32 | 20), kErrBit | kEnc, 6, 80, 0xFFFF},
+                      ErrorCase{"Parity", injection(1, 0), kRecError | kRecParErr, 20, 80, 0xFFFF},
+                      ErrorCase{"ThreeBitsMore", injection(2, 7, 5), kRecError | kRecHbErr, 21, 92, 0xFFFF},
+                      ErrorCase{"OneBitMore", injection(2, 5, 1), kRecError | kRecHbErr, 21, 84, 0xFFFF},
+                      ErrorCase{"OneBitFewer", injection(2, 1), kRecError | kRecLbErr, 20, 76, 0xFFFF},
+                      ErrorCase{"ThreeBitsFewer", injection(2, 3), kRecError | kRecLbErr, 18, 68, 0xFFFC},
+                      ErrorCase{"SyncFirstHalfBit", injection(3, 1), kRecError | kRecEncErr, 1, 80, 0xFFFF},
+                      ErrorCase{"SyncLastHalfBit", injection(3, 7), kRecError | kRecEncErr, 3, 80, 0xFFFF},
+                      ErrorCase{"ZeroLevel", injection(4, 10), kRecError | kRecEncErr, 10, 80, 0xFFFF},
+                      ErrorCase{"PositiveLevel", injection(5, 20), kRecError | kRecEncErr, 20, 80, 0xFFFF},
+                      ErrorCase{"NegativeLevel", injection(6, 4), kRecError | kRecEncErr, 4, 80, 0xFFFF},
+                      ErrorCase{"LargeShift", injection(7, 11, 32 | 20), kRecError | kRecEncErr, 6, 80, 0xFFFF},
                       ErrorCase{"SmallShift", injection(7, 11, 32 | 10), 0, 0, 80, 0xFFFF},
                       ErrorCase{"ShiftOfTheEdge", injection(7, 0, 32 | 25), 0, 0, 80, 0xFFFF}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
@@ -88,9 +86,9 @@ TEST_F(InjectionTest, TerminalsInjectIntoTheirAnswersAndIgnoreFaultyCommands)
     run(4000);
     auto recs = records();
     ASSERT_EQ(recs.size(), 4u);
-    EXPECT_EQ(recs[1].errors(), kErrBit | kPar | 20u << 25);
+    EXPECT_EQ(recs[1].errors(), kRecError | kRecParErr | 20u << 25);
     EXPECT_EQ(recs[2].errors(), 0u);
-    EXPECT_EQ(recs[3].errors(), kErrBit | kEnc | 1u << 25);
+    EXPECT_EQ(recs[3].errors(), kRecError | kRecEncErr | 1u << 25);
 
     // A command word that arrives with a parity error is not answered.
     loadFrame({{{kWord | kFromStart, 0x10000u | commandWord(5, true, 1, 2) | injection(1, 0)}}}, {1});
@@ -98,7 +96,7 @@ TEST_F(InjectionTest, TerminalsInjectIntoTheirAnswersAndIgnoreFaultyCommands)
     run(4000);
     recs = records();
     ASSERT_EQ(recs.size(), 1u);
-    EXPECT_TRUE(recs[0].errors() & kPar);
+    EXPECT_TRUE(recs[0].errors() & kRecParErr);
 }
 
 } // namespace

@@ -63,9 +63,9 @@ TEST_P(FormatTest, RecordsShowTheMessageWithItsAnswers)
         if (controllerRun) {
             EXPECT_EQ(recs[i].start(0), recs[i - 1].end(0));
         }
-        EXPECT_EQ(bool(recs[i].first & RecContigPrev), controllerRun || answerRun);
+        EXPECT_EQ(bool(recs[i].first & kRecContigPrev), controllerRun || answerRun);
         const bool followed = i + 1 < recs.size() && (i + 1 < sent || (i + 1 > sent && !recs[i + 1].cs()));
-        EXPECT_EQ(bool(recs[i].first & RecContigNext), followed);
+        EXPECT_EQ(bool(recs[i].first & kRecContigNext), followed);
     }
     // Every status word is marked as the response and follows its gap (8 ticks).
     for (size_t i = sent; i < recs.size(); ++i) {

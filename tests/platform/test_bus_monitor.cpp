@@ -38,10 +38,10 @@ TEST_F(MonitorTest, RawWordsBecomeRecordsInTimeOrderAcrossBothBuses)
     };
     const Put puts[] = {
         {0, 0, 0x1001, true, 0},
-        {1, 40, 0x2001, true, RecGapErr}, // noise in the pause before it
-        {0, 80, 0x1002, false, 0},        // contiguous with 0x1001
-        {1, 120, 0x2002, false, RecParErr | RecWordError | 20u << kRecFerbShift},
-        {0, 300, 0x1003, true, RecDtErr},
+        {1, 40, 0x2001, true, kRecGapErr}, // noise in the pause before it
+        {0, 80, 0x1002, false, 0},         // contiguous with 0x1001
+        {1, 120, 0x2002, false, kRecParErr | kRecError | ferbField(20u)},
+        {0, 300, 0x1003, true, kRecDtErr},
         {1, 300, 0x2003, false, 0}, // same instant: bus A first
     };
     for (const Put &p : puts)
@@ -63,11 +63,11 @@ TEST_F(MonitorTest, RawWordsBecomeRecordsInTimeOrderAcrossBothBuses)
         EXPECT_EQ(recs[i].start(0), t0 + p->at);
         EXPECT_FALSE(recs[i].responseMark());
     }
-    EXPECT_TRUE(recs[0].first & RecContigNext);
-    EXPECT_TRUE(recs[2].first & RecContigPrev);
-    EXPECT_TRUE(recs[1].first & RecContigNext);
-    EXPECT_TRUE(recs[3].first & RecContigPrev);
-    EXPECT_FALSE(recs[4].first & (RecContigPrev | RecContigNext));
+    EXPECT_TRUE(recs[0].first & kRecContigNext);
+    EXPECT_TRUE(recs[2].first & kRecContigPrev);
+    EXPECT_TRUE(recs[1].first & kRecContigNext);
+    EXPECT_TRUE(recs[3].first & kRecContigPrev);
+    EXPECT_FALSE(recs[4].first & (kRecContigPrev | kRecContigNext));
 }
 
 TEST_F(MonitorTest, OverlappingWordsOnOneBusCollide)
@@ -78,9 +78,9 @@ TEST_F(MonitorTest, OverlappingWordsOnOneBusCollide)
     run(1000);
     const auto recs = records();
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].errors() & ~kRecFerbMask, RecWordError | RecEncErr);
+    EXPECT_EQ(recs[0].errors() & ~ferbField(0x1F), kRecError | kRecEncErr);
     EXPECT_EQ(recs[0].ferb(), 11u) << "garbled from the bit where the second word came in";
-    EXPECT_EQ(recs[1].errors() & ~kRecFerbMask, RecWordError | RecEncErr | RecDtErr);
+    EXPECT_EQ(recs[1].errors() & ~ferbField(0x1F), kRecError | kRecEncErr | kRecDtErr);
 }
 
 TEST_F(MonitorTest, ResponseMarkIsKeptForRawWords)
@@ -125,16 +125,58 @@ TEST_F(MonitorTest, MonitorNeedsItsEnableBit)
     EXPECT_TRUE(records().empty());
 }
 
+// A switched-off receiver (com_cfg bit 4 for bus A, bit 5 for bus B) hides
+// its bus from the monitor and from the terminals; the other bus goes on.
 TEST_F(MonitorTest, SwitchedOffReceiverHidesItsBus)
 {
-    startMonitor();
-    writeRegister(kComCfg, readRegister(kComCfg) | 1u << 4); // receiver A off
-    bus->putWord(raw(0, 0, 1, true));
-    bus->putWord(raw(1, 0, 2, true));
-    run(1000);
-    const auto recs = records();
-    ASSERT_EQ(recs.size(), 1u);
-    EXPECT_TRUE(recs[0].busB());
+    answer(5, 1, true, 63, block(0, {0x1111}));
+    writeRegister(kRtEna, 1u << 5);
+    const uint16_t command = commandWord(5, true, 1, 1);
+    struct Case
+    {
+        uint32_t comCfg;
+        bool heardIsB;
+    } cases[] = {{1u << 4, true}, {1u << 5, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.comCfg);
+        writeRegister(kComCfg, c.comCfg);
+        startMonitor();
+        bus->putWord(raw(0, 0, command, true));
+        bus->putWord(raw(1, 0, command, true));
+        run(2000);
+        const auto recs = records();
+        // On the bus that is heard: the command and the terminal's status and data word.
+        ASSERT_EQ(recs.size(), 3u);
+        const uint16_t values[] = {command, 0x2800, 0x1111};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(recs[i].value(), values[i]) << i;
+            EXPECT_EQ(recs[i].busB(), c.heardIsB) << i;
+        }
+    }
+}
+
+// A pause shorter than one bit time (4 ticks) is no pause: the words are
+// contiguous.  A pause of exactly one bit time is a pause.
+TEST_F(MonitorTest, APauseOfOneBitTimeSeparatesWords)
+{
+    struct Case
+    {
+        uint64_t pause;
+        bool contiguous;
+    } cases[] = {{0, true}, {3, true}, {4, false}, {5, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pause);
+        startMonitor();
+        bus->putWord(raw(0, 0, 0x1001, true));
+        bus->putWord(raw(0, 80 + c.pause, 0x1002, false));
+        run(1000);
+        const auto recs = records();
+        ASSERT_EQ(recs.size(), 2u);
+        EXPECT_EQ(bool(recs[0].first & kRecContigNext), c.contiguous);
+        EXPECT_EQ(bool(recs[1].first & kRecContigPrev), c.contiguous);
+        EXPECT_EQ(recs[1].start(0) - recs[0].end(0), c.pause);
+        EXPECT_EQ(recs[0].errors() | recs[1].errors(), 0u);
+    }
 }
 
 TEST_F(MonitorTest, SwitchedOffTransmitterSendsNothing)
@@ -220,7 +262,7 @@ TEST_F(MonitorTest, BusLogNamesWhoSentEveryWord)
     loadFrame({{cmd(0, commandWord(5, true, 1, 1))}}, {1});
     bus->takeLog();
     startFrame();
-    bus->putWord(raw(1, 500, 0x4444, false, RecParErr | RecWordError));
+    bus->putWord(raw(1, 500, 0x4444, false, kRecParErr | kRecError));
     run(2000);
     const auto log = bus->takeLog();
     ASSERT_EQ(log.size(), 4u);
@@ -233,10 +275,10 @@ TEST_F(MonitorTest, BusLogNamesWhoSentEveryWord)
     EXPECT_EQ(log[1].start, log[0].end + 8);
     EXPECT_EQ(log[2].sender, Sender::Terminal);
     EXPECT_EQ(log[2].value, 0x1111);
-    EXPECT_TRUE(log[2].status & RecContigPrev);
+    EXPECT_TRUE(log[2].status & kRecContigPrev);
     EXPECT_EQ(log[3].sender, Sender::Outside);
-    EXPECT_EQ(log[3].bus, int(BusB));
-    EXPECT_EQ(log[3].status, uint32_t(RecParErr | RecWordError));
+    EXPECT_EQ(log[3].bus, 1);
+    EXPECT_EQ(log[3].status, uint32_t(kRecParErr | kRecError));
     EXPECT_TRUE(records().empty()) << "the monitor was not started";
 }
 

@@ -69,13 +69,13 @@ protected:
 };
 
 const std::vector<SyncTest::Put> kTraffic = {
-    {0, 0, 0x2821, true, 0},                                                  // command word, terminal 5
-    {0, 80, 0x1234, false, 0},                                                // contiguous data word
-    {0, 300, 0x12FF, false, 0},                                               // data word after a pause
-    {1, 500, 0x1256, false, 0},                                               // data word on bus B
-    {0, 700, 0x1277, false, RecParErr | RecWordError | 20u << kRecFerbShift}, // faulty data word
-    {1, 900, 0x2C00, true, 0},                                                // status word of terminal 5 on bus B
-    {0, 1100, 0x3000, true, 0},                                               // command word, terminal 6
+    {0, 0, 0x2821, true, 0},                                          // command word, terminal 5
+    {0, 80, 0x1234, false, 0},                                        // contiguous data word
+    {0, 300, 0x12FF, false, 0},                                       // data word after a pause
+    {1, 500, 0x1256, false, 0},                                       // data word on bus B
+    {0, 700, 0x1277, false, kRecParErr | kRecError | ferbField(20u)}, // faulty data word
+    {1, 900, 0x2C00, true, 0},                                        // status word of terminal 5 on bus B
+    {0, 1100, 0x3000, true, 0},                                       // command word, terminal 6
 };
 
 TEST_F(SyncTest, SyncOut1FollowsTheWordRulesAndTheCompareWord)
@@ -130,8 +130,7 @@ TEST_F(SyncTest, SyncOut2MarksCommandAndStatusWordsOfOneTerminal)
     // A faulty command word raises nothing.
     writeRegister(kComCfg, kSyncOut2);
     writeRegister(kRules, 5u << 3);
-    EXPECT_TRUE(
-        traffic({{0, 0, 0x2821, true, RecParErr | RecWordError | 20u << kRecFerbShift}}, SyncLine::Out2).empty());
+    EXPECT_TRUE(traffic({{0, 0, 0x2821, true, kRecParErr | kRecError | ferbField(20u)}}, SyncLine::Out2).empty());
 }
 
 TEST_F(SyncTest, SyncOut2SeesTheControllersCommandAndTheTerminalsAnswer)

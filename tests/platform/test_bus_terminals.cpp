@@ -98,6 +98,30 @@ TEST_F(TerminalTest, IncompleteReceiveGetsNoAnswer)
               std::vector<uint16_t>{0x2800});
 }
 
+// The data words of a receive command follow it without a pause: after a
+// pause of one bit time (4 ticks) the command stands alone, incomplete, and
+// gets no answer.
+TEST_F(TerminalTest, DataAfterAOneBitPauseIsNotTheCommandsData)
+{
+    answer(5, 1, false);
+    writeRegister(kRtEna, 1u << 5);
+    startMonitor();
+    const uint16_t command = commandWord(5, false, 1, 1);
+    struct Case
+    {
+        uint64_t pause;
+        std::vector<uint16_t> heard;
+    } cases[] = {{3, {command, 9, 0x2800}}, {4, {command, 9}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pause);
+        const uint64_t t = bus->now() + 10;
+        bus->putWord(RawWord{0, t, command, true});
+        bus->putWord(RawWord{0, t + 80 + c.pause, 9, false});
+        run(2000);
+        EXPECT_EQ(values(records()), c.heard);
+    }
+}
+
 TEST_F(TerminalTest, BroadcastsReachTheTerminalsOfTheMaskAndWrapAround)
 {
     // Terminals 3 and 5 keep what they receive on subaddress 1; only 3 takes broadcasts there.

@@ -244,7 +244,8 @@ TEST_F(TimingTest, WithTheHostClockTheFrameRunsByItself)
     startMonitor();
     startFrame();
     std::vector<uint64_t> starts;
-    for (int i = 0; i < 400 && starts.size() < 5; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (starts.size() < 5 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (const Record &r : records())
             if (r.cs())

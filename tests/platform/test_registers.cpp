@@ -13,8 +13,8 @@ using zorsim::mezcmd::write_strobe;
 struct RecordingEngine : zorsim::Engine
 {
     std::vector<std::pair<unsigned, uint32_t>> writes;
-    void registerWritten(zorsim::Module &, unsigned reg, uint32_t value) override { writes.emplace_back(reg, value); }
-    uint16_t registerWordRead(zorsim::Module &, unsigned word, uint16_t stored) override
+    void registerWritten(unsigned reg, uint32_t value) override { writes.emplace_back(reg, value); }
+    uint16_t registerWordRead(unsigned word, uint16_t stored) override
     {
         return word == zorsim::reg::creg + 16 ? static_cast<uint16_t>(stored | 0x8000) : stored; // a live status bit
     }
@@ -192,7 +192,7 @@ namespace {
 struct CountingEngine : zorsim::Engine
 {
     int shutdowns = 0;
-    void shutdown(zorsim::Module &) override { ++shutdowns; }
+    void shutdown() override { ++shutdowns; }
 };
 
 TEST(ModuleEngine, WorldResetShutsTheEngineDownOnce)

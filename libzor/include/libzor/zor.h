@@ -74,9 +74,12 @@ ViUInt32 zor_read_word(zor_session *session, ViUInt32 address);
 /* Writes and pushes count words through the ring, then updates the shadow.
  * KARZOR_ERROR_ADDRESS for a range outside the shadow, KARZOR_ERROR_WRITE
  * when the ring has no room for the whole write (nothing is written), else
- * the driver's status; the shadow changes only when both the write and the
- * push returned 0.  Returns once pushed; karzor_fifo_state tells when the
- * module holds the data. */
+ * the driver's status.  Shadow and module agree: after an error nothing of
+ * the write reaches the module and the shadow keeps the old words (a push
+ * whose start fails withdraws the write unless the carrier has already taken
+ * it, in which case the write stands and counts as done); after success or a
+ * warning the shadow holds the new words.  Returns once pushed;
+ * karzor_fifo_state tells when the module holds the data. */
 ViStatus zor_write(zor_session *session, const ViUInt32 *values, ViUInt32 address, ViUInt32 count);
 
 /* ---- Blocks ---------------------------------------------------------------- */

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include <vector>
-
 namespace karzor {
 
 constexpr std::uint16_t kMagic = 0xFF33;
@@ -40,25 +38,22 @@ struct karzor_ctx
     std::atomic<ViUInt32> sent{0};
     std::atomic<ViUInt32> pushed{0};
     std::atomic<ViUInt32> written{0};
-    // Guards A and S and the start of a sub-block; re-entered by
-    // karzor_out_next from karzor_out_poll.
-    std::recursive_mutex ring_cs;
+    // Guards A and S and the start of a sub-block.
+    std::mutex ring_cs;
     std::atomic<bool> poll_run{false};
 
     // Serialises the multi-step register sequences of threads sharing the
     // session (the two halves of a 32-bit access, mez_cmd read-modify-write,
     // one-word memory access), so that no strobe or hand-over is lost or
     // repeated.
-    std::recursive_mutex reg_lock;
-    // Serialises ring writers (append, push, position reset).
-    std::recursive_mutex writer_lock;
+    std::mutex reg_lock;
+    // Serialises ring writers (append, push, withdrawal, position reset);
+    // taken before ring_cs.
+    std::mutex writer_lock;
     // Serialises FIFO readers against a restart of the input stream.
     std::mutex fifo_lock;
     std::thread poll_thread;
 };
-
-// Earlier name of the context, kept for the memory manager's sources.
-using Context = karzor_ctx;
 
 // Context of an attached session (carrier attribute), or null.
 karzor_ctx *attached(ViSession session);
@@ -72,8 +67,11 @@ ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on);
 ViStatus karzor_in_stream(karzor_ctx *ctx, ViSession session, bool on);
 ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session);
 
-// Ring.
+// Ring.  karzor_out_next starts the next sub-block when the carrier is idle
+// and entries are pushed; out_next_locked does the same for a caller that
+// holds ring_cs.
 ViStatus karzor_out_next(karzor_ctx *ctx);
+ViStatus out_next_locked(karzor_ctx *ctx);
 ViStatus karzor_out_poll(karzor_ctx *ctx, bool query);
 void reset_positions(karzor_ctx *ctx);
 
@@ -81,13 +79,13 @@ void reset_positions(karzor_ctx *ctx);
 ViStatus karzor_poll_start(karzor_ctx *ctx);
 void karzor_poll_stop(karzor_ctx *ctx);
 
-// Unchecked register access for callers that already hold the context.
-ViStatus reg_write(karzor_ctx *ctx, ViSession session, ViUInt16 reg, ViUInt32 value);
-
-// Ring entries of one write of count > 0 consecutive words from start: every
-// entry but the last marked "more follow".  KARZOR_ERROR_NO_MEMORY when the
-// host cannot hold them.
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries);
+// Unchecked register and mez_cmd access for callers that hold reg_lock.
+ViStatus reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value);
+ViStatus reg_write(ViSession session, ViUInt16 reg, ViUInt32 value);
+ViStatus mez_cmd_read(ViSession session, ViUInt16 *value);
+ViStatus mez_cmd_write(ViSession session, ViUInt16 value);
+// mez_cmd := (mez_cmd AND keep) OR set, read and written as one step.
+ViStatus mez_cmd_modify(ViSession session, ViUInt16 keep, ViUInt16 set);
 
 bool streams_option();
 bool autopush_option();

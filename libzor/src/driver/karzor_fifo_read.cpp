@@ -90,12 +90,8 @@ ViStatus karzor_fifo_flush(ViSession session)
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
     // Read and write as one step: a stream update in between would undo it.
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = karzor_mez_cmd_read(session, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return karzor_mez_cmd_write(session, static_cast<ViUInt16>(cmd | KARZOR_MEZ_CMD_HANDOVER));
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return mez_cmd_modify(session, 0xFFFF, KARZOR_MEZ_CMD_HANDOVER);
 }
 
 } // extern "C"

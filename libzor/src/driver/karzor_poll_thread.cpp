@@ -13,17 +13,6 @@ namespace karzor {
 
 namespace {
 
-// The system timer resolution needs no raising here: sleeps already have
-// sub-millisecond resolution.  Kept as calls so the start and stop of the
-// thread stay paired with it.
-std::atomic<unsigned> g_timer_period{0};
-bool timer_begin()
-{
-    g_timer_period.store(1);
-    return true;
-}
-void timer_end() {}
-
 // Real-time scheduling where the system allows it; otherwise the thread
 // keeps the normal policy.
 void raise_priority(std::thread &thread)
@@ -48,17 +37,18 @@ ViStatus karzor_poll_start(karzor_ctx *ctx)
 {
     if (ctx->poll_run.load())
         return VI_SUCCESS;
-    if (!timer_begin())
-        return KARZOR_ERROR_TIMER;
+    // The system timer resolution needs no raising here: sleeps already have
+    // sub-millisecond resolution.
     ctx->poll_run.store(true);
     try {
         ctx->poll_thread = std::thread(karzor_poll_thread, ctx);
     } catch (const std::system_error &) {
         ctx->poll_run.store(false);
-        timer_end();
         return KARZOR_ERROR_THREAD;
     }
     raise_priority(ctx->poll_thread);
+    // Named, so that a poll thread outliving its session shows in a thread list.
+    pthread_setname_np(ctx->poll_thread.native_handle(), "karzor-poll");
     return VI_SUCCESS;
 }
 
@@ -70,7 +60,6 @@ void karzor_poll_stop(karzor_ctx *ctx)
     // thread's last pass to finish instead of hoping it has.
     if (ctx->poll_thread.joinable())
         ctx->poll_thread.join();
-    timer_end();
 }
 
 } // namespace karzor

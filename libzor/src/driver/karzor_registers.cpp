@@ -22,7 +22,9 @@ ViUInt32 high_offset(ViUInt16 reg)
     return 2u * reg + 32u;
 }
 
-ViStatus reg_read(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 *value)
+} // namespace
+
+ViStatus reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value)
 {
     ViUInt16 lo = 0, hi = 0;
     ViStatus st = karbase_m_in16(session, low_offset(reg), &lo);
@@ -35,25 +37,31 @@ ViStatus reg_read(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 *value
     return st;
 }
 
-// mez_cmd := (mez_cmd AND kept bits) OR strobe.
-ViStatus strobe(ViSession session, ViUInt16 bit)
-{
-    ViUInt16 cmd = 0;
-    ViStatus st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET,
-                           static_cast<ViUInt16>((cmd & KARZOR_MEZ_CMD_KEPT_BITS) | bit));
-}
-
-} // namespace
-
-ViStatus reg_write(karzor_ctx *, ViSession session, ViUInt16 reg, ViUInt32 value)
+ViStatus reg_write(ViSession session, ViUInt16 reg, ViUInt32 value)
 {
     ViStatus st = karbase_m_out16(session, high_offset(reg), static_cast<ViUInt16>(value >> 16));
     if (st < VI_SUCCESS)
         return st;
     return karbase_m_out16(session, low_offset(reg), static_cast<ViUInt16>(value & 0xFFFFu));
+}
+
+ViStatus mez_cmd_read(ViSession session, ViUInt16 *value)
+{
+    return karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, value);
+}
+
+ViStatus mez_cmd_write(ViSession session, ViUInt16 value)
+{
+    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, value);
+}
+
+ViStatus mez_cmd_modify(ViSession session, ViUInt16 keep, ViUInt16 set)
+{
+    ViUInt16 cmd = 0;
+    ViStatus st = mez_cmd_read(session, &cmd);
+    if (st < VI_SUCCESS)
+        return st;
+    return mez_cmd_write(session, static_cast<ViUInt16>((cmd & keep) | set));
 }
 
 } // namespace karzor
@@ -71,8 +79,8 @@ ViStatus karzor_reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value)
         return KARZOR_ERROR_ADDRESS;
     if (value == nullptr)
         return VI_ERROR_INV_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    return reg_read(ctx, session, reg, value);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return reg_read(session, reg, value);
 }
 
 ViStatus karzor_reg_write(ViSession session, ViUInt16 reg, ViUInt32 value)
@@ -82,8 +90,8 @@ ViStatus karzor_reg_write(ViSession session, ViUInt16 reg, ViUInt32 value)
         return VI_ERROR_INV_OBJECT;
     if (reg >= KARZOR_REG_COUNT)
         return KARZOR_ERROR_ADDRESS;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    return reg_write(ctx, session, reg, value);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return reg_write(session, reg, value);
 }
 
 ViStatus karzor_mez_cmd_read(ViSession session, ViUInt16 *value)
@@ -93,8 +101,8 @@ ViStatus karzor_mez_cmd_read(ViSession session, ViUInt16 *value)
         return VI_ERROR_INV_OBJECT;
     if (value == nullptr)
         return VI_ERROR_INV_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    return karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, value);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return mez_cmd_read(session, value);
 }
 
 ViStatus karzor_mez_cmd_write(ViSession session, ViUInt16 value)
@@ -102,8 +110,8 @@ ViStatus karzor_mez_cmd_write(ViSession session, ViUInt16 value)
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, value);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return mez_cmd_write(session, value);
 }
 
 ViStatus karzor_ram_read(ViSession session, ViUInt32 address, ViUInt32 *value)
@@ -115,14 +123,14 @@ ViStatus karzor_ram_read(ViSession session, ViUInt32 address, ViUInt32 *value)
         return VI_ERROR_INV_PARAMETER;
     // Address, read strobe, data: one uninterrupted sequence. The module
     // latches the word on the strobe; no wait is needed before the data read.
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    ViStatus st = reg_write(ctx, session, KARZOR_REG_ACNTRL_1, address);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    ViStatus st = reg_write(session, KARZOR_REG_ACNTRL_1, address);
     if (st < VI_SUCCESS)
         return st;
-    st = strobe(session, KARZOR_MEZ_CMD_RD_STROBE);
+    st = mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, KARZOR_MEZ_CMD_RD_STROBE);
     if (st < VI_SUCCESS)
         return st;
-    return reg_read(ctx, session, KARZOR_REG_ACNTRL_2, value);
+    return reg_read(session, KARZOR_REG_ACNTRL_2, value);
 }
 
 ViStatus karzor_ram_write(ViSession session, ViUInt32 address, ViUInt32 value)
@@ -130,14 +138,14 @@ ViStatus karzor_ram_write(ViSession session, ViUInt32 address, ViUInt32 value)
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    ViStatus st = reg_write(ctx, session, KARZOR_REG_ACNTRL_1, address);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    ViStatus st = reg_write(session, KARZOR_REG_ACNTRL_1, address);
     if (st < VI_SUCCESS)
         return st;
-    st = reg_write(ctx, session, KARZOR_REG_ACNTRL_2, value);
+    st = reg_write(session, KARZOR_REG_ACNTRL_2, value);
     if (st < VI_SUCCESS)
         return st;
-    return strobe(session, KARZOR_MEZ_CMD_WR_STROBE);
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, KARZOR_MEZ_CMD_WR_STROBE);
 }
 
 ViStatus karzor_ram_read_block(ViSession session, ViUInt32 address, ViUInt32 *values, ViUInt32 count)
@@ -178,8 +186,8 @@ ViStatus karzor_sem_check(ViSession session)
     ViUInt16 cmd = 0;
     ViStatus st;
     {
-        std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-        st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
+        std::lock_guard<std::mutex> lock(ctx->reg_lock);
+        st = mez_cmd_read(session, &cmd);
     }
     if (st < VI_SUCCESS)
         return st;
@@ -191,13 +199,8 @@ ViStatus karzor_sem_release(ViSession session)
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET,
-                           static_cast<ViUInt16>(cmd & (KARZOR_MEZ_CMD_KEEP | KARZOR_MEZ_CMD_STREAM)));
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEEP | KARZOR_MEZ_CMD_STREAM, 0);
 }
 
 ViStatus karzor_reset(ViSession session, ViUInt16 type)

@@ -8,6 +8,7 @@
 // One slot before A always stays free, so W = A means empty, never full.
 // S and A change only under ring_cs; the poll thread reads W and P.
 #include "karzor_ctx.h"
+#include "karzor_internal.h"
 
 #include <platform/karbase.h>
 
@@ -25,6 +26,33 @@ ViStatus push(karzor_ctx *ctx)
 {
     ctx->pushed.store(ctx->written.load());
     return karzor_out_next(ctx);
+}
+
+// Entries that can be appended at W before reaching the slot before A.  A
+// stale A (read without ring_cs) only makes the room smaller.
+ViUInt32 free_slots(const karzor_ctx *ctx, ViUInt32 w)
+{
+    return (ctx->acked.load() + kRing - 1 - w) % kRing;
+}
+
+// Builds the ring entries of one write of count > 0 consecutive words from
+// start (every entry but the last marked "more follow") and hands them to
+// `append` under the writers' lock.  KARZOR_ERROR_NO_MEMORY when the host
+// cannot hold them.
+template<class Append>
+ViStatus append_words(karzor_ctx *ctx, ViUInt32 start, const ViUInt32 *values, ViUInt32 count, Append append)
+{
+    std::vector<RingEntry> entries;
+    try {
+        entries.resize(count);
+    } catch (const std::bad_alloc &) {
+        return KARZOR_ERROR_NO_MEMORY;
+    }
+    for (ViUInt32 i = 0; i < count; ++i)
+        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
+    entries[count - 1].tag &= ~KARZOR_RING_MORE;
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
+    return append(entries.data());
 }
 
 // Appends up to count entries at W, split at the ring end.
@@ -45,12 +73,7 @@ ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, Vi
         return st;
     }
 
-    // A stale A (read without the lock) only makes the limit stricter.
-    const ViUInt32 a = ctx->acked.load();
-    if (w < a)
-        count = std::min(count, a - 1 - w);
-    else if (a == 0)
-        count = std::min(count, kRing - 1 - w);
+    count = std::min(count, free_slots(ctx, w));
     if (count == 0)
         return VI_SUCCESS;
 
@@ -68,12 +91,61 @@ ViStatus append(karzor_ctx *ctx, ViSession session, const RingEntry *entries, Vi
     return VI_SUCCESS;
 }
 
+// Appends all count entries at W, split at the ring end, or none of them:
+// W moves only after every entry is in the carrier buffer, so a short ring
+// or a failing carrier write leaves nothing behind.
+ViStatus append_whole(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count)
+{
+    const ViUInt32 w = ctx->written.load();
+    if (count > free_slots(ctx, w))
+        return KARZOR_ERROR_WRITE;
+    const ViUInt32 first = std::min(count, kRing - w);
+    ViStatus st = karbase_m_write_block(session, w, first, entries);
+    if (st < VI_SUCCESS)
+        return st;
+    if (count > first) {
+        st = karbase_m_write_block(session, 0, count - first, entries + first);
+        if (st < VI_SUCCESS)
+            return st;
+    }
+    ctx->written.store((w + count) % kRing);
+    return VI_SUCCESS;
+}
+
+// append_whole, then a push; a push whose start fails withdraws the entries
+// again while the carrier has taken none of them.
+ViStatus append_whole_and_push(karzor_ctx *ctx, ViSession session, const RingEntry *entries, ViUInt32 count)
+{
+    const ViUInt32 w = ctx->written.load();
+    ViStatus st = append_whole(ctx, session, entries, count);
+    if (st != VI_SUCCESS)
+        return st;
+    st = push(ctx);
+    if (st >= VI_SUCCESS)
+        return st;
+
+    // The start failed, but the entries are pushed and the poll thread starts
+    // them later (its mend of a lost sub-block): the caller, told of the
+    // failure, would keep the old words while the module got the new ones.
+    // So the write is withdrawn while the carrier has taken none of it; once
+    // it has (the poll thread started it in the meantime), it stands.
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
+    const ViUInt32 a = ctx->acked.load();
+    const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
+    const ViUInt32 before = (w + kRing - a) % kRing;
+    if (taken > before)
+        return VI_SUCCESS;
+    ctx->written.store(w);
+    ctx->pushed.store(w);
+    return st;
+}
+
 } // namespace
 
 void reset_positions(karzor_ctx *ctx)
 {
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
     ctx->acked.store(0);
     ctx->sent.store(0);
     ctx->pushed.store(0);
@@ -86,8 +158,12 @@ ViStatus karzor_out_next(karzor_ctx *ctx)
     // a push and the poll thread may both get here at once.
     if (ctx->pushed.load() == ctx->sent.load() || ctx->acked.load() != ctx->sent.load())
         return VI_SUCCESS;
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
+    return out_next_locked(ctx);
+}
 
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+ViStatus out_next_locked(karzor_ctx *ctx)
+{
     const ViUInt32 s = ctx->sent.load();
     const ViUInt32 p = ctx->pushed.load();
     if (p == s || ctx->acked.load() != s)
@@ -111,7 +187,7 @@ ViStatus karzor_out_next(karzor_ctx *ctx)
 
 ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
 {
-    std::lock_guard<std::recursive_mutex> cs(ctx->ring_cs);
+    std::lock_guard<std::mutex> cs(ctx->ring_cs);
     ViStatus result = VI_SUCCESS;
     if (ctx->acked.load() != ctx->sent.load()) {
         bool idle = true;
@@ -123,11 +199,11 @@ ViStatus karzor_out_poll(karzor_ctx *ctx, bool query)
         }
         if (idle) {
             ctx->acked.store(ctx->sent.load());
-            result = karzor_out_next(ctx);
+            result = out_next_locked(ctx);
         }
     } else {
         // Idle with pushed entries left: a start that failed is tried again.
-        result = karzor_out_next(ctx);
+        result = out_next_locked(ctx);
     }
     return result;
 }
@@ -145,7 +221,7 @@ ViStatus karzor_fifo_write(ViSession session, const RingEntry *entries, ViUInt32
         return VI_ERROR_INV_OBJECT;
     if (accepted == nullptr || (entries == nullptr && count != 0))
         return VI_ERROR_INV_PARAMETER;
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     return append(ctx, session, entries, count, accepted);
 }
 
@@ -163,13 +239,8 @@ ViStatus karzor_mem_write(ViSession session, ViUInt32 start, const ViUInt32 *val
     if (static_cast<std::uint64_t>(start) + count - 1 > KARZOR_RING_ADDR_MASK)
         return KARZOR_ERROR_ADDRESS;
 
-    std::vector<RingEntry> entries;
-    const ViStatus built = build_write_entries(start, values, count, entries);
-    if (built != VI_SUCCESS)
-        return built;
-
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
-    return append(ctx, session, entries.data(), count, accepted);
+    return append_words(ctx, start, values, count,
+                        [&](const RingEntry *entries) { return append(ctx, session, entries, count, accepted); });
 }
 
 ViStatus karzor_fifo_push(ViSession session)
@@ -177,7 +248,7 @@ ViStatus karzor_fifo_push(ViSession session)
     karzor_ctx *ctx = attached(session);
     if (ctx == nullptr)
         return VI_ERROR_INV_OBJECT;
-    std::lock_guard<std::recursive_mutex> writer(ctx->writer_lock);
+    std::lock_guard<std::mutex> writer(ctx->writer_lock);
     return push(ctx);
 }
 
@@ -205,17 +276,18 @@ ViStatus karzor_fifo_state(ViSession session, ViUInt16 which, ViUInt16 *state)
 
 namespace karzor {
 
-ViStatus build_write_entries(ViUInt32 start, const ViUInt32 *values, ViUInt32 count, std::vector<RingEntry> &entries)
+ViStatus write_whole(ViSession session, ViUInt32 start, const ViUInt32 *values, ViUInt32 count)
 {
-    try {
-        entries.resize(count);
-    } catch (const std::bad_alloc &) {
-        return KARZOR_ERROR_NO_MEMORY;
-    }
-    for (ViUInt32 i = 0; i < count; ++i)
-        entries[i] = RingEntry{(start + i) | KARZOR_RING_MORE, values[i]};
-    entries[count - 1].tag &= ~KARZOR_RING_MORE;
-    return VI_SUCCESS;
+    karzor_ctx *ctx = attached(session);
+    if (ctx == nullptr)
+        return VI_ERROR_INV_OBJECT;
+    if (count == 0)
+        return VI_SUCCESS;
+    if (count >= kRing)
+        return KARZOR_ERROR_WRITE;
+
+    return append_words(ctx, start, values, count,
+                        [&](const RingEntry *entries) { return append_whole_and_push(ctx, session, entries, count); });
 }
 
 } // namespace karzor

@@ -1,5 +1,6 @@
 // Driver sessions: creation, binding to a mezzanine, release.
 #include "karzor_ctx.h"
+#include "karzor_internal.h"
 
 #include <platform/karbase.h>
 
@@ -40,6 +41,11 @@ karzor_ctx *attached(ViSession session)
     return ctx;
 }
 
+bool is_attached(ViSession session)
+{
+    return attached(session) != nullptr;
+}
+
 ViStatus from_user_data(ViSession session, karzor_ctx **ctx)
 {
     ViAttrState value = 0;
@@ -66,7 +72,7 @@ ViStatus karzor_init(ViRsrc resource, ViUInt16, ViUInt16, ViSession *session)
         return VI_ERROR_INV_PARAMETER;
     karzor_ctx *ctx = nullptr;
     try {
-        ctx = new karzor_ctx; // value-initialised: every field zero
+        ctx = new karzor_ctx(); // value-initialised: every field zero
     } catch (...) {
         return KARZOR_ERROR_NO_MEMORY;
     }
@@ -149,13 +155,13 @@ ViStatus karzor_attach(ViSession session, ViSession carrier, ViUInt16 position, 
         return fail(KARZOR_ERROR_TYPE);
 
     {
-        std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
+        std::lock_guard<std::mutex> lock(ctx->reg_lock);
         ViUInt16 cmd = 0;
-        st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
+        st = mez_cmd_read(session, &cmd);
         if (st < VI_SUCCESS)
             return fail(st);
         ctx->hw_revision = static_cast<std::uint16_t>((cmd >> 12) & 0xF);
-        st = karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, 0);
+        st = mez_cmd_write(session, 0);
         if (st < VI_SUCCESS)
             return fail(st);
     }
@@ -196,9 +202,9 @@ ViStatus karzor_close(ViSession session)
     karbase_m_stop(session, 2);
     karzor_poll_stop(ctx);
     {
-        std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-        reg_write(ctx, session, KARZOR_REG_CREG, 1);
-        karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, 0);
+        std::lock_guard<std::mutex> lock(ctx->reg_lock);
+        reg_write(session, KARZOR_REG_CREG, 1);
+        mez_cmd_write(session, 0);
     }
     karbase_m_set_attribute(session, KARBASE_ATTR_CONTEXT, 0);
 

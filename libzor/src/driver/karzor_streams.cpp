@@ -15,15 +15,9 @@ constexpr ViUInt32 kInPacketSize = 500000;
 
 ViStatus karzor_stream_bit(karzor_ctx *ctx, ViSession session)
 {
-    std::lock_guard<std::recursive_mutex> lock(ctx->reg_lock);
-    ViUInt16 cmd = 0;
-    ViStatus st = karbase_m_in16(session, KARZOR_MEZ_CMD_OFFSET, &cmd);
-    if (st < VI_SUCCESS)
-        return st;
-    ViUInt16 next = static_cast<ViUInt16>(cmd & KARZOR_MEZ_CMD_KEPT_BITS);
-    if (ctx->in_on.load() || ctx->out_on.load())
-        next |= KARZOR_MEZ_CMD_STREAM;
-    return karbase_m_out16(session, KARZOR_MEZ_CMD_OFFSET, next);
+    std::lock_guard<std::mutex> lock(ctx->reg_lock);
+    const bool on = ctx->in_on.load() || ctx->out_on.load();
+    return mez_cmd_modify(session, KARZOR_MEZ_CMD_KEPT_BITS, on ? KARZOR_MEZ_CMD_STREAM : 0);
 }
 
 ViStatus karzor_out_stream(karzor_ctx *ctx, ViSession session, bool on)

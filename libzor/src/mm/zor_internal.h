@@ -94,10 +94,6 @@ zor_pool *pool_of(zor_session *session, ViUInt32 mmid);
 // Deletes every element of a pool's list and leaves it empty.
 void clear_pool(zor_pool *pool);
 
-// Appends the entries for start .. start + count - 1 to the session's ring
-// only when all of them fit; nothing is appended otherwise.  Not pushed.
-ViStatus ring_write_all(ViSession driver, ViUInt32 start, const ViUInt32 *values, ViUInt32 count);
-
 // Lock-free word access to the shadow.
 inline ViUInt32 load_word(const ViUInt32 *shadow, ViUInt32 address)
 {

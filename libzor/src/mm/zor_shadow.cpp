@@ -2,6 +2,8 @@
 // the module and then into it.
 #include "zor_internal.h"
 
+#include "karzor_internal.h"
+
 #include <cstring>
 
 extern "C" {
@@ -39,16 +41,19 @@ ViStatus zor_write(zor_session *session, const ViUInt32 *values, ViUInt32 addres
     // Held across the ring write and the push, so that the shadow and the
     // ring see concurrent writes in the same order.
     std::unique_lock<std::shared_mutex> exclusive(session->lock);
-    ViStatus st = zormm::ring_write_all(session->driver, address, values, count);
-    if (st != VI_SUCCESS)
+    // The whole write or nothing of it: a write that does not fit the ring
+    // would otherwise reach the module in part while the shadow kept the old
+    // words.
+    const ViStatus st = karzor::write_whole(session->driver, address, values, count);
+    // After an error nothing of the write reaches the module, so the shadow
+    // keeps the old words.  After a warning the entries are on their way to
+    // the module: leaving the shadow alone would make it disagree.
+    if (st < VI_SUCCESS)
         return st;
-    st = karzor_fifo_push(session->driver);
-    if (st != VI_SUCCESS)
-        return st; // a warning counts as failure: the shadow stays as it was
     ViUInt32 *shadow = session->shadow.get();
     for (ViUInt32 i = 0; i < count; ++i)
         zormm::store_word(shadow, address + i, values[i]);
-    return VI_SUCCESS;
+    return st;
 }
 
 } // extern "C"

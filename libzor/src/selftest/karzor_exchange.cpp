@@ -1,7 +1,7 @@
 // One message from the module's bus controller, with the terminal's answer
 // read back through the bus monitor.
 #include "bus_records.h"
-#include "karzor_ctx.h"
+#include "karzor_internal.h"
 
 #include <libzor/karzor_selftest.h>
 
@@ -121,7 +121,7 @@ ViStatus judgeAnswer(const Command &cmd, unsigned bus, ViUInt32 itemCount, const
 extern "C" ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 transmit, ViUInt16 subaddress,
                                     ViUInt32 count, ViUInt16 *data, ViUInt32 bus, ViUInt16 *status)
 {
-    if (karzor::attached(session) == nullptr)
+    if (!karzor::is_attached(session))
         return VI_ERROR_INV_OBJECT;
     const Command cmd{ViUInt16(rt & 31u), (transmit & 1u) != 0, subaddress & 31u, count & 31u};
     if (!cmd.allowed())

@@ -2,7 +2,7 @@
 // two simulated terminals of its own while its monitor records; the host
 // compares the records with the messages the program calls for.
 #include "bus_records.h"
-#include "karzor_ctx.h"
+#include "karzor_internal.h"
 #include "self_test_check.h"
 #include "self_test_vectors.h"
 
@@ -90,7 +90,7 @@ extern "C" ViStatus karzor_self_test(ViSession session, ViInt16 *result, char *t
     if (result == nullptr || text == nullptr)
         return VI_ERROR_INV_PARAMETER;
     report(result, text, -1, kTextFailure);
-    if (karzor::attached(session) == nullptr)
+    if (!karzor::is_attached(session))
         return VI_ERROR_INV_OBJECT;
 
     bool passed = false;

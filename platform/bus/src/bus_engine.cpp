@@ -73,13 +73,13 @@ struct BusEngine::Impl
     uint64_t genPeriod() const
     {
         const uint64_t ist1 = ctx.wgBcPt >> 16;
-        return (ist1 ? ist1 : 65536) * 400; /* units of 100 us */
+        return usToTicks((ist1 ? ist1 : 65536) * 100); /* units of 100 us */
     }
 
     uint64_t gen2Period() const
     {
         const uint64_t ist2 = ctx.rules >> kRulesIst2Shift;
-        return (ist2 ? ist2 : 65536) * 400;
+        return usToTicks((ist2 ? ist2 : 65536) * 100);
     }
 
     void updateGenerator()
@@ -426,18 +426,6 @@ bool BusEngine::controllerRunning() const
 {
     auto state = d_->ctx.port.lockState();
     return d_->bc.running();
-}
-
-bool BusEngine::monitorRecording() const
-{
-    auto state = d_->ctx.port.lockState();
-    return d_->monitor.recording();
-}
-
-uint32_t BusEngine::rtEnable() const
-{
-    auto state = d_->ctx.port.lockState();
-    return d_->ctx.rtEna;
 }
 
 uint64_t BusEngine::wordsCarried() const

@@ -36,6 +36,17 @@ struct Context
     bool rxDisabled(int bus) const { return comCfg & (bus ? CfgRxBDisable : CfgRxADisable); }
     bool rtBroadcastDisabled() const { return comCfg & CfgRtBroadcastDisable; }
     bool modeCodesDisabled() const { return rules & RulesModeCodesDisable; }
+    /* Subaddress 0 or 31, unless rt_bm_rules makes them ordinary subaddresses. */
+    bool isModeCommand(uint16_t command) const
+    {
+        const unsigned sa = subaddress(command);
+        return !modeCodesDisabled() && (sa == 0 || sa == 31);
+    }
+    /* Address 31, unless com_cfg makes it an ordinary terminal. */
+    bool isBroadcast(uint16_t command) const
+    {
+        return terminalAddress(command) == kBroadcastAddress && !rtBroadcastDisabled();
+    }
     bool errorInjectionDisabled() const { return comCfg & CfgErrorInjectionDisable; }
 };
 

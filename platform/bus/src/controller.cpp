@@ -22,27 +22,6 @@ uint32_t tableAddress(uint32_t offset)
 
 } // namespace
 
-void Controller::reset()
-{
-    phase_ = Phase::Idle;
-    wake_ = kNever;
-    pendingStart_ = kNever;
-    items_.clear();
-    pulses_.clear();
-    for (int b = 0; b < 2; ++b) {
-        segStart_[b] = segEnd_[b] = lastWordEnd_[b] = 0;
-        sentOn_[b] = false;
-        segmentOpen_[b] = false;
-    }
-    lastPauseDone_ = 0;
-    frameStart_ = 0;
-    entryBus_ = prevBus_ = -1;
-    entryCommands_[0].clear();
-    entryCommands_[1].clear();
-    prevCommands_.clear();
-    firstItemOfEntry_ = false;
-}
-
 bool Controller::start()
 {
     if (!(ctx_.comCfg & CfgBcEnable) || running())
@@ -218,7 +197,7 @@ Controller::Reference Controller::reference(WgPw wg) const
             }
         }
         if (wg.gapLimitUs() != 0) {
-            const uint64_t deadline = s + uint64_t(wg.gapLimitUs()) * 4;
+            const uint64_t deadline = s + usToTicks(wg.gapLimitUs());
             if (now >= deadline) {
                 ref.ready = true;
                 ref.time = deadline;
@@ -230,7 +209,7 @@ Controller::Reference Controller::reference(WgPw wg) const
     }
     if (wg.fromOther()) {
         const uint64_t s = std::max({lastWordEnd_[r], lastPauseDone_, frameStart_});
-        const uint64_t limit = uint64_t(wg.gapLimitUs() ? wg.gapLimitUs() : kDefaultResponseLimitUs) * 4;
+        const uint64_t limit = usToTicks(wg.gapLimitUs() ? wg.gapLimitUs() : kDefaultResponseLimitUs);
         const Segment *seg = ctx_.rxDisabled(r) ? nullptr : line_.segmentFrom(r, s);
         if (seg && seg->start <= s + limit) {
             if (wg.fromStart() || seg->closed) {
@@ -256,24 +235,19 @@ unsigned Controller::expectedAnswers() const
 {
     if (prevCommands_.empty())
         return 0;
-    auto broadcast = [this](uint16_t cw) { return (cw >> 11) == 31 && !ctx_.rtBroadcastDisabled(); };
-    auto mode = [this](uint16_t cw) {
-        const unsigned sa = (cw >> 5) & 31;
-        return !ctx_.modeCodesDisabled() && (sa == 0 || sa == 31);
-    };
     const uint16_t first = prevCommands_[0];
     if (prevCommands_.size() >= 2) {
         const uint16_t second = prevCommands_[1];
-        if (!(first & 0x400) && (second & 0x400) && !mode(first) && !mode(second))
-            return broadcast(first) ? 1 : 2;
+        if (!transmits(first) && transmits(second) && !ctx_.isModeCommand(first) && !ctx_.isModeCommand(second))
+            return ctx_.isBroadcast(first) ? 1 : 2;
     }
-    return broadcast(first) ? 0 : 1;
+    return ctx_.isBroadcast(first) ? 0 : 1;
 }
 
 Controller::Reference Controller::previousMessageEnd() const
 {
     Reference ref;
-    const uint64_t window = kDefaultResponseLimitUs * 4;
+    const uint64_t window = usToTicks(kDefaultResponseLimitUs);
     uint64_t t = prevEnd_;
     for (unsigned k = expectedAnswers(); k > 0; --k) {
         const Segment *seg = ctx_.rxDisabled(prevBus_) ? nullptr : line_.segmentFrom(prevBus_, t);
@@ -352,10 +326,10 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
     if (bound.time != 0)
         cand = std::max(cand, bound.time + kMinGap);
     if (withinOwnWords && coda.commandSync()) {
-        const bool transferPair = lastCommandSync_[b] && !(lastValue_[b] & 0x400) && (coda.value() & 0x400);
+        const bool transferPair = lastCommandSync_[b] && !transmits(lastValue_[b]) && transmits(coda.value());
         if (!transferPair) {
             contiguous = false;
-            cand = std::max(cand, line_.lastEnd(b) + kDefaultResponseLimitUs * 4);
+            cand = std::max(cand, line_.lastEnd(b) + usToTicks(kDefaultResponseLimitUs));
         }
     }
 

@@ -74,7 +74,6 @@ class Controller
 public:
     Controller(Context &ctx, Line &line) : ctx_(ctx), line_(line) {}
 
-    void reset();
     /* Begins the frame at bc_pt when the controller is enabled and idle. */
     bool start();
     /* The module's start signal (external start, sync_in_2): begins the frame

@@ -131,10 +131,5 @@ const Segment *Line::segmentFrom(int bus, uint64_t from) const
     return nullptr;
 }
 
-bool Line::busy() const
-{
-    return !scheduled_[0].empty() || !scheduled_[1].empty() || !onLine_[0].empty() || !onLine_[1].empty();
-}
-
 } // namespace bus
 } // namespace zorsim

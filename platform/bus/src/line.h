@@ -56,14 +56,11 @@ public:
     /* End of the last word heard on a bus (0 and false when none yet). */
     bool anyHeard(int bus) const { return heard_[bus]; }
     uint64_t lastEnd(int bus) const { return lastEnd_[bus]; }
-    uint64_t lastEndAny() const { return lastEnd_[0] > lastEnd_[1] ? lastEnd_[0] : lastEnd_[1]; }
     /* Source of the word that ends last among those heard on a bus. */
     Source lastSource(int bus) const { return lastSource_[bus]; }
 
     /* First segment of another subscriber on a bus that starts at or after `from`, or null. */
     const Segment *segmentFrom(int bus, uint64_t from) const;
-    /* Is a word of a bus on the line or still to come? */
-    bool busy() const;
 
 private:
     std::vector<Word> scheduled_[2]; /* sorted by start */

@@ -16,13 +16,13 @@ public:
     BusEngine &bus() { return bus_; }
 
     /* zorsim::Engine */
-    void registerWritten(zorsim::Module &, unsigned reg, uint32_t value) override { bus_.onWordWritten(reg, value); }
-    uint16_t registerWordRead(zorsim::Module &, unsigned word, uint16_t stored) override
+    void registerWritten(unsigned reg, uint32_t value) override { bus_.onWordWritten(reg, value); }
+    uint16_t registerWordRead(unsigned word, uint16_t stored) override
     {
         uint16_t v = stored;
         return bus_.readWord(word, v) ? v : stored;
     }
-    void shutdown(zorsim::Module &) override { bus_.shutdown(); }
+    void shutdown() override { bus_.shutdown(); }
 
     /* ModulePort */
     std::unique_lock<std::recursive_mutex> lockState() override { return module_.lock(); }

@@ -26,7 +26,7 @@ bool syncOut2Matches(const Context &ctx, const Word &w)
     if (!(ctx.comCfg & CfgSyncOut2Enable) || ctx.rxDisabled(w.bus))
         return false;
     const unsigned address = (ctx.rules >> kRulesSync2AddressShift) & 31;
-    return w.commandSync && !(w.status & RecWordError) && unsigned(w.value >> 11) == address;
+    return w.commandSync && !(w.status & RecWordError) && terminalAddress(w.value) == address;
 }
 
 } // namespace bus

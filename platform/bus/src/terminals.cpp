@@ -23,31 +23,6 @@ enum RtDes : uint32_t {
     DesIllegal = 1u << 17,          /* com_illegal */
 };
 
-constexpr uint16_t kStatusMessageError = 0x400;
-constexpr uint16_t kStatusBroadcastReceived = 0x10;
-constexpr int kBroadcast = 31;
-
-int address(uint16_t command)
-{
-    return command >> 11;
-}
-bool transmits(uint16_t command)
-{
-    return command & 0x400;
-}
-unsigned subaddress(uint16_t command)
-{
-    return (command >> 5) & 31;
-}
-unsigned countField(uint16_t command)
-{
-    return command & 31;
-}
-unsigned wordCount(uint16_t command)
-{
-    return countField(command) ? countField(command) : 32;
-}
-
 bool clean(const Word &w)
 {
     return !(w.status & RecWordError);
@@ -55,33 +30,11 @@ bool clean(const Word &w)
 
 } // namespace
 
-void Terminals::reset()
-{
-    for (int b = 0; b < 2; ++b) {
-        run_[b].clear();
-        transfer_[b] = Transfer{};
-    }
-    for (int rt = 0; rt < 32; ++rt) {
-        lastCommand_[rt] = 0;
-        lastBroadcast_[rt] = false;
-        for (auto &v : wrap_[rt])
-            v.clear();
-        transmitterOff_[rt][0] = transmitterOff_[rt][1] = false;
-        flagInhibited_[rt] = false;
-    }
-}
-
-bool Terminals::isModeCommand(uint16_t command) const
-{
-    const unsigned sa = subaddress(command);
-    return !ctx_.modeCodesDisabled() && (sa == 0 || sa == 31);
-}
-
 Terminals::Descriptor Terminals::descriptor(int rt, uint16_t command) const
 {
     const unsigned tx = transmits(command) ? 1 : 0;
     uint32_t base;
-    if (isModeCommand(command))
+    if (ctx_.isModeCommand(command))
         base = (subaddress(command) == 0 ? kRtSwMc0Base : kRtSwMc31Base) + uint32_t(rt) * 0x100
                + countField(command) * 8 + tx * 4;
     else
@@ -120,26 +73,26 @@ void Terminals::analyse(int bus, const std::vector<Word> &run)
     const uint16_t command = first.value;
 
     if (run.size() >= 2 && run[1].commandSync && clean(run[1]) && !transmits(command) && transmits(run[1].value)
-        && !isModeCommand(command) && !isModeCommand(run[1].value)) {
+        && !ctx_.isModeCommand(command) && !ctx_.isModeCommand(run[1].value)) {
         if (run.size() != 2)
             return;
         const uint16_t txCommand = run[1].value;
-        const int tx = address(txCommand);
-        if (tx == kBroadcast && !ctx_.rtBroadcastDisabled())
+        if (ctx_.isBroadcast(txCommand))
             return;
-        const int rx = address(command);
+        const int tx = int(terminalAddress(txCommand));
+        const int rx = int(terminalAddress(command));
         if (respond(tx, bus, txCommand, {}, true, run.back().end)) {
             transfer.active = true;
             transfer.transmitter = tx;
-            transfer.receiver = (rx == kBroadcast && !ctx_.rtBroadcastDisabled()) ? -1 : rx;
+            transfer.receiver = ctx_.isBroadcast(command) ? -1 : rx;
             transfer.command = command;
         }
         return;
     }
 
     unsigned expected = 0;
-    if (isModeCommand(command))
-        expected = (!transmits(command) && countField(command) >= 16) ? 1 : 0;
+    if (ctx_.isModeCommand(command))
+        expected = (!transmits(command) && modeCodeHasDataWord(command)) ? 1 : 0;
     else
         expected = transmits(command) ? 0 : wordCount(command);
     std::vector<uint16_t> data;
@@ -149,15 +102,14 @@ void Terminals::analyse(int bus, const std::vector<Word> &run)
         data.push_back(run[i].value);
     }
 
-    const int rt = address(command);
-    if (rt == kBroadcast && !ctx_.rtBroadcastDisabled()) {
-        if (transmits(command) && !isModeCommand(command))
+    if (ctx_.isBroadcast(command)) {
+        if (transmits(command) && !ctx_.isModeCommand(command))
             return;
         for (int r = 0; r < 31; ++r)
             acceptBroadcast(r, bus, command, data, valid);
         return;
     }
-    respond(rt, bus, command, data, valid, run.back().end);
+    respond(int(terminalAddress(command)), bus, command, data, valid, run.back().end);
 }
 
 void Terminals::finishTransfer(int bus, const std::vector<Word> &run)
@@ -191,7 +143,7 @@ void Terminals::disconnect(int rt, uint32_t flags, uint64_t after)
 
 void Terminals::applyModeCode(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data)
 {
-    if (!isModeCommand(command))
+    if (!ctx_.isModeCommand(command))
         return;
     /* Codes 20 and 21 come with a data word naming the transmitter: 0 that of
      * bus A, 1 that of bus B; the terminal has no other. */
@@ -236,7 +188,7 @@ void Terminals::acceptBroadcast(int rt, int bus, uint16_t command, const std::ve
 {
     if (!(ctx_.rtEna & (1u << rt)) || !valid)
         return;
-    const bool mode = isModeCommand(command);
+    const bool mode = ctx_.isModeCommand(command);
     const unsigned sa = subaddress(command);
     if (!mode && !(ctx_.port.memRead(kRtBroadcastMaskBase + sa * 8) & (1u << rt)))
         return;
@@ -266,7 +218,7 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     if (flags & DesNoAnswer)
         return false;
 
-    const bool mode = isModeCommand(command);
+    const bool mode = ctx_.isModeCommand(command);
     const bool tx = transmits(command);
     const unsigned sa = subaddress(command);
     bool illegal = flags & DesIllegal;
@@ -283,13 +235,13 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     else if (illegal)
         status |= kStatusMessageError;
     if (flagInhibited_[rt])
-        status &= uint16_t(~1u);
+        status &= uint16_t(~kStatusTerminalFlag);
 
     unsigned count = flags & DesCountMask;
     unsigned n = 0;
     if (tx && !illegal) {
         if (mode)
-            n = countField(command) >= 16 ? (count == DesCountFromCommand ? 1 : count) : 0;
+            n = modeCodeHasDataWord(command) ? (count == DesCountFromCommand ? 1 : count) : 0;
         else
             n = count == DesCountFromCommand ? wordCount(command) : count;
     }

@@ -63,7 +63,6 @@ public:
         : ctx_(ctx), line_(line), startController_(std::move(startController))
     {}
 
-    void reset();
     void onWordEnd(const Word &w);
     uint64_t answers() const { return answers_; }
 
@@ -84,7 +83,6 @@ private:
     bool respond(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid, uint64_t after);
     void acceptBroadcast(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data, bool valid);
     void finishTransfer(int bus, const std::vector<Word> &run);
-    bool isModeCommand(uint16_t command) const;
     Descriptor descriptor(int rt, uint16_t command) const;
     void disconnect(int rt, uint32_t flags, uint64_t after);
     void applyModeCode(int rt, int bus, uint16_t command, const std::vector<uint16_t> &data);

@@ -126,13 +126,13 @@ public:
     // A 32-bit register took effect: its low half (word reg) was written by the
     // host, which writes the high half first.  value is the whole register.
     // Not called for mez_id/mez_cmd (register 1) and the time tags (3, 4).
-    virtual void registerWritten(Module &module, unsigned reg, uint32_t value);
+    virtual void registerWritten(unsigned reg, uint32_t value);
     // The host reads a register word; the engine may show live status bits.
     // stored is what the module holds (for the time tags: its clock).
-    virtual uint16_t registerWordRead(Module &module, unsigned word, uint16_t stored);
+    virtual uint16_t registerWordRead(unsigned word, uint16_t stored);
     // The module is being discarded: stop every thread that touches it.
     // Called without the module lock.
-    virtual void shutdown(Module &module);
+    virtual void shutdown();
 };
 
 // Made by the bus behaviour, when it is built into the platform, for every
@@ -160,7 +160,6 @@ public:
     void pokeWord(unsigned word, uint16_t value);
     uint32_t peekRegister(unsigned reg) const;
     void pokeRegister(unsigned reg, uint32_t value);
-    uint16_t hardwareRevision() const;
     void setHardwareRevision(uint16_t revision);
 
     // --- Memory (word addresses).  Outside 0x400000..0x60FFFF reads give 0 and

@@ -7,7 +7,10 @@
 //   bits  4..0   data-word count (0 means 32) or, in a mode command, the mode
 //                code (bit 4 set: the mode command carries a data word)
 //
-// Plain C++, no Qt: the simulated module builds and parses the same words.
+// Plain C++, no Qt.  The simulated module decodes the same words with helpers
+// of its own (platform/bus), kept apart on purpose: a mistake made in both
+// places at once would otherwise pass every test that pits one against the
+// other.
 
 #include <cstdint>
 

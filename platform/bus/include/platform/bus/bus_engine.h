@@ -123,8 +123,6 @@ public:
 
     /* --- state -------------------------------------------------------------- */
     bool controllerRunning() const;
-    bool monitorRecording() const;
-    uint32_t rtEnable() const;
     uint64_t wordsCarried() const;
     uint64_t recordsDelivered() const;
     uint64_t framesCompleted() const;

@@ -25,6 +25,50 @@ constexpr uint64_t kMinGapAfterResponse = 8;
 
 enum Bus : int { BusA = 0, BusB = 1 };
 
+/* Microseconds in ticks of the module clock. */
+constexpr uint64_t usToTicks(uint64_t us)
+{
+    return us * (kTicksPerSecond / 1000000);
+}
+
+/* Command word: terminal address in bits 15..11 (31 addresses every
+ * terminal), transmit in bit 10, subaddress in bits 9..5, word count (0
+ * meaning 32) or mode code in bits 4..0; a mode code with bit 4 set carries a
+ * data word.  Status word: terminal address in bits 15..11, flags below.
+ * Whether subaddresses 0 and 31 mark mode commands and address 31 a broadcast
+ * depends on the module's settings (Context).  The simulator decodes its words
+ * here, apart from the workbench's own word code on purpose, so that a
+ * mistake made in one cannot hide behind the same mistake in the other. */
+constexpr unsigned kBroadcastAddress = 31;
+constexpr uint16_t kStatusMessageError = 0x400;
+constexpr uint16_t kStatusBroadcastReceived = 0x10;
+constexpr uint16_t kStatusTerminalFlag = 0x1;
+
+inline unsigned terminalAddress(uint16_t word)
+{
+    return word >> 11;
+}
+inline bool transmits(uint16_t command)
+{
+    return (command & 0x400) != 0;
+}
+inline unsigned subaddress(uint16_t command)
+{
+    return (command >> 5) & 31;
+}
+inline unsigned countField(uint16_t command)
+{
+    return command & 31;
+}
+inline unsigned wordCount(uint16_t command)
+{
+    return countField(command) ? countField(command) : 32;
+}
+inline bool modeCodeHasDataWord(uint16_t command)
+{
+    return (command & 0x10) != 0;
+}
+
 /* Registers (32-bit, numbered as the host numbers them). */
 enum Register : unsigned {
     RegComCfg = 0,
@@ -145,44 +189,10 @@ enum StampBit : uint32_t {
     StampResponseMark = 1u << 23,
     StampBusB = 1u << 31,
 };
-constexpr uint32_t kStampTickMask = 0x3FFFFF;
 constexpr unsigned kStampLatchShift = 24;
 /* The stamp is taken this long after the word's end, the latch this long after its start. */
 constexpr uint64_t kStampDelay = 4;
 constexpr uint64_t kLatchDelay = 16;
-
-/* The packed module time stamp of the time-tag registers. */
-inline uint64_t ticksToTime48(uint64_t ticks)
-{
-    const uint64_t tick = ticks % kTicksPerSecond;
-    const uint64_t s = ticks / kTicksPerSecond;
-    const uint64_t second = s % 86400;
-    const uint64_t day = (s / 86400) % 366;
-    return tick | (second << 22) | (day << 39);
-}
-
-inline uint64_t time48ToTicks(uint64_t t48)
-{
-    const uint64_t tick = t48 & 0x3FFFFF;
-    const uint64_t second = (t48 >> 22) & 0x1FFFF;
-    const uint64_t day = (t48 >> 39) & 0x1FF;
-    return (day * 86400 + second) * kTicksPerSecond + tick;
-}
-
-/* The host's reading of a word's end (late false) or start (late true) from its stamp. */
-inline uint64_t stampToTicks(uint64_t base, uint32_t stamp, bool late)
-{
-    const uint64_t r = base % kTicksPerSecond;
-    const uint64_t k = stamp & kStampTickMask;
-    uint64_t t = base - r + k;
-    if (r > k)
-        t += kTicksPerSecond;
-    if (late) {
-        const uint64_t d = ((k & 0xFF) - ((stamp >> kStampLatchShift) & 0x7F)) & 0x7F;
-        t -= d;
-    }
-    return t - (late ? kLatchDelay : kStampDelay);
-}
 
 } // namespace bus
 } // namespace zorsim

@@ -1,0 +1,39 @@
+#include "settingsboxes.h"
+
+#include "devicesession.h"
+#include "syshelpers.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox *openCritical(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+} // namespace
+
+bool RegisterFailures::check(const char *name, std::int32_t status)
+{
+    // Positive statuses are warnings: the access was made.
+    if (status >= 0)
+        return false;
+    lines_ << QString::fromUtf8("Регистр %1 не записан: %2")
+                  .arg(QString::fromLatin1(name), fromCp1251(session_->errorText(status).c_str()));
+    return true;
+}
+
+QMessageBox *openRegisterFailureBox(QWidget *parent, const QStringList &lines)
+{
+    return openCritical(parent, QString::fromUtf8("Отказ"), lines.join(QLatin1Char('\n')));
+}
+
+QMessageBox *openSaveFailureBox(QWidget *parent, const char *what)
+{
+    return openCritical(parent, QString::fromUtf8("Ошибка"),
+                        QString::fromUtf8("Не удалось сохранить файл конфигурации\n%1").arg(fromCString(what)));
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# What CI runs (.ci/run): every test (scripts/test.sh), then the tests of the
+# driver, memory manager and simulated platform again, built with the address
+# and undefined-behaviour sanitizers into a build folder of their own
+# (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those labels' tests are built
+# there, so the second build stays short.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/test.sh"
+
+# Plain C++ with threads and raw memory; the bus monitor's acquisition and
+# trace code join this list when they arrive.
+labels='^(driver|platform)$'
+asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF >/dev/null
+targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ -z "$targets" ]; then
+  echo "ci: no tests with the labels $labels" >&2
+  exit 1
+fi
+# shellcheck disable=SC2086 # one target a word
+cmake --build "$asan" --parallel "$(nproc)" --target $targets
+cd "$asan"
+ctest --output-on-failure --parallel "$(nproc)" -L "$labels"
