@@ -130,10 +130,23 @@ private slots:
         rig.bus->advance(t + 6090 - rig.bus->now());
         QTest::qWait(120);
 
+        zorsim::clearJournal();
         control->stop();
         QVERIFY(!control->is_running());
         QCOMPARE(control->traceFile()->state(), TraceFile::State::Reading);
         QCOMPARE(QSettings().value(lastTraceKey()).toString(), control->traceFile()->fileName());
+        // The module hands over its unfinished packet after the monitor has
+        // stopped: a word recorded after the hand-over would stay there.
+        int monitorOff = -1, handOver = -1, i = 0;
+        for (const zorsim::JournalEntry &e : zorsim::journal()) {
+            if (e.kind == zorsim::JournalEntry::Write16 && e.offset == kCregLow && e.value == 0x80 && monitorOff < 0)
+                monitorOff = i;
+            if (e.kind == zorsim::JournalEntry::Write16 && e.offset == kMezCmd && (e.value & 0x40))
+                handOver = i;
+            ++i;
+        }
+        QVERIFY(monitorOff >= 0);
+        QVERIFY(handOver > monitorOff);
 
         const std::vector<BusLogEntry> log = rig.bus->takeLog();
         const std::vector<RecordedMessage> messages = readRecording(*control->traceFile());
