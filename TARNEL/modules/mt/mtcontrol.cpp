@@ -314,6 +314,11 @@ void MtControl::drainFifo()
         }
         if (n < kFifoBatch)
             break;
+        // A host slower than the bus would otherwise chase it here for good,
+        // and a stop waiting for this thread with it.  The stop's last drain,
+        // after the monitor has stopped, reads the rest.
+        if (QThread::currentThread() == thread_ && !thread_->polling())
+            break;
     }
     if (!trace_->setBuffered(false)) {
         reportAssemblerError(FrameAssembler::WRITE_FAILED, true);
