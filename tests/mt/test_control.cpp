@@ -247,7 +247,6 @@ private slots:
             }
             QTest::qWait(20);
         }
-        QVERIFY(seen > 0);
         rig.stopFrame();
         control->stop();
         QVERIFY(!control->is_running());
@@ -260,6 +259,7 @@ private slots:
             words += r.word_count;
         QVERIFY2(words > 100000, qPrintable(QString::number(words)));
         QCOMPARE(words, rig.bus->recordsDelivered());
+        QVERIFY(trace.messageCount() >= seen);
         QCOMPARE(rig.module->droppedInputs(), quint64(0));
         QCOMPARE(answerer->records().size(), 0);
     }

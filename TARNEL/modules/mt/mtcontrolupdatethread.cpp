@@ -33,15 +33,22 @@ void MtControlUpdateThread::requestStop()
 void MtControlUpdateThread::stopPolling()
 {
     requestStop();
-    if (QThread::currentThread() != this)
+    if (QThread::currentThread() != this) {
         wait();
+        // The thread's last steps are ordered before this point by wait(),
+        // but through a lock the thread sanitizer cannot see; taking the
+        // mutex the loop ends under makes that order visible to it too.
+        std::lock_guard<std::mutex> lock(pauseMutex_);
+    }
 }
 
 void MtControlUpdateThread::run()
 {
+    std::unique_lock<std::mutex> lock(pauseMutex_);
     while (run_.load()) {
+        lock.unlock();
         control_->drainFifo();
-        std::unique_lock<std::mutex> lock(pauseMutex_);
+        lock.lock();
         pause_.wait_for(lock, kPollInterval, [this] { return !run_.load(); });
     }
 }

@@ -37,7 +37,8 @@ private:
     MtControl *control_;
     std::atomic<bool> run_{false};
     // Wakes the pause between drains when the flag is cleared, so a stop
-    // does not wait out the rest of it.  Guards nothing but the wait.
+    // does not wait out the rest of it.  Held by the loop between drains and
+    // when it ends; guards no data of its own.
     std::mutex pauseMutex_;
     std::condition_variable pause_;
 };
