@@ -3,8 +3,10 @@
 // belongs, appends past the file size limit, a failing info or start time
 // write, and a module clock that never settles.
 #include "devicesession.h"
+#include "SDWindow.h"
 #include "modal_answerer.h"
 #include "mt_rig.h"
+#include "mt_role.h"
 #include "mtcontrol.h"
 #include "trace_test_util.h"
 
@@ -135,6 +137,28 @@ private slots:
         QCOMPARE(control->traceFile()->state(), TraceFile::State::Closed);
         for (const zorsim::JournalEntry &e : zorsim::journal())
             QVERIFY2(e.kind != zorsim::JournalEntry::Write16, qPrintable(QString::fromStdString(e.function)));
+        QVERIFY(QDir().rmdir(path));
+    }
+
+    // Built through the role's factories, the control puts its box over the
+    // monitor's window.
+    void boxOverTheMonitorsWindow()
+    {
+        control.reset();
+        installMtRole();
+        zor::core::ISDEquip *equip = currentConfig()->mt.equip();
+        equip->create();
+        auto *roleControl = dynamic_cast<MtControl *>(equip->control());
+        QVERIFY(roleControl);
+        QVERIFY(equip->window());
+        const QString path = roleControl->recordingPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        answerer->answerNext(QMessageBox::Ok);
+        roleControl->start();
+        QTRY_COMPARE(answerer->records().size(), 1);
+        QCOMPARE(answerer->records().at(0).parent.data(), static_cast<QWidget *>(equip->window()));
+        equip->destroy();
         QVERIFY(QDir().rmdir(path));
     }
 
