@@ -218,12 +218,11 @@ private slots:
         QCOMPARE(answerer->records().size(), 0);
     }
 
-    // Both buses busy for seconds with the clock following the host: the
-    // thread keeps up without any priority of its own.
+    // Both buses busy for three seconds of bus time, stepped 50 ms at a time
+    // as the thread drains: every word arrives once and none is dropped.
+    // (How fast the path is belongs to bench/mt_path, not to a test.)
     void fullLoadLosesNothing()
     {
-        rig.close();
-        QVERIFY(rig.open(false));
         control = std::make_unique<MtControl>(currentConfig()->mt.equip());
         control->start();
         QVERIFY(control->is_running());
@@ -231,22 +230,27 @@ private slots:
         // A viewer in this thread reads the recording while the thread
         // appends to it.
         const TraceFile &live = *control->traceFile();
-        QElapsedTimer clock;
-        clock.start();
         quint64 seen = 0;
-        while (clock.elapsed() < 3000) {
-            const quint64 n = live.messageCount();
-            QVERIFY(n >= seen);
-            seen = n;
-            if (n > 0) {
-                TraceIndexRecord r;
-                QVERIFY(live.readIndex(&r, 1, n - 1));
-                std::vector<WordRecord> w(r.word_count);
-                QVERIFY(live.readWords(w.data(), r.word_count, r.offset));
-                QCOMPARE(w.front().isBusB(), r.isBusB());
-            }
-            QTest::qWait(20);
+        for (int step = 0; step < 60; ++step) {
+            rig.bus->advance(200000);
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                const quint64 n = live.messageCount();
+                QVERIFY(n >= seen);
+                seen = n;
+                if (n > 0) {
+                    TraceIndexRecord r;
+                    QVERIFY(live.readIndex(&r, 1, n - 1));
+                    std::vector<WordRecord> w(r.word_count);
+                    QVERIFY(live.readWords(w.data(), r.word_count, r.offset));
+                    QCOMPARE(w.front().isBusB(), r.isBusB());
+                }
+                QTest::qWait(5);
+            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+            QCOMPARE(rig.module->sentPackets(), std::size_t(0));
         }
+        QVERIFY(seen > 0);
         rig.stopFrame();
         control->stop();
         QVERIFY(!control->is_running());
@@ -257,9 +261,9 @@ private slots:
         QVERIFY(trace.readIndex(index.data(), quint32(index.size()), 0));
         for (const TraceIndexRecord &r : index)
             words += r.word_count;
-        QVERIFY2(words > 100000, qPrintable(QString::number(words)));
+        // 34 words on bus A and 33 on bus B about every 700 us.
+        QVERIFY2(words > 250000, qPrintable(QString::number(words)));
         QCOMPARE(words, rig.bus->recordsDelivered());
-        QVERIFY(trace.messageCount() >= seen);
         QCOMPARE(rig.module->droppedInputs(), quint64(0));
         QCOMPARE(answerer->records().size(), 0);
     }
