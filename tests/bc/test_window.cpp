@@ -1,0 +1,514 @@
+// The bus controller window over the session's configuration: its
+// construction, the list operations with the rules that keep neighbouring
+// messages consistent, and the frame settings.
+#include "bc_role.h"
+#include "bccontrol.h"
+#include "bcwindow.h"
+#include "bcwindowform.h"
+#include "devicesession.h"
+#include "frame_list_rig.h"
+#include "framemodel.h"
+#include "panelforms.h"
+
+#include <QAbstractItemModelTester>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace bctest;
+using zor::device::BcConfig;
+
+namespace {
+
+using BcEquip = zor::core::ISDEquipImpl<zor::device::BcConfig, BcControl, BcWindow>;
+
+BcConfig &bc()
+{
+    return currentConfig()->bc;
+}
+
+// Message i is told apart by its first word's value.
+std::uint16_t tag(int i)
+{
+    return std::uint16_t(0x0800 + i);
+}
+
+// A frame of n format-1 messages on bus A, each with a gap far above any
+// minimum, whose first words carry tag(i).
+void plainFrame(int n)
+{
+    std::vector<Msg> frame;
+    for (int i = 0; i < n; ++i) {
+        Msg m;
+        m.format = 1;
+        m.gap = 3000;
+        m.commands = {cw(kStart | gapField(3000), tag(i))};
+        m.data = {dw(false, std::uint16_t(0x1000 + i))};
+        frame.push_back(m);
+    }
+    setFrame(frame);
+}
+
+// The messages' tags in list order.
+QList<int> order()
+{
+    QList<int> tags;
+    for (auto *m : bc().messages)
+        tags << int(m->commandwords.at(0).co_da & 0xFF);
+    return tags;
+}
+
+QStringList &testerFindings()
+{
+    static QStringList findings;
+    return findings;
+}
+
+void collectFindings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    // A row's text begins with its number and tells how it follows the row
+    // before it: an insert or a removal changes the texts of the rows after
+    // it, so the tester's check that the neighbours keep their data cannot
+    // hold.  The offscreen platform's note is no finding either.
+    if (message.contains(QLatin1String("(c.next)")) || message.contains(QLatin1String("(c.last)"))
+        || message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    testerFindings() << message;
+}
+
+} // namespace
+
+class TestBcWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    void open(int messages)
+    {
+        resetConfig();
+        if (messages > 0)
+            plainFrame(messages);
+        bc().set_modified(false);
+        installBcRole();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        tester = std::make_unique<QAbstractItemModelTester>(window->frameModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Warning);
+        window->resize(900, 700);
+        window->show();
+    }
+    void select(int row)
+    {
+        auto *view = window->form()->frameView;
+        view->selectionModel()->setCurrentIndex(window->frameModel()->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    const Ui_BcWindow &ui() const { return *window->form(); }
+
+    BcWindow *window = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QtMessageHandler previousHandler = nullptr;
+
+private slots:
+    void init()
+    {
+        testerFindings().clear();
+        previousHandler = qInstallMessageHandler(collectFindings);
+    }
+    void cleanup()
+    {
+        tester.reset();
+        qInstallMessageHandler(previousHandler);
+        bc().equip()->destroy();
+        window = nullptr;
+        BcEquip::factories() = zor::core::RoleFactories();
+        resetConfig();
+        QVERIFY2(testerFindings().isEmpty(), qPrintable(testerFindings().join(QLatin1Char('\n'))));
+    }
+
+    void construction_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("unlimited") << 0 << "unlimitedRepeat" << 10;
+        QTest::newRow("single") << 1 << "singleFrame" << 10;
+        QTest::newRow("five") << 5 << "limitedRepeat" << 5;
+    }
+    void construction()
+    {
+        QFETCH(int, repeat);
+        QFETCH(QString, radio);
+        QFETCH(int, shown);
+        resetConfig();
+        bc().repeat = std::uint32_t(repeat);
+        bc().set_period(1500000000ull);
+        bc().deferred_start = true;
+        bc().common_start = false;
+        bc().set_modified(false);
+        installBcRole();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        QVERIFY(window != nullptr);
+
+        QVERIFY(window->findChild<QRadioButton *>(radio)->isChecked());
+        QCOMPARE(ui().framecount->value(), qint64(shown));
+        QCOMPARE(ui().frametime->value(), qint64(1500000000ll));
+        QVERIFY(ui().deferred_start_cb->isChecked());
+        QVERIFY(!bc().is_modified());
+        QCOMPARE(window->current(), -1);
+        QVERIFY(!ui().gboxMdgEd->isEnabled());
+
+        // The terminal number and Dump are not the controller's.
+        const Ui_BottomPanel *bottom = window->bottomForm();
+        QVERIFY(bottom->btnDump->isHidden());
+        auto *rtnr = window->findChild<QWidget *>("rtnr_edt");
+        QVERIFY(rtnr != nullptr && rtnr->isHidden());
+        auto *comstart = window->findChild<QAbstractButton *>("comstart_cb");
+        QVERIFY(!comstart->isChecked());
+
+        // Stop at end of frame: before the row's last item, usable while running.
+        QLayout *row = bottom->horizontalLayout;
+        QCOMPARE(row->indexOf(ui().bStopFrame), row->count() - 2);
+        QVERIFY(!ui().bStopFrame->isEnabled());
+        emit bc().equipImpl()->ctl()->running_changed(true);
+        QVERIFY(ui().bStopFrame->isEnabled());
+        emit bc().equipImpl()->ctl()->running_changed(false);
+        QVERIFY(!ui().bStopFrame->isEnabled());
+    }
+
+    // Each operation: the message order, the current row, the buttons.
+    void listOperations_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<int>("currentAfter");
+        // tag 0x21 is the default message (command word 0x0021).
+        QTest::newRow("new on empty") << 0 << -1 << "new" << QList<int>{0x21} << 0;
+        QTest::newRow("new with 2 current") << 4 << 2 << "new" << QList<int>{0, 1, 2, 2, 3} << 3;
+        QTest::newRow("new with none current") << 2 << -1 << "new" << QList<int>{0, 1, 0x21} << 2;
+        QTest::newRow("paste at 0") << 3 << 0 << "paste" << QList<int>{1, 0, 1, 2} << 0;
+        QTest::newRow("paste with none current") << 3 << -1 << "paste" << QList<int>{0, 1, 2, 1} << 3;
+        QTest::newRow("delete first") << 3 << 0 << "delete" << QList<int>{1, 2} << 0;
+        QTest::newRow("delete middle") << 3 << 1 << "delete" << QList<int>{0, 2} << 1;
+        QTest::newRow("delete last") << 3 << 2 << "delete" << QList<int>{0, 1} << 1;
+        QTest::newRow("delete only") << 1 << 0 << "delete" << QList<int>{} << -1;
+        QTest::newRow("up at top") << 3 << 0 << "up" << QList<int>{0, 1, 2} << 0;
+        QTest::newRow("up at bottom") << 3 << 2 << "up" << QList<int>{0, 2, 1} << 1;
+        QTest::newRow("down at top") << 3 << 0 << "down" << QList<int>{1, 0, 2} << 1;
+        QTest::newRow("down at bottom") << 3 << 2 << "down" << QList<int>{0, 1, 2} << 2;
+    }
+    void listOperations()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, current);
+        QFETCH(QString, operation);
+        QFETCH(QList<int>, after);
+        QFETCH(int, currentAfter);
+        open(messages);
+        if (operation == "paste") {
+            // The clipboard holds message 1.
+            select(1);
+            ui().copy_msg->click();
+        }
+        if (current >= 0)
+            select(current);
+        else
+            window->form()->frameView->selectionModel()->clear();
+        QCOMPARE(window->current(), current);
+        const bool changes = order().size() != after.size() || order() != after;
+
+        QToolButton *button = operation == "new"      ? ui().new_msg
+                              : operation == "paste"  ? ui().paste_msg
+                              : operation == "delete" ? ui().del_msg
+                              : operation == "up"     ? ui().msg_up
+                                                      : ui().msg_down;
+        if (button->isEnabled())
+            button->click();
+
+        QCOMPARE(order(), after);
+        QCOMPARE(window->current(), currentAfter);
+        QCOMPARE(window->form()->frameView->currentIndex().row(), currentAfter);
+        QCOMPARE(window->frameModel()->rowCount(), after.size());
+        QCOMPARE(bc().is_modified(), changes);
+        QCOMPARE(ui().del_msg->isEnabled(), currentAfter >= 0);
+        QCOMPARE(ui().msg_up->isEnabled(), currentAfter > 0);
+        QCOMPARE(ui().msg_down->isEnabled(), currentAfter >= 0 && currentAfter < after.size() - 1);
+        QCOMPARE(ui().gboxMdgEd->isEnabled(), currentAfter >= 0);
+    }
+
+    // The new row is announced where it goes in, not one further on.
+    void insertAnnouncesTheRowTaken_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("row");
+        QTest::newRow("append on empty") << 0 << -1 << 0;
+        QTest::newRow("append") << 3 << -1 << 3;
+        QTest::newRow("at 0") << 3 << 0 << 0;
+        QTest::newRow("at 2") << 3 << 2 << 2;
+    }
+    void insertAnnouncesTheRowTaken()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, current);
+        QFETCH(int, row);
+        open(messages);
+        if (current >= 0)
+            select(current);
+        QSignalSpy inserted(window->frameModel(), &QAbstractItemModel::rowsInserted);
+        ui().new_msg->click();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), row);
+        QCOMPARE(inserted.at(0).at(2).toInt(), row);
+    }
+
+    void copyKeepsEveryField()
+    {
+        std::vector<Msg> frame(2);
+        frame[0].format = 3;
+        frame[0].busB = true;
+        frame[0].gap = 4000;
+        frame[0].overlay = true;
+        frame[0].wait1rt = true;
+        frame[0].commands = {cw(kStart | kBusB | kAact | gapField(4000), 0x0822), cw(true, 0x1C21)};
+        frame[0].data = {dw(true, 0x1234), dw(true, 0x5678)};
+        frame[1] = frame[0];
+        resetConfig();
+        setFrame(frame);
+        bc().set_modified(false);
+        installBcRole();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        select(0);
+        ui().copy_msg->click();
+        // Edit the original after the copy.
+        auto *original = bc().messages[0];
+        original->gap = 5;
+        original->commandwords[1].co_da = 0x10000;
+        original->datawords.pop_back();
+        select(1);
+        ui().paste_msg->click();
+        QCOMPARE(int(bc().messages.size()), 3);
+        auto *copy = bc().messages[1];
+        QCOMPARE(int(copy->format), 3);
+        QVERIFY(copy->chn);
+        QVERIFY(copy->overlay);
+        QVERIFY(copy->wait_1rt);
+        QCOMPARE(copy->gap, 4000u);
+        QCOMPARE(int(copy->commandwords.size()), 2);
+        QCOMPARE(copy->commandwords[1].co_da, 0x11C21u);
+        QCOMPARE(int(copy->datawords.size()), 2);
+        QCOMPARE(copy->datawords[0].co_da, 0x1234u);
+        QCOMPARE(copy->datawords[1].co_da, 0x5678u);
+    }
+
+    // Bus-change bits around a move: one that follows the rule is restored,
+    // one the operator set against it stays, also in a two-message frame
+    // where the message after the pair is one of the pair.
+    void moveKeepsBusBitsSetAgainstTheRule_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("two, down") << 2 << 0 << true;
+        QTest::newRow("two, up") << 2 << 1 << false;
+        QTest::newRow("three, down") << 3 << 0 << true;
+    }
+    void moveKeepsBusBitsSetAgainstTheRule()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, moved);
+        QFETCH(bool, down);
+        open(messages);
+        // Message 0 on bus B; every other on A.  The bits: message 0 follows
+        // the rule (bus differs from the last one), the other of the pair
+        // has its bit cleared against the rule.
+        bc().messages[0]->chn = true;
+        bc().messages[0]->commandwords[0].wg_pw |= kAlt | kBusB;
+        auto *against = bc().messages[1];
+        against->commandwords[0].wg_pw &= ~kAlt;
+        select(moved);
+        (down ? ui().msg_down : ui().msg_up)->click();
+        QVERIFY((against->commandwords[0].wg_pw & kAlt) == 0);
+        if (messages == 3) {
+            // Message 2 followed the rule (same bus as message 1); now message
+            // 0 on bus B comes before it, and its bit follows.
+            QCOMPARE(bc().messages[2]->commandwords[0].co_da & 0xFF, 2u);
+            QVERIFY((bc().messages[2]->commandwords[0].wg_pw & kAlt) != 0);
+        }
+        QVERIFY(bc().is_modified());
+    }
+
+    // A bus change made by an edit of message k: message k + 1's bit follows
+    // when it followed the rule before, and stays when it did not.
+    void busBitAfterInsert_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("with the rule") << true;
+        QTest::newRow("against the rule") << false;
+    }
+    void busBitAfterInsert()
+    {
+        QFETCH(bool, followed);
+        // Message 0 on B, message 1 on A, message 2 on A.  Paste a copy of
+        // message 0 (bus B) before message 2: message 2's previous message
+        // then changes bus.
+        open(3);
+        bc().messages[0]->chn = true;
+        bc().messages[0]->commandwords[0].wg_pw |= kAlt | kBusB;
+        bc().messages[1]->commandwords[0].wg_pw |= kAlt;
+        if (!followed)
+            bc().messages[2]->commandwords[0].wg_pw |= kAlt; // against: same bus
+        auto *third = bc().messages[2];
+        select(0);
+        ui().copy_msg->click();
+        select(2);
+        const bool before = (third->commandwords[0].wg_pw & kAlt) != 0;
+        QCOMPARE(before, !followed);
+        ui().paste_msg->click();
+        QCOMPARE(bc().messages[3], third);
+        // Set in both cases: followed, or left as the operator set it.
+        QVERIFY((third->commandwords[0].wg_pw & kAlt) != 0);
+    }
+
+    void frameCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("repeat");
+        QTest::newRow("1") << "1"
+                           << "singleFrame" << 1;
+        QTest::newRow("0") << "0"
+                           << "unlimitedRepeat" << 0;
+        QTest::newRow("7") << "7"
+                           << "limitedRepeat" << 7;
+    }
+    void frameCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, radio);
+        QFETCH(int, repeat);
+        open(1);
+        ui().framecount->setFocus();
+        ui().framecount->selectAll();
+        QTest::keyClicks(ui().framecount, typed);
+        QTest::keyClick(ui().framecount, Qt::Key_Return);
+        QCOMPARE(int(bc().repeat), repeat);
+        QVERIFY(window->findChild<QRadioButton *>(radio)->isChecked());
+        QVERIFY(bc().is_modified());
+    }
+
+    void repetitionRadios()
+    {
+        open(1);
+        ui().framecount->setValue(4);
+        ui().limitedRepeat->click();
+        QCOMPARE(bc().repeat, 4u);
+        ui().unlimitedRepeat->click();
+        QCOMPARE(bc().repeat, 0u);
+        ui().singleFrame->click();
+        QCOMPARE(bc().repeat, 1u);
+        QVERIFY(bc().is_modified());
+    }
+
+    void timingFollowsTheCommonFlag()
+    {
+        open(1);
+        currentConfig()->common.min_pqnc = 40;
+        currentConfig()->common.resp_tout = 20;
+        QVERIFY(!ui().minPause->isEnabled());
+        ui().minPause_cb->click();
+        QVERIFY(ui().minPause->isEnabled());
+        ui().minPause->setValue(12.5);
+        QCOMPARE(bc().min_pause, 50u);
+        ui().minPause_cb->click();
+        QCOMPARE(ui().minPause->value(), 10.0);
+        ui().timeout_cb->click();
+        ui().timeout->setValue(30);
+        QCOMPARE(int(bc().response_timeout), 30);
+        ui().timeout_cb->click();
+        QCOMPARE(ui().timeout->value(), 20);
+    }
+
+    // A list button clicked while a list operation runs (from the model's
+    // own signals, as the editor's pause would deliver it) does nothing.
+    void buttonsInsideAnOperation_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("new") << "new";
+        QTest::newRow("paste") << "paste";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("up") << "up";
+        QTest::newRow("down") << "down";
+    }
+    void buttonsInsideAnOperation()
+    {
+        QFETCH(QString, operation);
+        open(4);
+        select(1);
+        ui().copy_msg->click();
+        select(2);
+        const QList<int> expected = operation == "new"      ? QList<int>{0, 1, 2, 2, 3}
+                                    : operation == "paste"  ? QList<int>{0, 1, 1, 2, 3}
+                                    : operation == "delete" ? QList<int>{0, 1, 3}
+                                    : operation == "up"     ? QList<int>{0, 2, 1, 3}
+                                                            : QList<int>{0, 1, 3, 2};
+        QList<QToolButton *> buttons{ui().new_msg, ui().paste_msg, ui().del_msg,        ui().copy_msg,
+                                     ui().msg_up,  ui().msg_down,  ui().frameIncrement, ui().frameDecrement};
+        int clicks = 0;
+        auto clickAll = [&] {
+            for (QToolButton *b : buttons) {
+                // Clicked as the signal would arrive, enabled or not.
+                QMetaObject::invokeMethod(b, "clicked", Q_ARG(bool, false));
+                ++clicks;
+            }
+        };
+        FrameModel *m = window->frameModel();
+        connect(m, &QAbstractItemModel::rowsInserted, this, clickAll);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, clickAll);
+        connect(m, &QAbstractItemModel::rowsMoved, this, clickAll);
+        connect(m, &QAbstractItemModel::dataChanged, this, clickAll);
+        QToolButton *button = operation == "new"      ? ui().new_msg
+                              : operation == "paste"  ? ui().paste_msg
+                              : operation == "delete" ? ui().del_msg
+                              : operation == "up"     ? ui().msg_up
+                                                      : ui().msg_down;
+        button->click();
+        disconnect(m, nullptr, this, nullptr);
+        QVERIFY(clicks > 0);
+        QCOMPARE(order(), expected);
+    }
+
+    void periodEditRaisesTheFirstGap()
+    {
+        // Message 0's gap at its minimum with no idle time; the period then
+        // shrinks the idle credit away, and the rule keeps the gap.
+        open(2);
+        BcControl *control = bc().equipImpl()->ctl();
+        const std::uint16_t g = control->minimumGap(0, true);
+        QVERIFY(g > 0);
+        bc().messages[0]->gap = 0;
+        bc().messages[0]->commandwords[0].wg_pw &= 0xFFFF;
+        // A period long enough that its idle time covers the minimum.
+        ui().frametime->setValue(1000000);
+        emit ui().frametime->valueEdited(1000000);
+        QCOMPARE(bc().messages[0]->gap, 0u);
+        // Gap 0 counted as fine through the idle credit: a short period
+        // raises it to the minimum.
+        emit ui().frametime->valueEdited(1);
+        QCOMPARE(bc().messages[0]->gap, std::uint32_t(g));
+        QCOMPARE(bc().messages[0]->commandwords[0].wg_pw >> 16, std::uint32_t(g));
+        QCOMPARE(bc().full_period(), 1ull);
+    }
+};
+
+QTEST_MAIN(TestBcWindow)
+#include "test_window.moc"
