@@ -8,6 +8,7 @@
 #include "devicesession.h"
 #include "frame_list_rig.h"
 #include "framemodel.h"
+#include "look_check.h"
 #include "panelforms.h"
 
 #include <QAbstractItemModelTester>
@@ -485,6 +486,84 @@ private slots:
         disconnect(m, nullptr, this, nullptr);
         QVERIFY(clicks > 0);
         QCOMPARE(order(), expected);
+    }
+
+    // Width modes: the list's width picks the mode; expand and shrink step
+    // through them, and the buttons follow.
+    void widthModes()
+    {
+        open(5);
+        window->resize(200, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->frameModel()->widthMode(), 0);
+        QVERIFY(!ui().frameDecrement->isEnabled());
+        QVERIFY(ui().frameIncrement->isEnabled());
+        ui().frameIncrement->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->frameModel()->widthMode(), 1);
+        ui().frameIncrement->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->frameModel()->widthMode(), 2);
+        QVERIFY(!ui().frameIncrement->isEnabled());
+        ui().frameDecrement->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->frameModel()->widthMode(), 1);
+        QVERIFY(ui().frameIncrement->isEnabled());
+        QVERIFY(ui().frameDecrement->isEnabled());
+        QVERIFY(!bc().is_modified());
+    }
+
+    // A change of mc_dis in the common settings visits every message once
+    // and comes back to the current one; the window is not left locked.
+    void commonChangeRestoresTheCurrent()
+    {
+        open(4);
+        select(2);
+        QSignalSpy changed(window->frameModel(), &QAbstractItemModel::dataChanged);
+        currentConfig()->common.mc_dis = !currentConfig()->common.mc_dis;
+        currentConfig()->common.set_modified(true);
+        QCOMPARE(window->current(), 2);
+        QCOMPARE(window->form()->frameView->currentIndex().row(), 2);
+        QVERIFY(window->updatesEnabled());
+        QVERIFY(changed.count() >= 1);
+        // The same settings again: nothing to re-check.
+        changed.clear();
+        currentConfig()->common.set_modified(true);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("mode0_stopped") << 0 << false;
+        QTest::newRow("mode2_running") << 2 << true;
+    }
+    void looks()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, running);
+        open(0);
+        setFrame(mixedFrame(5));
+        window->frameModel()->refreshAll();
+        tester.reset();
+        // Rebuilt rows: the model saw the frame replaced behind its back.
+        bc().equip()->destroy();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        window->show();
+        window->adjustSize();
+        for (int i = 0; i < width; ++i) {
+            ui().frameIncrement->click();
+            QCoreApplication::processEvents();
+        }
+        select(1);
+        emit bc().equipImpl()->ctl()->running_changed(running);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->frameModel()->widthMode(), width);
+        QVERIFY(zor::test::saveRender(window, QStringLiteral("bc_window_%1").arg(QTest::currentDataTag())));
+        const QStringList clipped = zor::test::clippedTexts(window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
     }
 
     void periodEditRaisesTheFirstGap()
