@@ -146,7 +146,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     filterDialog->setFilter(MtFilter());
 
     connect(ui->search, &QToolButton::clicked, this, &Tracewin::search);
-    connect(ui->filter, &QToolButton::clicked, this, &Tracewin::filter);
+    connect(ui->filter, &QToolButton::clicked, this,
+            &Tracewin::filter); // Unbound, every move does nothing; the buttons say so from the start.
+    updateButtons();
 }
 
 Tracewin::~Tracewin()
@@ -212,7 +214,9 @@ void Tracewin::appended()
     const quint64 count = view->count();
     if (count == 0)
         return;
-    if (followTail) {
+    // A view that did not grow (a filter's result) keeps its page as it is,
+    // without a repaint.
+    if (followTail && !(page.hasCurrent() && page.currentPosition == count - 1)) {
         showPage(count - 1, -1);
         followTail = true;
     }
@@ -306,7 +310,8 @@ bool Tracewin::ensureCurrent()
 
 int Tracewin::boxHeight(unsigned i) const
 {
-    return page.messages[i]->height + BOX_PADDING;
+    // at(): a box that is not prepared is a fault to stop at, not to read.
+    return page.messages.at(i)->height + BOX_PADDING;
 }
 
 int Tracewin::areaHeight() const
@@ -735,6 +740,8 @@ void Tracewin::deferredResize()
         updateWidthButtons();
     }
     fillPage();
+    // A lower area leaves more prepared messages out of sight.
+    trimPage(true, true);
 }
 
 void Tracewin::expand()
