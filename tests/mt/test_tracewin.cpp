@@ -4,6 +4,7 @@
 // trace, a view of 2^40 positions and Ctrl+S beside a save action.
 
 #include "filteredtrace.h"
+#include "look_check.h"
 #include "message_trace.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -538,6 +539,66 @@ private slots:
                 const quint64 number = (jump.position - page(w).currentIndex + k) % 7;
                 QCOMPARE(page(w).messages[k]->words[0].word, messages[number].words[0].word);
             }
+        }
+    }
+
+
+    // Renders under renders/ for a person to look at: every layout, with
+    // red and blue words, Cyrillic, the highlight, separators and the green
+    // after an unreadable message; and the empty viewer.
+    void looks()
+    {
+        std::vector<TraceMessage> messages;
+        WordRun a(1000);
+        a.cs(commandWord(5, false, 1, 3)).dw(0x1111).dw(0x2222).dw(0x3333).cs(statusWord(5), 40).mark();
+        messages.push_back(messageOf(a));
+        WordRun b(a.end() + 2000, true);
+        b.cs(commandWord(7, true, 2, 2)).cs(statusWord(7), 40).mark().dw(0xBEEF).dw(0xCAFE);
+        messages.push_back(messageOf(b, true));
+        WordRun mode(b.end() + 3000);
+        mode.cs(commandWord(9, true, 0, 2)).cs(statusWord(9, 0x400), 40).mark();
+        messages.push_back(messageOf(mode));
+        WordRun faulty(mode.end() + 500);
+        faulty.cs(commandWord(3, false, 4, 2))
+            .dw(0x0F0F)
+            .dw(0xF0F0)
+            .cs(statusWord(3), 40)
+            .mark()
+            .bits(WordRecord::PAR_ERR | WordRecord::WORD_ERROR);
+        messages.push_back(messageOf(faulty));
+        // Starts before the one above ends.
+        WordRun overlap(faulty.end() - 100, true);
+        overlap.cs(commandWord(4, false, 5, 1)).dw(0x4444).cs(statusWord(4), 40).mark();
+        messages.push_back(messageOf(overlap, true));
+        WordRun silent(overlap.end() + 5);
+        silent.cs(commandWord(6, true, 3, 4));
+        messages.push_back(messageOf(silent));
+        messages.push_back(messageOf(silent));
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("looks.trc")), messages));
+        QVERIFY(breakMessage(rec.path + QStringLiteral(".index"), 6));
+
+        Tracewin w(nullptr, nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_empty")));
+        w.setTraceFile(&rec.file);
+        for (int layout = 0; layout < 3; ++layout) {
+            // The paint area takes what the other columns leave.
+            w.resize(w.width() + w.layoutWidths[layout] + 12 - area(w)->width(), 760);
+            settle();
+            QVERIFY2(area(w)->width() >= w.layoutWidths[layout],
+                     qPrintable(QStringLiteral("%1 < %2").arg(area(w)->width()).arg(w.layoutWidths[layout])));
+            QCOMPARE(w.formatter->layout(), layout);
+            show(w, 2);
+            settle();
+            // The messages above fill the top although the one after the
+            // last drawn cannot be read; green only below.
+            const QImage image = grabArea(w);
+            QVERIFY(QColor(image.pixel(10, 2)) != kGreen);
+            if (layout > 0) // the narrowest layout's six messages overfill the area
+                QCOMPARE(QColor(image.pixel(10, image.height() - 2)), kGreen);
+            QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_layout%1").arg(layout), true));
         }
     }
 

@@ -433,29 +433,24 @@ void Tracewin::fillPage()
         return true;
     };
 
-    // A message that cannot be read ends the filling; the current box is
-    // still clamped, or a move within the run could leave it out of sight.
-    while (bottom < height && next < count) {
-        if (!growDown())
-            return clampPage();
-    }
-    while (top > 0 && first > 0) {
-        if (!growUp())
-            return clampPage();
-    }
-    while (bottom - top < height && first > 0) {
-        if (!growUp())
-            return clampPage();
-    }
-    while (bottom - top < height && next < count) {
-        if (!growDown())
-            return clampPage();
-    }
-    if (bottom < height) {
+    // A message that cannot be read ends the filling in its direction only:
+    // the messages on the other side still fill the area, and the rest of
+    // it stays green (the last box is not pulled to the bottom edge).
+    bool downBlocked = false;
+    bool upBlocked = false;
+    while (!downBlocked && bottom < height && next < count)
+        downBlocked = !growDown();
+    while (!upBlocked && top > 0 && first > 0)
+        upBlocked = !growUp();
+    while (!upBlocked && bottom - top < height && first > 0)
+        upBlocked = !growUp();
+    while (!downBlocked && bottom - top < height && next < count)
+        downBlocked = !growDown();
+    if (bottom < height && !downBlocked) {
         page.currentTop += height - bottom;
         top += height - bottom;
     }
-    if (top > 0)
+    if (top > 0 && !upBlocked)
         page.currentTop -= top;
     clampPage();
 }
@@ -596,11 +591,13 @@ void Tracewin::paintPage(QPaintEvent *event)
     int y = page.currentTop;
     quint64 p = page.currentPosition;
     unsigned i = page.currentIndex;
+    bool blocked = false;
     while (y < rect.height() && p < count) {
+        // What is not drawn keeps the green: the message cannot be read.
+        // The messages above are still drawn.
         if (i == page.size() && !appendNext()) {
-            // What is not drawn keeps the green: the message cannot be read.
-            event->accept();
-            return;
+            blocked = true;
+            break;
         }
         drawMessage(painter, *page.messages[i], y, true, p == page.currentPosition);
         y += boxHeight(i);
@@ -611,7 +608,7 @@ void Tracewin::paintPage(QPaintEvent *event)
         ++p;
         ++i;
     }
-    if (y < rect.height())
+    if (!blocked && y < rect.height())
         painter.drawRect(rect.adjusted(0, y, 0, 0));
 
     if (page.currentTop > 0 && page.currentPosition > 0) {
