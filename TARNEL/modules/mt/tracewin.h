@@ -84,6 +84,7 @@ protected:
 private:
     friend class PaintRedir;
     friend class TestTracewin;
+    friend class TracewinBench;
 
     void paintPage(QPaintEvent *event);
     void mousePressOnArea(QMouseEvent *event);
