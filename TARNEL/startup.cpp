@@ -1,12 +1,17 @@
 #include "startup.h"
 
+#include "bc_role.h"
 #include "devicesession.h"
+#include "mainwindow.h"
+#include "mt_role.h"
+#include "rt_role.h"
 #include "selectdevicedlg.h"
+#include "settingswindows.h"
+#include "standinroles.h"
 #include "syshelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -47,13 +52,16 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     return true;
 }
 
-// Stands in for the main window until it arrives: an empty window titled by
-// the display name; closing it ends the event loop.
-std::unique_ptr<QMainWindow> createMainWindow()
+// Every role and window the main window binds, before it builds them: the
+// settings windows, each role's own factories, and a plain window for a role
+// whose own window is not there.
+void installFactories()
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QGuiApplication::applicationDisplayName());
-    return window;
+    installSettingsWindows();
+    installRtRole();
+    installBcRole();
+    installMtRole();
+    installStandInRoles();
 }
 
 } // namespace
@@ -95,7 +103,8 @@ int runWorkbench(QApplication &application)
                                                    .arg(fromLocal8BitString(session.confFile()->file_name())));
 
     timerResolutionGuard timerResolution;
-    std::unique_ptr<QMainWindow> window = createMainWindow();
+    installFactories();
+    auto window = std::make_unique<zor::gui::MainWindow>();
     window->show();
     const int exitCode = application.exec();
     window.reset();

@@ -71,7 +71,10 @@ int main(int argc, char **argv)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
                 print("window", w->windowTitle());
+                // Closing tears the user interface down: the rest of the
+                // list may be gone.
                 w->close();
+                break;
             }
     });
     closer.start();

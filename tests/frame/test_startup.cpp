@@ -162,7 +162,8 @@ private:
         QCOMPARE(r.modals.at(0).at(0), QStringLiteral("SelectDeviceDlg"));
         QCOMPARE(r.file, file);
         QCOMPARE(r.display, display);
-        QCOMPARE(r.windows, QStringList{display});
+        // The title bar adds the display name to the window's own title.
+        QCOMPARE(r.windows, QStringList{QString::fromUtf8("ЗОР-ТК")});
         QVERIFY(closedAtExit(r));
     }
 
@@ -232,7 +233,12 @@ private slots:
         const Run r = start.run(kOk);
         checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
         QCOMPARE(r.rts, QStringLiteral("1"));
-        QCOMPARE(readFile(file), content);
+        // Saved again on closing: as loaded, but for the transmitter A
+        // amplitude code, which the transmitters' window holds to 511.
+        QByteArray saved = content;
+        saved.replace("<reg_txa_vpp>0310</reg_txa_vpp>", "<reg_txa_vpp>01FF</reg_txa_vpp>");
+        QVERIFY(saved != content);
+        QCOMPARE(readFile(file), saved);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
     }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+// Installs the bus controller role's factories into its equipment type
+// (ISDEquipImpl<BcConfig, BcControl, BcWindow>::factories()): the control
+// object, and, until the controller's own window is installed over it, a
+// plain role window.  Called once at start-up, before the device session
+// builds the user interface.
+void installBcRole();

@@ -1,0 +1,566 @@
+// The main window's own commands over recording controls: adding and
+// removing terminals, the context menu and the command rows, the
+// configuration files (new, open, save as) with every failure keeping the
+// configuration, the file, the settings key, the title and a complete tree,
+// and the close that cannot save.
+#include "IHControl.h"
+#include "SDWindow.h"
+#include "devicesession.h"
+#include "devicetreemodel.h"
+#include "mainwindow.h"
+#include "mainwindow_rig.h"
+#include "mainwindowform.h"
+#include "modal_answerer.h"
+#include "Num5BitEdit.h"
+#include "syshelpers.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mainwindow_test;
+using zor::device::RtConfig;
+using zor::gui::DeviceTreeModel;
+using zor::gui::MainWindow;
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Answers the new-terminal dialog with an address.
+std::function<void(QWidget *)> chooseAddress(int n, int *shown = nullptr)
+{
+    return [=](QWidget *w) {
+        auto *edit = w->findChild<Num5BitEdit *>(QStringLiteral("numEdit"));
+        if (edit == nullptr) {
+            w->close();
+            return;
+        }
+        if (shown != nullptr)
+            *shown = edit->value();
+        edit->setValue(n);
+        static_cast<QDialog *>(w)->accept();
+    };
+}
+
+std::function<void(QWidget *)> pressEscape()
+{
+    return [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); };
+}
+
+// The terminal numbers of the session's configuration, in list order.
+QList<int> terminals()
+{
+    QList<int> out;
+    for (RtConfig *rt : currentConfig()->rt)
+        out << rt->RT_Number;
+    return out;
+}
+
+// The terminal numbers stored in a configuration file.
+QList<int> terminalsInFile(const QString &path)
+{
+    zor::device::Config config;
+    qvo::io::ConfFile file(&config);
+    file.load(path.toStdString());
+    QList<int> out;
+    for (RtConfig *rt : config.rt)
+        out << rt->RT_Number;
+    return out;
+}
+
+QString sessionFile()
+{
+    return fromLocal8BitString(DeviceSession::instance().confFile()->file_name());
+}
+
+QString storedKey()
+{
+    return QSettings().value(QString::fromStdString(DeviceSession::instance().configFileKey())).toString();
+}
+
+// The rows under the terminals' folder as the tree shows them.
+QStringList shownTerminalRows(MainWindow &window)
+{
+    QStringList out;
+    const QModelIndex folder = rtFolder(window);
+    for (int i = 0; i < window.proxyModel()->rowCount(folder); ++i)
+        out << window.proxyModel()->index(i, 0, folder).data().toString();
+    return out;
+}
+
+QStringList menuEntries(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return out;
+}
+
+} // namespace
+
+class TestMainWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addRefusesANumberInUse();
+    void addedTerminalStandsInOrderAndIsSaved();
+    void removeAsksFirst();
+    void contextMenuPerRowKind();
+    void contextMenuShownAndCommandRows();
+    void newOpenAndSaveAs();
+    void extensionAppendedOnSaveOnly();
+    void failuresKeepEverything_data();
+    void failuresKeepEverything();
+    void unsavableOldFile();
+    void closeThatCannotSave();
+
+private:
+    void build()
+    {
+        window.reset(); // the old window's destructor clears the pointers the new one sets
+        window = std::make_unique<MainWindow>();
+        new QAbstractItemModelTester(window->deviceModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     window.get());
+        new QAbstractItemModelTester(window->proxyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     window.get());
+    }
+    QString path(const char *name) const { return QDir(dir->path()).filePath(QString::fromUtf8(name)); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestMainWindowFiles::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+}
+
+void TestMainWindowFiles::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(openSession(dir->path()));
+    QSettings().clear();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("start"));
+    installRecordingRoles();
+    installSettings(false);
+}
+
+void TestMainWindowFiles::cleanup()
+{
+    if (window) {
+        window->close();
+        window.reset();
+    }
+    closeSession();
+    removeRoles();
+    dir.reset();
+}
+
+void TestMainWindowFiles::addRefusesANumberInUse()
+{
+    addTerminal(5);
+    build();
+    zor::test::ModalAnswerer answerer;
+    int shownAgain = -1;
+    answerer.answerNextWith(chooseAddress(5));
+    answerer.answerNext(QMessageBox::Ok);
+    answerer.answerNextWith(chooseAddress(5, &shownAgain));
+    answerer.answerNext(QMessageBox::Ok);
+    answerer.answerNextWith([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    window->form()->acAddDevice->trigger();
+
+    QCOMPARE(answerer.records().size(), 5);
+    QCOMPARE(answerer.records().at(0).title, utf8("Добавить ОУ"));
+    const zor::test::ModalRecord &refusal = answerer.records().at(1);
+    QCOMPARE(refusal.title, utf8("Неудача"));
+    QCOMPARE(refusal.text, utf8("ОУ с таким номером уже есть"));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(refusal.defaultButton, QMessageBox::Ok);
+    QCOMPARE(refusal.parent.data(), static_cast<QWidget *>(window.get()));
+    QCOMPARE(shownAgain, 5);
+    QCOMPARE(terminals(), QList<int>{5});
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+void TestMainWindowFiles::addedTerminalStandsInOrderAndIsSaved()
+{
+    addTerminal(5);
+    addTerminal(9);
+    build();
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseAddress(7));
+    window->deviceClicked(addRow(*window));
+    QCOMPARE(answerer.unexpected(), 0);
+
+    QCOMPARE(terminals(), (QList<int>{5, 9, 7}));
+    QCOMPARE(terminalsInFile(sessionFile()), (QList<int>{5, 9, 7}));
+    QCOMPARE(shownTerminalRows(*window),
+             (QStringList{utf8("ОУ 5\nСТОП"), utf8("ОУ 7\nСТОП"), utf8("ОУ 9\nСТОП"), utf8("Добавить")}));
+    RtConfig *rt7 = currentConfig()->rt.at(2);
+    QVERIFY(rt7->equip()->window()->subWindow()->isVisibleTo(window->form()->mdiArea));
+
+    // Its edits repaint its row at once (its group icon follows).
+    QSignalSpy repaints(window->deviceModel(), &QAbstractItemModel::dataChanged);
+    rt7->common_start = false;
+    rt7->set_modified(true);
+    QVERIFY(repaints.count() >= 1);
+
+    // Its control enables the actions like every other one.
+    selectRow(*window, rt7);
+    QVERIFY(window->form()->acStart->isEnabled());
+    static_cast<zor::core::HControl *>(rt7->equip()->control())->set_running(true);
+    QVERIFY(!window->form()->acStart->isEnabled());
+    QCOMPARE(shownTerminalRows(*window).at(1), utf8("ОУ 7\nРАБ"));
+}
+
+void TestMainWindowFiles::removeAsksFirst()
+{
+    addTerminal(5);
+    addTerminal(9);
+    build();
+    window->save();
+    const QByteArray saved = readFile(sessionFile());
+    selectRow(*window, currentConfig()->rt.at(0));
+    zor::test::ModalAnswerer answerer;
+
+    answerer.answerNext(QMessageBox::No);
+    window->form()->acRemoveDevice->trigger();
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Удаление ОУ"));
+    QCOMPARE(answerer.records().at(0).text, utf8("Вы действительно хотите удалить ОУ 5 ?"));
+    QCOMPARE(answerer.records().at(0).icon, QMessageBox::Warning);
+    QCOMPARE(answerer.records().at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answerer.records().at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(terminals(), (QList<int>{5, 9}));
+    QCOMPARE(readFile(sessionFile()), saved);
+
+    answerer.answerNextWith(pressEscape());
+    window->form()->acRemoveDevice->trigger();
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(terminals(), (QList<int>{5, 9}));
+    QCOMPARE(shownTerminalRows(*window).size(), 3);
+    QCOMPARE(readFile(sessionFile()), saved);
+
+    answerer.answerNext(QMessageBox::Yes);
+    window->form()->acRemoveDevice->trigger();
+    QCOMPARE(terminals(), QList<int>{9});
+    QCOMPARE(terminalsInFile(sessionFile()), QList<int>{9});
+    QCOMPARE(shownTerminalRows(*window), (QStringList{utf8("ОУ 9\nСТОП"), utf8("Добавить")}));
+    QCOMPARE(answerer.unexpected(), 0);
+
+    // Not on a terminal's row: nothing asked, nothing removed.
+    selectRow(*window, &currentConfig()->bc);
+    window->removeDevice();
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(terminals(), QList<int>{9});
+}
+
+void TestMainWindowFiles::contextMenuPerRowKind()
+{
+    addTerminal(5);
+    build();
+    zor::device::Config &config = *currentConfig();
+    DeviceTreeModel *m = window->deviceModel();
+    struct Case
+    {
+        const char *name;
+        QModelIndex row;
+        QStringList entries; // empty: no menu
+    };
+    const QStringList equipment{"acOpenWin", "-", "acLoad", "acStart", "acStop", "-", "acInspect"};
+    const Case cases[] = {
+        {"module", proxyIndexOf(*window, m->indexOf(&config.common)), {"acTxCfg", "acComSettings", "-", "acInspect"}},
+        {"controller", proxyIndexOf(*window, m->indexOf(&config.bc)), equipment},
+        {"terminals' folder", rtFolder(*window), {"acAddDevice", "-", "acInspect"}},
+        {"terminal",
+         proxyIndexOf(*window, m->indexOf(config.rt.at(0))),
+         {"acOpenWin", "-", "acLoad", "acStart", "acStop", "-", "acRemoveDevice", "-", "acInspect"}},
+        {"add row", addRow(*window), {}},
+        {"monitor", proxyIndexOf(*window, m->indexOf(&config.mt)), equipment},
+        {"traces' folder", traceFolder(*window), {"acShowTrace"}},
+        {"open row", openRow(*window), {}},
+    };
+    for (const Case &c : cases) {
+        window->deviceView()->setCurrentIndex(c.row);
+        QMenu menu;
+        const bool shown = window->fillDeviceMenu(&menu);
+        QVERIFY2(shown == !c.entries.isEmpty(), c.name);
+        QCOMPARE(menuEntries(menu.actions()), c.entries);
+    }
+}
+
+// The menu is run at the pointer for the current row; on a command row
+// the command runs instead, and a click on a command row runs it too.
+void TestMainWindowFiles::contextMenuShownAndCommandRows()
+{
+    build();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList shownEntries;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shownEntries = menuEntries(menu->actions());
+            menu->close();
+        }
+    });
+    closer.start();
+    window->deviceView()->setCurrentIndex(traceFolder(*window));
+    window->deviceMenuRequested(QPoint(5, 5));
+    QCOMPARE(shownEntries, QStringList{"acShowTrace"});
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    window->deviceView()->setCurrentIndex(addRow(*window));
+    shownEntries.clear();
+    window->deviceMenuRequested(QPoint(5, 5));
+    QCOMPARE(shownEntries, QStringList{});
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Добавить ОУ"));
+
+    answerer.answerNextWith([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    window->deviceClicked(addRow(*window));
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Добавить ОУ"));
+
+    // Without a trace window, "Открыть" opens nothing.
+    window->deviceClicked(openRow(*window));
+    window->deviceView()->setCurrentIndex(openRow(*window));
+    window->deviceMenuRequested(QPoint(5, 5));
+    QTest::qWait(100);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+void TestMainWindowFiles::newOpenAndSaveAs()
+{
+    addTerminal(5);
+    build();
+    const QString start = sessionFile();
+    zor::test::ModalAnswerer answerer;
+
+    // New: the old file keeps the terminal, the new one has none.
+    currentConfig()->rt.at(0)->set_modified(true);
+    answerer.answerNextWith(chooseFile(path("fresh.zorcfg")));
+    window->form()->acNew->trigger();
+    QCOMPARE(sessionFile(), path("fresh.zorcfg"));
+    QCOMPARE(storedKey(), path("fresh.zorcfg"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("VXI#0#5 - ") + path("fresh.zorcfg"));
+    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
+    QCOMPARE(terminals(), QList<int>{});
+    QCOMPARE(terminalsInFile(start), QList<int>{5});
+    QCOMPARE(terminalsInFile(path("fresh.zorcfg")), QList<int>{});
+    QCOMPARE(shownTerminalRows(*window), QStringList{utf8("Добавить")});
+    QVERIFY(currentConfig()->bc.equip()->control() != nullptr);
+    QVERIFY(window->deviceView()->isExpanded(rtFolder(*window)));
+
+    // Open: the first file again.
+    answerer.answerNextWith(chooseFile(start));
+    window->form()->acOpen->trigger();
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("VXI#0#5 - ") + start);
+    QCOMPARE(terminals(), QList<int>{5});
+    QCOMPARE(shownTerminalRows(*window), (QStringList{utf8("ОУ 5\nСТОП"), utf8("Добавить")}));
+    QVERIFY(currentConfig()->rt.at(0)->equip()->control() != nullptr);
+
+    // Save as: the same configuration under the new name; nothing rebuilt.
+    zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+    answerer.answerNextWith(chooseFile(path("copy.zorcfg")));
+    window->form()->acSaveAs->trigger();
+    QCOMPARE(sessionFile(), path("copy.zorcfg"));
+    QCOMPARE(storedKey(), path("copy.zorcfg"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("VXI#0#5 - ") + path("copy.zorcfg"));
+    QCOMPARE(terminalsInFile(path("copy.zorcfg")), QList<int>{5});
+    QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+// new_ and saveAs append ".zorcfg" to a name without it (also to one in
+// capitals); open uses the existing file as chosen.
+void TestMainWindowFiles::extensionAppendedOnSaveOnly()
+{
+    build();
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(path("a.ZORCFG")));
+    window->new_();
+    QCOMPARE(sessionFile(), path("a.ZORCFG.zorcfg"));
+    QVERIFY(QFile::exists(path("a.ZORCFG.zorcfg")));
+
+    answerer.answerNextWith(chooseFile(path("b")));
+    window->saveAs();
+    QCOMPARE(sessionFile(), path("b.zorcfg"));
+
+    QVERIFY(QFile::copy(path("b.zorcfg"), path("c.ZORCFG")));
+    answerer.answerNextWith(chooseFile(path("c.ZORCFG")));
+    window->open();
+    QCOMPARE(sessionFile(), path("c.ZORCFG"));
+    QCOMPARE(storedKey(), path("c.ZORCFG"));
+    QVERIFY(!QFile::exists(path("c.ZORCFG.zorcfg")));
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+void TestMainWindowFiles::failuresKeepEverything_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new into a folder") << "new";
+    QTest::newRow("open a broken file") << "open";
+    QTest::newRow("save as into a folder") << "saveAs";
+}
+
+void TestMainWindowFiles::failuresKeepEverything()
+{
+    QFETCH(QString, command);
+    addTerminal(5);
+    addTerminal(3);
+    build();
+    window->save();
+    const QString start = sessionFile();
+    const QByteArray bytes = readFile(start);
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
+    const QString display = QGuiApplication::applicationDisplayName();
+    const QStringList rows = shownTerminalRows(*window);
+
+    QString chosen = unwritablePath(dir->path());
+    if (command == QLatin1String("open")) {
+        chosen = path("broken.zorcfg");
+        QFile broken(chosen);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<ZOR_CONFIG><rt");
+    }
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    if (command == QLatin1String("new"))
+        window->new_();
+    else if (command == QLatin1String("open"))
+        window->open();
+    else
+        window->saveAs();
+
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
+    QVERIFY(!answerer.records().at(1).text.isEmpty());
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(readFile(start), bytes);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
+    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
+    QCOMPARE(terminals(), (QList<int>{5, 3}));
+    QCOMPARE(shownTerminalRows(*window), rows);
+    for (RtConfig *rt : currentConfig()->rt)
+        QVERIFY(rt->equip()->control() != nullptr && rt->equip()->window() != nullptr);
+    QVERIFY(currentConfig()->bc.equip()->control() != nullptr);
+    QVERIFY(window->deviceView()->isExpanded(rtFolder(*window)));
+
+    // Save goes on into the file the session had.
+    currentConfig()->rt.at(0)->RT_Number = 6;
+    window->save();
+    QCOMPARE(terminalsInFile(start), (QList<int>{6, 3}));
+}
+
+// The file in use cannot be written.  Save says so; new and open stop before anything is
+// torn down; save as goes on, as the way out.
+void TestMainWindowFiles::unsavableOldFile()
+{
+    addTerminal(5);
+    build();
+    const QString start = sessionFile();
+    QVERIFY(QFile::remove(start));
+    QVERIFY(QDir().mkpath(start));
+    zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+    zor::test::ModalAnswerer answerer;
+
+    currentConfig()->rt.at(0)->set_modified(true);
+    answerer.answerNext(QMessageBox::Ok);
+    window->save();
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+    QVERIFY(answerer.records().at(0).text.contains(start));
+    QVERIFY(currentConfig()->rt.at(0)->is_modified());
+
+    answerer.answerNextWith(chooseFile(path("fresh.zorcfg")));
+    answerer.answerNext(QMessageBox::Ok);
+    window->new_();
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.records().at(2).title, utf8("Ошибка"));
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
+    QVERIFY(!QFile::exists(path("fresh.zorcfg")));
+
+    answerer.answerNextWith(chooseFile(path("way_out")));
+    answerer.answerNext(QMessageBox::Ok);
+    window->saveAs();
+    QCOMPARE(answerer.records().size(), 5);
+    QCOMPARE(sessionFile(), path("way_out.zorcfg"));
+    QCOMPARE(terminalsInFile(path("way_out.zorcfg")), QList<int>{5});
+    QCOMPARE(storedKey(), path("way_out.zorcfg"));
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+// Closing saves; when that fails the operator is asked: No keeps the
+// window, its interface and the poll; Yes closes without saving.
+void TestMainWindowFiles::closeThatCannotSave()
+{
+    addTerminal(5);
+    build();
+    window->show();
+    const QString start = sessionFile();
+    QVERIFY(QFile::remove(start));
+    QVERIFY(QDir().mkpath(start));
+    zor::test::ModalAnswerer answerer;
+
+    answerer.answerNext(QMessageBox::No);
+    QVERIFY(!window->close());
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answerer.records().at(0).defaultButton, QMessageBox::No);
+    QVERIFY(window->isVisible());
+    QVERIFY(currentConfig()->rt.at(0)->equip()->control() != nullptr);
+    QVERIFY(window->findChild<QTimer *>() != nullptr);
+    bool polling = false;
+    for (QTimer *t : window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        polling = polling || (t->isActive() && t->interval() == 200);
+    QVERIFY(polling);
+
+    answerer.answerNext(QMessageBox::Yes);
+    QVERIFY(window->close());
+    QVERIFY(currentConfig()->rt.at(0)->equip()->control() == nullptr);
+    QCOMPARE(answerer.unexpected(), 0);
+    window.reset();
+
+    // A close that saves keeps the modified marks in the file's session.
+    QVERIFY(QDir(start).removeRecursively());
+    build();
+    currentConfig()->rt.at(0)->set_modified(true);
+    QVERIFY(window->close());
+    QCOMPARE(terminalsInFile(start), QList<int>{5});
+    QVERIFY(currentConfig()->rt.at(0)->is_modified());
+}
+
+QTEST_MAIN(TestMainWindowFiles)
+#include "test_mainwindow_files.moc"
