@@ -78,7 +78,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "mt_soak: the simulated module did not open\n");
         return 1;
     }
-    rig.bus->setLogEnabled(false); // an hour of words would fill memory
+    // The bus log and the simulator's call journal are the tests' records,
+    // not part of what is soaked: left on, they would fill memory and hide
+    // any growth of the path itself.
+    rig.bus->setLogEnabled(false);
+    zorsim::setJournalEnabled(false);
     currentConfig()->common.reset();
     currentConfig()->mt.reset();
     zor::test::ModalAnswerer answerer;
