@@ -83,6 +83,33 @@ void collectFindings(QtMsgType type, const QMessageLogContext &, const QString &
     testerFindings() << message;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A terminal-to-terminal message (format 3) on bus A, gap far above any
+// minimum.
+Msg rtToRt()
+{
+    Msg m;
+    m.format = 3;
+    m.gap = 3000;
+    m.commands = {cw(kStart | gapField(3000), command(1, false, 1, 2)), cw(false, command(2, true, 1, 2))};
+    m.data = {dw(false, 0x1111), dw(false, 0x2222)};
+    return m;
+}
+
 } // namespace
 
 class TestBcWindow : public QObject
@@ -137,16 +164,24 @@ private slots:
         QTest::addColumn<int>("repeat");
         QTest::addColumn<QString>("radio");
         QTest::addColumn<int>("shown");
-        QTest::newRow("unlimited") << 0 << "unlimitedRepeat" << 10;
-        QTest::newRow("single") << 1 << "singleFrame" << 10;
-        QTest::newRow("five") << 5 << "limitedRepeat" << 5;
+        QTest::addColumn<bool>("commonTiming");
+        QTest::newRow("unlimited") << 0 << "unlimitedRepeat" << 10 << true;
+        QTest::newRow("single") << 1 << "singleFrame" << 10 << false;
+        QTest::newRow("five") << 5 << "limitedRepeat" << 5 << true;
     }
     void construction()
     {
         QFETCH(int, repeat);
         QFETCH(QString, radio);
         QFETCH(int, shown);
+        QFETCH(bool, commonTiming);
         resetConfig();
+        currentConfig()->common.min_pqnc = 40;
+        currentConfig()->common.resp_tout = 20;
+        bc().min_pause = 60;
+        bc().response_timeout = 30;
+        bc().min_pause_common = commonTiming;
+        bc().response_timeout_common = commonTiming;
         bc().repeat = std::uint32_t(repeat);
         bc().set_period(1500000000ull);
         bc().deferred_start = true;
@@ -164,6 +199,15 @@ private slots:
         QVERIFY(!bc().is_modified());
         QCOMPARE(window->current(), -1);
         QVERIFY(!ui().gboxMdgEd->isEnabled());
+
+        // Min pause in microseconds (a tick is 0.25 us) and timeout: the
+        // common values greyed, or the controller's own ones open to edit.
+        QCOMPARE(ui().minPause_cb->isChecked(), commonTiming);
+        QCOMPARE(ui().timeout_cb->isChecked(), commonTiming);
+        QCOMPARE(ui().minPause->isEnabled(), !commonTiming);
+        QCOMPARE(ui().timeout->isEnabled(), !commonTiming);
+        QCOMPARE(ui().minPause->value(), commonTiming ? 10.0 : 15.0);
+        QCOMPARE(ui().timeout->value(), commonTiming ? 20 : 30);
 
         // The terminal number and Dump are not the controller's.
         const Ui_BottomPanel *bottom = window->bottomForm();
@@ -564,6 +608,132 @@ private slots:
         QVERIFY(zor::test::saveRender(window, QStringLiteral("bc_window_%1").arg(QTest::currentDataTag())));
         const QStringList clipped = zor::test::clippedTexts(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+    }
+
+    // The re-check of every message after an mc_dis change paints the list
+    // once, at its end, not once per message.
+    void commonChangePaintsOnce()
+    {
+        open(6);
+        select(3);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        QWidget *viewport = window->form()->frameView->viewport();
+        viewport->installEventFilter(&counter);
+        currentConfig()->common.mc_dis = !currentConfig()->common.mc_dis;
+        currentConfig()->common.set_modified(true);
+        QCOMPARE(counter.paints, 0);
+        QTRY_VERIFY(counter.paints >= 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 1);
+        QCOMPARE(window->current(), 3);
+        viewport->removeEventFilter(&counter);
+    }
+
+    // The gap rule after each list operation: message M, whose gap stands at
+    // the minimum behind a one-word message, ends behind a 32-word message.
+    // A gap at the minimum follows to the new minimum; one the operator set
+    // under it, or one far over it, stays.
+    void gapRuleAfterEachOperation_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("gap");
+        for (const char *op : {"new", "paste", "delete", "up", "down"})
+            for (const char *g : {"at", "under", "over"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(op, g))) << op << g;
+    }
+    void gapRuleAfterEachOperation()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, gap);
+        // L, S, M: a 32-word message, a one-word one and M (one word, or
+        // 32 words for "new", whose copy of M goes before M).
+        const bool isNew = operation == "new";
+        std::vector<Msg> frame{manyWords(32, 3000), manyWords(1, 3000), manyWords(isNew ? 32 : 1, 3000)};
+        resetConfig();
+        setFrame(frame);
+        bc().set_modified(false);
+        installBcRole();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        BcControl *control = bc().equipImpl()->ctl();
+        BcMessage *m = bc().messages[2];
+        const std::uint32_t before = control->minimumGap(2, true);
+        const std::uint32_t set = gap == "at" ? before : gap == "under" ? before - 8 : 60000;
+        m->gap = set;
+        m->commandwords[0].wg_pw = (m->commandwords[0].wg_pw & 0xFFFFu) | (set << 16);
+
+        if (operation == "new") {
+            select(2);
+            ui().new_msg->click();
+        } else if (operation == "paste") {
+            select(0);
+            ui().copy_msg->click();
+            select(2);
+            ui().paste_msg->click();
+        } else if (operation == "delete") {
+            select(1);
+            ui().del_msg->click();
+        } else if (operation == "up") {
+            select(2);
+            ui().msg_up->click();
+        } else {
+            select(1);
+            ui().msg_down->click();
+        }
+
+        int at = -1;
+        for (int i = 0; i < int(bc().messages.size()); ++i)
+            if (bc().messages[std::size_t(i)] == m)
+                at = i;
+        QVERIFY(at > 0);
+        QCOMPARE(bc().messages[std::size_t(at - 1)]->datawords.size(), std::size_t(32));
+        const std::uint32_t after = control->minimumGap(at, true);
+        QVERIFY(after > before);
+        const std::uint32_t expected = gap == "at" ? after : set;
+        QCOMPARE(m->gap, expected);
+        QCOMPARE(m->commandwords[0].wg_pw >> 16, expected);
+    }
+
+    // The wait case: a message whose first word waits for the previous
+    // terminal-to-terminal message.  Moved behind format 3 it waits on its
+    // own unless it was there already; moved away, its wait goes.
+    void waitCaseAfterFormat3_data()
+    {
+        QTest::addColumn<bool>("wasBehindFormat3");
+        QTest::addColumn<bool>("wait");
+        QTest::addColumn<bool>("waitAfter");
+        QTest::newRow("comes behind format 3") << false << false << true;
+        QTest::newRow("stays behind format 3, no wait") << true << false << false;
+        QTest::newRow("stays behind format 3, waits") << true << true << true;
+        QTest::newRow("leaves format 3") << true << true << false;
+    }
+    void waitCaseAfterFormat3()
+    {
+        QFETCH(bool, wasBehindFormat3);
+        QFETCH(bool, wait);
+        QFETCH(bool, waitAfter);
+        const bool leaves = wasBehindFormat3 && wait && !waitAfter;
+        // Frame: A, B, M, where B is format 3 when M starts behind it.  M
+        // moves up once: behind A, which is format 3 unless M leaves.
+        Msg a = leaves ? manyWords(1, 3000) : rtToRt();
+        Msg b = wasBehindFormat3 ? rtToRt() : manyWords(1, 3000);
+        Msg mm = manyWords(1, 3000);
+        mm.commands[0].wg_pw |= kAact;
+        mm.wait1rt = wait;
+        resetConfig();
+        setFrame({a, b, mm});
+        bc().set_modified(false);
+        installBcRole();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        BcMessage *m = bc().messages[2];
+        select(2);
+        ui().msg_up->click();
+        QCOMPARE(bc().messages[1], m);
+        QCOMPARE(m->wait_1rt, waitAfter);
+        QVERIFY((m->commandwords[0].wg_pw & kAact) != 0);
     }
 
     void periodEditRaisesTheFirstGap()
