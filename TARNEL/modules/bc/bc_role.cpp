@@ -1,7 +1,7 @@
 #include "bc_role.h"
 
-#include "SDWindow.h"
 #include "bccontrol.h"
+#include "bcwindow.h"
 
 void installBcRole()
 {
@@ -9,8 +9,10 @@ void installBcRole()
     zor::core::RoleFactories &f = BcEquip::factories();
     f.create_control = [](zor::core::ISDEquip *equip) { return asHControl(createBcControl(equip)); };
     f.destroy_control = [](zor::core::IHControl *control) { destroyBcControl(static_cast<BcControl *>(control)); };
-    if (f.create_window == nullptr) {
-        f.create_window = [](zor::core::ISDEquip *equip) { return new zor::core::SDWindow(equip); };
-        f.destroy_window = [](zor::core::SDWindow *window) { delete window; };
-    }
+    f.create_window = [](zor::core::ISDEquip *equip) {
+        zor::core::SDWindow *window = nullptr;
+        createBcWindow(window, equip);
+        return window;
+    };
+    f.destroy_window = destroyBcWindow;
 }

@@ -2,7 +2,6 @@
 
 // Installs the bus controller role's factories into its equipment type
 // (ISDEquipImpl<BcConfig, BcControl, BcWindow>::factories()): the control
-// object, and, until the controller's own window is installed over it, a
-// plain role window.  Called once at start-up, before the device session
+// object and the controller's window.  Called once at start-up, before the device session
 // builds the user interface.
 void installBcRole();

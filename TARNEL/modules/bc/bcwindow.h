@@ -1,0 +1,160 @@
+#pragma once
+
+// The bus controller's window: the frame as a list, the current message's
+// editor, the frame settings and the two status strips.  It edits the
+// equipment's configuration in place and marks it modified on every change,
+// so that the next load takes the edited frame.
+
+#include "SDWindow.h"
+
+#include <QModelIndex>
+
+#include <cstdint>
+
+class Ui_BcWindow;
+class Ui_TopPanel;
+class Ui_BottomPanel;
+class StdSlots;
+class BcControl;
+class FrameModel;
+class FrameItemDelegate;
+
+namespace zor::device {
+class BcConfig;
+class BcMessage;
+} // namespace zor::device
+
+// How a message stands towards the one before it (the last one for the
+// first message, since the frame repeats).
+struct NeighbourState
+{
+    bool busBitOk = true;  // its first word's bus-change bit matches the buses
+    bool gapOk = true;     // its gap, with the idle credit, reaches the minimum
+    bool waitCase = false; // it follows a terminal-to-terminal message and waits
+};
+
+class BcWindow : public zor::core::SDWindow
+{
+    Q_OBJECT
+
+public:
+    explicit BcWindow(zor::core::ISDEquip *equip);
+    ~BcWindow() override;
+
+    // Height shrinks to the content, width never shrinks; nothing while the
+    // sub-window is minimised.
+    void fitSubWindow() override;
+
+    // For tests and the main window: the list's model and current message.
+    FrameModel *frameModel() const { return model; }
+    int current() const { return currentIndex; }
+    const Ui_BcWindow *form() const { return ui; }
+    const Ui_BottomPanel *bottomForm() const { return bottomUi; }
+
+public slots:
+    void common_start_changed(bool cs);
+    void msg_format_changed(int index);
+    void current_msg_changed(const QModelIndex &current, const QModelIndex &previous);
+    void selChnClicked(bool);
+    void edGapEdited(qlonglong);
+    void correctGap(bool);
+    void cbOverlayClicked(bool);
+    void cbWaitResponseClicked(bool);
+    void RtSaEdited(int);
+    void grpClicked(bool);
+    void servModeSelected(int);
+    void wcEdited(int);
+    void dw_cou_neEdited(int);
+    void dw_cou_cbClicked(bool);
+    void cmdWordEdited(const QString &);
+    void hexEditingFinished();
+    void hexWordClick(size_t word_idx, int x, int y);
+    void srvCmd_bCkicked(bool);
+    void focusChanged(QWidget *, QWidget *);
+    void wgPwChanged(uint);
+    void codDataChanged(uint);
+    void common_config_modified();
+    void minPause_cbClicked(bool);
+    void timeout_cbClicked(bool);
+    void minPauseValueChanged(double);
+    void timeoutValueChanged(int);
+    void detailsModeChanged(bool);
+    void New();
+    void Delete();
+    void copy();
+    void paste();
+    void moveup();
+    void movedown();
+    void expand();
+    void shrink();
+    void frameCountClicked(bool);
+    void frameCountValueEdited(qlonglong);
+    void framePeriodValueEdited(qlonglong);
+    void deferredStartClicked(bool);
+    void bStopFrameClicked(bool);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    zor::device::BcMessage *currentMessage() const;
+    int count() const;
+    void setCurrentMessage(int i);
+    void selectMessage(int i);
+    void updateButtons();
+    void insertMessage(zor::device::BcMessage *m, const NeighbourState &s, bool selectNext);
+    NeighbourState captureState(int i) const;
+    void applyState(int i, const NeighbourState &s);
+    void refreshCurrent(bool propagate);
+    void lockUpdates(bool release);
+    void pumpEvents();
+    void showMinPause();
+    void showTimeout();
+    void setupTiming();
+    int modeWidth(int k) const;
+    std::uint64_t idleCredit(int i) const;
+    void markModified();
+    void resizeToMode(int mode);
+
+    // The message editor's fill and word selection.
+    void fillEditor();
+    void setFormatPage(int page);
+    void selectWord(int section, int index);
+
+    // A list operation, an editor fill or the re-check of every message is
+    // running: the list buttons are refused until it ends, since the
+    // editor's pause delivers clicks whose index would name a message that
+    // moved or went.
+    bool busy() const { return busyDepth > 0; }
+
+    Ui_BcWindow *ui = nullptr;
+    Ui_TopPanel *topUi = nullptr;
+    Ui_BottomPanel *bottomUi = nullptr;
+    StdSlots *stdSlots = nullptr;
+    zor::device::BcConfig *config = nullptr;
+    BcControl *control = nullptr;
+    FrameModel *model = nullptr;
+    FrameItemDelegate *delegate = nullptr;
+    int currentIndex = -1;
+    int hexCount = 0;
+    bool filling = false;
+    bool selecting = false;
+    bool rawCodeMode = false;
+    zor::device::BcMessage *clipboard = nullptr;
+    int wordSection = 0;
+    int wordIndex = -1;
+    bool bcBrcstDis = false;
+    bool mcDis = false;
+    bool renormalizing = false;
+    int updateLock = 0;
+    int modeWidths[3] = {0, 0, 0};
+    ushort hexBuffer[64] = {};
+    NeighbourState nextState;
+    NeighbourState clipboardState;
+    bool waitTouched = false;
+    int busyDepth = 0;
+};
+
+// The role window factory of the bus controller's equipment.
+void createBcWindow(zor::core::SDWindow *&out, zor::core::ISDEquip *equip);
+void destroyBcWindow(zor::core::SDWindow *window);
