@@ -216,6 +216,26 @@ RtWindow::~RtWindow()
     he_data.clear();
 }
 
+void RtWindow::showEvent(QShowEvent *event)
+{
+    SDWindow::showEvent(event);
+    if (sizedWhenShown_)
+        return;
+    sizedWhenShown_ = true;
+    // Only once polished for the screen do the editors know their texts'
+    // size; fitted before, the window would open too low.
+    fitSubWindow();
+}
+
+void RtWindow::fitSubWindow()
+{
+    SDWindow::fitSubWindow();
+    // Inside its sub-window the window is no top-level widget, so its layout
+    // does not raise it to the size the editors need: the sub-window does.
+    if (QMdiSubWindow *sub = subWindow())
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+}
+
 void RtWindow::connectBottomPanel()
 {
     // The buttons act on the device tree's current row, as the tool bar does.

@@ -38,6 +38,8 @@ public:
     explicit RtWindow(zor::core::ISDEquip *e);
     ~RtWindow() override;
 
+    void fitSubWindow() override;
+
     Ui_RtWindow *form() const { return ui; }
     Ui_TopPanel *topForm() const { return topUi; }
     Ui_BottomPanel *bottomForm() const { return bottomUi; }
@@ -103,6 +105,9 @@ public slots:
     void modified_changed(bool modified);
     void loaded_changed(bool loaded);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
     MCTreeWidgetItem *takeReservedItems(int section);
@@ -149,6 +154,7 @@ private:
     std::uint32_t legalSetValue = 0;
     bool *legalFlags = nullptr;
     bool swEditing = false;
+    bool sizedWhenShown_ = false;
     StdSlots *stdSlots = nullptr;
 };
 
