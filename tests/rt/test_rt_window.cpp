@@ -2,6 +2,7 @@
 // session: its construction and destruction, the response tree and the dump
 // button.
 #include "SDWindow.h"
+#include "conffile.h"
 #include "deviceactionblock.h"
 #include "devicesession.h"
 #include "dlgdumprange.h"
@@ -246,7 +247,20 @@ void TestRtWindow::ownPauseAndTimeoutKept()
     rt->min_pqnr_common = pauseCommon;
     rt->resp_tout_common = toutCommon;
     rt->resp_pause = 30;
+    QTemporaryDir folder;
+    const QString before = folder.filePath(QStringLiteral("before.zorcfg"));
+    const QString after = folder.filePath(QStringLiteral("after.zorcfg"));
+    qvo::io::ConfFile file(currentConfig());
+    file.save_as(before.toStdString());
     RtWindow *w = build(rt);
+    file.save_as(after.toStdString());
+    QFile a(before);
+    QFile b(after);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    const QByteArray saved = a.readAll();
+    QVERIFY(saved.contains("min_pqnr"));
+    QCOMPARE(b.readAll(), saved);
     QCOMPARE(rt->min_pqnr, 24u);
     QCOMPARE(rt->resp_tout, std::uint16_t(9));
     QCOMPARE(rt->min_pqnr_common, pauseCommon);
