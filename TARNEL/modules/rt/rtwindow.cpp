@@ -173,6 +173,16 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(ui->btnResetCode, &QPushButton::clicked, this, &RtWindow::btnResetCodeClicked);
 
     ui->editSW->setStyleSheet(QStringLiteral("QLineEdit#editSW{color:blue}"));
+    // The style draws group titles bold but gives them the width of the plain
+    // text: without a bold font of its own the title loses its last letters.
+    // Its children keep the plain font.
+    QFont titleFont = ui->legal_table_gb->font();
+    titleFont.setBold(true);
+    ui->legal_table_gb->setFont(titleFont);
+    QFont plain = titleFont;
+    plain.setBold(false);
+    for (QWidget *child : ui->legal_table_gb->findChildren<QWidget *>())
+        child->setFont(plain);
 
     connectBottomPanel();
 
