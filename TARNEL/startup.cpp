@@ -3,6 +3,7 @@
 #include "bc_role.h"
 #include "devicesession.h"
 #include "mainwindow.h"
+#include "mt_role.h"
 #include "rt_role.h"
 #include "selectdevicedlg.h"
 #include "settingswindows.h"
@@ -52,13 +53,14 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
 }
 
 // Every role and window the main window binds, before it builds them: the
-// settings windows, the terminals' and the controller's own factories, and
-// stand-ins for the roles that have none yet (the monitor).
+// settings windows, each role's own factories, and a plain window for a role
+// whose own window is not there.
 void installFactories()
 {
     installSettingsWindows();
     installRtRole();
     installBcRole();
+    installMtRole();
     installStandInRoles();
 }
 

@@ -23,13 +23,38 @@ function(zor_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
+endfunction()
+
+# LeakSanitizer's options for programs built with ASan: the suppressions of
+# the leaks inside Qt's offscreen platform plugin; ThreadSanitizer's: those of
+# what it cannot see in Qt's own locks (see the files).
+set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_suppressions=0")
+set(ZOR_TSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan_qt.supp")
+
+# zor_test_properties(<test> <label> <timeout>)
+#
+# The label, time-out, working folder and environment (offscreen platform,
+# pinned locale and time zone, a home of the test's own, in the sanitizer
+# builds the sanitizer's suppressions) of one CTest test.
+function(zor_test_properties test label timeout)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${T_LABEL}"
-    TIMEOUT ${T_TIMEOUT}
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ZOR_SANITIZE STREQUAL "address")
+    list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
+  elseif(ZOR_SANITIZE STREQUAL "thread")
+    list(APPEND env "TSAN_OPTIONS=${ZOR_TSAN_OPTIONS}")
+  endif()
+  if(NOT ZOR_SANITIZE STREQUAL "")
+    # The sanitizers slow the simulated module's busy threads several times.
+    math(EXPR timeout "${timeout} * 4")
+  endif()
+  set_tests_properties(${test} PROPERTIES
+    LABELS "${label}"
+    TIMEOUT ${timeout}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "${env}")
 endfunction()
 
 # zor_add_bench(<name> SOURCES ... [LIBRARIES ...] [PLAIN])

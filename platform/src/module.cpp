@@ -103,7 +103,9 @@ uint16_t Module::readWordLocked(unsigned word, bool latch) const
     case reg::time_tag_lsb + 16:
         return static_cast<uint16_t>((latch ? latchLsb_ : time48()) >> 16);
     case reg::time_tag_msb: {
-        const uint64_t now = time48();
+        uint64_t now = time48();
+        if (latch && clockUnsettled_)
+            now += ++unsettledReads_ << 32;
         if (latch)
             latchMsb_ = now;
         return static_cast<uint16_t>(now >> 32);
@@ -232,6 +234,12 @@ void Module::setClockManual(bool manual)
     const uint64_t now = clockTicks();
     clockManual_ = manual;
     restartClock(now);
+}
+
+void Module::setClockUnsettled(bool unsettled)
+{
+    auto guard = lock();
+    clockUnsettled_ = unsettled;
 }
 
 void Module::advanceClock(uint64_t ticks)

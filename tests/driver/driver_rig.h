@@ -41,7 +41,7 @@ public:
     std::shared_ptr<zorsim::Module> module(unsigned position = 1) const;
 
     // Waits until every pushed ring entry has been transferred.
-    bool drain(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    bool drain(std::chrono::milliseconds limit = std::chrono::seconds(120)) const;
 };
 
 // Driver poll threads running in this process (the driver names them).

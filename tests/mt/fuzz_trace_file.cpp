@@ -6,8 +6,12 @@
 // are a data file on their own.
 //
 // Opens the file, reads its info block, every counted index record and its
-// words, checks that reads past the count fail, and merges a copy: a merge
-// that reports success must give a file that opens with the same records.
+// words, decodes every message as a viewer does (with the file's own
+// settings, whatever they are), checks that reads past the count fail, and
+// merges a copy: a merge that reports success must give a file that opens
+// with the same records.
+#include "decode_checks.h"
+#include "tracedecoder.h"
 #include "tracefile.h"
 
 #include <QDir>
@@ -43,18 +47,32 @@ void put(const QString &path, const uint8_t *data, size_t size)
     check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
 }
 
-// Every record of an open file, read one by one with its words.
+// Every record of an open file, read one by one with its words, each
+// message decoded against the one before as a viewer decodes it.
 std::vector<TraceIndexRecord> walk(const TraceFile &file)
 {
     const quint64 count = file.messageCount();
     std::vector<TraceIndexRecord> records;
     records.reserve(size_t(count));
     std::vector<WordRecord> words(255);
+    TraceInfo info;
+    file.readInfo(info);
+    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    DecodedMessage message;
+    MessageSummary previous;
     for (quint64 i = 0; i < count; ++i) {
         TraceIndexRecord r;
         // A counted record lies inside the file.
         check(file.readIndex(&r, 1, i));
-        file.readWords(words.data(), r.word_count, r.offset);
+        if (file.readWords(words.data(), r.word_count, r.offset)) {
+            quint32 used = 0;
+            decodeMessage(settings, message, used, words.data(), r.word_count, r.startTime(), i ? &previous : nullptr);
+            checkDecoded(message, used, words.data(), r.word_count);
+        }
+        previous.start = r.startTime();
+        previous.duration = r.duration();
+        previous.bus = r.isBusB() ? 1 : 0;
+        previous.word_count = r.word_count;
         records.push_back(r);
     }
     TraceIndexRecord r;

@@ -6,7 +6,10 @@
 #include "tracefile.h"
 #include "word_runs.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -54,5 +57,26 @@ inline bool writeTrace(const QString &path, const std::vector<TraceMessage> &mes
     }
     return file.close(merge);
 }
+
+// Points TMPDIR elsewhere for one test.
+class TempDirOverride
+{
+public:
+    explicit TempDirOverride(const QString &path) : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TempDirOverride()
+    {
+        if (had_)
+            qputenv("TMPDIR", old_);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray old_;
+    bool had_;
+};
 
 } // namespace tracetest

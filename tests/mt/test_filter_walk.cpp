@@ -61,26 +61,6 @@ MtFilter errorsOnly(quint32 additional)
     return f;
 }
 
-class TempDirOverride
-{
-public:
-    explicit TempDirOverride(const QString &path) : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TempDirOverride()
-    {
-        if (had_)
-            qputenv("TMPDIR", old_);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
-
 class FilterWalk : public ::testing::Test
 {
 protected:

@@ -21,27 +21,6 @@ namespace {
 
 constexpr quint64 kInvalid = 0xFFFFFFFFFFFFFFFFull;
 
-// Points TMPDIR elsewhere for one test.
-class TempDirOverride
-{
-public:
-    explicit TempDirOverride(const QString &path) : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TempDirOverride()
-    {
-        if (had_)
-            qputenv("TMPDIR", old_);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
-
 // A value whose every byte differs, so a torn or misplaced entry shows.
 quint64 entryValue(quint64 i)
 {

@@ -266,6 +266,26 @@ TEST_F(TraceWriteFailures, FailedHeaderWriteIsReported)
     EXPECT_EQ(file.messageCount(), 0u);
 }
 
+TEST_F(TraceWriteFailures, TestSwitchFailsTheNamedOperationOnce)
+{
+    ASSERT_TRUE(file.create(path));
+    TraceInfo info;
+    info.min_pause_cw = 99;
+    file.failNextForTest(TraceFile::TestFailure::WriteInfo);
+    EXPECT_TRUE(file.setStartTime(5));
+    EXPECT_FALSE(file.writeInfo(info));
+    EXPECT_EQ(readFile(path).mid(42, 4).toHex(), QByteArray("10000000"));
+    EXPECT_TRUE(file.writeInfo(info));
+    EXPECT_EQ(readFile(path).mid(42, 4).toHex(), QByteArray("63000000"));
+
+    file.failNextForTest(TraceFile::TestFailure::SetStartTime);
+    EXPECT_TRUE(file.writeInfo(info));
+    EXPECT_FALSE(file.setStartTime(6));
+    EXPECT_EQ(readFile(path).mid(16, 8).toHex(), QByteArray("0500000000000000"));
+    EXPECT_TRUE(file.setStartTime(7));
+    EXPECT_EQ(readFile(path).mid(16, 8).toHex(), QByteArray("0700000000000000"));
+}
+
 TEST(CopyBytes, CopiesExactlyTheCount)
 {
     QTemporaryDir dir;

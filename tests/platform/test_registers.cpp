@@ -151,6 +151,28 @@ TEST_F(RegisterTest, LowHalfReadLatchesTheHighHalf)
     EXPECT_EQ(readRegister(zorsim::reg::time_tag_lsb), 0x10010u);
 }
 
+TEST_F(RegisterTest, UnsettledClockNeverReadsTheSameUpperHalfTwice)
+{
+    module->setClockManual(true);
+    module->restartClock(5ull * 86400 * 4000000);
+    const uint32_t settled = readRegister(zorsim::reg::time_tag_msb);
+    EXPECT_EQ(readRegister(zorsim::reg::time_tag_msb), settled);
+    module->setClockUnsettled(true);
+    uint32_t last = settled;
+    for (int i = 0; i < 10; ++i) {
+        const uint32_t now = readRegister(zorsim::reg::time_tag_msb);
+        EXPECT_NE(now, last) << i;
+        last = now;
+    }
+    // The clock itself did not move, and the low register reads it as ever.
+    EXPECT_EQ(module->clockTicks(), 5ull * 86400 * 4000000);
+    EXPECT_EQ(readRegister(zorsim::reg::time_tag_lsb), static_cast<uint32_t>(module->time48()));
+    EXPECT_EQ(module->peekRegister(zorsim::reg::time_tag_msb), settled);
+    module->setClockUnsettled(false);
+    EXPECT_EQ(readRegister(zorsim::reg::time_tag_msb), settled);
+    EXPECT_EQ(readRegister(zorsim::reg::time_tag_msb), settled);
+}
+
 TEST_F(RegisterTest, ClockRunsAtFourMegahertz)
 {
     const auto start = std::chrono::steady_clock::now();

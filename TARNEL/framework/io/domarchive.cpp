@@ -6,10 +6,12 @@
 #include "qfileerror.h"
 #include "serializable.h"
 #include "types.h"
+#include "xmldepth.h"
 #include "xmltext.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <stdexcept>
@@ -330,9 +332,29 @@ int DOMArchive::write(QIODevice *device)
 
 int DOMArchive::parse(QIODevice *device)
 {
+    const QByteArray bytes = device->readAll();
+    auto *file = qobject_cast<QFileDevice *>(device);
+    if (file && file->error() != QFileDevice::NoError)
+        return file_error(file, QFileDevice::ReadError);
+
+    // Without this limit a file of deeply nested elements overflows the
+    // stack inside the DOM parser and the program dies.
+    if (const qint64 line = line_deeper_than(bytes, kMaxElementDepth)) {
+        if (throw_on_error)
+            throw std::runtime_error(
+                too_deep_message(file ? file->fileName() : QString(), line, kMaxElementDepth).toUtf8().toStdString());
+        return 100;
+    }
+
+    // The DOM is built from the same stream reader as the depth scan: Qt's
+    // other DOM front end accepts bytes that the stream reader refuses (badly
+    // encoded text, undeclared entities, unbalanced entity text) and goes on
+    // past them, where the scan could not follow it.
+    QXmlStreamReader reader(bytes);
+    set_up_xml_reader(&reader);
     QDomDocument parsed;
     QString message;
-    if (!parsed.setContent(device, &message)) {
+    if (!parsed.setContent(&reader, false, &message)) {
         if (throw_on_error)
             throw std::runtime_error(message.toUtf8().toStdString());
         return 100;

@@ -76,6 +76,11 @@ public:
     // false when the read falls short.
     bool readWords(WordRecord *out, quint32 count, quint64 offset) const;
 
+    // For tests of the callers: the next call of the named operation fails
+    // without writing, as a full disk would make it fail.
+    enum class TestFailure { None, WriteInfo, SetStartTime };
+    void failNextForTest(TestFailure which);
+
     quint64 messageCount() const;
     TraceHeader header() const;
     QString fileName() const;
@@ -124,6 +129,7 @@ private:
     bool indexFitsLocked(qint64 dataSize) const;
     bool countSideIndexLocked(qint64 dataSize);
     void requestAppendedLocked();
+    bool takeTestFailureLocked(TestFailure which);
     void dropFilesLocked();
     QString sideIndexPath() const;
 
@@ -140,6 +146,7 @@ private:
     TraceHeader header_;
     // An emit_appended() call is queued and has not run yet.
     bool appendPending_ = false;
+    TestFailure testFailure_ = TestFailure::None;
     bool buffered_ = false;
     AppendBuffer dataBuffer_;
     AppendBuffer indexBuffer_;

@@ -178,6 +178,11 @@ public:
     void restartClock(uint64_t from = 0);
     void setClockManual(bool manual);
     void advanceClock(uint64_t ticks);
+    // A faulty clock for tests: while set, every host reading of time_tag_msb
+    // (its low half, which latches the high half) shows a value other than
+    // the reading before, as if the upper half were always caught mid-carry.
+    // The clock itself and peeks are unaffected.
+    void setClockUnsettled(bool unsettled);
 
     // --- Channel 0 (module to host) producer side ---
     // Puts one entry into the module's input packet; a full packet (8 entries)
@@ -256,6 +261,8 @@ private:
 
     // clock
     bool clockManual_ = false;
+    bool clockUnsettled_ = false;
+    mutable uint64_t unsettledReads_ = 0;
     uint64_t clockBase_ = 0;
     std::chrono::steady_clock::time_point clockStart_;
 

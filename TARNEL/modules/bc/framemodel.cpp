@@ -1,0 +1,145 @@
+#include "framemodel.h"
+
+#include "bc_config.h"
+#include "bccontrol.h"
+#include "bcmessagetext.h"
+#include "textbuilder.h"
+
+using zor::core::TextBuilder;
+using zor::core::TextFormat;
+
+FrameModel::FrameModel(zor::device::BcConfig *config, QObject *parent) : QAbstractListModel(parent), config_(config) {}
+
+FrameModel::~FrameModel() = default;
+
+int FrameModel::count() const
+{
+    return int(config_->messages.size());
+}
+
+int FrameModel::rowCount(const QModelIndex &parent) const
+{
+    // Counting the messages under a row too would give every row children
+    // that hasChildren denies, and views would ask for them.
+    if (parent.isValid())
+        return 0;
+    return count();
+}
+
+QVariant FrameModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.parent().isValid() || index.row() >= count())
+        return QVariant();
+    const BcControl *control = config_->equipImpl()->ctl();
+    if (control == nullptr)
+        return QVariant();
+    TextBuilder tb;
+    tb.setHtml(true);
+    tb.setBaseFormat(TextFormat(TextFormat::Bold, Qt::black));
+    BcMessageText text(control);
+    text.setWidthMode(widthMode_);
+    text.setDetails(details_);
+    text.write(tb, quint16(index.row()), config_->messages[std::size_t(index.row())]);
+    return tb.text();
+}
+
+void FrameModel::setDetails(bool on)
+{
+    details_ = on;
+    rowSizes_.forgetAll();
+}
+
+void FrameModel::setWidthMode(int mode)
+{
+    widthMode_ = mode;
+    refreshAll();
+}
+
+void FrameModel::forgetTextsAround(int row)
+{
+    const int n = count();
+    rowSizes_.forget(row);
+    if (n > 0)
+        rowSizes_.forget((row + 1) % n);
+    rowSizes_.forget(0);
+}
+
+void FrameModel::refreshRow(int row)
+{
+    forgetTextsAround(row);
+    const QModelIndex i = index(row);
+    if (i.isValid())
+        emit dataChanged(i, i);
+}
+
+void FrameModel::refreshAll()
+{
+    rowSizes_.forgetAll();
+    // An empty frame has no rows to name: dataChanged(0, -1) would hand the
+    // views invalid indexes.
+    const int n = count();
+    if (n > 0)
+        emit dataChanged(index(0), index(n - 1));
+}
+
+// The sizes follow each announcement at its begin: the window changes the
+// list right after it and may refresh rows before the end.
+
+void FrameModel::beginInsertAfter(int row)
+{
+    const int pos = row + 1;
+    beginInsertRows(QModelIndex(), pos, pos);
+    rowSizes_.insert(pos);
+    const int n = count() + 1;
+    rowSizes_.forget((pos + 1) % n);
+    rowSizes_.forget(0);
+}
+
+void FrameModel::endInsert()
+{
+    endInsertRows();
+}
+
+void FrameModel::beginRemove(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    rowSizes_.remove(row);
+    const int n = count() - 1;
+    if (n > 0)
+        rowSizes_.forget(row % n);
+    rowSizes_.forget(0);
+}
+
+void FrameModel::endRemove()
+{
+    endRemoveRows();
+}
+
+bool FrameModel::beginMoveUp(int row)
+{
+    moving_ = beginMoveRows(QModelIndex(), row, row, QModelIndex(), row - 1);
+    if (moving_) {
+        rowSizes_.forget(row - 1);
+        forgetTextsAround(row);
+    }
+    return moving_;
+}
+
+bool FrameModel::beginMoveDown(int row)
+{
+    moving_ = beginMoveRows(QModelIndex(), row, row, QModelIndex(), row + 2);
+    if (moving_) {
+        rowSizes_.forget(row);
+        forgetTextsAround(row + 1);
+    }
+    return moving_;
+}
+
+void FrameModel::endMove()
+{
+    // Closing a move that never began would take another change's record.
+    if (!moving_)
+        return;
+    moving_ = false;
+    endMoveRows();
+}

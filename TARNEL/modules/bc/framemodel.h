@@ -1,0 +1,66 @@
+#pragma once
+
+// The frame's messages as a list model: one row per message of the bus
+// controller's configuration, whose display text is the message text in
+// HTML.  The window keeps the message list itself and announces every change
+// it makes around it (begin..., change, end...), then refreshes the rows
+// whose texts changed.
+
+#include "rowsizecache.h"
+
+#include <QAbstractListModel>
+
+namespace zor::device {
+class BcConfig;
+}
+
+class FrameModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    FrameModel(zor::device::BcConfig *config, QObject *parent = nullptr);
+    ~FrameModel() override;
+
+    // The messages under the root; none under a row, which has no children.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The display role only: the row's message text in HTML.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Stores the flag; the window refreshes the rows afterwards.
+    void setDetails(bool on);
+    bool details() const { return details_; }
+    // Stores the mode (0, 1 or 2) and refreshes every row.
+    void setWidthMode(int mode);
+    int widthMode() const { return widthMode_; }
+
+    void refreshRow(int row);
+    // Every row; nothing for an empty frame.
+    void refreshAll();
+
+    // The new message becomes row `row` + 1 (row 0 for -1).
+    void beginInsertAfter(int row);
+    void endInsert();
+    void beginRemove(int row);
+    void endRemove();
+    // Row `row` changes places with the row above (below).  False, and the
+    // matching endMove does nothing, for a move the list cannot make.
+    bool beginMoveUp(int row);
+    bool beginMoveDown(int row);
+    void endMove();
+
+    // The typeset row sizes, for the delegate.
+    RowSizeCache &rowSizes() const { return rowSizes_; }
+
+private:
+    int count() const;
+    // A row's text depends on its message, on the message before it (the
+    // last one for row 0) and, for row 0, on the whole frame and the period.
+    void forgetTextsAround(int row);
+
+    zor::device::BcConfig *config_;
+    int widthMode_ = 0;
+    bool details_ = true;
+    bool moving_ = false;
+    mutable RowSizeCache rowSizes_;
+};

@@ -1,0 +1,71 @@
+#include "rowsizecache.h"
+
+#include <algorithm>
+
+RowSizeCache::Set &RowSizeCache::follow(int rows, const Key &key)
+{
+    auto it = std::find_if(sets_.begin(), sets_.end(), [&key](const Set &s) { return s.key == key; });
+    if (it == sets_.end()) {
+        if (sets_.size() < kSets) {
+            sets_.emplace_back();
+            it = sets_.end() - 1;
+        } else {
+            it = std::min_element(sets_.begin(), sets_.end(),
+                                  [](const Set &a, const Set &b) { return a.lastUse < b.lastUse; });
+        }
+        it->key = key;
+        it->sizes.clear();
+    }
+    if (int(it->sizes.size()) != rows)
+        it->sizes.assign(std::size_t(rows), QSize());
+    it->lastUse = ++uses_;
+    return *it;
+}
+
+QSize RowSizeCache::size(int row, int rows, const Key &key)
+{
+    Set &set = follow(rows, key);
+    if (row < 0 || row >= rows)
+        return QSize();
+    return set.sizes[std::size_t(row)];
+}
+
+void RowSizeCache::store(int row, int rows, const Key &key, QSize size)
+{
+    Set &set = follow(rows, key);
+    if (row >= 0 && row < rows)
+        set.sizes[std::size_t(row)] = size;
+}
+
+void RowSizeCache::insert(int row)
+{
+    for (Set &set : sets_) {
+        if (row >= 0 && row <= int(set.sizes.size()))
+            set.sizes.insert(set.sizes.begin() + row, QSize());
+        else
+            set.sizes.clear();
+    }
+}
+
+void RowSizeCache::remove(int row)
+{
+    for (Set &set : sets_) {
+        if (row >= 0 && row < int(set.sizes.size()))
+            set.sizes.erase(set.sizes.begin() + row);
+        else
+            set.sizes.clear();
+    }
+}
+
+void RowSizeCache::forget(int row)
+{
+    for (Set &set : sets_)
+        if (row >= 0 && row < int(set.sizes.size()))
+            set.sizes[std::size_t(row)] = QSize();
+}
+
+void RowSizeCache::forgetAll()
+{
+    for (Set &set : sets_)
+        set.sizes.assign(set.sizes.size(), QSize());
+}

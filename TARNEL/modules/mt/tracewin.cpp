@@ -1,0 +1,796 @@
+#include "tracewin.h"
+
+#include "filteredtrace.h"
+#include "mtwidgeticons.h"
+#include "searchandfilterdialog.h"
+#include "textbuilder.h"
+#include "tracefile.h"
+#include "tracetextformatter.h"
+#include "ui_tracewin.h"
+#include "wordsmodel.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Boxes are this much taller than their text, and the text starts this far in.
+constexpr int BOX_PADDING = 12;
+constexpr int TEXT_INSET = 6;
+// Gap between neighbouring boxes.
+constexpr int GAP = 3;
+
+// Prepared messages kept beyond the last visible one; one more is kept
+// above the first.
+constexpr unsigned KEPT_BELOW = 10;
+constexpr qint64 KEPT_ABOVE = 10;
+
+QFont messageFont()
+{
+    QFont font(QStringLiteral("Courier New"), 8);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+zor::core::TextFormat messageBaseFormat()
+{
+    return zor::core::TextFormat(zor::core::TextFormat::Bold);
+}
+
+} // namespace
+
+PaintRedir::PaintRedir(QWidget *parent) : QWidget(parent) {}
+
+PaintRedir::~PaintRedir() = default;
+
+void PaintRedir::mousePressEvent(QMouseEvent *event)
+{
+    if (viewer)
+        viewer->mousePressOnArea(event);
+}
+
+void PaintRedir::wheelEvent(QWheelEvent *event)
+{
+    if (viewer)
+        viewer->wheelOnArea(event);
+}
+
+void PaintRedir::paintEvent(QPaintEvent *event)
+{
+    if (viewer)
+        viewer->paintPage(event);
+}
+
+Tracewin::Tracewin(QWidget *parent, QWidget *outer)
+    : QWidget(parent), ui(new Ui_Tracewin), outer(outer), formatter(new TraceTextFormatter),
+      view(new IdenticalFilteredTrace(nullptr))
+{
+    initMtWidgetIcons();
+    page.reset();
+    formatter->setLayout(0);
+    formatter->setBaseTime(0);
+    wordsModel = new WordsModel(this, this);
+
+    ui->setupUi(this);
+
+    // The message documents and the samples share one font: "Courier New"
+    // 8 pt, the font of lineHeight.  Left to the defaults, the documents take
+    // the application's font size and <pre> the platform's fixed font, so the
+    // text outgrows the boxes (height is lineCount x lineHeight) and the
+    // layouts' widths.
+    for (int i = 0; i < 3; ++i) {
+        QTextDocument sample;
+        setupDocument(sample);
+        zor::core::TextBuilder builder;
+        builder.setHtml(1);
+        builder.setBaseFormat(messageBaseFormat());
+        builder.append(TraceTextFormatter::sampleText(i));
+        sample.setHtml(builder.text());
+        layoutWidths[i] = int(std::ceil(sample.idealWidth()));
+    }
+    lineHeight = QFontMetrics(messageFont()).height();
+
+    ui->wordview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->wordview->setItemDelegate(new WordsItemDelegate(ui->wordview));
+    ui->tabRecogn->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QPalette recognPalette = ui->tabRecogn->palette();
+    recognPalette.setColor(QPalette::Base, recognPalette.color(QPalette::Window));
+    ui->tabRecogn->setPalette(recognPalette);
+
+    paintArea = new PaintRedir(ui->traceview);
+    paintArea->viewer = this;
+    paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    paintArea->setMinimumWidth(layoutWidths[0]);
+    auto *areaLayout = new QHBoxLayout(ui->traceview);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(paintArea);
+    ui->traceview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui->traceview->setMinimumWidth(0);
+
+    connect(ui->scrollUp, &QToolButton::clicked, this, &Tracewin::scrollUp);
+    connect(ui->scrollDown, &QToolButton::clicked, this, &Tracewin::scrollDown);
+    connect(ui->scrollPgUp, &QToolButton::clicked, this, &Tracewin::scrollPgUp);
+    connect(ui->scrollPgDown, &QToolButton::clicked, this, &Tracewin::scrollPgDown);
+    connect(ui->scrollToHome, &QToolButton::clicked, this, &Tracewin::scrollToHome);
+    connect(ui->scrollToEnd, &QToolButton::clicked, this, &Tracewin::scrollToEnd);
+    connect(ui->slider, &QSlider::actionTriggered, this, &Tracewin::sliderActionTriggered);
+    connect(ui->slider, &QSlider::sliderMoved, this, &Tracewin::sliderMoved);
+    connect(ui->slider, &QSlider::sliderReleased, this, &Tracewin::sliderReleased);
+    connect(ui->incWidth, &QToolButton::clicked, this, &Tracewin::expand);
+    connect(ui->decWidth, &QToolButton::clicked, this, &Tracewin::shrink);
+
+    updateWidthButtons();
+
+    ui->wordview->setModel(wordsModel);
+    connect(ui->wordview->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Tracewin::wordsViewCurrentChanged);
+
+    // The dialogs are owned here and live as long as the viewer, so they
+    // are top-level windows of their own.
+    searchDialog.reset(new SearchAndFilterDialog(nullptr));
+    searchDialog->setMode(0);
+    connect(searchDialog.get(), &SearchAndFilterDialog::findNext, this, &Tracewin::search_next);
+    filterDialog.reset(new SearchAndFilterDialog(nullptr));
+    filterDialog->setMode(1);
+    searchDialog->setFilter(MtFilter());
+    filterDialog->setFilter(MtFilter());
+
+    connect(ui->search, &QToolButton::clicked, this, &Tracewin::search);
+    connect(ui->filter, &QToolButton::clicked, this,
+            &Tracewin::filter); // Unbound, every move does nothing; the buttons say so from the start.
+    updateButtons();
+}
+
+Tracewin::~Tracewin()
+{
+    // The paint area outlives the viewer's own members only by a moment;
+    // it must not forward anything in between.
+    paintArea->viewer = nullptr;
+}
+
+QString Tracewin::documentStyleSheet() const
+{
+    // <pre> brings a fixed font of its own; naming the family the message
+    // font resolves to keeps it.
+    return QStringLiteral("pre { font-family: \"%1\"; font-size: 8pt; }").arg(QFontInfo(messageFont()).family());
+}
+
+void Tracewin::setupDocument(QTextDocument &document) const
+{
+    document.setDocumentMargin(0);
+    document.setDefaultFont(messageFont());
+    document.setDefaultStyleSheet(documentStyleSheet());
+}
+
+void Tracewin::setTraceFile(TraceFile *file)
+{
+    if (traceFile) {
+        disconnect(traceFile, &TraceFile::appended, this, &Tracewin::appended);
+        disconnect(traceFile, &TraceFile::reset, this, &Tracewin::filereset);
+    }
+    page.reset();
+    traceFile = file;
+    view.reset(new IdenticalFilteredTrace(file));
+    if (file) {
+        TraceInfo info;
+        file->readInfo(info);
+        decoderSettings.reset(new TraceDecoderSettings(TraceDecoderSettings::fromInfo(info)));
+        formatter->setBaseTime(file->header().start_time);
+    }
+    updateButtons();
+    paintArea->update();
+    updateWords();
+    setSlider(0);
+    followTail = view->count() <= 1;
+    if (file) {
+        connect(file, &TraceFile::appended, this, &Tracewin::appended);
+        connect(file, &TraceFile::reset, this, &Tracewin::filereset);
+    }
+}
+
+void Tracewin::setSearchFilterEnabled(bool enabled)
+{
+    ui->search->setEnabled(enabled);
+    ui->filter->setEnabled(enabled);
+}
+
+void Tracewin::filereset()
+{
+    setTraceFile(traceFile);
+}
+
+void Tracewin::appended()
+{
+    const quint64 count = view->count();
+    if (count == 0)
+        return;
+    // A view that did not grow (a filter's result) keeps its page as it is,
+    // without a repaint.
+    if (followTail && !(page.hasCurrent() && page.currentPosition == count - 1)) {
+        showPage(count - 1, -1);
+        followTail = true;
+    }
+    if (!sliderGuard)
+        setSlider(page.currentPosition);
+}
+
+void Tracewin::setSlider(quint64 position)
+{
+    sliderGuard = true;
+    ui->slider->setSliderPosition(sliderValue(position));
+    sliderGuard = false;
+}
+
+// ---- Preparing messages ----
+
+std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
+{
+    if (!traceFile || !decoderSettings)
+        return nullptr;
+    const quint64 n = view->messageAt(position);
+    TraceIndexRecord record;
+    if (!traceFile->readIndex(&record, 1, n))
+        return nullptr;
+    std::unique_ptr<trace::PreparedMessage> message(new (std::nothrow) trace::PreparedMessage);
+    if (!message)
+        return nullptr;
+    const quint32 count = record.word_count;
+    message->words.reset(new (std::nothrow) WordRecord[count ? count : 1]);
+    if (!message->words || (count && !traceFile->readWords(message->words.get(), count, record.offset)))
+        return nullptr;
+    MessageSummary previous;
+    const MessageSummary *previousPtr = nullptr;
+    if (n > 0) {
+        TraceIndexRecord before;
+        if (!traceFile->readIndex(&before, 1, n - 1))
+            return nullptr;
+        previous.start = before.startTime();
+        previous.duration = before.duration();
+        previous.bus = before.isBusB() ? 1 : 0;
+        previous.word_count = before.word_count;
+        previousPtr = &previous;
+    }
+    quint32 used = 0;
+    decodeMessage(*decoderSettings, message->decoded, used, message->words.get(), count, record.startTime(),
+                  previousPtr);
+    zor::core::TextBuilder builder;
+    builder.setHtml(1);
+    builder.setBaseFormat(messageBaseFormat());
+    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), previousPtr);
+    setupDocument(message->document);
+    message->document.setHtml(builder.text());
+    message->height = message->document.lineCount() * lineHeight;
+    return message;
+}
+
+bool Tracewin::appendNext()
+{
+    if (!traceFile)
+        return false;
+    auto message = prepareMessage(page.currentPosition - page.currentIndex + page.size());
+    if (!message)
+        return false;
+    page.messages.push_back(std::move(message));
+    return true;
+}
+
+bool Tracewin::prependPrevious()
+{
+    if (!traceFile)
+        return false;
+    const quint64 first = page.currentPosition - page.currentIndex;
+    if (first == 0)
+        return false;
+    auto message = prepareMessage(first - 1);
+    if (!message)
+        return false;
+    page.messages.insert(page.messages.begin(), std::move(message));
+    ++page.currentIndex;
+    return true;
+}
+
+bool Tracewin::ensureCurrent()
+{
+    while (page.currentIndex >= page.size()) {
+        if (!appendNext())
+            return false;
+    }
+    return true;
+}
+
+int Tracewin::boxHeight(unsigned i) const
+{
+    // at(): a box that is not prepared is a fault to stop at, not to read.
+    return page.messages.at(i)->height + BOX_PADDING;
+}
+
+int Tracewin::areaHeight() const
+{
+    return paintArea->height();
+}
+
+bool Tracewin::runEndsAtLast() const
+{
+    const quint64 count = view->count();
+    return page.size() > 0 && count > 0 && page.currentPosition - page.currentIndex + page.size() == count;
+}
+
+int Tracewin::runBottom() const
+{
+    int total = page.currentTop;
+    for (unsigned i = page.currentIndex; i < page.size(); ++i)
+        total += boxHeight(i) + GAP;
+    return total;
+}
+
+// ---- The page ----
+
+void Tracewin::showPage(quint64 position, int top)
+{
+    const quint64 count = view->count();
+    if (position >= count)
+        return;
+    if (position == page.currentPosition && page.hasCurrent()) {
+        clampPage();
+        return;
+    }
+    bool rebuild = position == page.currentPosition;
+    if (position < page.currentPosition) {
+        const qint64 back = qint64(page.currentPosition - position);
+        qint64 k = back > qint64(page.currentIndex) + 1 ? -2 : qint64(page.currentIndex) - back;
+        if (k == -1 && prependPrevious())
+            k = 0;
+        if (k < 0) {
+            rebuild = true;
+        } else {
+            for (qint64 i = qint64(page.currentIndex) - 1; i >= k; --i)
+                page.currentTop -= boxHeight(unsigned(i)) + GAP;
+            page.currentPosition = position;
+            page.currentIndex = unsigned(k);
+            if (top >= 0)
+                page.currentTop = top;
+            fillPage();
+            paintArea->update();
+            trimPage(true, false);
+        }
+    } else if (position > page.currentPosition) {
+        const quint64 ahead = position - page.currentPosition;
+        const quint64 k = ahead > page.size() ? quint64(page.size()) + 1 : page.currentIndex + ahead;
+        if (k == page.size())
+            appendNext();
+        if (k >= page.size()) {
+            rebuild = true;
+        } else {
+            for (unsigned i = page.currentIndex; i < k; ++i)
+                page.currentTop += boxHeight(i) + GAP;
+            page.currentPosition = position;
+            page.currentIndex = unsigned(k);
+            if (top >= 0)
+                page.currentTop = top;
+            fillPage();
+            paintArea->update();
+            trimPage(false, true);
+        }
+    }
+    if (rebuild) {
+        page.reset();
+        page.currentPosition = position;
+        if (top >= 0)
+            page.currentTop = top;
+        fillPage();
+    }
+    paintArea->update();
+    updateButtons();
+    updateWords();
+    if (!sliderGuard)
+        setSlider(page.currentPosition);
+    followTail = position == count - 1;
+}
+
+void Tracewin::fillPage()
+{
+    const quint64 count = view->count();
+    if (count == 0 || !ensureCurrent())
+        return;
+    const int height = areaHeight();
+
+    // Below: entry `below` at position `next` is the next to count.
+    int bottom = page.currentTop;
+    unsigned below = page.currentIndex;
+    quint64 next = page.currentPosition;
+    const auto growDown = [&]() {
+        if (below == page.size() && !appendNext())
+            return false;
+        bottom += boxHeight(below) + (next == count - 1 ? 0 : GAP);
+        ++below;
+        ++next;
+        return true;
+    };
+    // Above: entry `above` holds position `first` - 1, the next to count.
+    int top = page.currentTop;
+    qint64 above = qint64(page.currentIndex) - 1;
+    quint64 first = page.currentPosition;
+    const auto growUp = [&]() {
+        if (above < 0) {
+            if (!prependPrevious())
+                return false;
+            above = 0;
+            ++below;
+        }
+        top -= boxHeight(unsigned(above)) + GAP;
+        --above;
+        --first;
+        return true;
+    };
+
+    // A message that cannot be read ends the filling in its direction only:
+    // the messages on the other side still fill the area, and the rest of
+    // it stays green (the last box is not pulled to the bottom edge).
+    bool downBlocked = false;
+    bool upBlocked = false;
+    while (!downBlocked && bottom < height && next < count)
+        downBlocked = !growDown();
+    while (!upBlocked && top > 0 && first > 0)
+        upBlocked = !growUp();
+    while (!upBlocked && bottom - top < height && first > 0)
+        upBlocked = !growUp();
+    while (!downBlocked && bottom - top < height && next < count)
+        downBlocked = !growDown();
+    if (bottom < height && !downBlocked) {
+        page.currentTop += height - bottom;
+        top += height - bottom;
+    }
+    if (top > 0 && !upBlocked)
+        page.currentTop -= top;
+    clampPage();
+}
+
+void Tracewin::clampPage()
+{
+    if (!page.hasCurrent())
+        return;
+    const int height = areaHeight();
+    const int current = boxHeight(page.currentIndex);
+    if (page.currentTop > height - current)
+        page.currentTop = height - current;
+    if (page.currentTop < 0)
+        page.currentTop = 0;
+    if (runEndsAtLast()) {
+        const int total = runBottom();
+        if (total - GAP < height)
+            page.currentTop = height + page.currentTop - total + GAP;
+    }
+    if (page.currentIndex == page.currentPosition) {
+        int free = page.currentTop;
+        for (unsigned i = 0; i < page.currentIndex; ++i)
+            free -= boxHeight(i) + GAP;
+        if (free > 0)
+            page.currentTop -= free;
+    }
+    paintArea->update();
+}
+
+void Tracewin::trimPage(bool below, bool above)
+{
+    if (!page.hasCurrent())
+        return;
+    const int height = areaHeight();
+    if (below) {
+        int y = page.currentTop;
+        unsigned i = page.currentIndex;
+        while (i < page.size() && y < height) {
+            y += boxHeight(i) + GAP;
+            ++i;
+        }
+        if (i + KEPT_BELOW < page.size())
+            page.erase(i + KEPT_BELOW, page.size() - (i + KEPT_BELOW));
+    }
+    if (above) {
+        int y = page.currentTop;
+        qint64 n = qint64(page.currentIndex) - 1;
+        while (n >= 0 && y >= 0) {
+            y -= boxHeight(unsigned(n)) + GAP;
+            --n;
+        }
+        n -= KEPT_ABOVE;
+        if (n > 0) {
+            page.erase(0, unsigned(n));
+            page.currentIndex -= unsigned(n);
+        }
+    }
+}
+
+int Tracewin::sliderValue(quint64 position) const
+{
+    const quint64 count = view->count();
+    if (count <= 1)
+        return 0;
+    const quint64 range = quint64(ui->slider->maximum() - ui->slider->minimum());
+    const quint64 last = count - 1;
+    // range x position may pass 64 bits only for views beyond 2^54
+    // messages; the quotient and remainder form keeps it exact anyway.
+    const quint64 whole = position / last;
+    const quint64 rest = position % last;
+    const quint64 scaled = range * whole + (range * rest + last - 1) / last;
+    return int(scaled);
+}
+
+void Tracewin::updateButtons()
+{
+    const quint64 count = view->count();
+    bool up = false;
+    bool down = false;
+    if (count > 0) {
+        up = page.currentPosition > 0 || page.currentTop < 0;
+        down = page.currentPosition < count - 1
+               || (traceFile && page.hasCurrent() && runEndsAtLast() && runBottom() - GAP > areaHeight());
+    }
+    ui->scrollToHome->setEnabled(up);
+    ui->scrollPgUp->setEnabled(up);
+    ui->scrollUp->setEnabled(up);
+    ui->scrollDown->setEnabled(down);
+    ui->scrollPgDown->setEnabled(down);
+    ui->scrollToEnd->setEnabled(down);
+}
+
+void Tracewin::updateWidthButtons()
+{
+    ui->incWidth->setEnabled(formatter->layout() < 2);
+    ui->decWidth->setEnabled(formatter->layout() > 0);
+}
+
+void Tracewin::updateWords()
+{
+    wordsModel->beginReset();
+    wordsModel->endReset();
+    fitWordsView();
+    ui->wordview->setCurrentIndex(wordsModel->index(0, 0));
+}
+
+void Tracewin::fitWordsView()
+{
+    QTableView *words = ui->wordview;
+    const int need = words->horizontalHeader()->length() + words->verticalScrollBar()->width() + 10;
+    if (words->width() >= need)
+        return;
+    if (outer)
+        outer->resize(outer->width() + need - words->width(), outer->height());
+    words->setFixedWidth(need);
+}
+
+// ---- Painting ----
+
+void Tracewin::paintPage(QPaintEvent *event)
+{
+    QPainter painter(paintArea);
+    const QRect rect = paintArea->rect();
+    painter.save();
+    painter.setBrush(QBrush(Qt::green, Qt::SolidPattern));
+    painter.setPen(QColor(QStringLiteral("red")));
+    painter.drawRect(rect);
+    painter.restore();
+    painter.setBrush(QBrush(paintArea->palette().color(QPalette::Base), Qt::SolidPattern));
+
+    const quint64 count = view->count();
+    if (count == 0) {
+        painter.drawRect(rect);
+        event->accept();
+        return;
+    }
+
+    int y = page.currentTop;
+    quint64 p = page.currentPosition;
+    unsigned i = page.currentIndex;
+    bool blocked = false;
+    while (y < rect.height() && p < count) {
+        // What is not drawn keeps the green: the message cannot be read.
+        // The messages above are still drawn.
+        if (i == page.size() && !appendNext()) {
+            blocked = true;
+            break;
+        }
+        drawMessage(painter, *page.messages[i], y, true, p == page.currentPosition);
+        y += boxHeight(i);
+        if (p != count - 1) {
+            drawSeparator(painter, y);
+            y += GAP;
+        }
+        ++p;
+        ++i;
+    }
+    if (!blocked && y < rect.height())
+        painter.drawRect(rect.adjusted(0, y, 0, 0));
+
+    if (page.currentTop > 0 && page.currentPosition > 0) {
+        y = page.currentTop;
+        quint64 above = page.currentPosition;
+        qint64 j = qint64(page.currentIndex) - 1;
+        while (y >= 0 && above > 0) {
+            y -= GAP;
+            drawSeparator(painter, y);
+            if (j < 0) {
+                if (!prependPrevious())
+                    break;
+                j = 0;
+            }
+            drawMessage(painter, *page.messages[unsigned(j)], y, false, false);
+            y -= boxHeight(unsigned(j));
+            --above;
+            --j;
+        }
+    }
+    event->accept();
+}
+
+void Tracewin::drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected)
+{
+    const int box = message.height + BOX_PADDING;
+    const int width = paintArea->width();
+    const QRect rect(0, down ? y : y - box, width, box);
+    painter.save();
+    if (selected) {
+        const QPalette palette = paintArea->palette();
+        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = palette.color(QPalette::Base);
+        painter.setPen(QPen(highlight, 2));
+        painter.setBrush(QBrush(QColor::fromHsv(highlight.hsvHue(), 35, base.value(), 255), Qt::SolidPattern));
+        painter.drawRect(rect.adjusted(1, 1, -1, -1));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(rect);
+    }
+    painter.save();
+    painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
+    message.document.drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
+    painter.restore();
+    painter.restore();
+}
+
+void Tracewin::drawSeparator(QPainter &painter, int y)
+{
+    const int width = paintArea->width();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRect(0, y, width, GAP));
+    painter.setPen(QColor(QStringLiteral("maroon")));
+    painter.drawLine(3, y + 1, width - 4, y + 1);
+    painter.restore();
+}
+
+// ---- Keys, shortcuts and resizing ----
+
+bool Tracewin::event(QEvent *event)
+{
+    // Ctrl+S is the main window's save shortcut too: while the focus is in
+    // the viewer, it belongs to the viewer.  (A window shortcut on the button
+    // would be ambiguous with the save action and with other viewers, and
+    // Qt would then trigger none of them.)
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Save)
+            || (key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Tracewin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_S && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        ui->scrollToEnd->click();
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Home:
+            scrollToHome();
+            break;
+        case Qt::Key_End:
+            scrollToEnd();
+            break;
+        case Qt::Key_Up:
+            scrollUp();
+            break;
+        case Qt::Key_Down:
+            scrollDown();
+            break;
+        case Qt::Key_PageUp:
+            scrollPgUp();
+            break;
+        case Qt::Key_PageDown:
+            scrollPgDown();
+            break;
+        default:
+            break;
+        }
+    }
+    event->accept();
+}
+
+void Tracewin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QMetaObject::invokeMethod(this, &Tracewin::deferredResize, Qt::QueuedConnection);
+}
+
+void Tracewin::deferredResize()
+{
+    const int width = paintArea->width();
+    const int layout = width >= layoutWidths[2] ? 2 : width >= layoutWidths[1] ? 1 : 0;
+    if (layout != formatter->layout()) {
+        formatter->setLayout(layout);
+        const quint64 position = page.currentPosition;
+        const int top = page.currentTop;
+        page.reset();
+        page.currentPosition = position;
+        page.currentTop = top;
+        updateWidthButtons();
+    }
+    fillPage();
+    // A lower area leaves more prepared messages out of sight.
+    trimPage(true, true);
+}
+
+void Tracewin::expand()
+{
+    const int layout = formatter->layout();
+    if (layout >= 2 || !outer)
+        return;
+    outer->resize(outer->width() + layoutWidths[layout + 1] - paintArea->width(), outer->height());
+}
+
+void Tracewin::shrink()
+{
+    const int layout = formatter->layout();
+    if (layout <= 0 || !outer)
+        return;
+    outer->resize(outer->width() + layoutWidths[layout - 1] - paintArea->width(), outer->height());
+}
+
+void Tracewin::scrollToHome()
+{
+    showPage(0, -1);
+}
+
+void Tracewin::scrollToEnd()
+{
+    const quint64 count = view->count();
+    if (count > 0)
+        showPage(count - 1, -1);
+}
+
+// ---- Moves by lines, messages and pages, the slider, the mouse, search,
+// filter, export and the words table: not built yet; the buttons and keys
+// reach these and do nothing. ----
+
+void Tracewin::scrollDown() {}
+void Tracewin::scrollUp() {}
+void Tracewin::scrollPgDown() {}
+void Tracewin::scrollPgUp() {}
+void Tracewin::sliderMoved(int) {}
+void Tracewin::sliderActionTriggered(int) {}
+void Tracewin::sliderReleased() {}
+void Tracewin::search() {}
+void Tracewin::search_next() {}
+void Tracewin::filter() {}
+void Tracewin::exportTrace() {}
+void Tracewin::wordsViewCurrentChanged(const QModelIndex &, const QModelIndex &) {}
+void Tracewin::mousePressOnArea(QMouseEvent *event)
+{
+    event->accept();
+    paintArea->setFocus();
+}
+void Tracewin::wheelOnArea(QWheelEvent *event)
+{
+    event->accept();
+}

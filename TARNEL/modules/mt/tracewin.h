@@ -1,0 +1,136 @@
+#pragma once
+
+#include "mtfilter.h"
+#include "tracepage.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class AbstractFilteredTrace;
+class QModelIndex;
+class SearchAndFilterDialog;
+class TraceFile;
+class TraceTextFormatter;
+class Tracewin;
+class Ui_Tracewin;
+class WordsModel;
+struct TraceDecoderSettings;
+
+// The paint area of the trace viewer: hands its mouse presses, wheel turns
+// and paints to the viewer, which owns the page drawn on it.
+class PaintRedir : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PaintRedir(QWidget *parent);
+    ~PaintRedir() override;
+
+    Tracewin *viewer = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Shows a trace file message by message.  Only a page of messages around
+// the current one is prepared (decoded and typeset); further messages are
+// prepared when they come into sight and those far away are dropped, so a
+// trace of any length costs the same.  Positions are indexes into the view
+// (the whole trace or a filter's result), 64-bit throughout.
+class Tracewin : public QWidget
+{
+    Q_OBJECT
+public:
+    // `outer` is the window the viewer resizes when its words table needs
+    // room or the width buttons are pressed; it may be null.
+    Tracewin(QWidget *parent, QWidget *outer);
+    ~Tracewin() override;
+
+    // Binds a file (or none); the page starts afresh at position 0.  The
+    // file is not owned and must outlive the binding.
+    void setTraceFile(TraceFile *file);
+    // Saves the shown trace.
+    void exportTrace();
+    // Enables or disables the search and filter buttons together.
+    void setSearchFilterEnabled(bool enabled);
+
+public slots:
+    void filereset();
+    void appended();
+    void scrollDown();
+    void scrollUp();
+    void scrollPgDown();
+    void scrollPgUp();
+    void scrollToHome();
+    void scrollToEnd();
+    void sliderMoved(int value);
+    void sliderActionTriggered(int action);
+    void sliderReleased();
+    void shrink();
+    void expand();
+    void search();
+    void search_next();
+    void filter();
+    void wordsViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void deferredResize();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class PaintRedir;
+    friend class TestTracewin;
+    friend class TracewinBench;
+
+    void paintPage(QPaintEvent *event);
+    void mousePressOnArea(QMouseEvent *event);
+    void wheelOnArea(QWheelEvent *event);
+    void drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected);
+    void drawSeparator(QPainter &painter, int y);
+
+    void showPage(quint64 position, int top);
+    std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
+    bool appendNext();
+    bool prependPrevious();
+    bool ensureCurrent();
+    int boxHeight(unsigned i) const;
+    void fillPage();
+    void clampPage();
+    void trimPage(bool below, bool above);
+    int sliderValue(quint64 position) const;
+    void updateButtons();
+    void updateWidthButtons();
+    void updateWords();
+    void fitWordsView();
+    void setSlider(quint64 position);
+
+    // Whether the run ends with the view's last message.
+    bool runEndsAtLast() const;
+    // currentTop + the sum of (box height + 3) from the current entry to the run's end.
+    int runBottom() const;
+    int areaHeight() const;
+    QString documentStyleSheet() const;
+    void setupDocument(QTextDocument &document) const;
+
+    std::unique_ptr<Ui_Tracewin> ui;
+    QWidget *outer;
+    TracePage page;
+    std::unique_ptr<TraceTextFormatter> formatter;
+    std::unique_ptr<TraceDecoderSettings> decoderSettings;
+    PaintRedir *paintArea = nullptr;
+    TraceFile *traceFile = nullptr;
+    WordsModel *wordsModel = nullptr;
+    std::unique_ptr<AbstractFilteredTrace> view;
+    MtFilter currentFilter;
+    std::unique_ptr<SearchAndFilterDialog> filterDialog;
+    std::unique_ptr<SearchAndFilterDialog> searchDialog;
+    int lineHeight = 0;
+    int layoutWidths[3] = {0, 0, 0};
+    bool sliderGuard = false;
+    bool followTail = false;
+    quint64 searchPosition = 0;
+};

@@ -1,0 +1,229 @@
+// Configuration files from elsewhere that are no configuration: each is
+// refused with a clear error, and the configuration, its modified flags and
+// its file name stay as they were.
+
+#include "conffile.h"
+#include "config.h"
+#include "config_check.h"
+#include "model_test_util.h"
+#include "qfileerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace zor::device;
+using modeltest::fixture;
+using modeltest::save_to_string;
+
+namespace {
+
+std::string repeated(const std::string &s, int times)
+{
+    std::string out;
+    out.reserve(s.size() * std::size_t(times));
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
+std::string nested(int levels)
+{
+    return repeated("<x>", levels) + repeated("</x>", levels);
+}
+
+// fixtures/one_of_each.zorcfg with text inserted right after the first
+// occurrence of tag.
+std::string one_of_each_with(const std::string &tag, const std::string &text)
+{
+    std::string file = fixture("one_of_each.zorcfg");
+    const std::size_t at = file.find(tag);
+    if (at == std::string::npos)
+        throw std::runtime_error("the fixture has no " + tag);
+    return file.insert(at + tag.size(), text);
+}
+
+// In one_of_each, <RtResponseTable> is at depth 7 and <RtConfig> at 5.
+std::string nested_in_response_table(int levels)
+{
+    return one_of_each_with("<RtResponseTable>", nested(levels));
+}
+
+std::string billion_laughs()
+{
+    std::string s = "<?xml version=\"1.0\"?>\n<!DOCTYPE ZOR_CONFIG [\n<!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i <= 9; ++i)
+        s += "<!ENTITY lol" + std::to_string(i) + " \"" + repeated("&lol" + std::to_string(i - 1) + ";", 10) + "\">\n";
+    return s + "]>\n<ZOR_CONFIG><rsname>&lol9;</rsname></ZOR_CONFIG>\n";
+}
+
+std::string random_bytes(std::size_t n)
+{
+    std::string s(n, '\0');
+    std::uint32_t x = 12345;
+    for (char &c : s) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    return s;
+}
+
+// text (ASCII) as UTF-16, little-endian, after a byte-order mark when bom.
+std::string utf16(const std::string &text, bool bom)
+{
+    std::string s = bom ? std::string("\xFF\xFE", 2) : std::string();
+    for (char c : text) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+void write_file(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// A configuration loaded from a good file, edited since: what a refused file
+// must leave alone.
+class HostileFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        good_ = dir_.filePath(QStringLiteral("good.zorcfg")).toStdString();
+        write_file(QString::fromStdString(good_), fixture("one_of_each.zorcfg"));
+        file_.load(good_);
+        ASSERT_EQ(config_.rt.size(), 1u);
+        config_.bc.set_modified(true);
+        config_.rt[0]->set_modified(true);
+        config_.rsname = "edited";
+        before_ = save_to_string(&config_);
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_EQ(save_to_string(&config_), before_);
+        EXPECT_EQ(file_.file_name(), good_);
+        EXPECT_TRUE(config_.bc.is_modified());
+        ASSERT_EQ(config_.rt.size(), 1u);
+        EXPECT_TRUE(config_.rt[0]->is_modified());
+        EXPECT_FALSE(config_.mt.is_modified());
+        EXPECT_FALSE(config_.common.is_modified());
+    }
+
+    std::string path(const char *name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
+
+    QTemporaryDir dir_;
+    Config config_;
+    qvo::io::ConfFile file_{&config_};
+    std::string good_;
+    std::string before_;
+};
+
+struct Hostile
+{
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> error_parts; // besides the file's path where the error names it
+};
+
+} // namespace
+
+TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
+{
+    const std::string deep = "элементы вложены глубже 64 уровней";
+    const Hostile cases[] = {
+        {"a whole file of 100 000 nested elements", nested(100000), {", строка 1: " + deep}},
+        {"100 000 levels inside the root", "<ZOR_CONFIG>" + nested(100000) + "</ZOR_CONFIG>", {deep}},
+        {"100 000 levels inside a terminal", one_of_each_with("<RtConfig>", nested(100000)), {deep}},
+        {"100 000 levels inside a response table", nested_in_response_table(100000), {deep}},
+        {"one level past the limit inside a response table", nested_in_response_table(58), {deep}},
+        {"an internal entity expansion bomb", billion_laughs(), {"entity expansion limit"}},
+        {"a truncated file", fixture("one_of_each.zorcfg").substr(0, 1800), {}},
+        {"an empty file", "", {}},
+        {"random bytes", random_bytes(4096), {}},
+        {"UTF-16 declaring itself UTF-8", utf16("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZOR_CONFIG/>", true), {}},
+        {"UTF-16 cut inside a character", utf16(fixture("default.zorcfg"), true).substr(0, 301), {}},
+        {"Windows-1251 text without a declaration", "<ZOR_CONFIG><rsname>\xC1\xD3\xD1</rsname></ZOR_CONFIG>", {}},
+        {"an undeclared entity", "<ZOR_CONFIG><rsname>&nbsp;</rsname></ZOR_CONFIG>", {"nbsp"}},
+    };
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = path("bad.zorcfg");
+        write_file(QString::fromStdString(bad), c.bytes);
+        try {
+            file_.load(bad);
+            ADD_FAILURE() << "the file was accepted";
+        } catch (const qvo::utils::QFileError &e) {
+            ADD_FAILURE() << "a file error: " << e.what();
+        } catch (const std::runtime_error &e) {
+            const std::string what = e.what();
+            EXPECT_FALSE(what.empty());
+            for (const std::string &part : c.error_parts)
+                EXPECT_NE(what.find(part), std::string::npos) << what << " lacks " << part;
+            if (what.find(deep) != std::string::npos) {
+                EXPECT_EQ(what.rfind("Файл " + bad + ", строка ", 0), 0u) << what;
+            }
+        }
+        expectUntouched();
+    }
+}
+
+TEST_F(HostileFiles, AFolderIsRefusedAsAFileThatCannotBeOpened)
+{
+    const std::string folder = path("folder.zorcfg");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    try {
+        file_.load(folder);
+        ADD_FAILURE() << "the folder was accepted";
+    } catch (const qvo::utils::QFileError &e) {
+        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + folder);
+    }
+    expectUntouched();
+}
+
+// 57 more levels under <RtResponseTable> (depth 7): 64 in all.
+TEST_F(HostileFiles, NestingAtTheLimitIsReadAsUsual)
+{
+    const std::string atLimit = path("at_limit.zorcfg");
+    write_file(QString::fromStdString(atLimit), nested_in_response_table(57));
+    file_.load(atLimit);
+    EXPECT_EQ(file_.file_name(), atLimit);
+    // The unknown element is ignored; the rest is the fixture.
+    Config plain;
+    modeltest::load_from_string(&plain, fixture("one_of_each.zorcfg"));
+    EXPECT_EQ(save_to_string(&config_), save_to_string(&plain));
+}
+
+TEST_F(HostileFiles, NestingAtTheLimitIsStillJudgedByTheModel)
+{
+    std::string bad = nested_in_response_table(57);
+    const std::string number = "<RT_Number>1</RT_Number>";
+    bad.replace(bad.find(number), number.size(), "<RT_Number>40</RT_Number>");
+    const std::string atLimit = path("at_limit.zorcfg");
+    write_file(QString::fromStdString(atLimit), bad);
+    EXPECT_THROW(file_.load(atLimit), config_error);
+    expectUntouched();
+}
+
+TEST_F(HostileFiles, AConfigurationInUtf16IsReadLikeItsUtf8Form)
+{
+    Config plain;
+    modeltest::load_from_string(&plain, fixture("one_of_each.zorcfg"));
+    for (bool bom : {true, false}) {
+        SCOPED_TRACE(bom ? "with a byte-order mark" : "without a byte-order mark");
+        const std::string wide = path("utf16.zorcfg");
+        write_file(QString::fromStdString(wide), utf16(fixture("one_of_each.zorcfg"), bom));
+        file_.load(wide);
+        EXPECT_EQ(save_to_string(&config_), save_to_string(&plain));
+    }
+}

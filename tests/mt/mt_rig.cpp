@@ -1,0 +1,154 @@
+#include "mt_rig.h"
+
+#include "devicesession.h"
+
+#include <libzor/karzor.h>
+#include <platform/bus/module_bus.h>
+
+#include <QDir>
+
+namespace mttest {
+
+QString isolateTempFolder()
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("tmp"));
+    QDir().mkpath(folder);
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    return folder;
+}
+
+bool ModuleRig::open(bool manualClock)
+{
+    DeviceSession::instance().close();
+    zorsim::clearFaults();
+    zorsim::resetWorld();
+    if (DeviceSession::instance().open(kResource) != 0)
+        return false;
+    module = zorsim::module(kResource);
+    if (!module)
+        return false;
+    module->setClockManual(manualClock);
+    bus = zorsim::bus::busOf(*module);
+    if (bus)
+        bus->setLogEnabled(true);
+    return bus != nullptr;
+}
+
+void ModuleRig::close()
+{
+    if (module)
+        module->setClockUnsettled(false);
+    zorsim::clearFaults();
+    DeviceSession::instance().close();
+    bus = nullptr;
+    module.reset();
+}
+
+void ModuleRig::mem(std::uint32_t address, const std::vector<std::uint32_t> &words)
+{
+    for (std::size_t i = 0; i < words.size(); ++i)
+        module->writeMemory(address + std::uint32_t(i), words[i]);
+}
+
+void ModuleRig::reg(unsigned r, std::uint32_t value)
+{
+    karzor_reg_write(currentDriverSession(), ViUInt16(r), value);
+}
+
+std::uint32_t ModuleRig::reg(unsigned r)
+{
+    ViUInt32 value = 0;
+    karzor_reg_read(currentDriverSession(), ViUInt16(r), &value);
+    return value;
+}
+
+void ModuleRig::answer(unsigned rt, unsigned sa, bool tx, std::uint32_t block, std::uint32_t base)
+{
+    mem(base + rt * 0x100 + sa * 8 + (tx ? 4 : 0), {1 | 8u << 16, 0x10000u | rt << 11, 63, block});
+}
+
+void ModuleRig::startFrame(const std::vector<std::vector<Item>> &blocks, std::uint32_t repeat)
+{
+    for (const auto &part : bustest::frameImage(blocks, {repeat}, 0x40))
+        mem(part.first, part.second);
+    reg(bustest::kBcPt, 0x40);
+    reg(bustest::kComCfg, reg(bustest::kComCfg) | 2);
+    reg(bustest::kCreg, 0x100);
+}
+
+void ModuleRig::stopFrame()
+{
+    reg(bustest::kCreg, 0x20);
+}
+
+void ModuleRig::startTenFormats(std::uint32_t repeat)
+{
+    using namespace bustest;
+    answer(5, 1, false);
+    mem(kRtData, {0x21, 0x1111, 0x21, 0x2222});
+    answer(5, 1, true, kRtData);
+    answer(5, 1, true, 0, 0x482000);
+    mem(kRtData + 8, {0x21, 0xBEEF});
+    answer(5, 16, true, kRtData + 8, 0x482000);
+    answer(5, 17, false, 0, 0x482000);
+    answer(3, 2, false);
+    answer(3, 1, false);
+    mem(0x481F02 + 8, {1u << 3 | 1u << 5});
+    reg(kRtEna, 1u << 3 | 1u << 5);
+
+    const uint16_t rx5 = commandWord(5, false, 1, 2), tx5 = commandWord(5, true, 1, 2);
+    const uint16_t rx3 = commandWord(3, false, 2, 2), bc31 = commandWord(31, false, 1, 2);
+    // Each message counts its pause from the previous one's answer.
+    const uint32_t next = kFromOther | gapField(20), nextOther = next | kOtherBus;
+    startFrame(
+        {
+            {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},
+            {cmd(0, tx5, next)},
+            {cmd(0, rx3, next), cmd(0, tx5)},
+            {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},
+            {cmd(0, commandWord(5, true, 0, 16), next)},
+            {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)},
+            {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},
+            {cmd(1, bc31, next), cmd(1, tx5)},
+            {cmd(0, commandWord(31, true, 0, 1), nextOther)},
+            {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},
+        },
+        repeat);
+}
+
+void ModuleRig::startFullLoad()
+{
+    using namespace bustest;
+    answer(5, 1, false);
+    answer(6, 2, true, kRtData);
+    std::vector<uint32_t> blockWords;
+    for (unsigned i = 0; i < 32; ++i) {
+        blockWords.push_back(0x21);
+        blockWords.push_back(0x6000 + i);
+    }
+    mem(kRtData, blockWords);
+    reg(kRtEna, 1u << 5 | 1u << 6);
+    // A receive command on bus A and a transmit command on bus B at once,
+    // each followed by 32 words.
+    std::vector<Item> pair{cmd(0, commandWord(5, false, 1, 0)),
+                           cmd(1, commandWord(6, true, 2, 0), kOtherBus | kFromStart | gapField(8))};
+    for (unsigned i = 0; i < 32; ++i)
+        pair.push_back(data(0, uint16_t(i)));
+    startFrame({pair}, 0);
+}
+
+std::vector<RecordedMessage> readRecording(const TraceFile &trace)
+{
+    std::vector<RecordedMessage> out(trace.messageCount());
+    for (quint64 i = 0; i < out.size(); ++i) {
+        RecordedMessage &m = out[i];
+        if (!trace.readIndex(&m.index, 1, i))
+            return {};
+        m.words.resize(m.index.word_count);
+        if (m.index.word_count > 0 && !trace.readWords(m.words.data(), m.index.word_count, m.index.offset))
+            return {};
+    }
+    return out;
+}
+
+} // namespace mttest

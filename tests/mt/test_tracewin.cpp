@@ -1,0 +1,662 @@
+// The trace viewer's page of prepared messages over traces written with
+// TraceFile: moves, binding, growth and resizes against the page's
+// invariants, the page as drawn, the message font, following a growing
+// trace, a view of 2^40 positions and Ctrl+S beside a save action.
+
+#include "filteredtrace.h"
+#include "look_check.h"
+#include "message_trace.h"
+#include "tracefile.h"
+#include "tracetextformatter.h"
+#include "tracewin.h"
+#include "ui_tracewin.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <random>
+
+using namespace tracetest;
+
+namespace {
+
+// Message i: a command with 1 to 12 data words and a status word, each
+// message starting 100 ticks after the end of the one before; the message
+// at `longAt` has 255 words.
+std::vector<TraceMessage> makeMessages(unsigned n, qint64 longAt = -1)
+{
+    std::vector<TraceMessage> messages;
+    quint64 start = 1000;
+    for (unsigned i = 0; i < n; ++i) {
+        WordRun run(start, i % 3 == 2);
+        const unsigned data = qint64(i) == longAt ? 253 : 1 + (i * 7) % 12;
+        run.cs(commandWord(1 + i % 30, false, 1 + i % 29, data));
+        for (unsigned d = 0; d < data; ++d)
+            run.dw(quint16(i * 16 + d));
+        run.cs(statusWord(1 + i % 30), 40);
+        messages.push_back(messageOf(run, i % 3 == 2));
+        start = run.end() + 100;
+    }
+    return messages;
+}
+
+// Makes message `number` unreadable: its index record points past the file.
+bool breakMessage(const QString &sideIndexPath, quint64 number)
+{
+    QFile index(sideIndexPath);
+    if (!index.open(QIODevice::ReadWrite) || !index.seek(qint64(number) * TraceHeader::INDEX_RECORD_SIZE))
+        return false;
+    const quint64 far = 0xFFFFFFFFFFull;
+    return index.write(reinterpret_cast<const char *>(&far), 8) == 8;
+}
+
+// A recording in writing state, so that tests can append while viewing.
+struct Recording
+{
+    TraceFile file;
+    std::vector<TraceMessage> messages;
+    QString path;
+
+    bool start(const QString &at, const std::vector<TraceMessage> &initial)
+    {
+        path = at;
+        if (!file.create(path) || !file.setBuffered(true))
+            return false;
+        for (const TraceMessage &m : initial) {
+            if (!add(m))
+                return false;
+        }
+        return file.setBuffered(false);
+    }
+    bool add(const TraceMessage &m)
+    {
+        messages.push_back(m);
+        return file.append(m.words.data(), quint32(m.words.size()), m.start, m.duration, m.bus);
+    }
+    // One more message like makeMessages' after the last.
+    bool addNext()
+    {
+        const quint64 start = messages.empty() ? 1000 : messages.back().start + messages.back().duration + 100;
+        WordRun run(start);
+        const unsigned i = unsigned(messages.size());
+        run.cs(commandWord(3, false, 2, 1 + i % 5));
+        for (unsigned d = 0; d < 1 + i % 5; ++d)
+            run.dw(quint16(0xA000 + i));
+        run.cs(statusWord(3), 40);
+        return add(messageOf(run));
+    }
+};
+
+// The words of position p in a view of every p-th message modulo n.
+class ModuloView : public AbstractFilteredTrace
+{
+public:
+    ModuloView(quint64 count, quint64 n) : count_(count), n_(n) {}
+    quint64 count() const override { return count_; }
+    quint64 messageAt(quint64 position) const override { return position % n_; }
+
+private:
+    quint64 count_;
+    quint64 n_;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // The offscreen platform's own remark on every shown window.
+    if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1String("propagateSizeHints")))
+        g_warnings << text;
+    g_previousHandler(type, context, text);
+}
+
+// Runs the event loop until nothing more is posted: the queued appended()
+// and the paint it asks for.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+const QColor kGreen(0, 255, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kMaroon(128, 0, 0);
+
+} // namespace
+
+class TestTracewin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    static TracePage &page(Tracewin &w) { return w.page; }
+    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
+    static QWidget *area(Tracewin &w) { return w.paintArea; }
+    static void show(Tracewin &w, quint64 position, int top = -1) { w.showPage(position, top); }
+    static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
+
+    // Rows of column x whose pixel is the separators' maroon.
+    static QList<int> maroonRows(const QImage &image, int x)
+    {
+        QList<int> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            if (QColor(image.pixel(x, y)) == kMaroon)
+                rows << y;
+        }
+        return rows;
+    }
+    static QImage grabArea(Tracewin &w) { return w.paintArea->grab().toImage(); }
+
+    // The page's invariants; a failed QVERIFY returns from here only, so
+    // callers check QTest::currentTestFailed().
+    static void checkPage(Tracewin &w, const std::vector<TraceMessage> &messages, const QString &step)
+    {
+        const TracePage &p = w.page;
+        QVERIFY2(p.currentIndex <= p.size(), qPrintable(step));
+        QVERIFY2(p.currentPosition >= p.currentIndex, qPrintable(step));
+        for (unsigned k = 0; k < p.size(); ++k) {
+            const quint64 number = p.currentPosition - p.currentIndex + k;
+            QVERIFY2(number < messages.size(), qPrintable(step));
+            const WordRecord first = messages[number].words.front();
+            QVERIFY2(p.messages[k]->words[0].word == first.word && p.messages[k]->words[0].stamp == first.stamp,
+                     qPrintable(QStringLiteral("%1: entry %2 is not position %3").arg(step).arg(k).arg(number)));
+        }
+        if (!p.hasCurrent())
+            return;
+        const int height = w.paintArea->height();
+        int below = 0;
+        int y = p.currentTop;
+        for (unsigned i = p.currentIndex; i < p.size(); ++i) {
+            if (y >= height)
+                ++below;
+            y += w.boxHeight(i) + 3;
+        }
+        int above = 0;
+        y = p.currentTop;
+        for (qint64 i = qint64(p.currentIndex) - 1; i >= 0; --i) {
+            y -= w.boxHeight(unsigned(i)) + 3;
+            if (y + w.boxHeight(unsigned(i)) < 0)
+                ++above;
+        }
+        QVERIFY2(below <= 10, qPrintable(QStringLiteral("%1: %2 below").arg(step).arg(below)));
+        QVERIFY2(above <= 11, qPrintable(QStringLiteral("%1: %2 above").arg(step).arg(above)));
+        const int current = w.boxHeight(p.currentIndex);
+        if (current <= height) {
+            QVERIFY2(p.currentTop >= 0 && p.currentTop + current <= height,
+                     qPrintable(QStringLiteral("%1: current box at %2 + %3 of %4")
+                                    .arg(step)
+                                    .arg(p.currentTop)
+                                    .arg(current)
+                                    .arg(height)));
+        }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void formHasNoSaveShortcut()
+    {
+        Tracewin w(nullptr, nullptr);
+        QVERIFY(ui(w).scrollToEnd->shortcut().isEmpty());
+        QCOMPARE(ui(w).scrollToEnd->toolTip(), QStringLiteral("В конец"));
+        QCOMPARE(ui(w).groupBox->title(), QStringLiteral("Распознавание"));
+        QCOMPARE(ui(w).tabRecogn->item(9, 1)->text(), QStringLiteral("Первая ошибка, номер бита [ ferb ]"));
+        for (QToolButton *b : {ui(w).search, ui(w).filter, ui(w).scrollToHome, ui(w).scrollPgUp, ui(w).scrollUp,
+                               ui(w).scrollDown, ui(w).scrollPgDown, ui(w).scrollToEnd})
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        QCOMPARE(ui(w).slider->maximum(), 999);
+        QVERIFY(ui(w).slider->invertedAppearance());
+        QCOMPARE(ui(w).scrollUp->autoRepeatInterval(), 100);
+        QVERIFY(!ui(w).scrollToEnd->autoRepeat());
+        // An empty viewer: every navigation button off, nothing prepared.
+        QVERIFY(!ui(w).scrollToEnd->isEnabled() && !ui(w).scrollToHome->isEnabled());
+        show(w, 0);
+        QCOMPARE(page(w).size(), 0u);
+    }
+
+    void randomMoves_data()
+    {
+        QTest::addColumn<unsigned>("count");
+        QTest::newRow("0") << 0u;
+        QTest::newRow("1") << 1u;
+        QTest::newRow("2") << 2u;
+        QTest::newRow("50") << 50u;
+        QTest::newRow("10000") << 10000u;
+    }
+    void randomMoves()
+    {
+        QFETCH(unsigned, count);
+        const qint64 longAt = count >= 3 ? count / 2 : -1;
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("random%1.trc").arg(count)), makeMessages(count, longAt)));
+        if (count >= 3) {
+            // Everything after the broken message stays readable.
+            QVERIFY(breakMessage(rec.path + QStringLiteral(".index"), count - 3));
+        }
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraceFile(&rec.file);
+
+        std::mt19937 random(20261214u + count);
+        const auto pick = [&random](quint64 n) { return quint64(random() % n); };
+        for (int step = 0; step < 400; ++step) {
+            const quint64 n = rec.file.messageCount();
+            const quint64 cp = page(w).currentPosition;
+            QString what;
+            switch (random() % 10) {
+            case 0:
+            case 1:
+                what = QStringLiteral("+1");
+                show(w, cp + 1);
+                break;
+            case 2:
+            case 3:
+                what = QStringLiteral("-1");
+                if (cp > 0)
+                    show(w, cp - 1);
+                break;
+            case 4:
+                what = QStringLiteral("far");
+                if (n)
+                    show(w, pick(n));
+                break;
+            case 5:
+                what = QStringLiteral("0");
+                show(w, 0);
+                break;
+            case 6:
+                what = QStringLiteral("last");
+                if (n)
+                    show(w, n - 1);
+                break;
+            case 7:
+                what = QStringLiteral("bind");
+                w.setTraceFile(&rec.file);
+                break;
+            case 8:
+                what = QStringLiteral("append");
+                QVERIFY(rec.addNext());
+                break;
+            case 9:
+                what = QStringLiteral("resize");
+                w.resize(300 + int(pick(700)), 120 + int(pick(600)));
+                break;
+            }
+            QCoreApplication::processEvents();
+            if (step % 3 == 0)
+                grabArea(w);
+            checkPage(w, rec.messages, QStringLiteral("step %1 (%2)").arg(step).arg(what));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // The page as drawn: by message boxes, separators and fills.
+    void pageByPixel()
+    {
+        const QString path = dir_.filePath(QStringLiteral("pixels.trc"));
+        QVERIFY(writeTrace(path, makeMessages(50), true));
+        TraceFile file;
+        QVERIFY(file.open(path));
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraceFile(&file);
+        const int x = 10;
+        const int height = area(w)->height();
+
+        // Position 0 puts the first box at the top edge: its separator follows it.
+        show(w, 0);
+        QImage image = grabArea(w);
+        QList<int> rows = maroonRows(image, x);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first(), box(w, page(w).currentIndex) + 1);
+
+        // One down and one up inside the run: the separators stay put.
+        show(w, 1);
+        QCOMPARE(maroonRows(grabArea(w), x), rows);
+        show(w, 0);
+        QCOMPARE(maroonRows(grabArea(w), x), rows);
+
+        // The last from afar: the last box ends at the bottom edge.
+        show(w, 49);
+        image = grabArea(w);
+        rows = maroonRows(image, x);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(height - (rows.last() + 2), box(w, page(w).currentIndex));
+        QVERIFY(QColor(image.pixel(area(w)->width() / 2, height - 4)) != kGreen);
+
+        // A short trace: Base below its last box, no green anywhere.
+        const QString shortPath = dir_.filePath(QStringLiteral("short.trc"));
+        QVERIFY(writeTrace(shortPath, makeMessages(2), true));
+        TraceFile shortFile;
+        QVERIFY(shortFile.open(shortPath));
+        w.setTraceFile(&shortFile);
+        image = grabArea(w);
+        QCOMPARE(QColor(image.pixel(x, height - 2)), kWhite);
+        for (int y = 0; y < height; y += 7)
+            QVERIFY(QColor(image.pixel(x, y)) != kGreen);
+        QCOMPARE(page(w).size(), 2u);
+
+        // An unreadable message: green from where it would start.
+        Recording broken;
+        QVERIFY(broken.start(dir_.filePath(QStringLiteral("broken.trc")), makeMessages(6)));
+        QVERIFY(breakMessage(broken.path + QStringLiteral(".index"), 2));
+        w.setTraceFile(&broken.file);
+        image = grabArea(w);
+        QCOMPARE(page(w).size(), 2u);
+        rows = maroonRows(image, x);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(QColor(image.pixel(x, rows.last() + 3)), kGreen);
+        QCOMPARE(QColor(image.pixel(x, height - 2)), kGreen);
+
+        // A jump to it leaves an empty page.  A paint with its top below
+        // the area prepends the message above, so the run is not empty but
+        // has no current box; nothing may read one (ASan watches).
+        show(w, 2, height + 10);
+        QCOMPARE(page(w).size(), 0u);
+        grabArea(w);
+        QCOMPARE(page(w).size(), 2u);
+        QCOMPARE(page(w).currentIndex, 2u);
+        show(w, 2);
+        QVERIFY(!page(w).hasCurrent());
+        w.resize(w.width(), w.height() - 20);
+        settle();
+        grabArea(w);
+        show(w, 2);
+        show(w, 3);
+        QCOMPARE(page(w).currentPosition, quint64(3));
+        QVERIFY(page(w).hasCurrent());
+    }
+
+    void fonts_data()
+    {
+        QTest::addColumn<QFont>("appFont");
+        QTest::newRow("sans 9") << QFont(QStringLiteral("DejaVu Sans"), 9);
+        QTest::newRow("serif 15") << QFont(QStringLiteral("DejaVu Serif"), 15);
+    }
+    void fonts()
+    {
+        QFETCH(QFont, appFont);
+        const QFont before = QApplication::font();
+        QApplication::setFont(appFont);
+        const QString path = dir_.filePath(QStringLiteral("fonts.trc"));
+        QVERIFY(writeTrace(path, makeMessages(20, 5), true));
+        TraceFile file;
+        QVERIFY(file.open(path));
+        {
+            Tracewin w(nullptr, nullptr);
+            w.setTraceFile(&file);
+            // The samples are measured in the bold message font, whatever
+            // the application's font.
+            QFont bold(QStringLiteral("Courier New"), 8);
+            bold.setStyleHint(QFont::TypeWriter);
+            bold.setBold(true);
+            const QFontMetricsF metrics(bold);
+            const int letters[3] = {26, 46, 86};
+            for (int layout = 0; layout < 3; ++layout) {
+                QCOMPARE(w.layoutWidths[layout],
+                         int(std::ceil(metrics.horizontalAdvance(QString(letters[layout], QLatin1Char('A'))))));
+            }
+            for (int layout = 0; layout < 3; ++layout) {
+                w.formatter->setLayout(layout);
+                for (quint64 p = 0; p < 20; ++p) {
+                    auto m = w.prepareMessage(p);
+                    QVERIFY(m);
+                    QVERIFY2(m->document.size().height() <= m->height,
+                             qPrintable(QStringLiteral("layout %1 message %2: %3 > %4")
+                                            .arg(layout)
+                                            .arg(p)
+                                            .arg(m->document.size().height())
+                                            .arg(m->height)));
+                }
+                // The long message's data rows are full rows of the layout.
+                auto m = w.prepareMessage(5);
+                QCOMPARE(int(std::ceil(m->document.idealWidth())), w.layoutWidths[layout]);
+            }
+        }
+        QApplication::setFont(before);
+    }
+
+    void following()
+    {
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("follow.trc")), {}));
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraceFile(&rec.file);
+        settle();
+        PaintCounter counter;
+        area(w)->installEventFilter(&counter);
+
+        QVERIFY(rec.addNext());
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(0));
+        QVERIFY(page(w).hasCurrent());
+        QCOMPARE(counter.paints, 1);
+        for (int i = 1; i < 6; ++i) {
+            counter.paints = 0;
+            QVERIFY(rec.addNext());
+            settle();
+            QCOMPARE(page(w).currentPosition, quint64(i));
+            QCOMPARE(ui(w).slider->sliderPosition(), 999);
+            QCOMPARE(counter.paints, 1);
+        }
+
+        counter.paints = 0;
+        show(w, 0);
+        settle();
+        QCOMPARE(counter.paints, 1);
+        QCOMPARE(ui(w).slider->sliderPosition(), 0);
+        QVERIFY(rec.addNext());
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(0));
+        QCOMPARE(ui(w).slider->sliderPosition(), 0);
+
+        show(w, rec.file.messageCount() - 1);
+        QVERIFY(rec.addNext());
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(7));
+
+        // A filtered view does not grow with the file.
+        auto *filtered = new FilteredTrace;
+        QVERIFY(filtered->append(1) && filtered->append(3));
+        w.view.reset(filtered);
+        w.page.reset();
+        show(w, 1);
+        QCOMPARE(page(w).currentPosition, quint64(1));
+        settle();
+        counter.paints = 0;
+        QVERIFY(rec.addNext());
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(1));
+        QCOMPARE(counter.paints, 0);
+
+        // reset() of the file binds it afresh: position 0, every message.
+        emit rec.file.reset();
+        QCOMPARE(page(w).currentPosition, quint64(0));
+        QVERIFY(dynamic_cast<IdenticalFilteredTrace *>(w.view.get()));
+        QCOMPARE(w.view->count(), quint64(9));
+    }
+
+    void hugeView()
+    {
+        const QString path = dir_.filePath(QStringLiteral("huge.trc"));
+        const auto messages = makeMessages(7);
+        QVERIFY(writeTrace(path, messages, true));
+        TraceFile file;
+        QVERIFY(file.open(path));
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraceFile(&file);
+        const quint64 count = quint64(1) << 40;
+        w.view.reset(new ModuloView(count, 7));
+        w.page.reset();
+
+        struct Jump
+        {
+            quint64 position;
+            int slider;
+        };
+        // 999 x p / (2^40 - 1), rounded up: 2^32 + 5 gives 4290672333699 /
+        // 1099511627775 = 3.9...
+        const Jump jumps[] = {{count - 1, 999}, {(quint64(1) << 32) + 5, 4}, {0, 0}};
+        for (const Jump &jump : jumps) {
+            show(w, jump.position);
+            grabArea(w);
+            QCOMPARE(page(w).currentPosition, jump.position);
+            QCOMPARE(ui(w).slider->sliderPosition(), jump.slider);
+            QVERIFY(page(w).hasCurrent());
+            for (unsigned k = 0; k < page(w).size(); ++k) {
+                const quint64 number = (jump.position - page(w).currentIndex + k) % 7;
+                QCOMPARE(page(w).messages[k]->words[0].word, messages[number].words[0].word);
+            }
+        }
+    }
+
+
+    // Renders under renders/ for a person to look at: every layout, with
+    // red and blue words, Cyrillic, the highlight, separators and the green
+    // after an unreadable message; and the empty viewer.
+    void looks()
+    {
+        std::vector<TraceMessage> messages;
+        WordRun a(1000);
+        a.cs(commandWord(5, false, 1, 3)).dw(0x1111).dw(0x2222).dw(0x3333).cs(statusWord(5), 40).mark();
+        messages.push_back(messageOf(a));
+        WordRun b(a.end() + 2000, true);
+        b.cs(commandWord(7, true, 2, 2)).cs(statusWord(7), 40).mark().dw(0xBEEF).dw(0xCAFE);
+        messages.push_back(messageOf(b, true));
+        WordRun mode(b.end() + 3000);
+        mode.cs(commandWord(9, true, 0, 2)).cs(statusWord(9, 0x400), 40).mark();
+        messages.push_back(messageOf(mode));
+        WordRun faulty(mode.end() + 500);
+        faulty.cs(commandWord(3, false, 4, 2))
+            .dw(0x0F0F)
+            .dw(0xF0F0)
+            .cs(statusWord(3), 40)
+            .mark()
+            .bits(WordRecord::PAR_ERR | WordRecord::WORD_ERROR);
+        messages.push_back(messageOf(faulty));
+        // Starts before the one above ends.
+        WordRun overlap(faulty.end() - 100, true);
+        overlap.cs(commandWord(4, false, 5, 1)).dw(0x4444).cs(statusWord(4), 40).mark();
+        messages.push_back(messageOf(overlap, true));
+        WordRun silent(overlap.end() + 5);
+        silent.cs(commandWord(6, true, 3, 4));
+        messages.push_back(messageOf(silent));
+        messages.push_back(messageOf(silent));
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("looks.trc")), messages));
+        QVERIFY(breakMessage(rec.path + QStringLiteral(".index"), 6));
+
+        Tracewin w(nullptr, nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_empty")));
+        w.setTraceFile(&rec.file);
+        for (int layout = 0; layout < 3; ++layout) {
+            // The paint area takes what the other columns leave.
+            w.resize(w.width() + w.layoutWidths[layout] + 12 - area(w)->width(), 760);
+            settle();
+            QVERIFY2(area(w)->width() >= w.layoutWidths[layout],
+                     qPrintable(QStringLiteral("%1 < %2").arg(area(w)->width()).arg(w.layoutWidths[layout])));
+            QCOMPARE(w.formatter->layout(), layout);
+            show(w, 2);
+            settle();
+            // The messages above fill the top although the one after the
+            // last drawn cannot be read; green only below.
+            const QImage image = grabArea(w);
+            QVERIFY(QColor(image.pixel(10, 2)) != kGreen);
+            if (layout > 0) // the narrowest layout's six messages overfill the area
+                QCOMPARE(QColor(image.pixel(10, image.height() - 2)), kGreen);
+            QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_layout%1").arg(layout), true));
+        }
+    }
+
+    void ctrlSBesideSaveAction()
+    {
+        g_warnings.clear();
+        g_previousHandler = qInstallMessageHandler(collectWarnings);
+        const QString path = dir_.filePath(QStringLiteral("ctrls.trc"));
+        QVERIFY(writeTrace(path, makeMessages(30), true));
+        TraceFile file;
+        QVERIFY(file.open(path));
+        {
+            QMainWindow main;
+            auto *save = new QAction(QStringLiteral("Сохранить"), &main);
+            save->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_S));
+            main.addAction(save);
+            QSignalSpy saved(save, &QAction::triggered);
+            auto *central = new QWidget;
+            auto *layout = new QVBoxLayout(central);
+            auto *first = new Tracewin(central, nullptr);
+            auto *second = new Tracewin(central, nullptr);
+            auto *elsewhere = new QLineEdit;
+            layout->addWidget(first);
+            layout->addWidget(second);
+            layout->addWidget(elsewhere);
+            main.setCentralWidget(central);
+            first->setTraceFile(&file);
+            second->setTraceFile(&file);
+            main.resize(900, 800);
+            main.show();
+            QApplication::setActiveWindow(&main);
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QSignalSpy firstEnd(ui(*first).scrollToEnd, &QToolButton::clicked);
+            QSignalSpy secondEnd(ui(*second).scrollToEnd, &QToolButton::clicked);
+
+            area(*first)->setFocus();
+            QTest::keyClick(area(*first), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(firstEnd.count(), 1);
+            QCOMPARE(secondEnd.count(), 0);
+            QCOMPARE(saved.count(), 0);
+            QCOMPARE(page(*first).currentPosition, quint64(29));
+
+            ui(*second).slider->setFocus();
+            QTest::keyClick(ui(*second).slider, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(firstEnd.count(), 1);
+            QCOMPARE(secondEnd.count(), 1);
+            QCOMPARE(saved.count(), 0);
+
+            elsewhere->setFocus();
+            QTest::keyClick(elsewhere, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(firstEnd.count(), 1);
+            QCOMPARE(secondEnd.count(), 1);
+            QCOMPARE(saved.count(), 1);
+        }
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestTracewin)
+#include "test_tracewin.moc"

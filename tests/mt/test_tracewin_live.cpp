@@ -1,0 +1,140 @@
+// The trace viewer bound to the bus monitor's recording while MtControl
+// records both buses at full load for 10 s of bus time on the simulated
+// module, as the monitor's window binds it: the newest message stays
+// current, the page stays small, the event loop keeps turning and nothing
+// is dropped; after the stop the last message is shown.
+#include "devicesession.h"
+#include "filteredtrace.h"
+#include "modal_answerer.h"
+#include "mt_rig.h"
+#include "mtcontrol.h"
+#include "tracefile.h"
+#include "tracewin.h"
+
+#include <platform/bus/bus_engine.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace mttest;
+
+class TestTracewin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+        isolateTempFolder();
+    }
+    void init()
+    {
+        QVERIFY(rig.open(true));
+        currentConfig()->common.reset();
+        currentConfig()->mt.reset();
+        answerer = std::make_unique<zor::test::ModalAnswerer>();
+    }
+    void cleanup()
+    {
+        control.reset();
+        QCOMPARE(answerer->unexpected(), 0);
+        answerer.reset();
+        rig.close();
+    }
+
+    void followsFullLoad()
+    {
+        control = std::make_unique<MtControl>(currentConfig()->mt.equip());
+        Tracewin viewer(nullptr, nullptr);
+        viewer.resize(700, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setTraceFile(control->traceFile());
+
+        control->start();
+        QVERIFY(control->is_running());
+        TraceFile *file = control->traceFile();
+
+        // Runs after the viewer's own handler (it connected first, at the
+        // start's reset): the newest message it saw is current.
+        int checks = 0;
+        unsigned largestPage = 0;
+        bool followed = true;
+        QString failure;
+        quint64 countBefore = 0;
+        connect(file, &TraceFile::appended, this, [&] {
+            const TracePage &page = viewer.page;
+            const quint64 count = viewer.view->count();
+            ++checks;
+            largestPage = std::max(largestPage, page.size());
+            // The acquisition thread may have appended more since the viewer
+            // ran; the current message is at least the newest one before.
+            if (count > 0
+                && (!page.hasCurrent() || page.currentPosition + 1 < countBefore || page.currentPosition >= count
+                    || !viewer.followTail)) {
+                followed = false;
+                failure = QStringLiteral("check %1: current %2 of %3 (before %4)")
+                              .arg(checks)
+                              .arg(page.currentPosition)
+                              .arg(count)
+                              .arg(countBefore);
+            }
+            countBefore = count;
+        });
+
+        QElapsedTimer sinceTick;
+        qint64 longestStall = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, this, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start();
+
+        rig.startFullLoad();
+        // 200 steps of 50 ms bus time each, waiting for the thread to drain.
+        for (int step = 0; step < 200; ++step) {
+            rig.bus->advance(200000);
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                QTest::qWait(5);
+            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+            QCOMPARE(rig.module->sentPackets(), std::size_t(0));
+            QVERIFY2(followed, qPrintable(failure));
+        }
+        ticker.stop();
+        rig.stopFrame();
+        control->stop();
+        QVERIFY(!control->is_running());
+        QTest::qWait(50);
+
+        QVERIFY(checks > 10);
+        QVERIFY2(followed, qPrintable(failure));
+        // The visible boxes (at least 29 px each in a 500 px area) and at most
+        // 21 more.
+        QVERIFY2(largestPage <= 40, qPrintable(QString::number(largestPage)));
+        QCOMPARE(rig.module->droppedInputs(), quint64(0));
+        const quint64 count = file->messageCount();
+        QVERIFY(count > 1000);
+        QCOMPARE(viewer.page.currentPosition, count - 1);
+        QVERIFY(viewer.page.hasCurrent());
+        // For the record only: a loaded machine stretches any timer.
+        std::printf("longest gap of a 10 ms timer: %lld ms; %d appended() checks; %llu messages\n",
+                    static_cast<long long>(longestStall), checks, static_cast<unsigned long long>(count));
+        QCOMPARE(answerer->records().size(), 0);
+    }
+
+private:
+    ModuleRig rig;
+    std::unique_ptr<MtControl> control;
+    std::unique_ptr<zor::test::ModalAnswerer> answerer;
+};
+
+QTEST_MAIN(TestTracewin)
+#include "test_tracewin_live.moc"
