@@ -87,10 +87,6 @@ void TestRtWindowLook::window()
     w->form()->tabWidget->setCurrentIndex(tab);
     QVERIFY(w->form()->tabWidget->isEnabled());
     QVERIFY(saveRender(w, QStringLiteral("rt_window_tab%1").arg(tab)));
-    // The transmission and coding editors of the widget library ask for
-    // less room than their texts take; at the window's first size they are
-    // still cut off on the words tab.
-    QEXPECT_FAIL("words", "word editors under-report their size", Continue);
     QCOMPARE(clippedTexts(w), QStringList());
 }
 

@@ -239,6 +239,11 @@ void RtWindow::showEvent(QShowEvent *event)
 
 void RtWindow::fitSubWindow()
 {
+    // The words page raises its own minimum to what its editors take, but
+    // only once its layout runs; hidden behind the first tab it would not
+    // run before the window is fitted.
+    ui->rw_tab->ensurePolished();
+    ui->rw_tab->layout()->activate();
     SDWindow::fitSubWindow();
     // Inside its sub-window the window is no top-level widget, so its layout
     // does not raise it to the size the editors need: the sub-window does.
