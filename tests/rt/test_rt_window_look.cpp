@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using namespace rt_test;
@@ -88,6 +90,14 @@ void TestRtWindowLook::window()
     QVERIFY(w->form()->tabWidget->isEnabled());
     QVERIFY(saveRender(w, QStringLiteral("rt_window_tab%1").arg(tab)));
     QCOMPARE(clippedTexts(w), QStringList());
+    // Every item of the tree, the long mode-code names too, shows whole.
+    QTreeWidget *tree = w->form()->treeWidget;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const QRect shown = tree->visualItemRect(*it);
+        QVERIFY2(shown.right() < tree->viewport()->width()
+                     && shown.width() > tree->fontMetrics().horizontalAdvance((*it)->text(0)),
+                 qPrintable((*it)->text(0)));
+    }
 }
 
 void TestRtWindowLook::dialog_data()

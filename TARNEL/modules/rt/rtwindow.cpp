@@ -17,6 +17,10 @@
 #include <QIntValidator>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <typeinfo>
@@ -247,8 +251,36 @@ void RtWindow::fitSubWindow()
     SDWindow::fitSubWindow();
     // Inside its sub-window the window is no top-level widget, so its layout
     // does not raise it to the size the editors need: the sub-window does.
-    if (QMdiSubWindow *sub = subWindow())
-        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr)
+        return;
+    // Mode-code names are long: the tree's pane opens wide enough to show
+    // them whole, the window growing by what the pane lacks.
+    sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    const int lack = treeTextWidth() - ui->treeWidget->width();
+    if (lack <= 0)
+        return;
+    ui->layoutWidget->setMinimumWidth(ui->layoutWidget->width() + lack);
+    ui->splitter->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+}
+
+int RtWindow::treeTextWidth() const
+{
+    const QTreeWidget *tree = ui->treeWidget;
+    const QFontMetrics fm = tree->fontMetrics();
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it != nullptr; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem *p = (*it)->parent(); p != nullptr; p = p->parent())
+            ++depth;
+        widest = qMax(widest, fm.horizontalAdvance((*it)->text(0)) + (depth + 1) * tree->indentation());
+    }
+    // The item's text margins, the frame and room for the vertical scroll bar.
+    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 2;
+    return widest + textMargins + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
 }
 
 void RtWindow::connectBottomPanel()

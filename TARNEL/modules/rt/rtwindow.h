@@ -109,6 +109,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Width the tree needs to show every item's text whole.
+    int treeTextWidth() const;
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
     MCTreeWidgetItem *takeReservedItems(int section);
     void putBackReservedItems(int section, MCTreeWidgetItem *holder);
