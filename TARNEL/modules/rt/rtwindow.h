@@ -17,7 +17,6 @@ class MCTreeWidgetItem;
 class Ui_RtWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
-class StdSlots;
 struct WordBuffer;
 
 namespace zor::device {
@@ -157,7 +156,6 @@ private:
     bool *legalFlags = nullptr;
     bool swEditing = false;
     bool sizedWhenShown_ = false;
-    StdSlots *stdSlots = nullptr;
 };
 
 // The terminal equipment's window factory and deleter.
