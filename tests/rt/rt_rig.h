@@ -50,7 +50,7 @@ std::shared_ptr<zorsim::Module> module();
 
 // A terminal added to the current configuration (not yet given a control).
 zor::device::RtConfig *addTerminal(unsigned rt);
-// Builds the terminal's control (and stand-in window) through its equipment.
+// Builds the terminal's control and window through its equipment.
 RtControl *createControl(zor::device::RtConfig *rt);
 
 // A response appended to the table: the status word sent after an 8-tick

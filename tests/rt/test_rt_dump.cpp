@@ -5,6 +5,7 @@
 #include "dlgdumprange.h"
 #include "modal_answerer.h"
 #include "rt_rig.h"
+#include "SDWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,7 +247,8 @@ void TestRtDump::folderThatCannotTakeTheFile()
             .match(text)
             .hasMatch(),
         qPrintable(text));
-    QVERIFY(answerer.records().at(0).parent.isNull());
+    // The terminal window handed itself to the control.
+    QCOMPARE(answerer.records().at(0).parent.data(), static_cast<QWidget *>(control->config()->equip()->window()));
     QVERIFY(QDir::setCurrent(folder_.path()));
 }
 

@@ -8,6 +8,7 @@
 #include "modal_answerer.h"
 #include "ringdelivery.h"
 #include "rt_rig.h"
+#include "SDWindow.h"
 
 #include <QtTest>
 
@@ -53,8 +54,9 @@ private slots:
     void reloadZeroesAndFreesTheOldBlocks();
 
 private:
-    // Expects exactly one box, "Error" with the text, and the terminal not
-    // loaded.
+    // Expects exactly one box, "Error" with the text, parented to parent (by
+    // default the terminal window that the equipment built), and the terminal
+    // not loaded.
     void expectFailure(RtControl *control, const zor::test::ModalAnswerer &answerer, const QString &text,
                        QWidget *parent = nullptr);
 };
@@ -68,7 +70,9 @@ void TestRtLoadFaults::expectFailure(RtControl *control, const zor::test::ModalA
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.parent.data(), parent);
+    QWidget *expected = parent != nullptr ? parent : control->config()->equip()->window();
+    QVERIFY(expected != nullptr);
+    QCOMPARE(box.parent.data(), expected);
     QVERIFY(!control->is_loaded());
 }
 

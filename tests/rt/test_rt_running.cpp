@@ -3,6 +3,7 @@
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "rt_rig.h"
+#include "SDWindow.h"
 
 #include <libzor/karzor_selftest.h>
 
@@ -148,7 +149,8 @@ void TestRtRunning::stopFailsAndTheTerminalStaysRunning()
     control->stop();
     QCOMPARE(answerer.records().size(), 1);
     QCOMPARE(answerer.records().at(0).text, text);
-    QVERIFY(answerer.records().at(0).parent.isNull());
+    // The terminal window handed itself to the control.
+    QCOMPARE(answerer.records().at(0).parent.data(), static_cast<QWidget *>(control->config()->equip()->window()));
     QVERIFY(control->is_running());
     QCOMPARE(rtena(), 0x220u);
 

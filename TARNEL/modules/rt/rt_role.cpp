@@ -1,7 +1,7 @@
 #include "rt_role.h"
 
-#include "SDWindow.h"
 #include "rtcontrol.h"
+#include "rtwindow.h"
 
 void installRtRole()
 {
@@ -11,8 +11,9 @@ void installRtRole()
         return asHControl(createRtControl(&control, equip));
     };
     f.destroy_control = [](zor::core::IHControl *control) { destroyRtControl(static_cast<RtControl *>(control)); };
-    if (f.create_window == nullptr) {
-        f.create_window = [](zor::core::ISDEquip *equip) { return new zor::core::SDWindow(equip); };
-        f.destroy_window = [](zor::core::SDWindow *window) { delete window; };
-    }
+    f.create_window = [](zor::core::ISDEquip *equip) -> zor::core::SDWindow * {
+        RtWindow *window = nullptr;
+        return asSDWindow(createRtWindow(equip, &window));
+    };
+    f.destroy_window = [](zor::core::SDWindow *window) { destroyRtWindow(static_cast<RtWindow *>(window)); };
 }

@@ -1,0 +1,365 @@
+#include "rtwindow.h"
+
+#include "codepage.h"
+#include "common_config.h"
+#include "config.h"
+#include "deviceactionblock.h"
+#include "devicesession.h"
+#include "dlgdumprange.h"
+#include "navtreeitems.h"
+#include "panelforms.h"
+#include "rt_config.h"
+#include "ui_rtwindow.h"
+#include "wordbuffer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QIntValidator>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <typeinfo>
+
+static void initRtWindowResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(rtwindow);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QString RtWindow::terminalTitle(unsigned address)
+{
+    return tr("ОУ %1").arg(address);
+}
+
+RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
+{
+    initRtWindowResources();
+    legalFlagCount = 32;
+    ui = new Ui_RtWindow;
+    topUi = new Ui_TopPanel;
+    bottomUi = new Ui_BottomPanel;
+
+    const zor::device::CommonConfig &common = currentConfig()->common;
+    commonMcDis = common.mc_dis;
+    commonBrcstDis = common.rt_brcst_dis;
+    currentItem = nullptr;
+
+    rtItem = new QTreeWidgetItem;
+    rxSection = new SATreeWidgetItem(rtItem, {tr("Прием")});
+    rxAddItem = new QTreeWidgetItem(rxSection, {tr("Добавить...")});
+    txSection = new SATreeWidgetItem(rtItem, {tr("Передача")});
+    txAddItem = new QTreeWidgetItem(txSection, {tr("Добавить...")});
+    mc00Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 0")});
+    mc00AddItem = new QTreeWidgetItem(mc00Section, {tr("Добавить...")});
+    mc31Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 31")});
+    mc31AddItem = new QTreeWidgetItem(mc31Section, {tr("Добавить...")});
+
+    ui->setupUi(this);
+    topUi->setupUi(ui->topPanel);
+    bottomUi->setupUi(ui->bottomPanel);
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--dump")))
+        connect(bottomUi->btnDump, &QPushButton::clicked, this, &RtWindow::showDumpRangeDlg);
+    else
+        bottomUi->btnDump->hide();
+
+    ui->wgPwEdit->rt_mode();
+    ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeLimited);
+    ui->splitter->setStretchFactor(1, 4);
+
+    rtEquip = dynamic_cast<RtEquip *>(e);
+    if (rtEquip == nullptr) {
+        delete rtItem; // not yet in the tree
+        delete bottomUi;
+        delete topUi;
+        delete ui;
+        throw std::bad_cast();
+    }
+    rtConfig = rtEquip->cfg();
+    rtControl = rtEquip->ctl();
+
+    const QString title = terminalTitle(rtConfig->rt_number());
+    setWindowTitle(title);
+    rtItem->setText(0, title);
+    ui->treeWidget->addTopLevelItem(rtItem);
+
+    cbDiffer0031Toggled(rtConfig->differ00and31mc);
+    ui->cbDiffer0031->setChecked(rtConfig->differ00and31mc);
+    topUi->comstart_cb->setChecked(rtConfig->common_start);
+    topUi->rtnr_edt->setValue(rtConfig->rt_number());
+
+    connect(ui->treeWidget, &QTreeWidget::itemDoubleClicked, this, &RtWindow::navItemDoubleClicked);
+    connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, &RtWindow::currentItemChanged);
+    connect(ui->btnAdd, &QPushButton::clicked, this, &RtWindow::btnAddClicked);
+    connect(ui->btnConfAll, &QPushButton::clicked, this, &RtWindow::btnConfAllClicked);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &RtWindow::btnDeleteClicked);
+    connect(ui->cbDiffer0031, &QCheckBox::toggled, this, &RtWindow::cbDiffer0031Toggled);
+    connect(ui->btnEditSW, &QToolButton::clicked, this, qOverload<bool>(&RtWindow::editSW));
+    connect(topUi->rtnr_edt, &Num5BitEdit::valueEdited, this, &RtWindow::rtNumChanged);
+    connect(topUi->comstart_cb, &QCheckBox::stateChanged, this, &RtWindow::comstartStateChanged);
+    connect(&currentConfig()->common, &zor::core::ICComHelper::was_saved, this, &RtWindow::updateGUI);
+
+    connect(ui->com_illegal_cb, &QCheckBox::toggled, this, &RtWindow::ci_toggled);
+    connect(ui->sw_dis_cb, &QCheckBox::toggled, this, &RtWindow::sw_dis_toggled);
+    connect(ui->wrong_ch_cb, &QCheckBox::toggled, this, &RtWindow::wrong_ch_toggled);
+    connect(ui->n_swb_sav_cb, &QCheckBox::toggled, this, &RtWindow::n_swb_sav_toggled);
+    connect(ui->dbca_cb, &QCheckBox::toggled, this, &RtWindow::dbca_toggled);
+    connect(ui->lcmd_dw_cb, &QCheckBox::toggled, this, &RtWindow::lcmd_dw_toggled);
+    connect(ui->dbca_bcstart_cb, &QCheckBox::toggled, this, &RtWindow::dbca_bcstart_toggled);
+    connect(ui->wa_cb, &QCheckBox::toggled, this, &RtWindow::wa_toggled);
+    connect(ui->brwarx_cb, &QCheckBox::toggled, this, &RtWindow::brwarx_toggled);
+    connect(ui->rb_WC_exactly, &QRadioButton::toggled, ui->le_WC_exactly, &QWidget::setEnabled);
+    connect(ui->rb_WC_from, &QRadioButton::toggled, ui->le_WC_from, &QWidget::setEnabled);
+    connect(ui->rb_WC_from, &QRadioButton::toggled, ui->le_WC_to, &QWidget::setEnabled);
+    connect(ui->rb_WC_given, &QRadioButton::toggled, ui->bt_WC_set, &QWidget::setEnabled);
+    connect(ui->dw_cou_cb, &QCheckBox::toggled, this, &RtWindow::dw_cou_cb_toggled);
+    connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &RtWindow::dw_cou_ne_changed);
+    connect(ui->dw_cou_ne, &Num5BitEdit::editingFinished, this, &RtWindow::dw_cou_edFin);
+    connect(ui->hexEditor, &HexEditor::editingFinished, this, &RtWindow::editingFinished);
+
+    // The terminal's own pause and timeout stay as stored (a save keeps them);
+    // the window shows the values in force and the flags, and the operator
+    // changes neither here.
+    ui->min_pqnr_cb->setEnabled(false);
+    ui->resp_tout_cb->setEnabled(false);
+    m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;
+    respTout = rtConfig->resp_tout_common ? std::uint32_t(common.resp_tout) : std::uint32_t(rtConfig->resp_tout);
+    ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
+    ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
+    ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
+    ui->resp_tout_sb->setValue(int(respTout));
+    ui->pause_set_sb->setValue(double(rtConfig->resp_pause) * 0.25);
+
+    connect(ui->pause_set_btn, &QPushButton::clicked, this, &RtWindow::pause_set_btn_clicked);
+    connect(ui->bt_WC_set, &QPushButton::clicked, this, &RtWindow::restoreNPad);
+
+    auto *validator = new QIntValidator(1, 32, this);
+    ui->le_WC_exactly->setValidator(validator);
+    ui->le_WC_from->setValidator(validator);
+    ui->le_WC_to->setValidator(validator);
+
+    connect(ui->le_WC_exactly, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
+    connect(ui->le_WC_from, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
+    connect(ui->le_WC_to, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
+    connect(ui->rb_WC_any, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
+    connect(ui->rb_WC_exactly, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
+    connect(ui->rb_WC_from, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
+    connect(ui->rb_WC_given, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
+
+    rtItem->setExpanded(true);
+    for (int i = 0; i < rtItem->childCount(); ++i)
+        rtItem->child(i)->setExpanded(true);
+
+    addResponseItems(1, rtConfig->responsies);
+    addResponseItems(2, rtConfig->mc00responsies);
+    if (!rtConfig->differ00and31mc)
+        mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
+    if (rtConfig->mc31responsies != nullptr)
+        addResponseItems(3, *rtConfig->mc31responsies);
+
+    legalFlags = new bool[legalFlagCount]();
+
+    connect(ui->hexEditor, &HexEditor::wordClick, this, &RtWindow::wordClick);
+    connect(ui->hexEditor, &HexEditor::focusChanged, this, &RtWindow::he_focus_changed);
+    connect(ui->codDataEdit, &CodDataEdit::valueChanged, this, &RtWindow::codDataChanged);
+    connect(ui->wgPwEdit, &WgPwEdit::valueChanged, this, &RtWindow::wgPwChanged);
+    connect(ui->editSW, &HexWordEdit::getFocus, this, &RtWindow::editSW_got_focus);
+    connect(ui->editSW, &HexWordEdit::looseFocus, this, &RtWindow::editSW_loose_focus);
+    connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited));
+    connect(ui->btnResetCode, &QPushButton::clicked, this, &RtWindow::btnResetCodeClicked);
+
+    ui->editSW->setStyleSheet(QStringLiteral("QLineEdit#editSW{color:blue}"));
+    // The style draws group titles bold but gives them the width of the plain
+    // text: without a bold font of its own the title loses its last letters.
+    // Its children keep the plain font.
+    QFont titleFont = ui->legal_table_gb->font();
+    titleFont.setBold(true);
+    ui->legal_table_gb->setFont(titleFont);
+    QFont plain = titleFont;
+    plain.setBold(false);
+    for (QWidget *child : ui->legal_table_gb->findChildren<QWidget *>())
+        child->setFont(plain);
+
+    connectBottomPanel();
+
+    bottomUi->btnStop->setEnabled(false);
+    ui->dw_cou_ne->setMaxValue(62);
+
+    rtConfig->set_modified(false);
+
+    connect(rtConfig, &zor::core::IConfig::modified_changed, this, &RtWindow::modified_changed);
+    if (rtControl != nullptr) {
+        connect(rtControl, &zor::core::IHControl::loaded_changed, this, &RtWindow::loaded_changed);
+        connect(rtControl, &zor::core::IHControl::running_changed, this,
+                [this](bool running) { onRunningChanged(running); });
+        rtControl->setWindow(this);
+    } else {
+        std::printf("ERROR: No RT control!\n");
+    }
+
+    fitSubWindow();
+
+    for (int section = 0; section < 4; ++section)
+        sortSection(section);
+
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->bselWgPw->setChecked(true);
+    connect(ui->bselCodData, &QPushButton::toggled, this,
+            [this](bool on) { ui->stackedWidget->setCurrentIndex(on ? 1 : 0); });
+}
+
+RtWindow::~RtWindow()
+{
+    // The configuration belongs to the device session: a window torn down
+    // before a new file replaces it must leave it whole, or a failed open
+    // would rebuild the windows on a configuration without its responses.
+    ui->hexEditor->setBuffer(nullptr, 0);
+    delete[] legalFlags;
+    delete bottomUi;
+    delete topUi;
+    delete ui;
+    qDeleteAll(he_data);
+    he_data.clear();
+}
+
+void RtWindow::showEvent(QShowEvent *event)
+{
+    SDWindow::showEvent(event);
+    if (sizedWhenShown_)
+        return;
+    sizedWhenShown_ = true;
+    // Only once polished for the screen do the editors know their texts'
+    // size; fitted before, the window would open too low.
+    fitSubWindow();
+}
+
+void RtWindow::fitSubWindow()
+{
+    // The words page raises its own minimum to what its editors take, but
+    // only once its layout runs; hidden behind the first tab it would not
+    // run before the window is fitted.
+    ui->rw_tab->ensurePolished();
+    ui->rw_tab->layout()->activate();
+    SDWindow::fitSubWindow();
+    // Inside its sub-window the window is no top-level widget, so its layout
+    // does not raise it to the size the editors need: the sub-window does.
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr)
+        return;
+    // Mode-code names are long: the tree's pane opens wide enough to show
+    // them whole, the window growing by what the pane lacks.
+    sub->resize(sub->size().expandedTo(sub->sizeHint()));
+    const int lack = treeTextWidth() - ui->treeWidget->width();
+    if (lack <= 0)
+        return;
+    ui->layoutWidget->setMinimumWidth(ui->layoutWidget->width() + lack);
+    ui->splitter->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+}
+
+int RtWindow::treeTextWidth() const
+{
+    const QTreeWidget *tree = ui->treeWidget;
+    const QFontMetrics fm = tree->fontMetrics();
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it != nullptr; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem *p = (*it)->parent(); p != nullptr; p = p->parent())
+            ++depth;
+        widest = qMax(widest, fm.horizontalAdvance((*it)->text(0)) + (depth + 1) * tree->indentation());
+    }
+    // The item's text margins, the frame and room for the vertical scroll bar.
+    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 2;
+    return widest + textMargins + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
+}
+
+void RtWindow::connectBottomPanel()
+{
+    // The buttons act on the device tree's current row, as the tool bar does.
+    if (zor::gui::DeviceActionBlock *actions = zor::gui::deviceActionBlock) {
+        connect(bottomUi->btnLoad, &QPushButton::clicked, actions->acLoad, &QAction::trigger);
+        connect(bottomUi->btnStart, &QPushButton::clicked, actions->acStart, &QAction::trigger);
+        connect(bottomUi->btnStop, &QPushButton::clicked, actions->acStop, &QAction::trigger);
+    }
+    connect(bottomUi->btnHide, &QPushButton::clicked, this, [this] {
+        if (QMdiSubWindow *sub = subWindow())
+            sub->hide();
+        else
+            hide();
+    });
+}
+
+void RtWindow::onRunningChanged(bool running)
+{
+    bottomUi->btnStart->setEnabled(!running);
+    bottomUi->btnStop->setEnabled(running);
+}
+
+QTreeWidgetItem *RtWindow::sectionItem(int index) const
+{
+    switch (index) {
+    case 0:
+        return rxSection;
+    case 1:
+        return txSection;
+    case 2:
+        return mc00Section;
+    case 3:
+        return mc31Section;
+    default:
+        return nullptr;
+    }
+}
+
+void RtWindow::showError(const rt_exception &e)
+{
+    QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+}
+
+void RtWindow::showDumpRangeDlg()
+{
+    if (rtControl == nullptr)
+        return;
+    if (!rtControl->is_loaded()
+        && QMessageBox::warning(this, QStringLiteral("Warning"),
+                                tr("Конфигурация выбранного ОУ не загружена.\nПродолжить?"),
+                                QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::No)
+        return;
+    auto *dlg = new DlgDumpRange(this, 0x480000, 0x4FFFFF);
+    if (dlg->exec() == QDialog::Accepted) {
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+        dlg->getRange(start, end);
+        rtControl->dump(start, end, dlg->isOverall());
+    }
+    delete dlg;
+}
+
+RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)
+{
+    auto *window = new RtWindow(equip);
+    if (out != nullptr)
+        *out = window;
+    return window;
+}
+
+void destroyRtWindow(RtWindow *window)
+{
+    delete window;
+}
+
+zor::core::SDWindow *asSDWindow(RtWindow *window)
+{
+    return window;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "ISDEquip.h"
+#include "SDWindow.h"
+#include "dlgnewnavitem.h"
+#include "rt_exception.h"
+#include "rtcontrol.h"
+
+#include <QMap>
+
+#include <cstdint>
+
+class QCheckBox;
+class QTreeWidgetItem;
+class SATreeWidgetItem;
+class MCTreeWidgetItem;
+class Ui_RtWindow;
+class Ui_TopPanel;
+class Ui_BottomPanel;
+struct WordBuffer;
+
+namespace zor::device {
+class RtConfig;
+class RtResponse;
+class RtResponseTable;
+} // namespace zor::device
+
+// The editing window of one simulated remote terminal: the tree of its
+// responses (receive and transmit subaddresses, mode codes of subaddress 0
+// and of subaddress 31) on the left, the editors of the selected response on
+// the right, between the role windows' status and button strips.
+class RtWindow : public zor::core::SDWindow
+{
+    Q_OBJECT
+public:
+    // Throws std::bad_cast when the equipment is not a remote terminal's.
+    explicit RtWindow(zor::core::ISDEquip *e);
+    ~RtWindow() override;
+
+    void fitSubWindow() override;
+
+    Ui_RtWindow *form() const { return ui; }
+    Ui_TopPanel *topForm() const { return topUi; }
+    Ui_BottomPanel *bottomForm() const { return bottomUi; }
+    zor::device::RtConfig *config() const { return rtConfig; }
+    RtControl *control() const { return rtControl; }
+    bool modeCommandsDisabled() const { return commonMcDis; }
+
+    QTreeWidgetItem *terminalItem() const { return rtItem; }
+    // Section 0 receive, 1 transmit, 2 mode codes of subaddress 0 (and 31
+    // while the sets are not separate), 3 mode codes of subaddress 31.
+    QTreeWidgetItem *sectionItem(int index) const;
+    // The data words the hexadecimal editor shows for a response item.
+    WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }
+
+    // The configuration's response of an entry tag, searched in the table of
+    // item's section (null item: the current one).  Throws rt_exception.
+    zor::device::RtResponse *findResponse(std::uint16_t tag, QTreeWidgetItem *item = nullptr);
+
+public slots:
+    void rtNumChanged(int n);
+    void editSW(bool on);
+    void addNavItem(QTreeWidgetItem *item, int column);
+    void doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status);
+    void btnAddClicked();
+    void btnConfAllClicked();
+    void btnDeleteClicked();
+    void cbDiffer0031Toggled(bool on);
+    void updateGUI();
+    void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void ci_toggled(bool on);
+    void sw_dis_toggled(bool on);
+    void wrong_ch_toggled(bool on);
+    void n_swb_sav_toggled(bool on);
+    void dbca_bcstart_toggled(bool on);
+    void dbca_toggled(bool on);
+    void enable_rt_des_widgets();
+    void lcmd_dw_toggled(bool on);
+    void wa_toggled(bool on);
+    void brwarx_toggled(bool on);
+    void navItemDoubleClicked(QTreeWidgetItem *item, int column);
+    void dw_cou_cb_toggled(bool on);
+    void comstartStateChanged(int state);
+    void cfg_loaded(bool loaded);
+    void comCfgToggled(bool on, QCheckBox *box);
+    void dw_cou_ne_changed(int n);
+    void dw_cou_edFin();
+    void restoreNPad();
+    void nPadChanged();
+    void editingFinished();
+    void ltrb_toggled(bool on);
+    void wordClick(size_t word, int x, int y);
+    void he_focus_changed(bool focused);
+    void codDataChanged(uint value);
+    void wgPwChanged(uint value);
+    void btnResetCodeClicked();
+    void editSW_got_focus();
+    void editSW_loose_focus();
+    void editSWvalueEdited(qlonglong value);
+    void editSWvalueEdited(const QString &text);
+    void config_state_changed();
+    void pause_set_btn_clicked();
+    void showDumpRangeDlg();
+    void modified_changed(bool modified);
+    void loaded_changed(bool loaded);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Width the tree needs to show every item's text whole.
+    int treeTextWidth() const;
+    void addResponseItems(int section, const zor::device::RtResponseTable &table);
+    MCTreeWidgetItem *takeReservedItems(int section);
+    void putBackReservedItems(int section, MCTreeWidgetItem *holder);
+    void renumberResponses(unsigned oldAddress, unsigned newAddress);
+    // Sorts a section and gives it a new add item as its last child.
+    void sortSection(int section);
+    // The table that holds the responses of a section (null: none yet).
+    zor::device::RtResponseTable *sectionTable(int section) const;
+    // "ОУ n": the window title and the terminal item's text.
+    static QString terminalTitle(unsigned address);
+    // "rt-tx-sa-code name" of a mode-code response item.
+    static QString modeCodeText(std::uint16_t tag);
+    static WordBuffer *makeWordBuffer(const zor::device::RtResponse &response);
+    void showError(const rt_exception &e);
+    void connectBottomPanel();
+    void onRunningChanged(bool running);
+
+    int legalFlagCount = 32;
+    Ui_RtWindow *ui = nullptr;
+    Ui_TopPanel *topUi = nullptr;
+    Ui_BottomPanel *bottomUi = nullptr;
+    zor::device::RtConfig *rtConfig = nullptr;
+    RtControl *rtControl = nullptr;
+    RtEquip *rtEquip = nullptr;
+    bool commonMcDis = false;
+    bool commonBrcstDis = false;
+    QTreeWidgetItem *currentItem = nullptr;
+    QTreeWidgetItem *rtItem = nullptr;
+    SATreeWidgetItem *rxSection = nullptr;
+    QTreeWidgetItem *rxAddItem = nullptr;
+    SATreeWidgetItem *txSection = nullptr;
+    QTreeWidgetItem *txAddItem = nullptr;
+    MCTreeWidgetItem *mc00Section = nullptr;
+    QTreeWidgetItem *mc00AddItem = nullptr;
+    MCTreeWidgetItem *mc31Section = nullptr;
+    QTreeWidgetItem *mc31AddItem = nullptr;
+    bool dwCountEdited = false;
+    int comboIndex = -1;
+    std::uint32_t m_min_pqnr = 0;
+    std::uint32_t respTout = 0;
+    QMap<QTreeWidgetItem *, WordBuffer *> he_data;
+    QWidget *wcNumPad = nullptr;
+    std::uint32_t legalSetValue = 0;
+    bool *legalFlags = nullptr;
+    bool swEditing = false;
+    bool sizedWhenShown_ = false;
+};
+
+// The terminal equipment's window factory and deleter.
+RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out);
+void destroyRtWindow(RtWindow *window);
+zor::core::SDWindow *asSDWindow(RtWindow *window);

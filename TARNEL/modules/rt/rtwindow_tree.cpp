@@ -1,0 +1,351 @@
+// The response tree of the terminal window: building it from the
+// configuration, finding an item's response, sorting, renumbering the
+// terminal and following the common settings.
+#include "rtwindow.h"
+
+#include "codepage.h"
+#include "common_config.h"
+#include "config.h"
+#include "devicesession.h"
+#include "gost/command_word.h"
+#include "gost/mode_codes.h"
+#include "navtreeitems.h"
+#include "panelforms.h"
+#include "rt_config.h"
+#include "ui_rtwindow.h"
+#include "wordbuffer.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cstdio>
+
+using zor::device::RtResponse;
+using zor::device::RtResponseTable;
+
+namespace {
+
+bool isDefinedModeCode(std::uint16_t tag)
+{
+    const gost::ModeCodeInfo *info = gost::find_mode_code(tagCode(tag));
+    return info != nullptr && info->tr == tagTx(tag);
+}
+
+} // namespace
+
+QString RtWindow::modeCodeText(std::uint16_t tag)
+{
+    return QStringLiteral("%1-%2-%3-%4 %5")
+        .arg(tagAddress(tag))
+        .arg(tagTx(tag))
+        .arg(tagSubaddress(tag))
+        .arg(tagCode(tag))
+        .arg(DlgNewNavItem::modeCodeName(tag));
+}
+
+WordBuffer *RtWindow::makeWordBuffer(const RtResponse &response)
+{
+    auto *buffer = new WordBuffer;
+    buffer->words.reserve(response.datawords.size());
+    for (const zor::device::wgword &w : response.datawords)
+        buffer->words.push_back(ushort(w.co_da & 0xFFFFu));
+    return buffer;
+}
+
+RtResponseTable *RtWindow::sectionTable(int section) const
+{
+    switch (section) {
+    case 0:
+    case 1:
+        return &rtConfig->responsies;
+    case 2:
+        return &rtConfig->mc00responsies;
+    case 3:
+        return rtConfig->mc31responsies;
+    default:
+        return nullptr;
+    }
+}
+
+RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
+{
+    if (item == nullptr)
+        item = currentItem;
+    if (item == nullptr)
+        throw rt_exception(QStringLiteral("no current item selected"));
+    QTreeWidgetItem *parent = item->parent();
+    if (parent == nullptr || parent == rtItem)
+        throw rt_exception(QStringLiteral("no parent found"));
+    // A subaddress-0 or -31 response made while mode commands were off and a
+    // mode-code-0 response of the same direction share a tag: searched over
+    // every table, the mode-code item would edit the subaddress response.
+    if (RtResponseTable *table = sectionTable(rtItem->indexOfChild(parent))) {
+        for (RtResponse *r : table->data)
+            if (r->entry_tag == tag)
+                return r;
+    }
+    std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
+    throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
+}
+
+void RtWindow::addResponseItems(int section, const RtResponseTable &table)
+{
+    for (const RtResponse *e : table.data) {
+        const RtResponse copy = *e;
+        const std::uint16_t tag = copy.entry_tag;
+        QTreeWidgetItem *item = nullptr;
+        if (section <= 1) {
+            QTreeWidgetItem *target = tagTx(tag) ? txSection : rxSection;
+            item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
+            target->insertChild(target->childCount() - 1, item);
+        } else {
+            QTreeWidgetItem *target = section == 2 ? mc00Section : mc31Section;
+            item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
+            target->insertChild(target->childCount() - 1, item);
+            if (section == 3 && !rtConfig->differ00and31mc)
+                mc31Section->setHidden(true);
+        }
+        item->setToolTip(0, item->text(0));
+        item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
+        std::printf("%04Xh) rt  = %d\n", tag, int(tagAddress(tag)));
+        std::printf("%04Xh) tx  = %d\n", tag, int(tagTx(tag)));
+        std::printf("%04Xh) sa  = %d\n", tag, int(tagSubaddress(tag)));
+        std::printf("%04Xh) ndw = %d\n", tag, int(tagCode(tag)));
+        he_data.insert(item, makeWordBuffer(copy));
+    }
+    updateGUI();
+}
+
+MCTreeWidgetItem *RtWindow::takeReservedItems(int section)
+{
+    auto *holder = new MCTreeWidgetItem;
+    QTreeWidgetItem *endpoint = sectionItem(section);
+    std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
+    int i = 0;
+    while (i < endpoint->childCount()) {
+        if (isDefinedModeCode(navItemTag(endpoint->child(i))))
+            ++i;
+        else
+            holder->addChild(endpoint->takeChild(i));
+    }
+    return holder;
+}
+
+void RtWindow::putBackReservedItems(int section, MCTreeWidgetItem *holder)
+{
+    QTreeWidgetItem *endpoint = sectionItem(section);
+    std::printf("reserved->childCount() = %d\n", holder->childCount());
+    while (holder->childCount() > 0) {
+        QTreeWidgetItem *item = holder->takeChild(0);
+        endpoint->addChild(item);
+        std::printf("move back %d\n", int(tagCode(navItemTag(item))));
+    }
+    delete holder;
+}
+
+void RtWindow::sortSection(int section)
+{
+    QTreeWidgetItem *endpoint = sectionItem(section);
+    QTreeWidgetItem *&addItem = section == 0   ? rxAddItem
+                                : section == 1 ? txAddItem
+                                : section == 2 ? mc00AddItem
+                                               : mc31AddItem;
+    delete addItem;
+    endpoint->sortChildren(0, Qt::AscendingOrder);
+    if (section >= 2) {
+        MCTreeWidgetItem *holder = takeReservedItems(section);
+        // The holder is in no tree, where sortChildren does nothing.
+        QList<QTreeWidgetItem *> reserved = holder->takeChildren();
+        std::stable_sort(reserved.begin(), reserved.end(),
+                         [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return *a < *b; });
+        holder->addChildren(reserved);
+        putBackReservedItems(section, holder);
+    }
+    addItem = new QTreeWidgetItem(endpoint, {tr("Добавить...")});
+}
+
+void RtWindow::updateGUI()
+{
+    const zor::device::CommonConfig &common = currentConfig()->common;
+    commonMcDis = common.mc_dis;
+    ui->cbDiffer0031->setEnabled(!commonMcDis);
+    commonBrcstDis = common.rt_brcst_dis;
+
+    m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;
+    ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
+    respTout = rtConfig->resp_tout_common ? std::uint32_t(common.resp_tout) : std::uint32_t(rtConfig->resp_tout);
+    ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
+    ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
+    ui->resp_tout_sb->setValue(int(respTout));
+
+    std::printf("mc_dis_state = %d\n", int(commonMcDis));
+    mc00Section->setHidden(commonMcDis);
+    if (rtConfig->differ00and31mc) {
+        mc31Section->setHidden(commonMcDis);
+        std::printf("DIFFER MC0n31\n");
+    }
+    for (QTreeWidgetItem *section :
+         {static_cast<QTreeWidgetItem *>(rxSection), static_cast<QTreeWidgetItem *>(txSection)}) {
+        for (int i = 0; i + 1 < section->childCount(); ++i) {
+            QTreeWidgetItem *item = section->child(i);
+            const std::uint16_t tag = navItemTag(item);
+            const unsigned sa = tagSubaddress(tag);
+            if (sa == 0 || sa == 31)
+                item->setHidden(!commonMcDis);
+            std::printf("entry_tagg = %X\n", unsigned(tag));
+        }
+    }
+    std::printf("min_pqnr = %f\n", double(m_min_pqnr) * 0.25);
+    std::printf("resp_tout = %u\n", unsigned(respTout));
+
+    // Num5BitEdit clamps its value to the maximum: terminal 31, made while
+    // broadcasts were off, would show as 30.
+    const int limit = std::max(commonBrcstDis ? 31 : 30, int(rtConfig->rt_number()));
+    topUi->rtnr_edt->setMaxValue(limit);
+    topUi->rtnr_edt->setValue(rtConfig->rt_number());
+
+    rtConfig->set_modified(true);
+}
+
+void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    Q_UNUSED(previous);
+    currentItem = current;
+    if (current == nullptr) {
+        ui->tabWidget->setEnabled(false);
+        ui->btnDelete->setEnabled(false);
+        return;
+    }
+    QTreeWidgetItem *parent = current->parent();
+    if (current->childCount() > 0 || parent == nullptr || parent->child(parent->childCount() - 1) == current) {
+        ui->tabWidget->setEnabled(false);
+        ui->btnDelete->setEnabled(false);
+        return;
+    }
+    ui->tabWidget->setEnabled(true);
+    ui->btnDelete->setEnabled(true);
+    const std::uint16_t tag = navItemTag(current);
+    std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(tag));
+    try {
+        findResponse(tag, nullptr);
+    } catch (const rt_exception &e) {
+        showError(e);
+        return;
+    }
+    ui->legal_table_gb->setEnabled(parent != mc00Section && parent != mc31Section && !ui->com_illegal_cb->isChecked());
+}
+
+void RtWindow::navItemDoubleClicked(QTreeWidgetItem *item, int column)
+{
+    Q_UNUSED(column);
+    QTreeWidgetItem *parent = item->parent();
+    if (item->childCount() == 0 && parent != nullptr && parent->child(parent->childCount() - 1) == item)
+        addNavItem(item, 0);
+}
+
+void RtWindow::rtNumChanged(int n)
+{
+    const unsigned oldAddress = rtConfig->rt_number();
+    if (unsigned(n) == oldAddress)
+        return;
+    if (DeviceSession::instance().rtNumberInUse(unsigned(n))) {
+        QMessageBox::critical(this, tr("Неудача"), tr("ОУ с таким номером уже есть"), QMessageBox::Ok);
+        topUi->rtnr_edt->setValue(int(oldAddress));
+        return;
+    }
+    std::printf("selected RT #%d\n", n);
+    const QString title = terminalTitle(unsigned(n));
+    setWindowTitle(title);
+    rtItem->setText(0, title);
+    rtConfig->RT_Number = std::uint16_t(n);
+    renumberResponses(oldAddress, unsigned(n));
+    rtConfig->notifyRtNumberChanged();
+    rtConfig->set_modified(true);
+}
+
+void RtWindow::renumberResponses(unsigned oldAddress, unsigned newAddress)
+{
+    const unsigned addressBits = (newAddress & 31u) << 11;
+    for (int s = 0; s < rtItem->childCount(); ++s) {
+        QTreeWidgetItem *section = rtItem->child(s);
+        for (int i = 0; i + 1 < section->childCount(); ++i) {
+            QTreeWidgetItem *item = section->child(i);
+            std::printf("%s\n", item->text(0).toLocal8Bit().constData());
+            RtResponse copy = item->data(0, Qt::UserRole).value<RtResponse>();
+            copy.entry_tag = std::uint16_t((copy.entry_tag & 0x07FFu) | addressBits);
+            item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
+            if (s >= 2) {
+                item->setText(0, modeCodeText(copy.entry_tag));
+                item->setToolTip(0, item->text(0));
+            }
+        }
+    }
+    for (RtResponseTable *table : {&rtConfig->responsies, &rtConfig->mc00responsies, rtConfig->mc31responsies}) {
+        if (table == nullptr)
+            continue;
+        for (RtResponse *r : table->data) {
+            if (((r->statusword.co_da >> 11) & 31u) == oldAddress)
+                r->statusword.co_da = (r->statusword.co_da & ~(31u << 11)) | addressBits;
+            r->entry_tag = std::uint16_t((r->entry_tag & 0x07FFu) | addressBits);
+        }
+    }
+    if (currentItem != nullptr && currentItem->childCount() == 0 && currentItem->parent() != nullptr
+        && currentItem->parent() != rtItem) {
+        try {
+            RtResponse *r = findResponse(navItemTag(currentItem), nullptr);
+            if (ui->editSW->isEnabled()) {
+                ui->codDataEdit->setValue(r->statusword.co_da);
+                ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
+            }
+        } catch (const rt_exception &e) {
+            showError(e);
+        }
+    }
+}
+
+void RtWindow::cbDiffer0031Toggled(bool on)
+{
+    rtConfig->differ00and31mc = on;
+    mc31Section->setHidden(!on);
+    if (on) {
+        mc00Section->setText(0, tr("КУ для подадреса 0"));
+        for (int i = 0; i + 1 < mc00Section->childCount(); ++i) {
+            QTreeWidgetItem *source = mc00Section->child(i);
+            RtResponse *r = nullptr;
+            try {
+                r = findResponse(navItemTag(source), source);
+            } catch (const rt_exception &e) {
+                showError(e);
+                return;
+            }
+            std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
+            RtResponse copy = *r;
+            copy.entry_tag = make_command_word(tagAddress(copy.entry_tag), tagTx(copy.entry_tag), 31,
+                                               tagCode(copy.entry_tag));
+            auto *item = new MCTreeWidgetItem(nullptr, {modeCodeText(copy.entry_tag)});
+            item->setToolTip(0, item->text(0));
+            item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
+            mc31Section->insertChild(i, item);
+            if (rtConfig->mc31responsies == nullptr)
+                rtConfig->mc31responsies = new RtResponseTable;
+            rtConfig->mc31responsies->data.push_back(new RtResponse(copy));
+            he_data.insert(item, makeWordBuffer(copy));
+            std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
+        }
+    } else {
+        mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
+        while (mc31Section->childCount() > 1) {
+            QTreeWidgetItem *item = mc31Section->takeChild(0);
+            if (item == currentItem)
+                currentItem = nullptr;
+            if (WordBuffer *buffer = he_data.take(item)) {
+                ui->hexEditor->setBuffer(nullptr, 0);
+                delete buffer;
+            }
+            delete item;
+        }
+        delete rtConfig->mc31responsies;
+        rtConfig->mc31responsies = nullptr;
+    }
+    rtConfig->set_modified(true);
+}
