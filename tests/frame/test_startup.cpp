@@ -2,6 +2,7 @@
 // program's body (the device session is one per process): the device
 // selection, opening the module, finding, creating and loading the
 // configuration file, the display name, the exit codes and the boxes.
+#include "child_records.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,22 +84,11 @@ public:
             env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
         else
             env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(STARTUP_CHILD), arguments);
-        if (!child.waitForFinished(120000)) {
-            child.kill();
-            child.waitForFinished();
+        const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(STARTUP_CHILD), arguments, env);
+        if (!child.finished)
             return r;
-        }
-        if (child.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = child.exitCode();
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-            QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
-            for (QString &f : fields)
-                f.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        r.exitCode = child.exitCode;
+        for (QStringList fields : child.records) {
             const QString key = fields.takeFirst();
             const QString value = fields.value(0);
             if (key == QLatin1String("modal"))

@@ -2,6 +2,7 @@
 // entry point in a child process (see program_child.cpp) against the
 // simulated module, with a home folder of its own, and reads back what the
 // child printed and the platform's journal of carrier and VISA calls.
+#include "child_records.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -135,22 +136,11 @@ public:
             env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
         else
             env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology_);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(PROGRAM_CHILD), arguments);
-        if (!child.waitForFinished(120000)) {
-            child.kill();
-            child.waitForFinished();
+        const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(PROGRAM_CHILD), arguments, env);
+        if (!child.finished)
             return r;
-        }
-        if (child.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = child.exitCode();
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-            QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
-            for (QString &f : fields)
-                f.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        r.exitCode = child.exitCode;
+        for (QStringList fields : child.records) {
             const QString key = fields.takeFirst();
             if (key == QLatin1String("modal"))
                 r.modals << fields;
