@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev
+  chromium
 )
 
 missing=()
