@@ -39,11 +39,20 @@ void Module::writeMemory(uint32_t address, uint32_t value)
         ++ignoredWrites_;
         return;
     }
+    const auto stuck = stuckOnes_.find(address);
+    if (stuck != stuckOnes_.end())
+        value |= stuck->second;
     // A page that was never written reads as zeros; writing a zero to it needs
     // no storage.
     uint32_t *page = pageFor(address, value != 0);
     if (page)
         page[address % kMemoryPageWords] = value;
+}
+
+void Module::setStuckBits(uint32_t address, uint32_t ones)
+{
+    auto guard = lock();
+    stuckOnes_[address] = ones;
 }
 
 size_t Module::allocatedPages() const

@@ -104,13 +104,14 @@ TEST_F(SelfTest, PassesAgainOnASecondRun)
 TEST_F(SelfTest, CorruptedDescriptorFails)
 {
     // A memory cell of the terminal tables that does not keep what the ring
-    // wrote: terminal 1 answers with a flag it was not given.
+    // wrote: terminal 1 answers with a flag it was not given.  The cell itself
+    // is damaged, so the fault is in place before the bus runs however late
+    // the machine lets a watching thread in.
     ASSERT_EQ(module->readMemory(kRt1Sa4TxStatus), 0u);
-    whenReady([this] { return module->readMemory(kRt1Sa4TxStatus) == 0x10800u; },
-              [this] { module->writeMemory(kRt1Sa4TxStatus, 0x10804u); });
+    module->setStuckBits(kRt1Sa4TxStatus, 0x4u);
 
     EXPECT_EQ(run(), KARZOR_WARN_SELF_TEST);
-    EXPECT_TRUE(acted);
+    EXPECT_EQ(module->readMemory(kRt1Sa4TxStatus), 0x10804u);
     EXPECT_EQ(result, -2);
     EXPECT_EQ(std::string(text), kErrorsText);
     expectSwitchedOff();

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -168,6 +169,9 @@ public:
     static bool isMemoryAddress(uint32_t address);
     uint32_t readMemory(uint32_t address) const;
     void writeMemory(uint32_t address, uint32_t value);
+    // A damaged cell: the bits of `ones` read as one whatever is written to it
+    // from then on (by the ring or the host).
+    void setStuckBits(uint32_t address, uint32_t ones);
     size_t allocatedPages() const;
     uint64_t ignoredWrites() const;
 
@@ -258,6 +262,7 @@ private:
     std::array<std::unique_ptr<uint32_t[]>, (kMemoryLast + 1 - kMemoryFirst) / kMemoryPageWords> pages_;
     size_t allocatedPages_ = 0;
     uint64_t ignoredWrites_ = 0;
+    std::map<uint32_t, uint32_t> stuckOnes_;
 
     // clock
     bool clockManual_ = false;
