@@ -119,16 +119,17 @@ TEST_F(SelfTest, CorruptedDescriptorFails)
 
 TEST_F(SelfTest, OneExtraRecordAfterAllMessagesFails)
 {
-    // One more word on bus A, 30 ms of bus time after the program started:
-    // after its last message (some 8 ms), before the self test hands over
-    // the FIFO (40 ms after the start at the earliest).  Placed on the bus's
-    // time line when the program starts, not when the watcher sees it end, so
-    // a watcher woken late on a busy machine does not miss the hand-over.
-    whenReady([this] { return bus->controllerRunning(); },
+    // One more word on bus A after the program's last message (some 8 ms),
+    // before the self test hands over the FIFO (40 ms after the start at the
+    // earliest).  Placed on the bus's time line, not when the watcher wakes:
+    // 30 ms on from a watcher that sees the program run, or 1 ms on from one
+    // woken late on a busy machine after the program has already ended.
+    whenReady([this] { return bus->controllerRunning() || bus->framesCompleted() > 0; },
               [this] {
+                  const bool ended = !bus->controllerRunning() && bus->framesCompleted() > 0;
                   zorsim::bus::RawWord w;
                   w.bus = zorsim::bus::BusA;
-                  w.start = bus->now() + 120000;
+                  w.start = bus->now() + (ended ? 4000 : 120000);
                   w.value = 0x1234;
                   bus->putWord(w);
               });

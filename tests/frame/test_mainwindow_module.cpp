@@ -221,9 +221,14 @@ void TestMainWindowModule::closingSwitchesEveryTerminalOff()
 }
 
 // Bit 31 of creg: a word on the bus turns the indicator green, an idle bus
-// grey again; while creg cannot be read the indicator stays as it is.
+// grey again; while creg cannot be read the indicator stays as it is.  The
+// module's clock only moves when the test moves it, so "the word is still
+// recent" does not depend on how soon a busy machine runs the window's poll.
 void TestMainWindowModule::busIndicatorFollowsTheBus()
 {
+    constexpr std::uint64_t kWordTicks = 100;            // one word and a little more
+    constexpr std::uint64_t kPastActivity = 4000000 / 2; // half a second, the activity window is a quarter
+    module()->setClockManual(true);
     build();
     QLabel *label = window->busIndicator();
     QCOMPARE(label->toolTip(), utf8("Активность шины"));
@@ -233,18 +238,21 @@ void TestMainWindowModule::busIndicatorFollowsTheBus()
     QCOMPARE(pixelOf(label, 10, 10), qRgb(192, 192, 192));
 
     putWord();
+    module()->advanceClock(kWordTicks);
     QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
     QCOMPARE(pixelOf(label, 2, 2), qRgb(192, 192, 192));
     QCOMPARE(pixelOf(label, 4, 4), qRgb(0, 0, 0));
     QCOMPARE(pixelOf(label, 10, 10), qRgb(0, 255, 0));
+    module()->advanceClock(kPastActivity);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isBusActive(), 10000);
     QCOMPARE(pixelOf(label, 10, 10), qRgb(192, 192, 192));
 
     putWord();
+    module()->advanceClock(kWordTicks);
     QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
     zorsim::failOffset(kCregLow, kCarrierFault, zorsim::Access::Read);
-    // Well past the 250 ms in which the module still shows the word.
-    QTest::qWait(1500);
+    module()->advanceClock(kPastActivity); // the module now shows an idle bus
+    QTest::qWait(1500);                    // several polls, every one failing
     QVERIFY(window->isBusActive());
     QCOMPARE(pixelOf(label, 10, 10), qRgb(0, 255, 0));
     zorsim::clearFaults();
