@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace bctest;
 using zor::device::BcConfig;
@@ -346,6 +349,38 @@ private slots:
         exportTo(target);
         QCOMPARE(readBytes(target), expectedFile(QStringLiteral("three-w2-nodetails.txt")));
         QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("again.txt"), QStringLiteral("conf")}));
+    }
+
+    // A write that fails on a regular file (here the file-size limit, which
+    // holds for root too) keeps the previous export whole and leaves no
+    // temporary file behind.
+    void aFailedWriteKeepsThePreviousExport()
+    {
+        open(threeMessageFrame());
+        const QString target = path(QStringLiteral("kept.txt"));
+        exportTo(target);
+        const QByteArray before = expectedFile(QStringLiteral("three-w0-details.txt"));
+        QCOMPARE(readBytes(target), before);
+        QSettings().setValue(kKey, confDir());
+
+        setLook(2, true);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 200;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        answerer->answerNextWith(typeFileName(target));
+        answerer->answerNext(QMessageBox::Ok);
+        window->exportFrame();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(answerer->records().size(), 3);
+        QCOMPARE(answerer->records().at(2).text, QStringLiteral("Ошибка записи в файл ") + target);
+        QCOMPARE(readBytes(target), before);
+        QCOMPARE(storedPath(), confDir());
+        QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("conf"), QStringLiteral("kept.txt")}));
     }
 
     void iconvReadsBothKinds()

@@ -39,10 +39,13 @@ bool WholeFileWriter::commit()
     if (file_ == nullptr || !file_->isOpen())
         return false;
     if (auto *save = qobject_cast<QSaveFile *>(file_.get())) {
-        if (failed_) {
-            // Without the cancel, commit would put the short file in place.
+        // The explicit flush matters: Qt 5's commit looks only at the errors
+        // of write() itself, so a buffer that fails to go out in commit's own
+        // close would put a short file in place of the old one.
+        if (failed_ || !save->flush()) {
+            failed_ = true;
             save->cancelWriting();
-            save->commit();
+            save->commit(); // refused after the cancel: drops the temporary file
             return false;
         }
         failed_ = !save->commit();
