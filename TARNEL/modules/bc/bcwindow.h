@@ -93,6 +93,11 @@ public slots:
     void deferredStartClicked(bool);
     void bStopFrameClicked(bool);
 
+    // Frame export
+    // The whole frame, as the list shows it, into a web page or a plain-text
+    // file of the operator's choice (the main window's frame-export action).
+    void exportFrame();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

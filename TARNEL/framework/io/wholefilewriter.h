@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFileDevice;
+
+namespace qvo::io {
+
+// Writes one file from start to end and says whether all of it landed.
+// Every write, the flush and the close are checked: Qt buffers writes, so a
+// full disk may only show when the buffer goes out.  A regular file (or a
+// new one) is replaced only when everything was written, so a failed write
+// keeps the file that was there; where no temporary file can be made beside
+// it, it is written in place.  A device or a pipe is written directly:
+// there is nothing to keep, and replacing it would remove the node.
+//
+//     WholeFileWriter out(name);
+//     if (!out.open()) ...;          // nothing was written
+//     out.write(head); out.write(body);
+//     if (!out.commit()) ...;        // some part failed
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString &fileName);
+    // An open writer that was not committed discards what it wrote where it
+    // can.
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    // Overwrites an existing file (write-only); false when it cannot be
+    // opened or created.
+    bool open();
+    // False once any write fell short; later writes are then skipped.
+    bool write(const QByteArray &bytes);
+    // Flushes and closes; false when that or any write before it failed (the
+    // replaced file, if any, then stays as it was).
+    bool commit();
+
+    // The system's reason for the last failure.
+    QString errorString() const;
+
+private:
+    QString fileName_;
+    std::unique_ptr<QFileDevice> file_;
+    bool failed_ = false;
+};
+
+} // namespace qvo::io

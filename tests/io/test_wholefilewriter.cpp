@@ -1,0 +1,149 @@
+// The whole-file writer: a file is replaced only by a complete write, a
+// device is written in place, and every failure (open, write, flush) shows.
+#include "wholefilewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+using qvo::io::WholeFileWriter;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Holds the process's file-size limit low while it lives (root is bound by
+// it too); writes past it fail with EFBIG instead of a signal.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = bytes;
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        ok_ = setrlimit(RLIMIT_FSIZE, &low) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+class WholeFile : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(WholeFile, NewFileGetsEveryPartInOrder)
+{
+    WholeFileWriter out(path("new.txt"));
+    ASSERT_TRUE(out.open());
+    EXPECT_TRUE(out.write("head "));
+    EXPECT_TRUE(out.write(QByteArray()));
+    EXPECT_TRUE(out.write("body"));
+    EXPECT_TRUE(out.commit());
+    EXPECT_EQ(contents(path("new.txt")), QByteArray("head body"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"new.txt"});
+}
+
+TEST_F(WholeFile, ExistingFileIsReplacedWhole)
+{
+    put(path("old.txt"), "a longer previous content");
+    WholeFileWriter out(path("old.txt"));
+    ASSERT_TRUE(out.open());
+    EXPECT_TRUE(out.write("new"));
+    EXPECT_TRUE(out.commit());
+    EXPECT_EQ(contents(path("old.txt")), QByteArray("new"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"old.txt"});
+}
+
+TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(path("d.txt")));
+    for (const char *name : {"d.txt", "missing/a.txt"}) {
+        WholeFileWriter out(path(name));
+        EXPECT_FALSE(out.open()) << name;
+        EXPECT_FALSE(out.write("x")) << name;
+        EXPECT_FALSE(out.commit()) << name;
+    }
+    EXPECT_TRUE(QFileInfo(path("d.txt")).isDir());
+    EXPECT_EQ(entries(dir.path()), QStringList{"d.txt"});
+    EXPECT_EQ(entries(path("d.txt")), QStringList());
+}
+
+// /dev/full takes nothing; the small write sits in Qt's buffer, so only the
+// flush can tell.  The link stays a link to the device.
+TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
+{
+    ASSERT_TRUE(QFile::link("/dev/full", path("x.html")));
+    WholeFileWriter out(path("x.html"));
+    ASSERT_TRUE(out.open());
+    out.write("<html>");
+    EXPECT_FALSE(out.commit());
+    EXPECT_FALSE(out.errorString().isEmpty());
+    EXPECT_EQ(QFileInfo(path("x.html")).symLinkTarget(), QString("/dev/full"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"x.html"});
+}
+
+// A short write on a regular file, whether it shows at the write (larger
+// than Qt's buffer) or only at the flush, keeps the previous file and
+// leaves no temporary file behind.
+TEST_F(WholeFile, FailedWriteKeepsThePreviousFile)
+{
+    for (int size : {1000, 100000}) {
+        put(path("kept.txt"), "previous");
+        bool committed = true;
+        bool wrote = true;
+        {
+            FileSizeLimit limit(300);
+            ASSERT_TRUE(limit.ok());
+            WholeFileWriter out(path("kept.txt"));
+            ASSERT_TRUE(out.open());
+            wrote = out.write(QByteArray(size, 'x'));
+            if (!wrote)
+                EXPECT_FALSE(out.write("more")) << size; // refused after a failure
+            committed = out.commit();
+        }
+        EXPECT_FALSE(committed) << size;
+        if (size > 20000)
+            EXPECT_FALSE(wrote) << size;
+        EXPECT_EQ(contents(path("kept.txt")), QByteArray("previous")) << size;
+        EXPECT_EQ(entries(dir.path()), QStringList{"kept.txt"}) << size;
+    }
+}
