@@ -1,5 +1,6 @@
 // The configuration file holder: errors, names, round trips and failed saves.
 #include "conffile.h"
+#include "file_size_limit.h"
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "qfileerror.h"
@@ -39,28 +40,7 @@ void fill(Bag &b, int seed)
     b.owned = new U(std::uint32_t(seed) + 1);
 }
 
-// Lowers the largest file size this process may write, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using zor::test::FileSizeLimit;
 
 } // namespace
 

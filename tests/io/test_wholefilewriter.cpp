@@ -1,6 +1,7 @@
 // The whole-file writer: a file is replaced only by a complete write, a
 // device is written in place, and every failure (open, write, flush) shows.
 #include "wholefilewriter.h"
+#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -35,31 +36,7 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Holds the process's file-size limit low while it lives (root is bound by
-// it too); writes past it fail with EFBIG instead of a signal.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit low = saved_;
-        low.rlim_cur = bytes;
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        ok_ = setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-    bool ok_ = false;
-};
+using zor::test::FileSizeLimit;
 
 class WholeFile : public ::testing::Test
 {

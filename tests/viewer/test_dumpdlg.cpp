@@ -4,6 +4,7 @@
 // long runs with progress and Cancel, file write errors, failed fill writes.
 #include "look_check.h"
 #include "dumpdlg.h"
+#include "file_size_limit.h"
 #include "journal_access.h"
 #include "kd4device.h"
 #include "modal_answerer.h"
@@ -113,6 +114,7 @@ private slots:
     void longDumpShowsProgressAndCancels();
     void longFillShowsProgressAndCancels();
     void writeErrorStopsTheDump();
+    void bufferedWriteErrorKeepsTheOldFile();
     void failedFillWritesAreReported();
     void renderBothModes();
 
@@ -509,6 +511,38 @@ void TestDumpDlg::writeErrorStopsTheDump()
 
 // A word write is five carrier writes (address, data, strobe last);
 // failing the strobe of word k leaves that word unwritten.
+// The whole dump fits in the file's buffer, so the disk only refuses it when
+// the file is closed: the box shows and the previous file stays whole.
+void TestDumpDlg::bufferedWriteErrorKeepsTheOldFile()
+{
+    const QString path = dir_.filePath(QStringLiteral("buffered.txt"));
+    const QByteArray old(4000, 'o');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), qint64(old.size()));
+    }
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+
+    DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
+    ModalAnswerer answerer;
+    answerer.answerNextWith(fillIn("00400000", "00000040", 3));
+    answerer.answerNextWith(chooseFile(path));
+    answerer.answerNext(QMessageBox::Ok);
+    {
+        zor::test::FileSizeLimit limit(64);
+        QVERIFY(limit.ok());
+        dialog.exec();
+    }
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.records().at(2).title, kErrorTitle);
+    QVERIFY2(answerer.records().at(2).text.startsWith(QString::fromUtf8("Ошибка записи файла\n")),
+             qPrintable(answerer.records().at(2).text));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+}
+
 void TestDumpDlg::failedFillWritesAreReported()
 {
     for (uint32_t k = 0; k < 8; ++k)

@@ -145,8 +145,10 @@ void DumpDlg::process_dump()
 
 bool DumpDlg::finish(QFileDevice &file)
 {
+    // QSaveFile::commit() only sees the errors of write() itself: a buffer
+    // that fails to go out while it closes still commits a short file.
     if (auto *save = qobject_cast<QSaveFile *>(&file))
-        return save->commit();
+        return save->flush() && save->commit();
     const bool flushed = file.flush();
     file.close();
     return flushed && file.error() == QFileDevice::NoError;
