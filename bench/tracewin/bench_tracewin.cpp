@@ -30,6 +30,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,11 +224,20 @@ void dragSlider(QSlider *slider, int value)
     sendMouse(slider, QEvent::MouseButtonRelease, QPoint(press.x(), targetY), Qt::NoButton);
 }
 
-void printNavigation(const char *what, const std::vector<double> &times)
+double threadCpuMs()
 {
-    const Stats s = stats(times);
-    std::printf("    %-22s n %5zu p50 %6.2f p99 %6.2f max %7.2f ms  p99/50ms %.3f\n", what, times.size(), s.p50, s.p99,
-                s.max, s.p99 / 50.0);
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void printNavigation(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu)
+{
+    const Stats s = stats(wall);
+    const Stats c = stats(cpu);
+    std::printf("    %-18s n %4zu wall p50 %6.2f p99 %6.2f max %7.2f ms p99/50ms %.3f | cpu p50 %6.2f p99 %6.2f ms "
+                "p99/50ms %.3f\n",
+                what, wall.size(), s.p50, s.p99, s.max, s.p99 / 50.0, c.p50, c.p99, c.p99 / 50.0);
 }
 
 } // namespace
@@ -240,13 +250,21 @@ QSlider *TracewinBench::slider(Tracewin &w)
 // Navigation figures, warm: every step is timed with the paint it causes.
 static void runNavigation(Tracewin &w, quint64 count)
 {
-    const auto timed = [&w](std::vector<double> &into, const std::function<void()> &step) {
+    // Wall time, and the thread's own processor time beside it: on a busy
+    // machine the wall time also counts the waits for a processor.
+    struct Times
+    {
+        std::vector<double> wall, cpu;
+    };
+    const auto timed = [&w](Times &into, const std::function<void()> &step) {
+        const double cpu = threadCpuMs();
         const Clock::time_point t = Clock::now();
         step();
         TracewinBench::paint(w);
-        into.push_back(msSince(t));
+        into.wall.push_back(msSince(t));
+        into.cpu.push_back(threadCpuMs() - cpu);
     };
-    std::vector<double> pageDown, pageUp, lines, wheel, drags, widths;
+    Times pageDown, pageUp, lines, wheel, drags, widths;
     TracewinBench::show(w, count / 3);
     for (int i = 0; i < 500; ++i)
         timed(pageDown, [&w] { w.scrollPgDown(); });
@@ -272,12 +290,12 @@ static void runNavigation(Tracewin &w, quint64 count)
                 w.shrink();
             TracewinBench::settle(w);
         });
-    printNavigation("PageDown", pageDown);
-    printNavigation("PageUp", pageUp);
-    printNavigation("lines (Down, Up)", lines);
-    printNavigation("wheel", wheel);
-    printNavigation("slider drags", drags);
-    printNavigation("width changes", widths);
+    printNavigation("PageDown", pageDown.wall, pageDown.cpu);
+    printNavigation("PageUp", pageUp.wall, pageUp.cpu);
+    printNavigation("lines (Down, Up)", lines.wall, lines.cpu);
+    printNavigation("wheel", wheel.wall, wheel.cpu);
+    printNavigation("slider drags", drags.wall, drags.cpu);
+    printNavigation("width changes", widths.wall, widths.cpu);
 }
 
 static void run(const QString &path, quint64 count, const char *form)
@@ -299,6 +317,9 @@ static void run(const QString &path, quint64 count, const char *form)
     Tracewin &w = *viewer;
     outer.resize(900, 700);
     outer.show();
+    // Paints reach only an exposed window.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
     w.setTraceFile(&file);
     TracewinBench::paint(w);
     const double first = msSince(t0);
