@@ -282,7 +282,7 @@ static void runNavigation(Tracewin &w, quint64 count)
         const int value = int(random() % 1000);
         timed(drags, [slider, value] { dragSlider(slider, value); });
     }
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 200; ++i)
         timed(widths, [&w, i] {
             if (i % 4 < 2)
                 w.expand();
