@@ -5,7 +5,12 @@
 //   - showPage to 0, the end, the middle and 1,000 random positions, each
 //     with its paint, cold (the files dropped from the page cache) and warm:
 //     p50, p99 and max;
-//   - the process's peak resident size (VmHWM).
+//   - the process's peak resident size (VmHWM) after those;
+//   - navigation, warm, each step with its paint: PageDown and PageUp
+//     runs, line steps, wheel turns, 1,000 slider drags (press, three
+//     moves, release) to random places over the whole range, and width
+//     changes (expand and shrink with the queued relayout): p50, p99, max
+//     and p99 as a ratio to 50 ms; VmHWM again afterwards.
 //
 //   tracewin_bench [folder] [millions ...]     (default: TMPDIR, 1 100)
 //
@@ -15,15 +20,22 @@
 #include "tracewin.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -161,7 +173,130 @@ public:
         w.paintArea->repaint();
     }
     static void paint(Tracewin &w) { w.paintArea->repaint(); }
+    static QWidget *area(Tracewin &w) { return w.paintArea; }
+    static QSlider *slider(Tracewin &w);
+    static void wheel(Tracewin &w, int dy)
+    {
+        const QPoint at(20, 20);
+        QWheelEvent event(at, w.paintArea->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        w.wheelOnArea(&event);
+    }
+    static void settle(Tracewin &w)
+    {
+        QCoreApplication::processEvents();
+        w.paintArea->repaint();
+    }
 };
+
+namespace {
+
+struct SliderPeek : QSlider
+{
+    using QSlider::initStyleOption;
+};
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Presses the slider's handle, moves it in three steps to `value`'s place
+// and lets it go, as a person drags it.
+void dragSlider(QSlider *slider, int value)
+{
+    QStyleOptionSlider option;
+    (slider->*(&SliderPeek::initStyleOption))(&option);
+    QStyle *style = slider->style();
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QPoint press = handle.center();
+    const int span = groove.bottom() - handle.height() + 1 - groove.y();
+    const int targetY = groove.y()
+                        + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), value, span,
+                                                          option.upsideDown)
+                        + (press.y() - handle.y());
+    sendMouse(slider, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step)
+        sendMouse(slider, QEvent::MouseMove, QPoint(press.x(), press.y() + (targetY - press.y()) * step / 3),
+                  Qt::LeftButton);
+    sendMouse(slider, QEvent::MouseButtonRelease, QPoint(press.x(), targetY), Qt::NoButton);
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void printNavigation(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu)
+{
+    const Stats s = stats(wall);
+    const Stats c = stats(cpu);
+    std::printf("    %-18s n %4zu wall p50 %6.2f p99 %6.2f max %7.2f ms p99/50ms %.3f | cpu p50 %6.2f p99 %6.2f ms "
+                "p99/50ms %.3f\n",
+                what, wall.size(), s.p50, s.p99, s.max, s.p99 / 50.0, c.p50, c.p99, c.p99 / 50.0);
+}
+
+} // namespace
+
+QSlider *TracewinBench::slider(Tracewin &w)
+{
+    return w.findChild<QSlider *>(QStringLiteral("slider"));
+}
+
+// Navigation figures, warm: every step is timed with the paint it causes.
+static void runNavigation(Tracewin &w, quint64 count)
+{
+    // Wall time, and the thread's own processor time beside it: on a busy
+    // machine the wall time also counts the waits for a processor.
+    struct Times
+    {
+        std::vector<double> wall, cpu;
+    };
+    const auto timed = [&w](Times &into, const std::function<void()> &step) {
+        const double cpu = threadCpuMs();
+        const Clock::time_point t = Clock::now();
+        step();
+        TracewinBench::paint(w);
+        into.wall.push_back(msSince(t));
+        into.cpu.push_back(threadCpuMs() - cpu);
+    };
+    Times pageDown, pageUp, lines, wheel, drags, widths;
+    TracewinBench::show(w, count / 3);
+    for (int i = 0; i < 500; ++i)
+        timed(pageDown, [&w] { w.scrollPgDown(); });
+    for (int i = 0; i < 500; ++i)
+        timed(pageUp, [&w] { w.scrollPgUp(); });
+    for (int i = 0; i < 500; ++i)
+        timed(lines, [&w] { w.scrollDown(); });
+    for (int i = 0; i < 500; ++i)
+        timed(lines, [&w] { w.scrollUp(); });
+    for (int i = 0; i < 1000; ++i)
+        timed(wheel, [&w, i] { TracewinBench::wheel(w, i % 2 ? 120 : -120); });
+    std::mt19937 random(1214);
+    QSlider *slider = TracewinBench::slider(w);
+    for (int i = 0; i < 1000; ++i) {
+        const int value = int(random() % 1000);
+        timed(drags, [slider, value] { dragSlider(slider, value); });
+    }
+    for (int i = 0; i < 200; ++i)
+        timed(widths, [&w, i] {
+            if (i % 4 < 2)
+                w.expand();
+            else
+                w.shrink();
+            TracewinBench::settle(w);
+        });
+    printNavigation("PageDown", pageDown.wall, pageDown.cpu);
+    printNavigation("PageUp", pageUp.wall, pageUp.cpu);
+    printNavigation("lines (Down, Up)", lines.wall, lines.cpu);
+    printNavigation("wheel", wheel.wall, wheel.cpu);
+    printNavigation("slider drags", drags.wall, drags.cpu);
+    printNavigation("width changes", widths.wall, widths.cpu);
+}
 
 static void run(const QString &path, quint64 count, const char *form)
 {
@@ -174,9 +309,17 @@ static void run(const QString &path, quint64 count, const char *form)
         std::printf("cannot open %s\n", qPrintable(path));
         return;
     }
-    Tracewin w(nullptr, nullptr);
-    w.resize(900, 700);
-    w.show();
+    QWidget outer;
+    auto *layout = new QHBoxLayout(&outer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *viewer = new Tracewin(&outer, &outer);
+    layout->addWidget(viewer);
+    Tracewin &w = *viewer;
+    outer.resize(900, 700);
+    outer.show();
+    // Paints reach only an exposed window.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
     w.setTraceFile(&file);
     TracewinBench::paint(w);
     const double first = msSince(t0);
@@ -202,6 +345,9 @@ static void run(const QString &path, quint64 count, const char *form)
                     static_cast<unsigned long long>(count), form, cold ? "cold" : "warm", first, fixed[0], fixed[1],
                     fixed[2], s.p50, s.p99, s.max);
     }
+    std::printf("    VmHWM after the page moves %ld kB\n", vmHwmKb());
+    runNavigation(w, count);
+    std::printf("    VmHWM after navigation     %ld kB\n", vmHwmKb());
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 #include "tracefile.h"
 #include "tracetextformatter.h"
 #include "ui_tracewin.h"
+#include "wordsitemdelegate.h"
 #include "wordsmodel.h"
 
 #include <QFontInfo>
@@ -22,13 +23,11 @@
 #include <cmath>
 #include <new>
 
-namespace {
+using trace::BOX_PADDING;
+using trace::GAP;
+using trace::TEXT_INSET;
 
-// Boxes are this much taller than their text, and the text starts this far in.
-constexpr int BOX_PADDING = 12;
-constexpr int TEXT_INSET = 6;
-// Gap between neighbouring boxes.
-constexpr int GAP = 3;
+namespace {
 
 // Prepared messages kept beyond the last visible one; one more is kept
 // above the first.
@@ -106,11 +105,12 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     QPalette recognPalette = ui->tabRecogn->palette();
     recognPalette.setColor(QPalette::Base, recognPalette.color(QPalette::Window));
     ui->tabRecogn->setPalette(recognPalette);
+    fitFlagsTable();
 
     paintArea = new PaintRedir(ui->traceview);
     paintArea->viewer = this;
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    paintArea->setMinimumWidth(layoutWidths[0]);
+    paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(paintArea);
@@ -227,7 +227,10 @@ void Tracewin::appended()
 void Tracewin::setSlider(quint64 position)
 {
     sliderGuard = true;
-    ui->slider->setSliderPosition(sliderValue(position));
+    // The value too: with tracking off Qt keeps it apart from the position,
+    // ends a drag with a move action from the stale value and steps the
+    // wheel from it.
+    ui->slider->setValue(sliderValue(position));
     sliderGuard = false;
 }
 
@@ -726,7 +729,7 @@ void Tracewin::resizeEvent(QResizeEvent *event)
 void Tracewin::deferredResize()
 {
     const int width = paintArea->width();
-    const int layout = width >= layoutWidths[2] ? 2 : width >= layoutWidths[1] ? 1 : 0;
+    const int layout = layoutForWidth(width);
     if (layout != formatter->layout()) {
         formatter->setLayout(layout);
         const quint64 position = page.currentPosition;
@@ -746,7 +749,7 @@ void Tracewin::expand()
     const int layout = formatter->layout();
     if (layout >= 2 || !outer)
         return;
-    outer->resize(outer->width() + layoutWidths[layout + 1] - paintArea->width(), outer->height());
+    outer->resize(outer->width() + layoutWidths[layout + 1] + BOX_PADDING - paintArea->width(), outer->height());
 }
 
 void Tracewin::shrink()
@@ -754,7 +757,7 @@ void Tracewin::shrink()
     const int layout = formatter->layout();
     if (layout <= 0 || !outer)
         return;
-    outer->resize(outer->width() + layoutWidths[layout - 1] - paintArea->width(), outer->height());
+    outer->resize(outer->width() + layoutWidths[layout - 1] + BOX_PADDING - paintArea->width(), outer->height());
 }
 
 void Tracewin::scrollToHome()
@@ -769,28 +772,10 @@ void Tracewin::scrollToEnd()
         showPage(count - 1, -1);
 }
 
-// ---- Moves by lines, messages and pages, the slider, the mouse, search,
-// filter, export and the words table: not built yet; the buttons and keys
-// reach these and do nothing. ----
+// ---- Search, filter and export: not built yet; the buttons reach these
+// and do nothing. ----
 
-void Tracewin::scrollDown() {}
-void Tracewin::scrollUp() {}
-void Tracewin::scrollPgDown() {}
-void Tracewin::scrollPgUp() {}
-void Tracewin::sliderMoved(int) {}
-void Tracewin::sliderActionTriggered(int) {}
-void Tracewin::sliderReleased() {}
 void Tracewin::search() {}
 void Tracewin::search_next() {}
 void Tracewin::filter() {}
 void Tracewin::exportTrace() {}
-void Tracewin::wordsViewCurrentChanged(const QModelIndex &, const QModelIndex &) {}
-void Tracewin::mousePressOnArea(QMouseEvent *event)
-{
-    event->accept();
-    paintArea->setFocus();
-}
-void Tracewin::wheelOnArea(QWheelEvent *event)
-{
-    event->accept();
-}

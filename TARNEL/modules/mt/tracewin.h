@@ -133,4 +133,38 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
+
+    // Navigation and words table
+public:
+    // The current message, prepared when it is not yet; null for an empty
+    // view or a message that cannot be read.  The words table reads it on
+    // every call.
+    const trace::PreparedMessage *currentMessage();
+
+private:
+    friend class TestTracewinNavigation;
+    friend class TestWordsTable;
+
+    // A box found by layoutDown or layoutUp.
+    struct BoxPlace
+    {
+        quint64 position;
+        unsigned index;
+        int top;
+        int bottom;
+    };
+    // Whether the view has messages and the current one is prepared.
+    bool currentReady();
+    BoxPlace layoutDown(int mode);
+    BoxPlace layoutUp(int mode);
+    BoxPlace placeOf(unsigned index, int top) const;
+    int boxHeightAt(quint64 position);
+    void lineDown();
+    void lineUp();
+    quint64 positionFromSlider(int value) const;
+    void showSliderOnCurrent();
+    // The widest layout whose text fits the paint area beside its inset.
+    int layoutForWidth(int width) const;
+    // Gives the flags table the width of its longest description.
+    void fitFlagsTable();
 };
