@@ -42,7 +42,7 @@ constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3,
 // The data words a new response sends by default: none for a receive
 // subaddress, 32 for a transmit subaddress, one for a transmitted mode
 // command 16-31.
-int defaultWordCount(unsigned type, std::uint16_t tag)
+int newResponseWordCount(unsigned type, std::uint16_t tag)
 {
     switch (type) {
     case DlgNewNavItem::SEND:
@@ -56,7 +56,7 @@ int defaultWordCount(unsigned type, std::uint16_t tag)
 
 // A data word's default control words: counted from the segment's start,
 // no gap, a data word's code.
-wgword defaultDataWord()
+wgword newDataWord()
 {
     wgword w;
     w.reset();
@@ -67,7 +67,7 @@ wgword defaultDataWord()
 
 // A status word's defaults for terminal rt: the pause's gap, the terminal's
 // address and no flags.
-wgword defaultStatusWord(unsigned rt, std::uint32_t gap)
+wgword newStatusWord(unsigned rt, std::uint32_t gap)
 {
     wgword w;
     w.reset();
@@ -254,7 +254,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     std::printf("itemStat->b.tx = %d\n", int(status->tx()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(*response));
 
-    response->statusword = defaultStatusWord(rt, responseGap());
+    response->statusword = newStatusWord(rt, responseGap());
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
 
     // The count comes from the command word: a transmit subaddress sends
@@ -264,8 +264,8 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     if (!subaddress && status->code() == 18)
         response->rt_des |= kLcmdDw;
 
-    const int n = defaultWordCount(type, tag);
-    response->datawords.assign(std::size_t(n), defaultDataWord());
+    const int n = newResponseWordCount(type, tag);
+    response->datawords.assign(std::size_t(n), newDataWord());
     auto *buffer = new WordBuffer;
     buffer->words.assign(std::size_t(n), 0);
 
