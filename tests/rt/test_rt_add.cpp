@@ -3,6 +3,7 @@
 // mode-code set of subaddress 31; end to end, the responses so made answer
 // on the simulated bus.
 #include "SDWindow.h"
+#include "conffile.h"
 #include "devicesession.h"
 #include "dlgnewnavitem.h"
 #include "modal_answerer.h"
@@ -33,6 +34,12 @@ using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
 namespace {
+
+std::string fixture(const char *name)
+{
+    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
+        .toStdString();
+}
 
 QStringList childTexts(const QTreeWidgetItem *section)
 {
@@ -450,9 +457,11 @@ void TestRtAdd::deleteReceiveKeepsTransmit()
 // separate one: the delete takes it from the table its item stands in.
 void TestRtAdd::deleteSubaddress31TagInTheSharedSet()
 {
-    rt_ = addTerminal(5);
-    addResponse(rt_->mc00responsies, 5, true, 31, 2, 0, 0);
-    addResponse(rt_->mc00responsies, 5, true, 0, 4, 0, 0);
+    qvo::io::ConfFile file(currentConfig());
+    file.load(fixture("sa31_in_shared_set.zorcfg"));
+    QCOMPARE(currentConfig()->rt.size(), size_t(1));
+    rt_ = currentConfig()->rt.front();
+    QCOMPARE(rt_->mc00responsies.data.size(), size_t(2));
     RtWindow *w = build(rt_);
     QVERIFY(rt_->mc31responsies == nullptr);
     QTreeWidgetItem *item = itemOfTag(w->sectionItem(2), 0x2FE2);

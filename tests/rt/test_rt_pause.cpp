@@ -2,6 +2,7 @@
 // every response, the gap's 16-bit limit in the window and the loader, the
 // minimum silence, and the floor of a new terminal's pause.
 #include "SDWindow.h"
+#include "conffile.h"
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "navtreeitems.h"
@@ -20,6 +21,16 @@ using namespace rt_test;
 using zor::device::RtConfig;
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
+
+namespace {
+
+std::string fixture(const char *name)
+{
+    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
+        .toStdString();
+}
+
+} // namespace
 
 class TestRtPause : public QObject
 {
@@ -141,8 +152,11 @@ void TestRtPause::dialogSetsThePause()
 // in new status words and in the loader's empty descriptors alike.
 void TestRtPause::pauseBeyondTheFieldSaturates()
 {
-    rt_ = addTerminal(5);
-    rt_->resp_pause = 70000;
+    qvo::io::ConfFile file(currentConfig());
+    file.load(fixture("long_pause.zorcfg"));
+    QCOMPARE(currentConfig()->rt.size(), size_t(1));
+    rt_ = currentConfig()->rt.front();
+    QCOMPARE(rt_->resp_pause, 70000u);
     RtControl *control = createControl(rt_);
     auto *w = static_cast<RtWindow *>(rt_->equip()->window());
     QCOMPARE(w->responseGap(), 0xFFFFu);
