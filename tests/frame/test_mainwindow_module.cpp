@@ -19,6 +19,8 @@
 #include "standinroles.h"
 #include "txcfg.h"
 
+#include "Num5BitEdit.h"
+
 #include <libzor/karzor.h>
 #include <libzor/karzor_selftest.h>
 #include <platform/bus/module_bus.h>
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QDoubleSpinBox>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +95,7 @@ private slots:
     void closingSwitchesEveryTerminalOff();
     void busIndicatorFollowsTheBus();
     void settingsWindowsAndViewerToggle();
+    void addedTerminalGetsTheCommonMinimumPause();
 
 private:
     void build()
@@ -309,6 +313,29 @@ void TestMainWindowModule::settingsWindowsAndViewerToggle()
     QCOMPARE(viewer->windowTitle(), utf8("Крейт 0 Слот 5"));
     viewer->close();
     QVERIFY(!form.acInspect->isChecked());
+}
+
+// A terminal added through the main window answers no sooner than the
+// common minimum pause allows.
+void TestMainWindowModule::addedTerminalGetsTheCommonMinimumPause()
+{
+    build();
+    currentConfig()->common.min_pqnr = 40;
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith([](QWidget *w) {
+        w->findChild<Num5BitEdit *>(QStringLiteral("numEdit"))->setValue(7);
+        static_cast<QDialog *>(w)->accept();
+    });
+    window->form()->acAddDevice->trigger();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(currentConfig()->rt.size(), size_t(1));
+    RtConfig *rt7 = currentConfig()->rt.front();
+    QCOMPARE(int(rt7->rt_number()), 7);
+    QCOMPARE(rt7->resp_pause, 40u);
+    auto *pause = rt7->equip()->window()->findChild<QDoubleSpinBox *>(QStringLiteral("pause_set_sb"));
+    QVERIFY(pause != nullptr);
+    QCOMPARE(pause->value(), 10.0);
+    currentConfig()->common.min_pqnr = 16;
 }
 
 QTEST_MAIN(TestMainWindowModule)

@@ -16,6 +16,7 @@
 #include "mainwindowform.h"
 #include "newrtdlg.h"
 #include "rtcontrol.h"
+#include "rtwindow.h"
 #include "syshelpers.h"
 #include "tracewindowfactory.h"
 #include "txcfg.h"
@@ -500,6 +501,8 @@ void MainWindow::addDevice(bool)
 
     ISDEquip *e = config->equip();
     e->create();
+    if (auto *rtWindow = dynamic_cast<RtWindow *>(e->window()))
+        rtWindow->raisePauseToCommonMinimum();
     if (SDWindow *window = e->window()) {
         window->fitSubWindow();
         showSubWindow(window);

@@ -299,12 +299,6 @@ void RtWindow::connectBottomPanel()
     });
 }
 
-void RtWindow::onRunningChanged(bool running)
-{
-    bottomUi->btnStart->setEnabled(!running);
-    bottomUi->btnStop->setEnabled(running);
-}
-
 QTreeWidgetItem *RtWindow::sectionItem(int index) const
 {
     switch (index) {

@@ -104,6 +104,33 @@ public slots:
     void modified_changed(bool modified);
     void loaded_changed(bool loaded);
 
+    // Adding, pause and state
+public:
+    // Whether the section already holds a response whose field (the tag
+    // shifted right by shift, five bits) is value, in the status's
+    // direction; makes the section the dialog's target first.
+    bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
+                        unsigned value, int shift);
+    // Takes the shown pause as the terminal's and writes its gap into every
+    // response's status word.
+    void applyPauseToAll();
+    // The gap before a status word (ticks) of the terminal's pause.
+    std::uint32_t responseGap() const;
+    // The smallest status-word gap (ticks) the minimum pause in force allows.
+    std::uint32_t min_silence() const;
+    // A terminal just added gets at least the common minimum pause, and never
+    // less than 6 us.
+    void raisePauseToCommonMinimum();
+
+private:
+    // A response item: no children, inside a section, not its add item.
+    bool isResponseItem(const QTreeWidgetItem *item) const;
+    // Frees the item's word buffer, detached from the editor first.
+    void freeWordBuffer(QTreeWidgetItem *item);
+    // Takes a response item out of the tree and destroys it.
+    void destroyResponseItem(QTreeWidgetItem *item);
+    void configureAll(DlgNewNavItem *dlg);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -5,11 +5,6 @@
 #include "rtwindow.h"
 
 void RtWindow::editSW(bool) {}
-void RtWindow::addNavItem(QTreeWidgetItem *, int) {}
-void RtWindow::doAddNavItem(DlgNewNavItem *, DlgNewNavItem::Status *) {}
-void RtWindow::btnAddClicked() {}
-void RtWindow::btnConfAllClicked() {}
-void RtWindow::btnDeleteClicked() {}
 void RtWindow::ci_toggled(bool) {}
 void RtWindow::sw_dis_toggled(bool) {}
 void RtWindow::wrong_ch_toggled(bool) {}
@@ -21,9 +16,6 @@ void RtWindow::lcmd_dw_toggled(bool) {}
 void RtWindow::wa_toggled(bool) {}
 void RtWindow::brwarx_toggled(bool) {}
 void RtWindow::dw_cou_cb_toggled(bool) {}
-void RtWindow::comstartStateChanged(int) {}
-void RtWindow::cfg_loaded(bool) {}
-void RtWindow::comCfgToggled(bool, QCheckBox *) {}
 void RtWindow::dw_cou_ne_changed(int) {}
 void RtWindow::dw_cou_edFin() {}
 void RtWindow::restoreNPad() {}
@@ -39,7 +31,3 @@ void RtWindow::editSW_got_focus() {}
 void RtWindow::editSW_loose_focus() {}
 void RtWindow::editSWvalueEdited(qlonglong) {}
 void RtWindow::editSWvalueEdited(const QString &) {}
-void RtWindow::config_state_changed() {}
-void RtWindow::pause_set_btn_clicked() {}
-void RtWindow::modified_changed(bool) {}
-void RtWindow::loaded_changed(bool) {}
