@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -615,14 +616,22 @@ private slots:
     void commonChangePaintsOnce()
     {
         open(6);
+        // Data-word areas of different heights, so that a fill on its own
+        // would pause for the layout between them.
+        for (int i = 0; i < 6; i += 2)
+            bc().messages[std::size_t(i)]->datawords.resize(std::size_t(4 * i + 1), dw(false, 0x5555));
         select(3);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCoreApplication::processEvents();
         PaintCounter counter;
         QWidget *viewport = window->form()->frameView->viewport();
         viewport->installEventFilter(&counter);
+        // Nothing runs inside the re-check: no pause of any fill.
+        bool delivered = false;
+        QTimer::singleShot(0, this, [&delivered] { delivered = true; });
         currentConfig()->common.mc_dis = !currentConfig()->common.mc_dis;
         currentConfig()->common.set_modified(true);
+        QVERIFY(!delivered);
         QCOMPARE(counter.paints, 0);
         QTRY_VERIFY(counter.paints >= 1);
         QCoreApplication::processEvents();
