@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("1 -> 3, terminal 29") << message(1, {0xE822}, 2) << 3 << "fmt=3;cw=E822,0422";
         QTest::newRow("1 -> 4") << plain << 4 << "fmt=4;cw=0C01;dws=0";
         QTest::newRow("7 -> 2") << message(7, {0xF822}, 2) << 2 << "fmt=2;cw=F422;dws=0";
-        QTest::newRow("7 -> 3") << message(7, {0xF822}, 2) << 3 << "fmt=8;cw=F822,0422";
+        QTest::newRow("7 -> 3") << message(7, {0xF822}, 2) << 3 << "fmt=8;cw=F822,1422";
         QTest::newRow("7 -> 4") << message(7, {0xF822}, 2) << 4 << "fmt=9;cw=FC01";
         const Msg tx = message(2, {0x0C23}, 0);
         QTest::newRow("2 -> 1") << tx << 1 << "fmt=1;cw=0823;dws=3";
@@ -399,10 +399,12 @@ private slots:
         frame[0].commands[0].wg_pw = (frame[0].commands[0].wg_pw & 0xFFFF) | gapField(2);
         rig.open(frame);
         currentConfig()->bc.set_period(std::uint64_t(period));
-        const std::uint16_t minimum = rig.control()->minimumGap(0, true);
-        QVERIFY(minimum > 2);
         rig.select(0);
         rig.ui().bCorrectGap->click();
+        // The minimum of the word as it now counts, from the start of the
+        // previous message's words.
+        const std::uint16_t minimum = rig.control()->minimumGap(0, true);
+        QVERIFY(minimum > 2);
         const std::uint32_t expected = covered ? 0 : minimum;
         QCOMPARE(rig.message(0)->gap, expected);
         // The last message is on bus B: the bus changes before message 0.

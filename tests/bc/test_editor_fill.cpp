@@ -128,9 +128,10 @@ private slots:
         QTest::newRow("2 sa 0 becomes a mode command") << message(2, {0x0C02}, 0) << false << false << ""
                                                        << "fmt=4;cw=0C02;srv=Передать ОC";
         // Terminal to terminal.
+        // Alone in the frame, it follows itself: the wait box is shown.
         QTest::newRow("3 plain") << message(3, {0x0822, 0x1442}, 0) << false << false << ""
                                  << "fmt=3;cw=0822,1442;rows=" + kRows3
-                                        + "+grp;rxRt=1[0..30];rxSa=1[1..30];txRt=2[0..30];txSa=2[1..30];"
+                                        + "+grp+wait;rxRt=1[0..30];rxSa=1[1..30];txRt=2[0..30];txSa=2[1..30];"
                                           "cw1=0822;cw2=1442;wc=2";
         QTest::newRow("3 one command to 29") << message(3, {0xE822}, 0) << false << false << ""
                                              << "fmt=3;cw=E822,0422;txRt=0[0..30]";

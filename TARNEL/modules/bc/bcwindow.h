@@ -186,10 +186,12 @@ private:
     bool waitTouched = false;
     int busyDepth = 0;
     // Message editor: cbWaitResponse shown for the current message (the
-    // page's decision, also while the window is hidden), and the rows the
-    // data-word area had at its last showing.
+    // page's decision, also while the window is hidden), the rows the
+    // data-word area had at its last showing, and a pause for the layout
+    // owed by a fill that ran with the window's updates off.
     bool waitShown = false;
     int dataRows = -1;
+    bool settlePending = false;
 };
 
 // The role window factory of the bus controller's equipment.

@@ -94,6 +94,11 @@ void BcWindow::fillEditor()
     updateGrpEnabled();
     checkOverlay();
     lockUpdates(true);
+    if (settlePending && updateLock == 0) {
+        settlePending = false;
+        pumpEvents();
+        fitSubWindow();
+    }
     nextState = captureState((currentIndex + 1) % count());
     filling = false;
 }
@@ -499,7 +504,13 @@ void BcWindow::settleDataArea()
     const int rows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
     if (rows != dataRows) {
         dataRows = rows;
-        pumpEvents();
+        // Not while the window's updates are off (a fill): a pause then
+        // leaves the window unpainted for good.  The fill pauses once it
+        // lets them on again.
+        if (updateLock > 0)
+            settlePending = !renormalizing;
+        else
+            pumpEvents();
     }
     fitSubWindow();
 }
