@@ -159,12 +159,14 @@ private slots:
         QVERIFY(module.bus->advance(20000));
 
         const std::vector<Record> recs = drain();
-        QCOMPARE(recs.size(), std::size_t(5));
-        const std::vector<std::uint16_t> values{0x0823, 0xAAAA, 0x5555, 0xC3C3, 0x0800};
+        // The controller's four words; the terminal does not answer a
+        // message with a word in error.
+        QCOMPARE(recs.size(), std::size_t(4));
+        const std::vector<std::uint16_t> values{0x0823, 0xAAAA, 0x5555, 0xC3C3};
         for (std::size_t i = 0; i < recs.size(); ++i) {
             QCOMPARE(recs[i].value(), values[i]);
             QVERIFY(recs[i].busB());
-            QCOMPARE(recs[i].commandSync(), i == 0 || i == 4);
+            QCOMPARE(recs[i].commandSync(), i == 0);
             if (i != 2)
                 QCOMPARE(recs[i].errors(), 0u);
         }
