@@ -83,8 +83,8 @@ struct Figures
     double op[8];
 };
 
-const char *const kNames[] = {"New", "paste", "Delete", "moveup", "movedown", "period keystroke", "mc_dis re-check",
-                              "select, same area"};
+const char *const kNames[] = {
+    "New", "paste", "Delete", "moveup", "movedown", "period keystroke", "mc_dis re-check", "select, same area"};
 
 Figures run(int messages)
 {

@@ -98,9 +98,10 @@ QString EditorRig::shows(const QString &key) const
         return m ? QString::number(m->datawords.size()) : QString();
     if (key == QLatin1String("rows")) {
         const std::vector<std::pair<const char *, QWidget *>> rows{
-            {"xRxRt", u.xRxRt},     {"rxFrame", u.rxFrame},   {"rxSa", u.rxSa},      {"xTxRt", u.xTxRt},
-            {"txFrame", u.txFrame}, {"srvFrame", u.srvFrame}, {"wcFrame", u.wcFrame}, {"cwFrame", u.cwFrame},
-            {"cw2", u.cw2},         {"dwFrame", u.dwFrame},   {"dw_cou_cb", u.dw_cou_cb}, {"grp", u.grp},
+            {"xRxRt", u.xRxRt},        {"rxFrame", u.rxFrame},     {"rxSa", u.rxSa},
+            {"xTxRt", u.xTxRt},        {"txFrame", u.txFrame},     {"srvFrame", u.srvFrame},
+            {"wcFrame", u.wcFrame},    {"cwFrame", u.cwFrame},     {"cw2", u.cw2},
+            {"dwFrame", u.dwFrame},    {"dw_cou_cb", u.dw_cou_cb}, {"grp", u.grp},
             {"wait", u.cbWaitResponse}};
         QStringList shown;
         for (const auto &r : rows)

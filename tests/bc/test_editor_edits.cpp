@@ -42,8 +42,8 @@ Msg message(int format, std::vector<std::uint16_t> commands, int dataWords, bool
 struct MenuChoice
 {
     QString choose;
-    QStringList entries;  // the texts, "-" before a disabled one
-    QString checked;      // the checked entry's text
+    QStringList entries; // the texts, "-" before a disabled one
+    QString checked;     // the checked entry's text
     void arm()
     {
         QTimer::singleShot(0, [this] { answer(); });
@@ -177,31 +177,49 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("expected");
         const Msg plain = message(1, {0x0822}, 2);
-        QTest::newRow("wc 32") << plain << "wc 32" << "cw=0820;dws=32;wc=32;wcc=00";
-        QTest::newRow("wc 5, count box cleared") << plain << "uncheck;wc 5" << "cw=0825;dws=2;wcc=05";
-        QTest::newRow("data words 70") << plain << "uncheck;dwne 70" << "dws=64";
-        QTest::newRow("data words 1") << plain << "uncheck;dwne 1" << "dws=1;label=Командное слово";
-        QTest::newRow("count box back on") << plain << "uncheck;dwne 5;check" << "dws=2";
-        QTest::newRow("grp on") << plain << "grp" << "fmt=7;cw=F822;rxRt=31[31..31]off;grp=on";
-        QTest::newRow("grp off") << message(7, {0xF822}, 2) << "grp" << "fmt=1;cw=F022;rxRt=30[0..30];grp=off";
-        QTest::newRow("grp on, mode command") << message(4, {0x0C01}, 0) << "grp" << "fmt=9;cw=FC01";
+        QTest::newRow("wc 32") << plain << "wc 32"
+                               << "cw=0820;dws=32;wc=32;wcc=00";
+        QTest::newRow("wc 5, count box cleared") << plain << "uncheck;wc 5"
+                                                 << "cw=0825;dws=2;wcc=05";
+        QTest::newRow("data words 70") << plain << "uncheck;dwne 70"
+                                       << "dws=64";
+        QTest::newRow("data words 1") << plain << "uncheck;dwne 1"
+                                      << "dws=1;label=Командное слово";
+        QTest::newRow("count box back on") << plain << "uncheck;dwne 5;check"
+                                           << "dws=2";
+        QTest::newRow("grp on") << plain << "grp"
+                                << "fmt=7;cw=F822;rxRt=31[31..31]off;grp=on";
+        QTest::newRow("grp off") << message(7, {0xF822}, 2) << "grp"
+                                 << "fmt=1;cw=F022;rxRt=30[0..30];grp=off";
+        QTest::newRow("grp on, mode command") << message(4, {0x0C01}, 0) << "grp"
+                                              << "fmt=9;cw=FC01";
         QTest::newRow("grp on, mode command with data") << message(6, {0x0811}, 1) << "grp"
                                                         << "fmt=10;cw=F811;dws=1";
-        QTest::newRow("rxRt 5") << plain << "rxRt 5" << "cw=2822;cw1=2822";
-        QTest::newRow("rxSa 7") << plain << "rxSa 7" << "cw=08E2";
-        QTest::newRow("txRt 5 of class 3") << message(3, {0x0822, 0x1442}, 0) << "txRt 5" << "cw=0822,2C42;cw2=2C42";
-        QTest::newRow("txSa 3 of class 2") << message(2, {0x0C22}, 0) << "txSa 3" << "cw=0C62";
-        QTest::newRow("mode select 31") << message(4, {0x0C02}, 0) << "srvsel 1" << "cw=0FE2";
-        QTest::newRow("cw1 typed") << message(4, {0x0C09}, 0) << "cw1 F81A" << "cw=081A;cw1=081A";
-        QTest::newRow("cw1 invalid") << message(4, {0x0C09}, 0) << "cw1 zz" << "cw=0800";
-        QTest::newRow("command word via cod_data, count 5")
-            << plain << "cod 10825" << "cw=0825;dws=5;wc=5;wcc=05;rxSa=1[1..30]";
-        QTest::newRow("command word via cod_data, reserved code")
-            << message(4, {0x0C02}, 0) << "cod 10C0A" << "cw=0C0A;srv=Резерв;raw=1";
+        QTest::newRow("rxRt 5") << plain << "rxRt 5"
+                                << "cw=2822;cw1=2822";
+        QTest::newRow("rxSa 7") << plain << "rxSa 7"
+                                << "cw=08E2";
+        QTest::newRow("txRt 5 of class 3") << message(3, {0x0822, 0x1442}, 0) << "txRt 5"
+                                           << "cw=0822,2C42;cw2=2C42";
+        QTest::newRow("txSa 3 of class 2") << message(2, {0x0C22}, 0) << "txSa 3"
+                                           << "cw=0C62";
+        QTest::newRow("mode select 31") << message(4, {0x0C02}, 0) << "srvsel 1"
+                                        << "cw=0FE2";
+        QTest::newRow("cw1 typed") << message(4, {0x0C09}, 0) << "cw1 F81A"
+                                   << "cw=081A;cw1=081A";
+        QTest::newRow("cw1 invalid") << message(4, {0x0C09}, 0) << "cw1 zz"
+                                     << "cw=0800";
+        QTest::newRow("command word via cod_data, count 5") << plain << "cod 10825"
+                                                            << "cw=0825;dws=5;wc=5;wcc=05;rxSa=1[1..30]";
+        QTest::newRow("command word via cod_data, reserved code") << message(4, {0x0C02}, 0) << "cod 10C0A"
+                                                                  << "cw=0C0A;srv=Резерв;raw=1";
         QTest::newRow("command word via cod_data, class 3 second")
-            << message(3, {0x0822, 0x1442}, 0) << "word 0 1;cod 12842" << "cw=0822,2842;txRt=5[0..30]";
-        QTest::newRow("data word via cod_data") << plain << "word 1 1;cod 2ABCD" << "dws=2;label=Слово данных 1";
-        QTest::newRow("hex click") << plain << "word 1 0" << "label=Слово данных 0";
+            << message(3, {0x0822, 0x1442}, 0) << "word 0 1;cod 12842"
+            << "cw=0822,2842;txRt=5[0..30]";
+        QTest::newRow("data word via cod_data") << plain << "word 1 1;cod 2ABCD"
+                                                << "dws=2;label=Слово данных 1";
+        QTest::newRow("hex click") << plain << "word 1 0"
+                                   << "label=Слово данных 0";
         QTest::newRow("label, two command words") << message(3, {0x0822, 0x1442}, 0) << "word 0 1"
                                                   << "label=Командное слово 1";
     }
@@ -219,8 +237,7 @@ private slots:
             if (p[0] == "wc") {
                 ui.wc->setValue(n);
                 emit ui.wc->valueEdited(n);
-            }
-            else if (p[0] == "uncheck" || p[0] == "check")
+            } else if (p[0] == "uncheck" || p[0] == "check")
                 ui.dw_cou_cb->click();
             else if (p[0] == "dwne")
                 emit ui.dw_cou_ne->valueEdited(n);
@@ -289,16 +306,22 @@ private slots:
         QTest::newRow("6") << "Блокировать признак неисправности ОУ" << QString("cw=0C06;") + fmt4;
         QTest::newRow("7") << "Разблокировать признак неисправности ОУ" << QString("cw=0C07;") + fmt4;
         QTest::newRow("8") << "Установить ОУ в исходное состояние" << QString("cw=0C08;") + fmt4;
-        QTest::newRow("16") << "Передать векторное слово" << "cw=0C10;fmt=5;dws=0";
-        QTest::newRow("17") << "Синхронизация (с СД)" << "cw=0811;fmt=6;dws=1";
-        QTest::newRow("18") << "Передать последнюю команду" << "cw=0C12;fmt=5;dws=0";
-        QTest::newRow("19") << "Передать слово ВСК ОУ" << "cw=0C13;fmt=5;dws=0";
+        QTest::newRow("16") << "Передать векторное слово"
+                            << "cw=0C10;fmt=5;dws=0";
+        QTest::newRow("17") << "Синхронизация (с СД)"
+                            << "cw=0811;fmt=6;dws=1";
+        QTest::newRow("18") << "Передать последнюю команду"
+                            << "cw=0C12;fmt=5;dws=0";
+        QTest::newRow("19") << "Передать слово ВСК ОУ"
+                            << "cw=0C13;fmt=5;dws=0";
         QTest::newRow("20") << QStringLiteral("Блокировать ") + "i" + QStringLiteral("-й передатчик")
                             << "cw=0814;fmt=6;dws=1";
         QTest::newRow("21") << QStringLiteral("Разблокировать ") + "i" + QStringLiteral("-й передатчик")
                             << "cw=0815;fmt=6;dws=1";
-        QTest::newRow("reserved") << "Резерв" << "cw=0C01;fmt=4;dws=0;raw=1;srv=Резерв";
-        QTest::newRow("closed") << "" << "cw=0C01;fmt=4;dws=0;raw=0;srv=Синхронизация";
+        QTest::newRow("reserved") << "Резерв"
+                                  << "cw=0C01;fmt=4;dws=0;raw=1;srv=Резерв";
+        QTest::newRow("closed") << ""
+                                << "cw=0C01;fmt=4;dws=0;raw=0;srv=Синхронизация";
     }
     void menu()
     {
@@ -330,14 +353,15 @@ private slots:
         for (const QString &e : choice.entries)
             if (e.startsWith('-'))
                 disabled << e.mid(1);
-        QCOMPARE(disabled, (QStringList{"Принять управление интерфейсом", QStringLiteral("Передать О") + "C",
-                                        "Передать векторное слово", "Передать последнюю команду",
-                                        "Передать слово ВСК ОУ"}));
+        QCOMPARE(disabled,
+                 (QStringList{"Принять управление интерфейсом", QStringLiteral("Передать О") + "C",
+                              "Передать векторное слово", "Передать последнюю команду", "Передать слово ВСК ОУ"}));
         // A broadcast entry keeps the broadcast form.
         MenuChoice sync{"Синхронизация (с СД)", {}, {}};
         sync.arm();
         rig.ui().srvCmd_b->click();
-        QVERIFY2(rig.differences("fmt=10;cw=F811;dws=1").isEmpty(), qPrintable(rig.differences("fmt=10;cw=F811;dws=1")));
+        QVERIFY2(rig.differences("fmt=10;cw=F811;dws=1").isEmpty(),
+                 qPrintable(rig.differences("fmt=10;cw=F811;dws=1")));
     }
 
     // A bus change of message 1: each neighbour's bus bit follows only
@@ -521,8 +545,7 @@ private slots:
         rig.window->adjustSize();
         rig.select(1);
         QCoreApplication::processEvents();
-        QVERIFY(zor::test::saveRender(rig.window, QStringLiteral("bc_editor_%1").arg(QTest::currentDataTag()),
-                                      true));
+        QVERIFY(zor::test::saveRender(rig.window, QStringLiteral("bc_editor_%1").arg(QTest::currentDataTag()), true));
         const QStringList clipped = zor::test::clippedTexts(rig.ui().gboxMdgEd);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
     }

@@ -70,8 +70,8 @@ private slots:
         const Msg to31 = message(1, {0xF822}, 2);
         QTest::newRow("1 to 31") << to31 << false << false << ""
                                  << "fmt=7;cw=F822;dws=2;rxRt=31[31..31]off;grp=on;dwcb=checked";
-        QTest::newRow("1 to 31, broadcast disabled")
-            << to31 << true << false << "" << "fmt=1;cw=F822;rxRt=31[0..31];grp=off/dis";
+        QTest::newRow("1 to 31, broadcast disabled") << to31 << true << false << ""
+                                                     << "fmt=1;cw=F822;rxRt=31[0..31];grp=off/dis";
         QTest::newRow("1 to 31, re-check promotes") << to31 << false << false << "b"
                                                     << "fmt=7;cw=F822";
         const Msg bc7 = message(7, {0xF822}, 2);
@@ -98,12 +98,12 @@ private slots:
                                           << "fmt=4;cw=0801;dws=0";
         // Mode commands.
         const Msg tx2 = message(4, {0x0C02}, 0);
-        QTest::newRow("4 transmit status") << tx2 << false << false << ""
-                                           << "fmt=4;cw=0C02;rows=" + kRows4
-                                                  + "+grp;srv=Передать ОC;grp=off/dis;raw=0;dwcb=checked";
-        QTest::newRow("4 transmit, mc_dis") << tx2 << false << true << ""
-                                            << "fmt=2;cw=0C02;rows=" + kRows2
-                                                   + "+grp;txRt=1[0..30];txSa=0[0..31];wc=2;wcc=02;cw1=0C02";
+        QTest::newRow("4 transmit status")
+            << tx2 << false << false << ""
+            << "fmt=4;cw=0C02;rows=" + kRows4 + "+grp;srv=Передать ОC;grp=off/dis;raw=0;dwcb=checked";
+        QTest::newRow("4 transmit, mc_dis")
+            << tx2 << false << true << ""
+            << "fmt=2;cw=0C02;rows=" + kRows2 + "+grp;txRt=1[0..30];txSa=0[0..31];wc=2;wcc=02;cw1=0C02";
         QTest::newRow("4 transmit, mc_dis, re-check") << tx2 << false << true << "m"
                                                       << "fmt=2;cw=0C02";
         QTest::newRow("4 receive, mc_dis") << message(4, {0x0801}, 0) << false << true << ""
@@ -137,7 +137,8 @@ private slots:
                                              << "fmt=3;cw=E822,0422;txRt=0[0..30]";
         const Msg odd3 = message(3, {0x0803, 0xFC22}, 0);
         QTest::newRow("3 sa 0, counts differ, sender 31")
-            << odd3 << false << false << "" << "fmt=3;cw=0823,F423;wc=3;wcc=03;rxSa=1[1..30];txRt=30[0..30]";
+            << odd3 << false << false << ""
+            << "fmt=3;cw=0823,F423;wc=3;wcc=03;rxSa=1[1..30];txRt=30[0..30]";
         QTest::newRow("3 sa 0, counts differ, sender 31, re-check") << odd3 << false << false << "m"
                                                                     << "fmt=3;cw=0803,FC23";
         QTest::newRow("8 demoted") << message(8, {0xF822, 0x1422}, 0) << true << false << ""

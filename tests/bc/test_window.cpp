@@ -61,9 +61,12 @@ void plainFrame(int n)
 QList<int> order()
 {
     QList<int> tags;
-    for (auto *m : bc().messages)
-        tags << int((m->commandwords.at(0).co_da & 0xF800) == 0x1000 ? m->commandwords.at(0).co_da & 0x1F
-                                                                       : m->commandwords.at(0).co_da & 0xFF);
+    for (auto *m : bc().messages) {
+        // A tagged message carries its number in the count field; the
+        // default message (0x0021) its whole low byte.
+        const std::uint32_t word = m->commandwords.at(0).co_da;
+        tags << int((word & 0xF800) == 0x1000 ? word & 0x1F : word & 0xFF);
+    }
     return tags;
 }
 

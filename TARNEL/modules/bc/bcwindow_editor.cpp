@@ -138,6 +138,8 @@ bool BcWindow::normaliseBcToRt(BcMessage *m)
     ui->wc->setValue(int(cw.word_count()));
     ui->wcc->setText(countText(cw));
     ui->cw1->setText(hex16Text(cw.word()));
+    // The words the count announces, 0 meaning 32: the bare field would
+    // mark a correct 32-word message as wrong.
     showDataWords(expectedDataWords(m));
     return false;
 }
@@ -300,11 +302,11 @@ void BcWindow::showDataCount(BcMessage *m)
 
 void BcWindow::setFormatPage(int cls)
 {
-    for (QWidget *w : {static_cast<QWidget *>(ui->xRxRt), static_cast<QWidget *>(ui->rxFrame),
-                       static_cast<QWidget *>(ui->xTxRt), static_cast<QWidget *>(ui->txFrame),
-                       static_cast<QWidget *>(ui->srvFrame), static_cast<QWidget *>(ui->wcFrame),
-                       static_cast<QWidget *>(ui->cwFrame), static_cast<QWidget *>(ui->cw2),
-                       static_cast<QWidget *>(ui->dwFrame), static_cast<QWidget *>(ui->cbWaitResponse)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->xRxRt), static_cast<QWidget *>(ui->rxFrame), static_cast<QWidget *>(ui->xTxRt),
+          static_cast<QWidget *>(ui->txFrame), static_cast<QWidget *>(ui->srvFrame),
+          static_cast<QWidget *>(ui->wcFrame), static_cast<QWidget *>(ui->cwFrame), static_cast<QWidget *>(ui->cw2),
+          static_cast<QWidget *>(ui->dwFrame), static_cast<QWidget *>(ui->cbWaitResponse)})
         w->setVisible(false);
     if (cls < 0 || cls > 4)
         cls = 0;
