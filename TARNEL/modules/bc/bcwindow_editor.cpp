@@ -344,7 +344,10 @@ void BcWindow::setFormatPage(int cls)
         const wgword *first = m->first_word();
         ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
     }
-    fitSubWindow();
+    // The re-check of every message fits once at its end: a layout pass
+    // per message makes it take seconds.
+    if (!renormalizing)
+        fitSubWindow();
     const int rtMax = bcBrcstDis ? 31 : 30;
     ui->rxRt->setRange(0, rtMax, true);
     ui->txRt->setRange(0, rtMax, true);
@@ -514,7 +517,8 @@ void BcWindow::settleDataArea()
         else
             pumpEvents();
     }
-    fitSubWindow();
+    if (!renormalizing)
+        fitSubWindow();
 }
 
 int BcWindow::expectedDataWords(const BcMessage *m) const
