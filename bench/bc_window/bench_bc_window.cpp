@@ -2,7 +2,9 @@
 // messages, offscreen.  Each figure is the median over several rounds of one
 // list button (or a period keystroke) until the list is laid out and its
 // viewport painted; then the re-check of every message after a change of
-// mc_dis.  The same at twice the frame size shows how they grow.
+// mc_dis, and the selection of a message whose data words take as much room
+// as the previous one's (no pause for the layout).  The same at twice the
+// frame size shows how they grow.
 //
 //   QT_QPA_PLATFORM=offscreen bc_window_bench [messages]   (default 2000)
 #include "bc_role.h"
@@ -78,10 +80,11 @@ struct Rig
 
 struct Figures
 {
-    double op[7];
+    double op[8];
 };
 
-const char *const kNames[] = {"New", "paste", "Delete", "moveup", "movedown", "period keystroke", "mc_dis re-check"};
+const char *const kNames[] = {
+    "New", "paste", "Delete", "moveup", "movedown", "period keystroke", "mc_dis re-check", "select, same area"};
 
 Figures run(int messages)
 {
@@ -112,6 +115,10 @@ Figures run(int messages)
         common.mc_dis = !common.mc_dis;
         common.set_modified(true);
     });
+    // Rows mid and mid + 5 are both of the two-data-word kind.
+    const int same = mid - mid % 5;
+    rig.select(same);
+    f.op[7] = rig.measure(11, [&](int r) { rig.select(r % 2 ? same : same + 5); });
     return f;
 }
 
@@ -125,7 +132,7 @@ int main(int argc, char **argv)
     const Figures large = run(2 * messages);
     std::printf("bus controller window, mixed messages, median ms until laid out and painted\n");
     std::printf("  %-18s %10d %10d %8s\n", "operation", messages, 2 * messages, "ratio");
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         std::printf("  %-18s %10.2f %10.2f %8.2f\n", kNames[i], small.op[i], large.op[i], large.op[i] / small.op[i]);
     return 0;
 }

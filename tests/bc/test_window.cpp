@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,7 +36,9 @@ BcConfig &bc()
 // Message i is told apart by its first word's value.
 std::uint16_t tag(int i)
 {
-    return std::uint16_t(0x0800 + i);
+    // Terminal 2, receive, subaddress 1, count i: a message the editor
+    // shows as it stands.
+    return std::uint16_t(0x1020 + i);
 }
 
 // A frame of n format-1 messages on bus A, each with a gap far above any
@@ -58,8 +61,12 @@ void plainFrame(int n)
 QList<int> order()
 {
     QList<int> tags;
-    for (auto *m : bc().messages)
-        tags << int(m->commandwords.at(0).co_da & 0xFF);
+    for (auto *m : bc().messages) {
+        // A tagged message carries its number in the count field; the
+        // default message (0x0021) its whole low byte.
+        const std::uint32_t word = m->commandwords.at(0).co_da;
+        tags << int((word & 0xF800) == 0x1000 ? word & 0x1F : word & 0xFF);
+    }
     return tags;
 }
 
@@ -317,39 +324,43 @@ private slots:
 
     void copyKeepsEveryField()
     {
+        // The copied message overlays and waits: it follows a
+        // terminal-to-terminal message on the other bus, as the editor
+        // requires of both when it shows the message.
         std::vector<Msg> frame(2);
-        frame[0].format = 3;
-        frame[0].busB = true;
-        frame[0].gap = 4000;
-        frame[0].overlay = true;
-        frame[0].wait1rt = true;
-        frame[0].commands = {cw(kStart | kBusB | kAact | gapField(4000), 0x0822), cw(true, 0x1C21)};
-        frame[0].data = {dw(true, 0x1234), dw(true, 0x5678)};
-        frame[1] = frame[0];
+        frame[0] = rtToRt();
+        frame[1].format = 3;
+        frame[1].busB = true;
+        frame[1].gap = 4000;
+        frame[1].overlay = true;
+        frame[1].wait1rt = true;
+        frame[1].commands = {cw(kStart | kBusB | kAact | gapField(4000), 0x0822), cw(true, 0x1C22)};
+        frame[1].data = {dw(true, 0x1234), dw(true, 0x5678)};
         resetConfig();
         setFrame(frame);
         bc().set_modified(false);
         installBcRole();
         bc().equip()->create();
         window = static_cast<BcWindow *>(bc().equip()->window());
-        select(0);
+        select(1);
         ui().copy_msg->click();
         // Edit the original after the copy.
-        auto *original = bc().messages[0];
+        auto *original = bc().messages[1];
         original->gap = 5;
+        original->overlay = false;
         original->commandwords[1].co_da = 0x10000;
         original->datawords.pop_back();
-        select(1);
         ui().paste_msg->click();
         QCOMPARE(int(bc().messages.size()), 3);
         auto *copy = bc().messages[1];
+        QCOMPARE(bc().messages[2], original);
         QCOMPARE(int(copy->format), 3);
         QVERIFY(copy->chn);
         QVERIFY(copy->overlay);
         QVERIFY(copy->wait_1rt);
         QCOMPARE(copy->gap, 4000u);
         QCOMPARE(int(copy->commandwords.size()), 2);
-        QCOMPARE(copy->commandwords[1].co_da, 0x11C21u);
+        QCOMPARE(copy->commandwords[1].co_da, 0x11C22u);
         QCOMPARE(int(copy->datawords.size()), 2);
         QCOMPARE(copy->datawords[0].co_da, 0x1234u);
         QCOMPARE(copy->datawords[1].co_da, 0x5678u);
@@ -386,7 +397,7 @@ private slots:
         if (messages == 3) {
             // Message 2 followed the rule (same bus as message 1); now message
             // 0 on bus B comes before it, and its bit follows.
-            QCOMPARE(bc().messages[2]->commandwords[0].co_da & 0xFF, 2u);
+            QCOMPARE(bc().messages[2]->commandwords[0].co_da & 0x1F, 2u);
             QVERIFY((bc().messages[2]->commandwords[0].wg_pw & kAlt) != 0);
         }
         QVERIFY(bc().is_modified());
@@ -615,14 +626,22 @@ private slots:
     void commonChangePaintsOnce()
     {
         open(6);
+        // Data-word areas of different heights, so that a fill on its own
+        // would pause for the layout between them.
+        for (int i = 0; i < 6; i += 2)
+            bc().messages[std::size_t(i)]->datawords.resize(std::size_t(4 * i + 1), dw(false, 0x5555));
         select(3);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCoreApplication::processEvents();
         PaintCounter counter;
         QWidget *viewport = window->form()->frameView->viewport();
         viewport->installEventFilter(&counter);
+        // Nothing runs inside the re-check: no pause of any fill.
+        bool delivered = false;
+        QTimer::singleShot(0, this, [&delivered] { delivered = true; });
         currentConfig()->common.mc_dis = !currentConfig()->common.mc_dis;
         currentConfig()->common.set_modified(true);
+        QVERIFY(!delivered);
         QCOMPARE(counter.paints, 0);
         QTRY_VERIFY(counter.paints >= 1);
         QCoreApplication::processEvents();

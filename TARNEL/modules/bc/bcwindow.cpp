@@ -215,12 +215,8 @@ void BcWindow::setCurrentMessage(int i)
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
     updateButtons();
-    if (i >= 0) {
-        // Taken before the fill: the fill may normalise this message, and the
-        // next one must then keep the rules it satisfied against it as it was.
-        nextState = captureState((i + 1) % count());
+    if (i >= 0)
         fillEditor();
-    }
 }
 
 void BcWindow::selectMessage(int i)
@@ -689,42 +685,13 @@ void BcWindow::pumpEvents()
     // The re-check of every message fits once at its end instead.
     if (renormalizing)
         return;
+    // Without user input: a click or key handled inside the pause would
+    // edit, or delete, the message being shown.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
 }
-
-// The message editor --------------------------------------------------------
-// Its operations fill the editor from the current message and write each edit
-// back; they arrive with the message editor.
-
-void BcWindow::fillEditor() {}
-void BcWindow::setFormatPage(int) {}
-void BcWindow::selectWord(int section, int index)
-{
-    wordSection = section;
-    wordIndex = index;
-}
-void BcWindow::msg_format_changed(int) {}
-void BcWindow::selChnClicked(bool) {}
-void BcWindow::edGapEdited(qlonglong) {}
-void BcWindow::correctGap(bool) {}
-void BcWindow::cbOverlayClicked(bool) {}
-void BcWindow::cbWaitResponseClicked(bool) {}
-void BcWindow::RtSaEdited(int) {}
-void BcWindow::grpClicked(bool) {}
-void BcWindow::servModeSelected(int) {}
-void BcWindow::wcEdited(int) {}
-void BcWindow::dw_cou_neEdited(int) {}
-void BcWindow::dw_cou_cbClicked(bool) {}
-void BcWindow::cmdWordEdited(const QString &) {}
-void BcWindow::hexEditingFinished() {}
-void BcWindow::hexWordClick(size_t, int, int) {}
-void BcWindow::srvCmd_bCkicked(bool) {}
-void BcWindow::focusChanged(QWidget *, QWidget *) {}
-void BcWindow::wgPwChanged(uint) {}
-void BcWindow::codDataChanged(uint) {}
 
 // Factory --------------------------------------------------------------------
 

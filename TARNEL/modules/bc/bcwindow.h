@@ -18,10 +18,12 @@ class StdSlots;
 class BcControl;
 class FrameModel;
 class FrameItemDelegate;
+class QMenu;
 
 namespace zor::device {
 class BcConfig;
 class BcMessage;
+class wgword;
 } // namespace zor::device
 
 // How a message stands towards the one before it (the last one for the
@@ -121,10 +123,40 @@ private:
     void markModified();
     void resizeToMode(int mode);
 
-    // The message editor's fill and word selection.
+    // Message editor
+    // Shows the current message, normalised under the module's rules, and
+    // writes every edit back at once (bcwindow_editor*.cpp).
     void fillEditor();
-    void setFormatPage(int page);
+    void setFormatPage(int cls);
+    void convertFormat(int cls);
+    void showCommandWords();
+    void showDataWords(int expected);
+    int expectedDataWords(const zor::device::BcMessage *m) const;
+    void setRawCodeMode(bool raw);
+    void updateGrpEnabled();
     void selectWord(int section, int index);
+    void colourWords(int index, int section);
+    void takeHexWords();
+    void correctTiming(int index);
+    void checkOverlay();
+    void clearOverlayChain(int from);
+    // The fill's normalisation of one class; true when the message became
+    // another class and the fill starts again.
+    bool normaliseBcToRt(zor::device::BcMessage *m);
+    bool normaliseRtToBc(zor::device::BcMessage *m);
+    bool normaliseRtToRt(zor::device::BcMessage *m);
+    bool normaliseMode(zor::device::BcMessage *m);
+    void showDataCount(zor::device::BcMessage *m);
+    // Lets the layout settle (only when the data-word area changed its
+    // height), then fits the window.
+    void settleDataArea();
+    // The word the word editors show, null for none.
+    zor::device::wgword *currentWord() const;
+    // The mode-code menu of srvCmd_b (the caller owns it) and a choice in it.
+    QMenu *modeCodeMenu();
+    void chooseModeCode(int tableIndex);
+    // The previous message of i: i - 1, or the last one for message 0.
+    int previousIndex(int i) const;
 
     // A list operation, an editor fill or the re-check of every message is
     // running: the list buttons are refused until it ends, since the
@@ -158,6 +190,13 @@ private:
     NeighbourState clipboardState;
     bool waitTouched = false;
     int busyDepth = 0;
+    // Message editor: cbWaitResponse shown for the current message (the
+    // page's decision, also while the window is hidden), the rows the
+    // data-word area had at its last showing, and a pause for the layout
+    // owed by a fill that ran with the window's updates off.
+    bool waitShown = false;
+    int dataRows = -1;
+    bool settlePending = false;
 };
 
 // The role window factory of the bus controller's equipment.

@@ -1,0 +1,740 @@
+// The message editor's own operations: filling the editor from the current
+// message (normalising it under the module's current rules on the way),
+// converting a message to another class, and showing its words.
+#include "bcwindow.h"
+#include "bcwindow_editor_words.h"
+
+#include "bc_config.h"
+#include "bccontrol.h"
+#include "bcwindowform.h"
+#include "bcwords.h"
+#include "codepage.h"
+#include "fieldtexts.h"
+#include "framemodel.h"
+#include "mode_codes.h"
+
+#include <Num5BitEdit.h>
+
+#include <QPalette>
+
+#include <algorithm>
+
+using zor::device::BcMessage;
+using zor::device::wgword;
+using namespace bceditor;
+
+void bceditor::showNumber(Num5BitEdit *edit, int v)
+{
+    if (v < edit->minValue() || v > edit->maxValue())
+        edit->setRange(std::min(v, edit->minValue()), std::max(v, edit->maxValue()), true);
+    edit->setValue(v);
+}
+
+// Fill ------------------------------------------------------------------------
+
+void BcWindow::fillEditor()
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return;
+    EditorScope scope(busyDepth);
+    filling = true;
+    lockUpdates(false);
+    // Taken before the normalisation below: a rewrite of this message must
+    // keep the rules its successor satisfied against it as it was loaded,
+    // not those of whichever message was shown before.
+    nextState = captureState((currentIndex + 1) % count());
+
+    for (;;) {
+        const int cls = classOf(m);
+        ui->cbxFormat->setCurrentIndex(cls);
+        setFormatPage(cls);
+        ui->selChnA->setChecked(!m->chn);
+        ui->selChnB->setChecked(m->chn);
+        ui->edGap->setValue(m->gap);
+        ui->cbOverlay->setChecked(m->overlay);
+        bool again = false;
+        switch (cls) {
+        case gost::TC_BC_RT:
+            again = normaliseBcToRt(m);
+            break;
+        case gost::TC_RT_BC:
+            again = normaliseRtToBc(m);
+            break;
+        case gost::TC_RT_RT:
+            again = normaliseRtToRt(m);
+            break;
+        case gost::TC_MODE:
+            again = normaliseMode(m);
+            break;
+        default:
+            showDataWords(-1);
+            break;
+        }
+        if (!again)
+            break;
+    }
+
+    if (!m->commandwords.empty())
+        selectWord(0, 0);
+    else if (!m->datawords.empty())
+        selectWord(1, 0);
+    else
+        selectWord(0, -1);
+
+    const bool waits = waitShown && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
+    ui->cbWaitResponse->setChecked(waits);
+    if (!waits && m->wait_1rt) {
+        m->wait_1rt = false;
+        refreshCurrent(true);
+    }
+
+    waitTouched = false;
+    colourWords(-2, 0);
+    updateGrpEnabled();
+    checkOverlay();
+    lockUpdates(true);
+    if (settlePending && updateLock == 0) {
+        settlePending = false;
+        pumpEvents();
+        fitSubWindow();
+    }
+    nextState = captureState((currentIndex + 1) % count());
+    filling = false;
+}
+
+bool BcWindow::normaliseBcToRt(BcMessage *m)
+{
+    bool changed = addCommand(m, 0, false, 1, 1);
+    gost::CommandWord cw = commandAt(m, 0);
+    if (isBroadcast(m) && bcBrcstDis)
+        changed |= setBroadcast(m, false);
+    if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
+        cw = withAddress(cw, gost::BROADCAST_ADDRESS);
+        writeCommand(m, 0, cw);
+        changed = true;
+    }
+    if (!isBroadcast(m) && !bcBrcstDis && cw.address() == gost::BROADCAST_ADDRESS)
+        changed |= setBroadcast(m, true);
+    if (!mcDis && cw.is_mode_command()) {
+        // A mode command whose data word goes to the terminal; without data
+        // words the class would give no format at all and hide the command.
+        const bool bc = isBroadcast(m);
+        if (m->datawords.empty())
+            m->format = bc ? gost::MF_BRCST_MODE : gost::MF_MODE;
+        else
+            m->format = bc ? gost::MF_BRCST_MODE_DATA : gost::MF_MODE_DATA_RX;
+        refreshCurrent(true);
+        return true;
+    }
+    if (changed)
+        refreshCurrent(true);
+    const bool bc = isBroadcast(m);
+    ui->grp->setChecked(bc);
+    grpClicked(bc);
+    cw = commandAt(m, 0);
+    showNumber(ui->rxRt, int(cw.address()));
+    showNumber(ui->rxSa, int(cw.subaddress()));
+    ui->wc->setValue(int(cw.word_count()));
+    ui->wcc->setText(countText(cw));
+    ui->cw1->setText(hex16Text(cw.word()));
+    // The words the count announces, 0 meaning 32: the bare field would
+    // mark a correct 32-word message as wrong.
+    showDataWords(expectedDataWords(m));
+    return false;
+}
+
+bool BcWindow::normaliseRtToBc(BcMessage *m)
+{
+    bool changed = addCommand(m, 0, true, 1, 1);
+    gost::CommandWord cw = commandAt(m, 0);
+    if (!bcBrcstDis && cw.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
+        cw = withAddress(cw, 30);
+        writeCommand(m, 0, cw);
+        changed = true;
+    }
+    if (!mcDis && cw.is_mode_command()) {
+        m->format = gost::MF_MODE;
+        refreshCurrent(true);
+        return true;
+    }
+    if (changed)
+        refreshCurrent(true);
+    if (cw.address() == gost::BROADCAST_ADDRESS)
+        ui->txRt->setRange(0, 31, true);
+    showNumber(ui->txRt, int(cw.address()));
+    showNumber(ui->txSa, int(cw.subaddress()));
+    ui->wc->setValue(int(cw.word_count()));
+    ui->wcc->setText(countText(cw));
+    ui->cw1->setText(hex16Text(cw.word()));
+    showDataCount(m);
+    return false;
+}
+
+bool BcWindow::normaliseRtToRt(BcMessage *m)
+{
+    bool changed = addCommand(m, 0, false, 1, 1);
+    gost::CommandWord cw1 = commandAt(m, 0);
+    if (isBroadcast(m) && bcBrcstDis)
+        changed |= setBroadcast(m, false);
+    if (isBroadcast(m) && cw1.address() != gost::BROADCAST_ADDRESS) {
+        cw1 = withAddress(cw1, gost::BROADCAST_ADDRESS);
+        writeCommand(m, 0, cw1);
+        changed = true;
+    }
+    if (!isBroadcast(m) && !bcBrcstDis && cw1.address() == gost::BROADCAST_ADDRESS)
+        changed |= setBroadcast(m, true);
+    if (!mcDis && cw1.subaddress() == 0 && !renormalizing) {
+        cw1 = withSubaddress(cw1, 1);
+        writeCommand(m, 0, cw1);
+        changed = true;
+    }
+    if (m->commandwords.size() < 2) {
+        m->commandwords.push_back(make_command_item(std::uint8_t((cw1.address() + 1) % 30), true, 1,
+                                                    std::uint8_t(cw1.count_field()), m->chn, false));
+        changed = true;
+    }
+    gost::CommandWord cw2 = commandAt(m, 1);
+    if (cw2.count_field() != cw1.count_field()) {
+        cw2 = withCount(cw2, cw1.count_field());
+        writeCommand(m, 1, cw2);
+        changed = true;
+    }
+    if (!bcBrcstDis && cw2.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
+        cw2 = withAddress(cw2, 30);
+        writeCommand(m, 1, cw2);
+        changed = true;
+    }
+    if (!mcDis && cw2.subaddress() == 0 && !renormalizing) {
+        cw2 = withSubaddress(cw2, 1);
+        writeCommand(m, 1, cw2);
+        changed = true;
+    }
+    if (changed)
+        refreshCurrent(true);
+    const bool bc = isBroadcast(m);
+    ui->grp->setChecked(bc);
+    grpClicked(bc);
+    cw1 = commandAt(m, 0);
+    showNumber(ui->rxRt, int(cw1.address()));
+    showNumber(ui->rxSa, int(cw1.subaddress()));
+    if (cw2.address() == gost::BROADCAST_ADDRESS)
+        ui->txRt->setRange(0, 31, true);
+    showNumber(ui->txRt, int(cw2.address()));
+    showNumber(ui->txSa, int(cw2.subaddress()));
+    ui->wc->setValue(int(cw1.word_count()));
+    ui->wcc->setText(countText(cw1));
+    ui->cw1->setText(hex16Text(cw1.word()));
+    ui->cw2->setText(hex16Text(cw2.word()));
+    showDataCount(m);
+    return false;
+}
+
+bool BcWindow::normaliseMode(BcMessage *m)
+{
+    if (addCommand(m, 0, true, 0, 1))
+        refreshCurrent(true);
+    gost::CommandWord cw = commandAt(m, 0);
+    if (mcDis) {
+        if (cw.transmit()) {
+            m->format = gost::MF_RT_BC;
+        } else {
+            gost::MessageClass c = gost::message_class(m->format);
+            m->format = c.broadcast ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
+        }
+        refreshCurrent(true);
+        return true;
+    }
+    const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code());
+    const bool nobc = mc != nullptr && mc->broadcast == 0;
+    bool changed = false;
+    int shownRt = int(cw.address());
+    if (!bcBrcstDis && nobc) {
+        if (isBroadcast(m))
+            changed |= setBroadcast(m, false);
+        // The word itself is rewritten by updateGrpEnabled at the fill's end.
+        if (cw.address() == gost::BROADCAST_ADDRESS && !renormalizing)
+            shownRt = 30;
+    } else if (!bcBrcstDis) {
+        if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
+            cw = withAddress(cw, gost::BROADCAST_ADDRESS);
+            writeCommand(m, 0, cw);
+            changed = true;
+        } else if (!isBroadcast(m) && cw.address() == gost::BROADCAST_ADDRESS) {
+            changed |= setBroadcast(m, true);
+        }
+    } else if (isBroadcast(m)) {
+        changed |= setBroadcast(m, false);
+    }
+    if (changed)
+        refreshCurrent(true);
+    const bool bc = isBroadcast(m);
+    ui->grp->setChecked(bc);
+    grpClicked(bc);
+    cw = commandAt(m, 0);
+    if (shownRt != 30)
+        shownRt = int(cw.address());
+    showNumber(ui->rxRt, shownRt);
+    ui->srvModeSelect->setCurrentIndex(cw.subaddress() == 31 ? 1 : 0);
+    ui->cw1->setText(hex16Text(cw.word()));
+    if (mc != nullptr) {
+        ui->srvCmd->setPlainText(fromCp1251(mc->name_ru));
+        showDataWords(mc->data_word != 0 ? 1 : 0);
+        setRawCodeMode(false);
+    } else {
+        ui->srvCmd->setPlainText(reservedText());
+        showDataWords(-1);
+        setRawCodeMode(true);
+    }
+    return false;
+}
+
+// The data-word count of the classes whose data words are the terminal's.
+void BcWindow::showDataCount(BcMessage *m)
+{
+    const int n = int(m->datawords.size());
+    ui->dw_cou_ne->setValue(n);
+    ui->dw_cou_cb->setChecked(n == hexCount);
+    ui->dw_cou_ne->setEnabled(n != hexCount);
+}
+
+// Format page -----------------------------------------------------------------
+
+void BcWindow::setFormatPage(int cls)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->xRxRt), static_cast<QWidget *>(ui->rxFrame), static_cast<QWidget *>(ui->xTxRt),
+          static_cast<QWidget *>(ui->txFrame), static_cast<QWidget *>(ui->srvFrame),
+          static_cast<QWidget *>(ui->wcFrame), static_cast<QWidget *>(ui->cwFrame), static_cast<QWidget *>(ui->cw2),
+          static_cast<QWidget *>(ui->dwFrame), static_cast<QWidget *>(ui->cbWaitResponse)})
+        w->setVisible(false);
+    if (cls < 0 || cls > 4)
+        cls = 0;
+    // Per class: xRxRt, rxSa/xRxSa (-1 untouched), rxFrame, xTxRt, txFrame,
+    // srvFrame, wcFrame, cwFrame, cw2, dwFrame, dw_cou_cb.
+    static const int page[5][11] = {
+        {0, -1, 0, 0, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 1}, {0, -1, 0, 0, 1, 0, 1, 1, 0, 0, -1},
+        {1, 1, 1, 1, 1, 0, 1, 1, 1, 0, -1},  {0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 1},
+    };
+    const int *p = page[cls];
+    ui->xRxRt->setVisible(p[0] == 1);
+    if (p[1] >= 0) {
+        ui->rxSa->setVisible(p[1] == 1);
+        ui->xRxSa->setVisible(p[1] == 1);
+    }
+    ui->rxFrame->setVisible(p[2] == 1);
+    ui->xTxRt->setVisible(p[3] == 1);
+    ui->txFrame->setVisible(p[4] == 1);
+    ui->srvFrame->setVisible(p[5] == 1);
+    ui->wcFrame->setVisible(p[6] == 1);
+    ui->cwFrame->setVisible(p[7] == 1);
+    if (p[8] >= 0)
+        ui->cw2->setVisible(p[8] == 1);
+    ui->dwFrame->setVisible(p[9] == 1);
+    if (p[10] >= 0)
+        ui->dw_cou_cb->setVisible(p[10] == 1);
+
+    ui->grp->setVisible(!bcBrcstDis);
+    waitShown = false;
+    if (BcMessage *m = currentMessage()) {
+        const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
+        waitShown = prev->format == gost::MF_RT_RT;
+        ui->cbWaitResponse->setVisible(waitShown);
+        // A message without words has no first word to wait with.
+        const wgword *first = m->first_word();
+        ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
+    }
+    // The re-check of every message fits once at its end: a layout pass
+    // per message makes it take seconds.
+    if (!renormalizing)
+        fitSubWindow();
+    const int rtMax = bcBrcstDis ? 31 : 30;
+    ui->rxRt->setRange(0, rtMax, true);
+    ui->txRt->setRange(0, rtMax, true);
+    ui->rxSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
+    ui->txSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
+    ui->wc->setRange(1, 32, true);
+    ui->dw_cou_ne->setRange(0, 62, true);
+}
+
+// Class change ------------------------------------------------------------------
+
+void BcWindow::convertFormat(int cls)
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr || (cls == gost::TC_MODE && mcDis) || classOf(m) == cls)
+        return;
+    const int old = classOf(m);
+    if (old == gost::TC_NONE && cls != gost::TC_NONE && m->commandwords.empty()) {
+        const std::size_t most = cls == gost::TC_RT_RT ? 2 : 1;
+        while (m->commandwords.size() < most && !m->datawords.empty()
+               && (m->datawords.front().co_da & bcword::C_D) != 0) {
+            m->commandwords.push_back(m->datawords.front());
+            m->datawords.erase(m->datawords.begin());
+        }
+    }
+    const auto keep = [m](std::size_t n) {
+        if (m->commandwords.size() > n)
+            m->commandwords.resize(n);
+    };
+    const bool bcAllowed = !bcBrcstDis;
+    switch (cls) {
+    case gost::TC_NONE:
+        m->format = gost::MF_NONE;
+        m->datawords.insert(m->datawords.begin(), m->commandwords.begin(), m->commandwords.end());
+        m->commandwords.clear();
+        break;
+    case gost::TC_BC_RT: {
+        addCommand(m, 0, false, 1, 1);
+        keep(1);
+        gost::CommandWord cw = commandAt(m, 0);
+        cw = withTransmit(cw, false);
+        if (cw.is_mode_command())
+            cw = withSubaddress(cw, 1);
+        if (old == gost::TC_MODE) {
+            cw = withCount(cw, 1);
+        } else if (old == gost::TC_NONE) {
+            // At most 32: the low five bits of 33 would announce one word
+            // and the resize below would drop the other 32.
+            const std::size_t n = m->datawords.empty() ? 1 : std::min<std::size_t>(m->datawords.size(), 32);
+            cw = withCount(cw, unsigned(n) & 31);
+        }
+        writeCommand(m, 0, cw);
+        const std::size_t n = cw.word_count();
+        while (m->datawords.size() < n)
+            m->datawords.push_back(make_data_item(0, m->chn, false));
+        m->datawords.resize(n);
+        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
+        break;
+    }
+    case gost::TC_RT_BC: {
+        addCommand(m, 0, true, 1, 1);
+        keep(1);
+        gost::CommandWord cw = commandAt(m, 0);
+        if (cw.address() == gost::BROADCAST_ADDRESS && bcAllowed)
+            cw = withAddress(cw, 30);
+        cw = withTransmit(cw, true);
+        if (cw.subaddress() == 0 || cw.subaddress() > 30)
+            cw = withSubaddress(cw, 1);
+        writeCommand(m, 0, cw);
+        m->datawords.clear();
+        m->format = gost::MF_RT_BC;
+        break;
+    }
+    case gost::TC_RT_RT: {
+        addCommand(m, 0, false, 1, 1);
+        gost::CommandWord cw1 = commandAt(m, 0);
+        if (m->commandwords.size() < 2)
+            m->commandwords.push_back(make_command_item(std::uint8_t((cw1.address() + 1) % 30), true, 1,
+                                                        std::uint8_t(cw1.count_field()), m->chn, false));
+        keep(2);
+        gost::CommandWord cw2 = commandAt(m, 1);
+        if (cw2.address() == cw1.address())
+            cw2 = withAddress(cw2, (cw1.address() + 1) % 30);
+        if (cw2.address() == gost::BROADCAST_ADDRESS && bcAllowed)
+            cw2 = withAddress(cw2, 30);
+        cw1 = withTransmit(cw1, false);
+        cw2 = withTransmit(cw2, true);
+        cw2 = withCount(cw2, cw1.count_field());
+        if (cw1.subaddress() == 0 || cw1.subaddress() > 30)
+            cw1 = withSubaddress(cw1, 1);
+        if (cw2.subaddress() == 0 || cw2.subaddress() > 30)
+            cw2 = withSubaddress(cw2, 1);
+        writeCommand(m, 0, cw1);
+        writeCommand(m, 1, cw2);
+        m->datawords.clear();
+        m->format = cw1.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_RT_RT : gost::MF_RT_RT;
+        break;
+    }
+    case gost::TC_MODE: {
+        addCommand(m, 0, true, 0, 1);
+        keep(1);
+        gost::CommandWord cw = commandAt(m, 0);
+        cw = withTransmit(cw, true);
+        cw = withSubaddress(cw, ui->srvModeSelect->currentIndex() == 1 ? 31 : 0);
+        cw = withCount(cw, 1);
+        writeCommand(m, 0, cw);
+        m->datawords.clear();
+        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_MODE : gost::MF_MODE;
+        setRawCodeMode(false);
+        break;
+    }
+    default:
+        return;
+    }
+    updateGrpEnabled();
+    selectWord(0, -1);
+    refreshCurrent(true);
+}
+
+// Words -----------------------------------------------------------------------
+
+void BcWindow::showCommandWords()
+{
+    const BcMessage *m = currentMessage();
+    const auto text = [m](std::size_t k) {
+        return m != nullptr && m->commandwords.size() > k ? hex16Text(quint16(m->commandwords[k].co_da)) : hex16Text(0);
+    };
+    ui->cw1->setText(text(0));
+    if (ui->cw2->isVisibleTo(ui->cwFrame))
+        ui->cw2->setText(text(1));
+    if (wordSection == 0) {
+        if (const wgword *w = currentWord())
+            ui->codDataEdit->setValue(w->co_da);
+    }
+}
+
+void BcWindow::showDataWords(int expected)
+{
+    const BcMessage *m = currentMessage();
+    const std::size_t words = m != nullptr ? m->datawords.size() : 0;
+    // The editor's buffer holds 64 words; words beyond (a file may hold
+    // more) are neither shown nor written back, and stay as they are.
+    const int shown = int(std::min<std::size_t>(words, kMaxShownWords));
+    for (int i = 0; i < shown; ++i)
+        hexBuffer[i] = ushort(m->datawords[std::size_t(i)].co_da & bcword::WORD_MASK);
+    hexCount = shown;
+    ui->hexEditor->setBuffer(hexBuffer, uint(hexCount));
+    ui->hexEditor->setVisible(hexCount > 0);
+    ui->dw_cou_cb->setChecked(expected == hexCount);
+    ui->dw_cou_cb->setEnabled(expected != -1);
+    ui->dw_cou_ne->setEnabled(!ui->dw_cou_cb->isChecked());
+    ui->dw_cou_ne->setValue(hexCount);
+    settleDataArea();
+}
+
+// Pauses for the layout only when the data-word area changed its height.
+void BcWindow::settleDataArea()
+{
+    const int rows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
+    if (rows != dataRows) {
+        dataRows = rows;
+        // Not while the window's updates are off (a fill): a pause then
+        // leaves the window unpainted for good.  The fill pauses once it
+        // lets them on again.
+        if (updateLock > 0)
+            settlePending = !renormalizing;
+        else
+            pumpEvents();
+    }
+    if (!renormalizing)
+        fitSubWindow();
+}
+
+int BcWindow::expectedDataWords(const BcMessage *m) const
+{
+    if (m == nullptr)
+        return 0;
+    switch (m->format) {
+    case gost::MF_BC_RT:
+    case gost::MF_BRCST_BC_RT:
+        return m->commandwords.empty() ? 0 : int(commandAt(m, 0).word_count());
+    case gost::MF_MODE_DATA_RX:
+    case gost::MF_BRCST_MODE_DATA:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void BcWindow::setRawCodeMode(bool raw)
+{
+    rawCodeMode = raw;
+    ui->cw1->setReadOnly(!raw);
+    ui->dw_cou_cb->setChecked(!raw);
+    dw_cou_cbClicked(!raw);
+}
+
+void BcWindow::updateGrpEnabled()
+{
+    if (bcBrcstDis) {
+        ui->grp->setEnabled(false);
+        return;
+    }
+    BcMessage *m = currentMessage();
+    const gost::ModeCodeInfo *mc = nullptr;
+    if (m != nullptr && classOf(m) == gost::TC_MODE && !m->commandwords.empty())
+        mc = gost::find_mode_code(commandAt(m, 0).mode_code());
+    if (mc == nullptr || mc->broadcast != 0) {
+        ui->grp->setEnabled(true);
+        return;
+    }
+    ui->grp->setEnabled(false);
+    const gost::CommandWord cw = commandAt(m, 0);
+    if (cw.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
+        writeCommand(m, 0, withAddress(cw, 30));
+        showCommandWords();
+        refreshCurrent(true);
+    }
+}
+
+wgword *BcWindow::currentWord() const
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr || wordIndex < 0)
+        return nullptr;
+    std::vector<wgword> &words = wordSection == 1 ? m->datawords : m->commandwords;
+    return std::size_t(wordIndex) < words.size() ? &words[std::size_t(wordIndex)] : nullptr;
+}
+
+void BcWindow::selectWord(int section, int index)
+{
+    const BcMessage *m = currentMessage();
+    if (m == nullptr)
+        index = -1;
+    if (index >= 0) {
+        const std::size_t size = section == 1 ? m->datawords.size() : m->commandwords.size();
+        if (std::size_t(index) >= size)
+            index = -1;
+    }
+    if (index < 0)
+        section = 0;
+    wordSection = section;
+    wordIndex = index;
+    const wgword *w = currentWord();
+    ui->wgPwEdit->setEnabled(w != nullptr);
+    ui->codDataEdit->setEnabled(w != nullptr);
+    if (w != nullptr) {
+        ui->wgPwEdit->setValue(w->wg_pw);
+        ui->codDataEdit->setValue(w->co_da);
+    }
+    if (section == 1)
+        ui->xCurrentWord->setText(dataWordText().arg(index));
+    else if (m != nullptr && m->commandwords.size() >= 2 && index >= 0)
+        ui->xCurrentWord->setText(commandWordText() + QLatin1Char(' ') + QString::number(index));
+    else
+        ui->xCurrentWord->setText(commandWordText());
+}
+
+void BcWindow::colourWords(int index, int section)
+{
+    const BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return;
+    const auto colourCommand = [this, m](int k) {
+        QLineEdit *edit = k == 0 ? ui->cw1 : k == 1 ? ui->cw2 : nullptr;
+        if (edit == nullptr)
+            return;
+        const bool bad = std::size_t(k) < m->commandwords.size() && control->checkWord(m, false, k) != 0;
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Text, bad ? Qt::red : Qt::black);
+        edit->setPalette(pal);
+    };
+    const auto colourData = [this, m](int k) {
+        if (k >= hexCount)
+            return;
+        if (control->checkWord(m, true, k) != 0)
+            ui->hexEditor->selectWordWithColor(uint(k), Qt::red);
+        else
+            ui->hexEditor->setDefaultColorForWord(uint(k));
+    };
+    if (index == -2) {
+        for (int k = 0; k < 2; ++k)
+            colourCommand(k);
+        for (int k = 0; k < hexCount; ++k)
+            colourData(k);
+    } else {
+        if (index == -1) {
+            index = wordIndex;
+            section = wordSection;
+        }
+        if (index < 0)
+            return;
+        if (section == 1)
+            colourData(index);
+        else
+            colourCommand(index);
+    }
+    ui->hexEditor->update();
+}
+
+void BcWindow::takeHexWords()
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return;
+    const int n = std::max(1, int(ui->hexEditor->lastClickedWordNR()));
+    const int limit = int(std::min<std::size_t>(std::size_t(hexCount), m->datawords.size()));
+    bool changed = false;
+    for (int i : {n - 1, n - 2}) {
+        if (i < 0 || i >= limit || (i == n - 2 && n - 1 == 0))
+            continue;
+        std::uint32_t &co_da = m->datawords[std::size_t(i)].co_da;
+        if ((co_da & bcword::WORD_MASK) != hexBuffer[i]) {
+            co_da = (co_da & ~bcword::WORD_MASK) | hexBuffer[i];
+            changed = true;
+        }
+    }
+    if (changed) {
+        refreshCurrent(true);
+        if (wordSection == 1)
+            if (const wgword *w = currentWord())
+                ui->codDataEdit->setValue(w->co_da);
+    }
+}
+
+// Timing and overlay ------------------------------------------------------------
+
+int BcWindow::previousIndex(int i) const
+{
+    return i == 0 ? count() - 1 : i - 1;
+}
+
+void BcWindow::correctTiming(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    BcMessage *m = config->messages[std::size_t(index)];
+    wgword *first = m->first_word();
+    if (first == nullptr)
+        return;
+    const BcMessage *prev = config->messages[std::size_t(previousIndex(index))];
+    const bool busDiffers = m->chn != prev->chn;
+    first->wg_pw &= ~bcword::COU_AACT;
+    first->wg_pw = busDiffers ? (first->wg_pw | bcword::COU_ALT_SAME) : (first->wg_pw & ~bcword::COU_ALT_SAME);
+    first->wg_pw |= bcword::COU_START_END;
+    std::uint32_t g = 0;
+    if (!(m->overlay && busDiffers)) {
+        g = control->minimumGap(index, true);
+        if (index == 0) {
+            const std::uint64_t credit = idleCredit(0);
+            if (credit > 0 && std::uint64_t(m->gap) + credit >= g)
+                g = 0;
+        }
+    }
+    m->gap = g;
+    first->wg_pw = (first->wg_pw & ~bcword::GAP_MASK) | (g << bcword::GAP_SHIFT);
+}
+
+void BcWindow::checkOverlay()
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return;
+    const int i = currentIndex;
+    const BcMessage *prev = config->messages[std::size_t(previousIndex(i))];
+    const bool nextOverlays = i + 1 < count() && config->messages[std::size_t(i + 1)]->overlay;
+    const bool allowed = i != 0 && m->chn != prev->chn && !prev->overlay && !nextOverlays;
+    ui->cbOverlay->setEnabled(allowed);
+    if (!allowed && (m->overlay || ui->cbOverlay->isChecked())) {
+        m->overlay = false;
+        ui->cbOverlay->setChecked(false);
+        refreshCurrent(true);
+    }
+}
+
+void BcWindow::clearOverlayChain(int from)
+{
+    bool any = false;
+    for (int j = from + 1; j < count(); ++j) {
+        BcMessage *m = config->messages[std::size_t(j)];
+        const BcMessage *prev = config->messages[std::size_t(j - 1)];
+        if (m->overlay && (prev->chn == m->chn || prev->overlay)) {
+            m->overlay = false;
+            model->refreshRow(j);
+            any = true;
+        }
+    }
+    if (any)
+        markModified();
+}
