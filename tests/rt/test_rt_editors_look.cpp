@@ -100,7 +100,8 @@ void TestRtEditorsLook::editors()
         QCOMPARE(he->wordColor(3), QColor(Qt::red));
     }
     QVERIFY(saveRender(w, QStringLiteral("rt_editors_%1").arg(QTest::currentDataTag()).replace(' ', '_'), true));
-    QCOMPARE(clippedTexts(w), QStringList());
+    const QStringList clipped = clippedTexts(w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
 void TestRtEditorsLook::statusWordDialog()
@@ -111,7 +112,8 @@ void TestRtEditorsLook::statusWordDialog()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QVERIFY(saveRender(&d, QStringLiteral("rt_dlgeditsw"), true));
-    QCOMPARE(clippedTexts(&d), QStringList());
+    const QStringList clipped = clippedTexts(&d);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
 void TestRtEditorsLook::pad()
@@ -128,7 +130,8 @@ void TestRtEditorsLook::pad()
     pad->buttons()->button(20)->click();
     QVERIFY(QTest::qWaitForWindowExposed(pad));
     QVERIFY(saveRender(pad, QStringLiteral("rt_bignumpad"), true));
-    QCOMPARE(clippedTexts(pad), QStringList());
+    const QStringList clipped = clippedTexts(pad);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestRtEditorsLook)

@@ -72,6 +72,10 @@ miniButton::miniButton(int number, int size, int state, int busy, QWidget *paren
     setFlat(true);
     setFixedSize(size, size);
     setText(QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+    // Two digits in the window's font fill a small button edge to edge.
+    QFont small = font();
+    small.setPixelSize(qMax(8, size * 11 / 20));
+    setFont(small);
     setAutoFillBackground(true);
     if (state_ != 0)
         applyLook();
@@ -150,8 +154,14 @@ BigNumPad::BigNumPad(QAbstractButton *button, int count, int columns, QWidget *p
     auto *row = new QHBoxLayout;
     apply_ = new QPushButton(tr("Применить"), this);
     cancel_ = new QPushButton(tr("Отмена"), this);
-    apply_->setMaximumHeight(15);
-    cancel_->setMaximumHeight(15);
+    // The two buttons share the width of the number rows: a smaller font
+    // keeps their texts whole in it.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    for (QPushButton *b : {apply_, cancel_}) {
+        b->setMaximumHeight(15);
+        b->setFont(small);
+    }
     row->addWidget(apply_);
     row->addWidget(cancel_);
     outer->addLayout(row);

@@ -5,6 +5,12 @@
 DlgEditSW::DlgEditSW(QWidget *parent) : QDialog(parent), ui(new Ui_DlgEditSW)
 {
     ui->setupUi(this);
+    // The form places its editors on a widget of fixed geometry, which no
+    // layout grows: fitted to what the editors need, no flag text is cut off.
+    QWidget *page = ui->verticalLayoutWidget;
+    page->resize(page->size().expandedTo(page->sizeHint()));
+    resize(size().expandedTo(page->size() + QSize(0, 3)));
+    setMinimumSize(size());
     connect(ui->statWordEdit, &StatWordFieldsEdit::valueModified, this, &DlgEditSW::mod);
     connect(ui->hexWordEdit, &IntEdit::valueEdited, this, qOverload<qlonglong>(&DlgEditSW::mode));
     connect(ui->hexWordEdit_2, &IntEdit::valueEdited, this, qOverload<qlonglong>(&DlgEditSW::mode));
