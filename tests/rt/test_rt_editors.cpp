@@ -819,12 +819,18 @@ void TestRtEditors::typedWordsStored()
     QCOMPARE(w->wordBuffer(item)->words, (std::vector<ushort>{0xABCD, 0x9876}));
     QCOMPARE(r->datawords[1].co_da, 0x9876u);
 
-    // Typed without a pause before the next selection.
+    // Delete zeroes a digit and reports no word: stored once the key is
+    // handled, or at the next selection when that follows at once.
     rt->set_modified(false);
     he->setCursorAtHead();
-    QTest::keyClicks(he, QStringLiteral("5"));
+    QTest::keyClick(he, Qt::Key_Delete);
+    QTRY_COMPARE(r->datawords[0].co_da, 0x0BCDu);
+    QVERIFY(rt->is_modified());
+    rt->set_modified(false);
+    cursorToWord(w, 1);
+    QTest::keyClick(he, Qt::Key_Delete);
     select(w, 1, 1);
-    QCOMPARE(r->datawords[0].co_da, 0x5BCDu);
+    QCOMPARE(r->datawords[1].co_da, 0x0876u);
     QVERIFY(rt->is_modified());
 }
 
