@@ -1,5 +1,6 @@
 #include "rtwindow.h"
 
+#include "BigNumPad.h"
 #include "codepage.h"
 #include "common_config.h"
 #include "config.h"
@@ -166,6 +167,9 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
         addResponseItems(3, *rtConfig->mc31responsies);
 
     legalFlags = new bool[legalFlagCount]();
+    wcNumPad = new BigNumPad(ui->bt_WC_set, legalFlagCount, 8, this);
+    connect(numPad(), &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
+    ui->hexEditor->installEventFilter(this);
 
     connect(ui->hexEditor, &HexEditor::wordClick, this, &RtWindow::wordClick);
     connect(ui->hexEditor, &HexEditor::focusChanged, this, &RtWindow::he_focus_changed);

@@ -18,11 +18,13 @@ class Ui_RtWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
 struct WordBuffer;
+class BigNumPad;
 
 namespace zor::device {
 class RtConfig;
 class RtResponse;
 class RtResponseTable;
+class wgword;
 } // namespace zor::device
 
 // The editing window of one simulated remote terminal: the tree of its
@@ -109,8 +111,8 @@ public:
     // Whether the section already holds a response whose field (the tag
     // shifted right by shift, five bits) is value, in the status's
     // direction; makes the section the dialog's target first.
-    bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
-                        unsigned value, int shift);
+    bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section, unsigned value,
+                        int shift);
     // Takes the shown pause as the terminal's and writes its gap into every
     // response's status word.
     void applyPauseToAll();
@@ -130,6 +132,105 @@ private:
     // Takes a response item out of the tree and destroys it.
     void destroyResponseItem(QTreeWidgetItem *item);
     void configureAll(DlgNewNavItem *dlg);
+    // Response editors
+public:
+    // Field selectors of set_rtdes_val and get_rtdes_val: 31 minus the bit
+    // of a one-bit field (WA excepted), DW_COU the count in bits 0-5, BRWARX
+    // the response's brwarx flag.
+    enum RtDesField {
+        BRWARX = -1,
+        WA = 8,
+        COM_ILLEGAL = 14,
+        LEGAL_TABLE = 15,
+        SW_DIS = 16,
+        WRONG_CH = 17,
+        LCMD_DW = 18,
+        SWB_SAV = 19,
+        DBCA_BCSTART = 24,
+        DBCA = 25,
+        DW_COU = 26
+    };
+    // A status or data word's coding word and transmission-control word, told
+    // apart by type for the word checks.
+    struct CodData
+    {
+        std::uint32_t i;
+    };
+    struct WgPw
+    {
+        std::uint32_t i;
+    };
+
+    // Writes one field of the current response; marks the configuration
+    // modified only when the field changes.  An unknown selector is refused
+    // with a box.
+    void set_rtdes_val(int selector, int value);
+    // The field's value, -1 when there is no response or the selector is unknown.
+    int get_rtdes_val(int selector);
+    // Unbinds every response editor, clears it and binds it again, each
+    // connection once.  Edits still only in the data-word buffer are stored first.
+    void resetEditors();
+    bool test_sw_c9s(const CodData *value) const;
+    bool test_sw_c9s(const WgPw *value) const;
+    bool test_dw_c9s(const CodData *value) const;
+    bool test_dw_c9s(const WgPw *value) const;
+    bool test_c9s(bool statusWord, const CodData *value) const
+    {
+        return statusWord ? test_sw_c9s(value) : test_dw_c9s(value);
+    }
+    bool test_c9s(bool statusWord, const WgPw *value) const
+    {
+        return statusWord ? test_sw_c9s(value) : test_dw_c9s(value);
+    }
+    // The default control words of a data word or of the status word.
+    void resetWordCode(zor::device::wgword *word, bool dataWord);
+    // How many data words an item's response sends by default.
+    int defaultWordCount(QTreeWidgetItem *item);
+    // Stores the current response's legal table and its rt_des bit 16; true
+    // when the table changed.
+    bool updateLegalTable(int type, std::uint32_t value);
+    BigNumPad *numPad() const;
+    // Element i: the count i + 1 is allowed, as the pad shows it.
+    const bool *allowedCounts() const { return legalFlags; }
+    bool statusWordEditing() const { return swEditing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Loads the editors from a response without writing to it.
+    void showResponse(QTreeWidgetItem *item, zor::device::RtResponse *r);
+    void showWordCount(QTreeWidgetItem *item, const zor::device::RtResponse *r);
+    void showLegalTable(const zor::device::RtResponse *r);
+    void showWords(QTreeWidgetItem *item, zor::device::RtResponse *r);
+    // The current item's response, or null after the "Error" box.
+    zor::device::RtResponse *currentResponse();
+    // A response item (not a section, terminal or add item) with a buffer.
+    bool hasWordBuffer(QTreeWidgetItem *item) const;
+    // Attaches an item's buffer to the hexadecimal editor, words painted red
+    // where they fail the data-word checks.
+    void attachWords(WordBuffer *buffer, const zor::device::RtResponse *r);
+    // Resizes the response's data words and the item's buffer to n; added
+    // words get the data-word defaults.  True when the number changed.
+    bool resizeWords(WordBuffer *buffer, zor::device::RtResponse *r, int n);
+    // Copies every buffer word of the item shown that differs from its
+    // cod_data into it; marks the configuration modified when one did.
+    void syncShownWords();
+    void paintStatusWord(const zor::device::RtResponse *r);
+    bool paintDataWord(const zor::device::RtResponse *r, int k);
+    void applyLegalEdit(QObject *from);
+    void hexEditingFinished();
+    void markModified();
+
+    bool showing_ = false;
+    bool syncQueued_ = false;
+    // The item whose buffer the hexadecimal editor shows, with the buffer,
+    // the tag and the section, so that its edits can be stored without
+    // touching an item that may be going away.
+    QTreeWidgetItem *shownItem_ = nullptr;
+    WordBuffer *shownBuffer_ = nullptr;
+    std::uint16_t shownTag_ = 0;
+    int shownSection_ = -1;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -54,30 +54,6 @@ int newResponseWordCount(unsigned type, std::uint16_t tag)
     }
 }
 
-// A data word's default control words: counted from the segment's start,
-// no gap, a data word's code.
-wgword newDataWord()
-{
-    wgword w;
-    w.reset();
-    w.wg_pw = 1u | (1u << 5);
-    w.co_da = 0;
-    return w;
-}
-
-// A status word's defaults for terminal rt: the pause's gap, the terminal's
-// address and no flags.
-wgword newStatusWord(unsigned rt, std::uint32_t gap)
-{
-    wgword w;
-    w.reset();
-    w.wg_pw = 1u | (gap << 16);
-    w.co_da = (rt & 31u) << 11;
-    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt), unsigned(w.co_da));
-    w.co_da |= 1u << 16;
-    return w;
-}
-
 } // namespace
 
 bool RtWindow::isResponseItem(const QTreeWidgetItem *item) const
@@ -209,6 +185,9 @@ bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status,
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
 {
     Q_UNUSED(dlg);
+    // Words still only in the editor reach the response shown before the
+    // editors let go of it.
+    resetEditors();
     const unsigned type = status->type();
     const unsigned rt = rtConfig->rt_number();
     // The section follows from the type, as the table does, so that item
@@ -254,7 +233,8 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     std::printf("itemStat->b.tx = %d\n", int(status->tx()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(*response));
 
-    response->statusword = newStatusWord(rt, responseGap());
+    response->statusword.reset();
+    resetWordCode(&response->statusword, false);
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
 
     // The count comes from the command word: a transmit subaddress sends
@@ -265,7 +245,10 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
         response->rt_des |= kLcmdDw;
 
     const int n = newResponseWordCount(type, tag);
-    response->datawords.assign(std::size_t(n), newDataWord());
+    wgword dataWord;
+    dataWord.reset();
+    resetWordCode(&dataWord, true);
+    response->datawords.assign(std::size_t(n), dataWord);
     auto *buffer = new WordBuffer;
     buffer->words.assign(std::size_t(n), 0);
 

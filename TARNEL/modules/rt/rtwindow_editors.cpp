@@ -1,33 +1,423 @@
-// The slots of the response editors, of adding and deleting responses and of
-// the state display.  The constructor connects them all, so that every
-// connection of the window exists from the start; until the editors are
-// built they do nothing.
+// The slots of the response editors.
+//
+// Here: the response flags, the status word, the editors' reset and the
+// loading of a response into the editors.  Data words: rtwindow_words.cpp;
+// word count and legal table: rtwindow_legal.cpp.
 #include "rtwindow.h"
 
-void RtWindow::editSW(bool) {}
-void RtWindow::ci_toggled(bool) {}
-void RtWindow::sw_dis_toggled(bool) {}
-void RtWindow::wrong_ch_toggled(bool) {}
-void RtWindow::n_swb_sav_toggled(bool) {}
-void RtWindow::dbca_bcstart_toggled(bool) {}
-void RtWindow::dbca_toggled(bool) {}
-void RtWindow::enable_rt_des_widgets() {}
-void RtWindow::lcmd_dw_toggled(bool) {}
-void RtWindow::wa_toggled(bool) {}
-void RtWindow::brwarx_toggled(bool) {}
-void RtWindow::dw_cou_cb_toggled(bool) {}
-void RtWindow::dw_cou_ne_changed(int) {}
-void RtWindow::dw_cou_edFin() {}
-void RtWindow::restoreNPad() {}
-void RtWindow::nPadChanged() {}
-void RtWindow::editingFinished() {}
-void RtWindow::ltrb_toggled(bool) {}
-void RtWindow::wordClick(size_t, int, int) {}
-void RtWindow::he_focus_changed(bool) {}
-void RtWindow::codDataChanged(uint) {}
-void RtWindow::wgPwChanged(uint) {}
-void RtWindow::btnResetCodeClicked() {}
-void RtWindow::editSW_got_focus() {}
+#include "dlgeditsw.h"
+#include "navtreeitems.h"
+#include "rt_config.h"
+#include "ui_rtwindow.h"
+#include "wordbuffer.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <initializer_list>
+
+using zor::device::RtResponse;
+
+// ---- response editors: flags ----------------------------------------------
+
+namespace {
+
+bool knownSelector(int selector)
+{
+    switch (selector) {
+    case RtWindow::BRWARX:
+    case RtWindow::WA:
+    case RtWindow::COM_ILLEGAL:
+    case RtWindow::LEGAL_TABLE:
+    case RtWindow::SW_DIS:
+    case RtWindow::WRONG_CH:
+    case RtWindow::LCMD_DW:
+    case RtWindow::SWB_SAV:
+    case RtWindow::DBCA_BCSTART:
+    case RtWindow::DBCA:
+    case RtWindow::DW_COU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rt_des bit of a one-bit selector.
+unsigned selectorBit(int selector)
+{
+    return selector == RtWindow::WA ? 8u : unsigned(31 - selector);
+}
+
+int fieldValue(const RtResponse &r, int selector)
+{
+    if (selector == RtWindow::BRWARX)
+        return r.brwarx ? 1 : 0;
+    if (selector == RtWindow::DW_COU)
+        return int(r.rt_des & 63u);
+    return int((r.rt_des >> selectorBit(selector)) & 1u);
+}
+
+} // namespace
+
+void RtWindow::markModified()
+{
+    rtConfig->set_modified(true);
+}
+
+RtResponse *RtWindow::currentResponse()
+{
+    try {
+        return findResponse(navItemTag(currentItem), nullptr);
+    } catch (const rt_exception &e) {
+        showError(e);
+        return nullptr;
+    }
+}
+
+void RtWindow::set_rtdes_val(int selector, int value)
+{
+    if (currentItem == nullptr || currentItem->parent() == nullptr || currentItem->parent() == rtItem) {
+        std::printf("ERROR: no parent found\n");
+        return;
+    }
+    const std::uint16_t tag = navItemTag(currentItem);
+    RtResponse *r = nullptr;
+    try {
+        r = findResponse(tag, nullptr);
+    } catch (const rt_exception &e) {
+        showError(e);
+        return;
+    }
+    if (!knownSelector(selector)) {
+        std::printf("ERROR: unknown rt_des bit index %d\n", selector);
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("ERROR: unknown rt_des bit index %1\n").arg(selector));
+        return;
+    }
+    std::printf("set_rtdes_val(%d, %d)\n", selector, value);
+    const int old = fieldValue(*r, selector);
+    int stored = 0;
+    if (selector == BRWARX) {
+        stored = value != 0 ? 1 : 0;
+        r->brwarx = stored != 0;
+    } else if (selector == DW_COU) {
+        stored = value & 63;
+        r->rt_des = (r->rt_des & ~63u) | std::uint32_t(stored);
+    } else {
+        stored = value & 1;
+        const std::uint32_t bit = 1u << selectorBit(selector);
+        r->rt_des = stored != 0 ? (r->rt_des | bit) : (r->rt_des & ~bit);
+    }
+    if (old != stored)
+        markModified();
+}
+
+int RtWindow::get_rtdes_val(int selector)
+{
+    if (currentItem == nullptr || currentItem->parent() == nullptr || currentItem->parent() == rtItem) {
+        std::printf("ERROR: no parent found\n");
+        return -1;
+    }
+    RtResponse *r = nullptr;
+    try {
+        r = findResponse(navItemTag(currentItem), nullptr);
+    } catch (const rt_exception &e) {
+        showError(e);
+        return -1;
+    }
+    if (!knownSelector(selector)) {
+        std::printf("ERROR: unknown rt_des bit index %d\n", selector);
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("ERROR: unknown rt_des bit index %1").arg(selector));
+        return -1;
+    }
+    return fieldValue(*r, selector);
+}
+
+void RtWindow::ci_toggled(bool on)
+{
+    if (showing_)
+        return;
+    enable_rt_des_widgets();
+    set_rtdes_val(COM_ILLEGAL, on);
+    std::printf("set_rtdes_val(COM_ILLEGAL, %d)\n", int(on));
+}
+
+void RtWindow::sw_dis_toggled(bool on)
+{
+    if (showing_)
+        return;
+    std::printf("sw_dis_toggled(%d)\n", int(on));
+    set_rtdes_val(SW_DIS, on);
+    enable_rt_des_widgets();
+}
+
+void RtWindow::wrong_ch_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(WRONG_CH, on);
+}
+
+void RtWindow::n_swb_sav_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(SWB_SAV, !on);
+}
+
+void RtWindow::dbca_bcstart_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(DBCA_BCSTART, on);
+    std::printf("RtWindow::dbca_bcstart_toggled TOGGLED\n");
+}
+
+void RtWindow::dbca_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(DBCA, on);
+    if (!on) {
+        set_rtdes_val(DBCA_BCSTART, 0);
+        ui->dbca_bcstart_cb->setChecked(false);
+    }
+    const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
+    if (on || forced) {
+        ui->dw_cou_cb->setChecked(true);
+        ui->dw_cou_cb->setEnabled(!forced);
+    } else {
+        ui->dw_cou_cb->setEnabled(true);
+    }
+    dw_cou_cb_toggled(ui->dw_cou_cb->isChecked());
+    enable_rt_des_widgets();
+}
+
+void RtWindow::lcmd_dw_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(LCMD_DW, on);
+    const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
+    if (on || forced) {
+        ui->dw_cou_cb->setChecked(true);
+        ui->dw_cou_cb->setEnabled(!forced);
+        ui->wa_cb->setChecked(false);
+    } else {
+        ui->dw_cou_cb->setEnabled(true);
+    }
+    dw_cou_cb_toggled(ui->dw_cou_cb->isChecked());
+    enable_rt_des_widgets();
+}
+
+void RtWindow::wa_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(WA, on);
+    enable_rt_des_widgets();
+    // The broadcast variant exists for receive responses only; elsewhere it
+    // is written off.
+    const bool x = on && !ui->brwarx_cb->isHidden();
+    set_rtdes_val(BRWARX, x);
+    ui->brwarx_cb->setChecked(x);
+}
+
+void RtWindow::brwarx_toggled(bool on)
+{
+    if (showing_)
+        return;
+    set_rtdes_val(BRWARX, on);
+}
+
+void RtWindow::enable_rt_des_widgets()
+{
+    const bool sd = ui->sw_dis_cb->isChecked();
+    const bool db = ui->dbca_cb->isChecked();
+    const QTreeWidgetItem *parent = currentItem != nullptr ? currentItem->parent() : nullptr;
+    const bool mc = parent != nullptr && (parent == mc00Section || parent == mc31Section);
+    const bool rx = parent != nullptr && parent == rxSection;
+    ui->sw_dis_cb->setEnabled(true);
+    ui->dbca_cb->setEnabled(!sd);
+    ui->dbca_bcstart_cb->setEnabled(!sd && db);
+    ui->com_illegal_cb->setEnabled(!sd);
+    ui->lcmd_dw_cb->setEnabled(!sd && !db);
+    ui->n_swb_sav_cb->setEnabled(!sd);
+    ui->wrong_ch_cb->setEnabled(!sd);
+    ui->legal_table_gb->setEnabled(!sd && !ui->com_illegal_cb->isChecked() && !mc);
+    ui->wa_cb->setVisible(!mc);
+    ui->wa_cb->setEnabled(!sd && !db && !ui->lcmd_dw_cb->isChecked() && !mc);
+    ui->brwarx_cb->setVisible(rx);
+    ui->brwarx_cb->setEnabled(ui->wa_cb->isChecked() && !sd);
+}
+
+// ---- response editors: status word ----------------------------------------
+
+void RtWindow::editSW(bool)
+{
+    auto *dlg = new DlgEditSW(this);
+    try {
+        RtResponse *r = findResponse(navItemTag(currentItem), nullptr);
+        dlg->setValue(ushort(r->statusword.co_da & 0xFFFFu));
+    } catch (const rt_exception &e) {
+        showError(e);
+        delete dlg;
+        return;
+    }
+    QWidget *button = ui->btnEditSW;
+    const QPoint corner = button->pos() + QPoint(0, button->height());
+    dlg->move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(corner) : corner);
+    if (dlg->exec() == QDialog::Accepted) {
+        const ushort v = dlg->value();
+        ui->editSW->setValue(v);
+        editSWvalueEdited(qlonglong(v));
+        markModified();
+    }
+    ui->editSW->setFocus(Qt::OtherFocusReason);
+    if (!ui->editSW->hasFocus())
+        editSW_got_focus(); // a window without the focus keeps none for its fields
+    delete dlg;
+}
+
+void RtWindow::editSW_got_focus()
+{
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    ui->wnr_lb->setText(QString());
+    ui->lbWord->setText(tr("Ответное слово"));
+    ui->codDataEdit->setEnabled(true);
+    ui->wgPwEdit->setEnabled(true);
+    ui->codDataEdit->setValue(r->statusword.co_da);
+    ui->wgPwEdit->setValue(r->statusword.wg_pw);
+    ui->btnResetCode->setEnabled(true);
+    swEditing = true;
+}
+
 void RtWindow::editSW_loose_focus() {}
-void RtWindow::editSWvalueEdited(qlonglong) {}
-void RtWindow::editSWvalueEdited(const QString &) {}
+
+void RtWindow::editSWvalueEdited(qlonglong value)
+{
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    r->statusword.co_da = (r->statusword.co_da & 0xFFFF0000u) | std::uint32_t(quint64(value) & 0xFFFFu);
+    ui->codDataEdit->setValue(r->statusword.co_da);
+    std::printf("RtWindow::editSWvalueEdited(%llu)\n", static_cast<unsigned long long>(value));
+    markModified();
+}
+
+void RtWindow::editSWvalueEdited(const QString &text)
+{
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, 16);
+    editSWvalueEdited(qlonglong(ok ? v : 0));
+}
+
+void RtWindow::paintStatusWord(const RtResponse *r)
+{
+    const CodData cd{r->statusword.co_da};
+    const WgPw pw{r->statusword.wg_pw};
+    const bool ok = test_sw_c9s(&cd) && test_sw_c9s(&pw);
+    ui->editSW->setStyleSheet(ok ? QStringLiteral("QLineEdit#editSW{color:blue}")
+                                 : QStringLiteral("QLineEdit#editSW{color:red}"));
+}
+
+// ---- response editors: reset and loading ----------------------------------
+
+void RtWindow::resetEditors()
+{
+    // Digits typed for the response shown before are stored before the
+    // editor lets its buffer go; else they would be lost at the next load.
+    syncShownWords();
+    const bool wasShowing = showing_;
+    showing_ = true;
+
+    for (QObject *sender : std::initializer_list<QObject *>{
+             ui->sw_dis_cb, ui->com_illegal_cb, ui->wrong_ch_cb, ui->dbca_bcstart_cb, ui->dbca_cb, ui->lcmd_dw_cb,
+             ui->legal_table_gb, ui->wa_cb, ui->brwarx_cb, ui->rb_WC_any, ui->le_WC_exactly, ui->le_WC_from,
+             ui->le_WC_to, ui->dw_cou_cb, ui->hexEditor, ui->codDataEdit, ui->wgPwEdit, ui->editSW})
+        disconnect(sender, nullptr, this, nullptr);
+
+    for (QCheckBox *box : {ui->sw_dis_cb, ui->com_illegal_cb, ui->wrong_ch_cb, ui->lcmd_dw_cb, ui->dbca_cb,
+                           ui->dbca_bcstart_cb, ui->wa_cb, ui->brwarx_cb}) {
+        box->setChecked(false);
+        box->setEnabled(true);
+    }
+    ui->dbca_bcstart_cb->setEnabled(false);
+    ui->legal_table_gb->setEnabled(true);
+    ui->rb_WC_any->setChecked(true);
+    ui->le_WC_exactly->setText(QStringLiteral("32"));
+    ui->le_WC_from->setText(QStringLiteral("1"));
+    ui->le_WC_to->setText(QStringLiteral("32"));
+    ui->dw_cou_cb->setChecked(false);
+    dwCountEdited = false;
+
+    ui->hexEditor->setBuffer(nullptr, 0);
+    ui->hexEditor->setReadonly(true);
+    shownItem_ = nullptr;
+    shownBuffer_ = nullptr;
+    shownSection_ = -1;
+    ui->codDataEdit->setValue(0);
+    ui->wgPwEdit->setValue(0);
+    ui->editSW->setValue(0);
+
+    const auto unique = Qt::UniqueConnection;
+    connect(ui->com_illegal_cb, &QCheckBox::toggled, this, &RtWindow::ci_toggled, unique);
+    connect(ui->sw_dis_cb, &QCheckBox::toggled, this, &RtWindow::sw_dis_toggled, unique);
+    connect(ui->wrong_ch_cb, &QCheckBox::toggled, this, &RtWindow::wrong_ch_toggled, unique);
+    connect(ui->n_swb_sav_cb, &QCheckBox::toggled, this, &RtWindow::n_swb_sav_toggled, unique);
+    connect(ui->dbca_cb, &QCheckBox::toggled, this, &RtWindow::dbca_toggled, unique);
+    connect(ui->lcmd_dw_cb, &QCheckBox::toggled, this, &RtWindow::lcmd_dw_toggled, unique);
+    connect(ui->dbca_bcstart_cb, &QCheckBox::toggled, this, &RtWindow::dbca_bcstart_toggled, unique);
+    connect(ui->wa_cb, &QCheckBox::toggled, this, &RtWindow::wa_toggled, unique);
+    connect(ui->brwarx_cb, &QCheckBox::toggled, this, &RtWindow::brwarx_toggled, unique);
+    for (QRadioButton *rb : {ui->rb_WC_any, ui->rb_WC_exactly, ui->rb_WC_from, ui->rb_WC_given})
+        connect(rb, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled, unique);
+    for (QLineEdit *le : {ui->le_WC_exactly, ui->le_WC_from, ui->le_WC_to})
+        connect(le, &QLineEdit::editingFinished, this, &RtWindow::editingFinished, unique);
+    connect(ui->dw_cou_cb, &QCheckBox::toggled, this, &RtWindow::dw_cou_cb_toggled, unique);
+    connect(ui->hexEditor, &HexEditor::editingFinished, this, &RtWindow::editingFinished, unique);
+    connect(ui->hexEditor, &HexEditor::wordClick, this, &RtWindow::wordClick, unique);
+    connect(ui->hexEditor, &HexEditor::focusChanged, this, &RtWindow::he_focus_changed, unique);
+    connect(ui->codDataEdit, &CodDataEdit::valueChanged, this, &RtWindow::codDataChanged, unique);
+    connect(ui->wgPwEdit, &WgPwEdit::valueChanged, this, &RtWindow::wgPwChanged, unique);
+    connect(ui->editSW, &HexWordEdit::getFocus, this, &RtWindow::editSW_got_focus, unique);
+    connect(ui->editSW, &HexWordEdit::looseFocus, this, &RtWindow::editSW_loose_focus, unique);
+    connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited), unique);
+
+    showing_ = wasShowing;
+}
+
+void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
+{
+    // Showing a response writes nothing to it: the slots the boxes and
+    // buttons drive stand still while they are set, and the enabling rules
+    // run once at the end.  A write here would mark the configuration
+    // modified, which unloads the terminal, and would rewrite what a file
+    // holds (tables of types 2 and 3, counts, word lists).
+    showing_ = true;
+    const std::uint32_t des = r->rt_des;
+    ui->sw_dis_cb->setChecked(des & (1u << 15));
+    ui->dbca_cb->setChecked(des & (1u << 6));
+    ui->dbca_bcstart_cb->setChecked(des & (1u << 7));
+    ui->wa_cb->setChecked(des & (1u << 8));
+    ui->n_swb_sav_cb->setChecked(!(des & (1u << 12)));
+    ui->lcmd_dw_cb->setChecked(des & (1u << 13));
+    ui->wrong_ch_cb->setChecked(des & (1u << 14));
+    ui->com_illegal_cb->setChecked(des & (1u << 17));
+    ui->brwarx_cb->setChecked(r->brwarx);
+    enable_rt_des_widgets();
+    showWordCount(item, r);
+    showLegalTable(r);
+    showWords(item, r);
+    ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
+    paintStatusWord(r);
+    showing_ = false;
+
+    // The word editors start on the status word.  A field that has the
+    // focus already, or a window without it, reports no focus gain.
+    ui->editSW->setFocus(Qt::OtherFocusReason);
+    editSW_got_focus();
+}

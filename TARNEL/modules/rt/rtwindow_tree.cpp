@@ -216,6 +216,9 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
         ui->btnDelete->setEnabled(false);
         return;
     }
+    std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
+                rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
+    resetEditors();
     QTreeWidgetItem *parent = current->parent();
     if (current->childCount() > 0 || parent == nullptr || parent->child(parent->childCount() - 1) == current) {
         ui->tabWidget->setEnabled(false);
@@ -226,12 +229,18 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
     ui->btnDelete->setEnabled(true);
     const std::uint16_t tag = navItemTag(current);
     std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(tag));
+    RtResponse *response = nullptr;
     try {
-        findResponse(tag, nullptr);
+        response = findResponse(tag, nullptr);
     } catch (const rt_exception &e) {
         showError(e);
         return;
     }
+    // Loading the editors writes nothing, so the modified and loaded flags,
+    // the state label and Load stay as they are.
+    showResponse(current, response);
+    std::printf("<<<<< modified = %s; loaded = %d\n", rtConfig->is_modified() ? "true" : "false",
+                rtControl != nullptr ? int(rtControl->is_loaded()) : 0);
     ui->legal_table_gb->setEnabled(parent != mc00Section && parent != mc31Section && !ui->com_illegal_cb->isChecked());
 }
 

@@ -139,6 +139,11 @@ void HexEditor::selectWordWithColor(uint word, const QColor &c)
         wordColors_[int(word)] = c;
 }
 
+QColor HexEditor::wordColor(uint word) const
+{
+    return word < uint(wordColors_.size()) ? wordColors_[int(word)] : textColor_;
+}
+
 void HexEditor::setDefaultColorForWord(uint word)
 {
     if (word < uint(wordColors_.size()))

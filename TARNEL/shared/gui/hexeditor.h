@@ -55,6 +55,8 @@ public:
     // Word indexes at or beyond the number of words are ignored.
     void selectWordWithColor(uint word, const QColor &c);
     void setDefaultColorForWord(uint word);
+    // The colour a word is drawn in (the text colour for indexes out of range).
+    QColor wordColor(uint word) const;
 
     uint lastClickedWordNR() const;
     void setCursorAtHead();

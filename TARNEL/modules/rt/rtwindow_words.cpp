@@ -1,0 +1,423 @@
+// The data words of the terminal window's current response: the
+// hexadecimal editor's buffers, the shared word editors, the word checks and
+// "Сбросить".
+#include "rtwindow.h"
+
+#include "navtreeitems.h"
+#include "rt_config.h"
+#include "rt_timing.h"
+#include "ui_rtwindow.h"
+#include "wordbuffer.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using zor::device::RtResponse;
+using zor::device::wgword;
+
+namespace {
+
+constexpr std::uint32_t kCd = 1u << 16;
+
+unsigned gapOf(std::uint32_t wg_pw)
+{
+    return wg_pw >> 16;
+}
+
+unsigned gapLimOf(std::uint32_t wg_pw)
+{
+    return (wg_pw >> 6) & 0x3FFu;
+}
+
+void printCodData(std::uint32_t v)
+{
+    std::printf("cod_data.b.c_d = %x\n", (v >> 16) & 1u);
+    std::printf("cod_data.b.et = %x\n", (v >> 17) & 7u);
+    std::printf("cod_data.b.bn = %x\n", (v >> 20) & 0x3Fu);
+    std::printf("cod_data.b.el = %x\n", (v >> 26) & 0x3Fu);
+}
+
+void printWgPw(std::uint32_t v)
+{
+    std::printf("wg_pw.b.word_pause = %x\n", v & 1u);
+    std::printf("wg_pw.b.ch_b_a = %x\n", (v >> 1) & 1u);
+    std::printf("wg_pw.b.cou_aact = %x\n", (v >> 2) & 1u);
+    std::printf("wg_pw.b.cou_alt_same_ = %x\n", (v >> 3) & 1u);
+    std::printf("wg_pw.b.cou_esync = %x\n", (v >> 4) & 1u);
+    std::printf("wg_pw.b.cou_start_end_ = %x\n", (v >> 5) & 1u);
+    std::printf("wg_pw.b.gap_lim = %x\n", gapLimOf(v));
+}
+
+} // namespace
+
+// ---- word checks -----------------------------------------------------------
+
+bool RtWindow::test_sw_c9s(const CodData *value) const
+{
+    if (value == nullptr)
+        return false;
+    const bool ok = (value->i & kCd) != 0 && (value->i >> 17) == 0;
+    if (!ok)
+        printCodData(value->i);
+    return ok;
+}
+
+bool RtWindow::test_dw_c9s(const CodData *value) const
+{
+    if (value == nullptr)
+        return false;
+    const bool ok = (value->i & kCd) == 0 && (value->i >> 17) == 0;
+    if (!ok)
+        printCodData(value->i);
+    return ok;
+}
+
+bool RtWindow::test_sw_c9s(const WgPw *value) const
+{
+    if (value == nullptr)
+        return false;
+    const std::uint32_t v = value->i;
+    const std::uint32_t gap = gapOf(v);
+    const bool ok = (v & 1u) != 0 && (v & 0x3Eu) == 0 && gapLimOf(v) == 0 && min_silence() <= gap
+                    && gap <= 4 * respTout;
+    if (!ok) {
+        printWgPw(v);
+        std::printf("wg_pw.b.gap = %x(%d)\n", gap, int(gap));
+        std::printf("min_silence / 4 = %.2f, resp_tout = %d\n", double(min_silence()) / 4, int(respTout));
+    }
+    return ok;
+}
+
+bool RtWindow::test_dw_c9s(const WgPw *value) const
+{
+    if (value == nullptr)
+        return false;
+    const std::uint32_t v = value->i;
+    const bool ok = (v & 1u) != 0 && (v & 0x1Eu) == 0 && (v & 0x20u) != 0 && gapLimOf(v) == 0 && gapOf(v) == 0;
+    if (!ok) {
+        printWgPw(v);
+        std::printf("wg_pw.b.gap = %x\n", gapOf(v));
+        std::printf("4 * m_min_pqnr = %d, resp_tout = %d\n", int(4 * m_min_pqnr), int(respTout));
+    }
+    return ok;
+}
+
+void RtWindow::resetWordCode(wgword *word, bool dataWord)
+{
+    std::uint32_t pw = word->wg_pw;
+    pw |= 1u;
+    pw &= ~0x1Eu;
+    pw = dataWord ? (pw | 0x20u) : (pw & ~0x20u);
+    pw &= ~(0x3FFu << 6);
+    const std::uint32_t gap = dataWord ? 0u : rtResponseGap(*rtConfig);
+    word->wg_pw = (pw & 0xFFFFu) | (gap << 16);
+    if (!dataWord) {
+        word->co_da = (word->co_da & ~0xFFFFu) | ((std::uint32_t(rtConfig->rt_number()) & 31u) << 11);
+        std::printf("rtc->rtNumber = %d, sw = %X\n", int(rtConfig->rt_number()), word->co_da);
+    }
+    word->co_da = dataWord ? (word->co_da & ~kCd) : (word->co_da | kCd);
+    word->co_da &= 0x1FFFFu;
+}
+
+// ---- buffers ---------------------------------------------------------------
+
+bool RtWindow::hasWordBuffer(QTreeWidgetItem *item) const
+{
+    if (item == nullptr || item->childCount() > 0)
+        return false;
+    QTreeWidgetItem *parent = item->parent();
+    if (parent == nullptr || parent == rtItem || parent->child(parent->childCount() - 1) == item)
+        return false;
+    return he_data.value(item, nullptr) != nullptr;
+}
+
+bool RtWindow::paintDataWord(const RtResponse *r, int k)
+{
+    if (k < 0 || size_t(k) >= r->datawords.size())
+        return false;
+    const CodData cd{r->datawords[size_t(k)].co_da};
+    const WgPw pw{r->datawords[size_t(k)].wg_pw};
+    const bool ok = test_dw_c9s(&cd) && test_dw_c9s(&pw);
+    ui->hexEditor->selectWordWithColor(uint(k), ok ? QColor(Qt::blue) : QColor(Qt::red));
+    return ok;
+}
+
+void RtWindow::attachWords(WordBuffer *buffer, const RtResponse *r)
+{
+    ui->hexEditor->setBuffer(buffer->data(), uint(buffer->size()));
+    ui->hexEditor->setReadonly(false);
+    for (int i = 0; i < buffer->size() && size_t(i) < r->datawords.size(); ++i) {
+        const CodData cd{r->datawords[size_t(i)].co_da};
+        const WgPw pw{r->datawords[size_t(i)].wg_pw};
+        if (!test_dw_c9s(&cd) || !test_dw_c9s(&pw))
+            ui->hexEditor->selectWordWithColor(uint(i), Qt::red);
+    }
+}
+
+bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
+{
+    const size_t old = r->datawords.size();
+    // The editor points into the buffer, which may move.
+    ui->hexEditor->setBuffer(nullptr, 0);
+    if (shownBuffer_ == buffer)
+        shownBuffer_ = nullptr;
+    r->datawords.resize(size_t(n));
+    std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
+    for (size_t i = old; i < size_t(n); ++i) {
+        r->datawords[i].reset();
+        resetWordCode(&r->datawords[i], true);
+        std::printf("reseted word N%d\n", int(i));
+    }
+    buffer->resize(n);
+    for (int i = 0; i < n; ++i)
+        buffer->words[size_t(i)] = ushort(r->datawords[size_t(i)].co_da & 0xFFFFu);
+    return old != size_t(n);
+}
+
+void RtWindow::syncShownWords()
+{
+    // The item itself is not touched: it may be on its way out of the tree.
+    if (shownItem_ == nullptr || shownBuffer_ == nullptr || he_data.value(shownItem_, nullptr) != shownBuffer_)
+        return;
+    zor::device::RtResponseTable *table = sectionTable(shownSection_);
+    if (table == nullptr)
+        return;
+    RtResponse *r = nullptr;
+    for (RtResponse *e : table->data)
+        if (e->entry_tag == shownTag_) {
+            r = e;
+            break;
+        }
+    if (r == nullptr)
+        return;
+    bool changed = false;
+    const size_t n = std::min(size_t(shownBuffer_->size()), r->datawords.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint32_t low = shownBuffer_->words[i];
+        std::uint32_t &co_da = r->datawords[i].co_da;
+        if ((co_da & 0xFFFFu) != low) {
+            co_da = (co_da & 0xFFFF0000u) | low;
+            changed = true;
+        }
+    }
+    if (changed)
+        markModified();
+}
+
+bool RtWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A typed digit reaches only the buffer; the last digit of the last word
+    // moves the cursor nowhere and so reports no word.  Stored once the key is
+    // handled, no edit waits for Return or a focus change (the tool bar's Load
+    // takes no focus).
+    if (watched == ui->hexEditor && event->type() == QEvent::KeyPress && !syncQueued_) {
+        syncQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            syncQueued_ = false;
+            syncShownWords();
+        });
+    }
+    return SDWindow::eventFilter(watched, event);
+}
+
+void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
+{
+    WordBuffer *buffer = hasWordBuffer(item) ? he_data.value(item) : nullptr;
+    if (buffer != nullptr) {
+        ui->hexEditor->setBuffer(nullptr, 0);
+        buffer->resize(int(r->datawords.size()));
+        for (size_t i = 0; i < r->datawords.size(); ++i)
+            buffer->words[i] = ushort(r->datawords[i].co_da & 0xFFFFu);
+        attachWords(buffer, r);
+        shownItem_ = item;
+        shownBuffer_ = buffer;
+        shownTag_ = navItemTag(item);
+        shownSection_ = rtItem->indexOfChild(item->parent());
+    }
+    if (buffer != nullptr && buffer->size() > 0) {
+        ui->hexEditor->setCursorAtHead();
+        ui->wnr_lb->setText(QStringLiteral("N %1").arg(int(ui->hexEditor->lastClickedWordNR()) - 1));
+        ui->codDataEdit->setValue(r->datawords[0].co_da);
+        ui->wgPwEdit->setValue(r->datawords[0].wg_pw);
+    } else {
+        ui->wnr_lb->setText(QStringLiteral("N / A"));
+        ui->btnResetCode->setEnabled(false);
+        ui->codDataEdit->setEnabled(false);
+        ui->wgPwEdit->setEnabled(false);
+        ui->codDataEdit->setValue(0);
+        ui->wgPwEdit->setValue(0);
+    }
+}
+
+// ---- slots -----------------------------------------------------------------
+
+void RtWindow::wordClick(size_t n, int x, int y)
+{
+    if (showing_)
+        return;
+    syncShownWords();
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    ui->lbWord->setText(tr("Слово данных"));
+    WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
+    if (buffer == nullptr || buffer->size() == 0 || n >= r->datawords.size()) {
+        ui->codDataEdit->setEnabled(false);
+        ui->wgPwEdit->setEnabled(false);
+        ui->codDataEdit->setValue(0);
+        ui->wnr_lb->setText(QStringLiteral("N / A"));
+        ui->btnResetCode->setEnabled(false);
+        return;
+    }
+    std::printf("hexEditor->isModified() == %d\n", int(ui->hexEditor->isModified()));
+    std::printf("ui->hexEditor->lastClickedWordNR() == %li; n == %lu\n", long(ui->hexEditor->lastClickedWordNR()),
+                static_cast<unsigned long>(n));
+    swEditing = false;
+    if (!ui->hexEditor->isModified() && n < size_t(buffer->size()))
+        std::printf("word N %lu was clicked at (x=%d; y=%d)\n", static_cast<unsigned long>(n), x, y);
+    ui->codDataEdit->setEnabled(true);
+    ui->wgPwEdit->setEnabled(true);
+    ui->btnResetCode->setEnabled(true);
+    ui->wnr_lb->setText(QStringLiteral("N %1").arg(n));
+    std::printf("DATA: 0x%X\n", unsigned(buffer->words[n]));
+    ui->codDataEdit->setValue(r->datawords[n].co_da);
+    ui->wgPwEdit->setValue(r->datawords[n].wg_pw);
+    std::printf("setting value: %x\n", r->datawords[n].co_da);
+}
+
+void RtWindow::he_focus_changed(bool focused)
+{
+    if (!focused) {
+        syncShownWords();
+        return;
+    }
+    WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
+    const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
+    if (buffer != nullptr && k >= 0 && k < buffer->size())
+        emit ui->hexEditor->wordClick(size_t(k), 0, 0);
+}
+
+void RtWindow::editingFinished()
+{
+    QObject *from = sender();
+    if (from == ui->hexEditor)
+        hexEditingFinished();
+    else
+        applyLegalEdit(from);
+}
+
+void RtWindow::hexEditingFinished()
+{
+    if (showing_)
+        return;
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    // The buffer's edits are stored as they are typed (syncShownWords);
+    // what is left is marked modified only when it changes the response.
+    syncShownWords();
+    ui->hexEditor->setModified(false);
+    const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
+    if (k >= 0 && size_t(k) < r->datawords.size())
+        ui->codDataEdit->setValue(r->datawords[size_t(k)].co_da);
+    std::printf("editing finished rb=%p le=%p\n", nullptr, nullptr);
+}
+
+void RtWindow::codDataChanged(uint value)
+{
+    if (showing_)
+        return;
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    if (swEditing) {
+        r->statusword.co_da = value;
+        ui->editSW->setValue(value & 0xFFFFu);
+        const CodData cd{value};
+        const WgPw pw{r->statusword.wg_pw};
+        if (!test_sw_c9s(&cd))
+            std::printf("test_sw_c9s(&cd_tmp) FAILED\n");
+        else if (!test_sw_c9s(&pw))
+            std::printf("test_sw_c9s(&wg_pw_tmp) FAILED on 0x%x\n", pw.i);
+        else
+            std::printf("test_sw_c9s(&cod_data_tmp) OK on 0x%x\ntest_sw_c9s(&wg_pw_tmp) OK on 0x%x\n", value, pw.i);
+        paintStatusWord(r);
+    } else {
+        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
+        WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
+        if (buffer == nullptr || k < 0 || k >= buffer->size() || size_t(k) >= r->datawords.size())
+            return;
+        r->datawords[size_t(k)].co_da = value;
+        buffer->words[size_t(k)] = ushort(value & 0xFFFFu);
+        if (paintDataWord(r, k))
+            std::printf("test_dw_c9s(&cod_data_tmp) OK on 0x%x\ntest_dw_c9s(&wg_pw_tmp) OK on 0x%x\n", value,
+                        r->datawords[size_t(k)].wg_pw);
+        else
+            std::printf("test_dw_c9s(&cd_tmp) FAILED\n");
+    }
+    ui->hexEditor->update();
+    markModified();
+}
+
+void RtWindow::wgPwChanged(uint value)
+{
+    if (showing_)
+        return;
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    std::printf("wgPwChanged %X\n", value);
+    value |= 1u;
+    std::printf("wgPwChanged with corrected value %X\n", value);
+    if (swEditing) {
+        r->statusword.wg_pw = value;
+        std::printf("wg_pw_s().i = 0x%x\n", value);
+        paintStatusWord(r);
+    } else {
+        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
+        if (k < 0 || size_t(k) >= r->datawords.size() || !hasWordBuffer(currentItem))
+            return;
+        r->datawords[size_t(k)].wg_pw = value;
+        std::printf("wg_pw_s().i = 0x%x\n", value);
+        paintDataWord(r, k);
+    }
+    markModified();
+    ui->hexEditor->update();
+}
+
+void RtWindow::btnResetCodeClicked()
+{
+    const std::uint32_t w = ui->codDataEdit->value() & 0xFFFFu;
+    RtResponse *r = currentResponse();
+    if (r == nullptr)
+        return;
+    // The editors show the words as stored after the reset: a field edited
+    // next builds on them, not on what was shown before.
+    if (swEditing) {
+        r->statusword.reset();
+        r->statusword.co_da = (r->statusword.co_da & ~0xFFFFu) | w;
+        resetWordCode(&r->statusword, false);
+        ui->codDataEdit->setValue(r->statusword.co_da);
+        ui->wgPwEdit->setValue(r->statusword.wg_pw);
+        ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
+        paintStatusWord(r);
+    } else {
+        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
+        WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
+        if (buffer == nullptr || k < 0 || k >= buffer->size() || size_t(k) >= r->datawords.size())
+            return;
+        wgword &word = r->datawords[size_t(k)];
+        word.reset();
+        word.co_da = (word.co_da & ~0xFFFFu) | w;
+        resetWordCode(&word, true);
+        buffer->words[size_t(k)] = ushort(word.co_da & 0xFFFFu);
+        ui->codDataEdit->setValue(word.co_da);
+        ui->wgPwEdit->setValue(word.wg_pw);
+        paintDataWord(r, k);
+        ui->hexEditor->update();
+    }
+    markModified();
+}
