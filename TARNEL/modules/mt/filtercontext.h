@@ -59,3 +59,7 @@ private:
     // Decoded into again and again, so a walk does not allocate per message.
     DecodedMessage decoded_;
 };
+
+// What the decoder needs of the message before: its index record's start,
+// duration, bus and word count.
+MessageSummary summaryOf(const TraceIndexRecord &record);

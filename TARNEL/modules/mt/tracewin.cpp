@@ -196,6 +196,8 @@ void Tracewin::setTraceFile(TraceFile *file)
         connect(file, &TraceFile::appended, this, &Tracewin::appended);
         connect(file, &TraceFile::reset, this, &Tracewin::filereset);
     }
+    // A binding drops any filter; a new recording must not show "Применен фильтр".
+    updateFilterButton();
 }
 
 void Tracewin::setSearchFilterEnabled(bool enabled)
@@ -769,9 +771,10 @@ void Tracewin::scrollToEnd()
         showPage(count - 1, -1);
 }
 
-// ---- Moves by lines, messages and pages, the slider, the mouse, search,
-// filter, export and the words table: not built yet; the buttons and keys
-// reach these and do nothing. ----
+// ---- Moves by lines, messages and pages, the slider, the mouse and the
+// words table: not built yet; the buttons and keys reach these and do
+// nothing.  Search, filter and export are in tracewin_search.cpp,
+// tracewin_filter.cpp and tracewin_export.cpp. ----
 
 void Tracewin::scrollDown() {}
 void Tracewin::scrollUp() {}
@@ -780,10 +783,6 @@ void Tracewin::scrollPgUp() {}
 void Tracewin::sliderMoved(int) {}
 void Tracewin::sliderActionTriggered(int) {}
 void Tracewin::sliderReleased() {}
-void Tracewin::search() {}
-void Tracewin::search_next() {}
-void Tracewin::filter() {}
-void Tracewin::exportTrace() {}
 void Tracewin::wordsViewCurrentChanged(const QModelIndex &, const QModelIndex &) {}
 void Tracewin::mousePressOnArea(QMouseEvent *event)
 {
