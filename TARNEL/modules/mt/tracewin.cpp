@@ -771,10 +771,9 @@ void Tracewin::scrollToEnd()
         showPage(count - 1, -1);
 }
 
-// ---- Moves by lines, messages and pages, the slider, the mouse and the
-// words table: not built yet; the buttons and keys reach these and do
-// nothing.  Search, filter and export are in tracewin_search.cpp,
-// tracewin_filter.cpp and tracewin_export.cpp. ----
+// ---- Moves by lines, messages and pages, the slider, the mouse, search,
+// filter, export and the words table: not built yet; the buttons and keys
+// reach these and do nothing. ----
 
 void Tracewin::scrollDown() {}
 void Tracewin::scrollUp() {}
