@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "devicesession.h"
 #include "filtercontext.h"
+#include "mtfilter.h"
 #include "mttexts.h"
 #include "progresswindow.h"
 #include "textbuilder.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
+
+#include <algorithm>
 
 #include <memory>
 #include <new>
@@ -225,9 +228,10 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     TraceTextFormatter texts;
     texts.setLayout(formatter->layout());
     texts.setBaseTime(traceFile->header().start_time);
-    TraceInfo info;
-    traceFile->readInfo(info);
-    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    // Read through a filter context's windows (one file read for many
+    // messages); its decoder settings are the trace's own.
+    const MtFilter none;
+    FilterContext reader(traceFile, &none);
 
     zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(html ? kHtmlProgress : kTextProgress),
                                                               qint64(traceFile->messageCount()) - 1, walkParent());
@@ -241,20 +245,30 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     DecodedMessage decoded;
     for (quint64 i = 0; i < traceFile->messageCount(); ++i) {
         TraceIndexRecord record;
-        if (!traceFile->readIndex(&record, 1, i)) {
+        if (!reader.indexRecord(i, record)) {
             fail(fromCp1251(kReadError) + traceFile->fileName());
             break;
         }
         const quint32 count = record.word_count;
         std::unique_ptr<WordRecord[]> words(new (std::nothrow) WordRecord[count ? count : 1]);
-        if (!words) {
+        const WordRecord *read = nullptr;
+        bool memory = bool(words);
+        if (memory && count) {
+            try {
+                read = reader.wordsOf(i, record);
+            } catch (const std::bad_alloc &) {
+                memory = false;
+            }
+        }
+        if (!memory) {
             fail(fromCp1251(kNoMemory));
             break;
         }
-        if (count && !traceFile->readWords(words.get(), count, record.offset)) {
+        if (count && !read) {
             fail(fromCp1251(kReadError) + traceFile->fileName());
             break;
         }
+        std::copy(read, read + count, words.get());
         if (i > 0) {
             if (html) {
                 writer.write("<hr>");
@@ -265,7 +279,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         }
         const MessageSummary *before = i > 0 ? &previous : nullptr;
         quint32 used = 0;
-        decodeMessage(settings, decoded, used, words.get(), count, record.startTime(), before);
+        decodeMessage(reader.settings(), decoded, used, words.get(), count, record.startTime(), before);
         texts.buildMessageText(builder, i, decoded, words.get(), before);
         if (!writer.write(toCp1251(builder.text()))) {
             fail(writeFailure);
