@@ -40,6 +40,11 @@ void ModalAnswerer::answerNextWith(std::function<void(QWidget *)> action)
     answers_.append(std::move(action));
 }
 
+void ModalAnswerer::ignoreClass(const QString &className)
+{
+    ignoredClasses_ << className;
+}
+
 int ModalAnswerer::unexpected() const
 {
     int n = 0;
@@ -75,6 +80,8 @@ void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == lastAnswered_)
+        return;
+    if (ignoredClasses_.contains(QString::fromLatin1(modal->metaObject()->className())))
         return;
     lastAnswered_ = modal;
     ModalRecord record = describe(modal);

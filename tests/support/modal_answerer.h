@@ -53,6 +53,10 @@ public:
     void answerNext(QMessageBox::StandardButton button);
     // Hands the next modal widget to the action, which must close it.
     void answerNextWith(std::function<void(QWidget *)> action);
+    // Leaves modal widgets of this class alone (neither answered nor
+    // recorded): windows such as a progress window, which the code under
+    // test shows and closes itself, and which a test drives on its own.
+    void ignoreClass(const QString &className);
 
     const QList<ModalRecord> &records() const { return records_; }
     // Answers still queued (none once every expected box has come).
@@ -66,6 +70,7 @@ private:
 
     QTimer timer_;
     QList<std::function<void(QWidget *)>> answers_;
+    QStringList ignoredClasses_;
     QList<ModalRecord> records_;
     QPointer<QWidget> lastAnswered_;
 };

@@ -12,16 +12,6 @@ namespace {
 
 constexpr quint64 WORD_RECORD = sizeof(WordRecord);
 
-MessageSummary summaryOf(const TraceIndexRecord &record)
-{
-    MessageSummary s;
-    s.start = record.startTime();
-    s.duration = record.duration();
-    s.bus = record.isBusB() ? 1 : 0;
-    s.word_count = record.word_count;
-    return s;
-}
-
 // The byte after the record's words.
 quint64 endOf(const TraceIndexRecord &record)
 {
@@ -34,6 +24,16 @@ bool bitsSet(const MessageSegment &segment, const WordRecord *words, unsigned co
 }
 
 } // namespace
+
+MessageSummary summaryOf(const TraceIndexRecord &record)
+{
+    MessageSummary s;
+    s.start = record.startTime();
+    s.duration = record.duration();
+    s.bus = record.isBusB() ? 1 : 0;
+    s.word_count = record.word_count;
+    return s;
+}
 
 FilterContext::FilterContext(const TraceFile *file, const MtFilter *filter) : file_(file), filter_(filter)
 {

@@ -34,17 +34,20 @@ public:
 
     const TraceDecoderSettings &settings() const { return settings_; }
 
+    // The reads of a walk in message order, public for the walks that show
+    // every message (the export): index record n, through the window; false
+    // past the count or on a failed read.
+    bool indexRecord(quint64 n, TraceIndexRecord &out);
+    // The words of record n, valid until the next call; null on a failed
+    // read.  Throws std::bad_alloc when the window cannot grow.
+    const WordRecord *wordsOf(quint64 n, const TraceIndexRecord &record);
+
     // Index records and word records read ahead by one file read.
     static constexpr quint32 INDEX_WINDOW = 1024;
     static constexpr quint32 WORD_WINDOW = 16384;
 
 private:
     bool passes(const TraceIndexRecord &record, const WordRecord *words) const;
-    // Index record n, through the window; false past the count or on a
-    // failed read.
-    bool indexRecord(quint64 n, TraceIndexRecord &out);
-    // The words of record n; null on a failed read.
-    const WordRecord *wordsOf(quint64 n, const TraceIndexRecord &record);
 
     const TraceFile *file_;
     const MtFilter *filter_;
@@ -59,3 +62,7 @@ private:
     // Decoded into again and again, so a walk does not allocate per message.
     DecodedMessage decoded_;
 };
+
+// What the decoder needs of the message before: its index record's start,
+// duration, bus and word count.
+MessageSummary summaryOf(const TraceIndexRecord &record);

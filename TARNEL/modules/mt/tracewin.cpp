@@ -196,6 +196,8 @@ void Tracewin::setTraceFile(TraceFile *file)
         connect(file, &TraceFile::appended, this, &Tracewin::appended);
         connect(file, &TraceFile::reset, this, &Tracewin::filereset);
     }
+    // A binding drops any filter; a new recording must not show "Применен фильтр".
+    updateFilterButton();
 }
 
 void Tracewin::setSearchFilterEnabled(bool enabled)
@@ -772,10 +774,3 @@ void Tracewin::scrollToEnd()
         showPage(count - 1, -1);
 }
 
-// ---- Search, filter and export: not built yet; the buttons reach these
-// and do nothing. ----
-
-void Tracewin::search() {}
-void Tracewin::search_next() {}
-void Tracewin::filter() {}
-void Tracewin::exportTrace() {}

@@ -167,4 +167,19 @@ private:
     int layoutForWidth(int width) const;
     // Gives the flags table the width of its longest description.
     void fitFlagsTable();
+
+    // Search, filter and export
+    friend class TestTracewinWalks;
+    // Moves the search dialog off the page, centred on the main window's height.
+    void placeSearchDialog();
+    // Pressed with the tooltip "Применен фильтр" exactly while a filter's view is shown.
+    void updateFilterButton();
+    // The parent of the walks' progress windows: the main window, or this
+    // viewer's own window where there is none.
+    QWidget *walkParent();
+    // Whether `target` is the bound trace or its side index (canonical paths).
+    bool isBoundFile(const QString &target) const;
+    void exportAsTraceFile(const QString &target);
+    // False when the target could not be opened (nothing written).
+    bool exportAsText(const QString &target, bool html);
 };

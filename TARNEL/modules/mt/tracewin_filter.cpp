@@ -1,0 +1,118 @@
+// The trace viewer's filter: the filter dialog, the walk over the whole
+// trace under a progress window, and the view that results.
+
+#include "tracewin.h"
+
+#include "MdiChild.h"
+#include "codepage.h"
+#include "filteredtrace.h"
+#include "filterwalk.h"
+#include "mttexts.h"
+#include "progresswindow.h"
+#include "searchandfilterdialog.h"
+#include "tracefile.h"
+#include "tracewintexts.h"
+#include "ui_tracewin.h"
+#include "walkguard.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+
+using namespace tracewintext;
+
+void Tracewin::filter()
+{
+    // Without a file there is nothing to walk (the viewer of a saved trace
+    // that did not open has none).
+    if (!traceFile) {
+        updateFilterButton();
+        return;
+    }
+    QPointer<Tracewin> self(this);
+    filterDialog->setFilter(currentFilter);
+    const int answer = filterDialog->exec();
+    if (!self)
+        return;
+    if (answer == QDialog::Accepted) {
+        const quint64 current = view->messageAt(page.currentPosition);
+        filterDialog->getFilter(currentFilter);
+
+        std::unique_ptr<AbstractFilteredTrace> result;
+        if (currentFilter.enable_filter) {
+            FilterWalkResult walk;
+            {
+                zor::gui::WalkGuard guard(this);
+                if (!guard.admitted()) {
+                    updateFilterButton();
+                    return;
+                }
+                zor::gui::ProgressWindow *progress = guard.progressWindow(
+                    fromCp1251(kFilterProgress), qint64(traceFile->messageCount()) - 1, walkParent());
+                progress->show();
+                walk = filterTrace(traceFile, currentFilter, [&](quint64 message) {
+                    return progress->setPosition(qint64(message)) && guard.intact();
+                });
+                if (!guard.intact())
+                    return;
+            }
+            if (walk.status == FilterWalkResult::Status::Failed) {
+                // The view the operator had stays: a half-built one would
+                // pass for a filter's whole result.
+                // A folder that does not exist has no canonical path: name it as set.
+                QString folder = QDir::tempPath();
+                if (folder.isEmpty())
+                    folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+                QMessageBox::critical(this, fromCp1251(mttext::kFailureTitle), fromCp1251(kWriteError) + folder,
+                                      QMessageBox::Ok, QMessageBox::Ok);
+                updateFilterButton();
+                return;
+            }
+            result = std::move(walk.view);
+        } else {
+            result = std::make_unique<IdenticalFilteredTrace>(traceFile);
+        }
+
+        view = std::move(result);
+        page.reset();
+        const quint64 count = view->count();
+        if (count > 0) {
+            // The last message of the new view not after the one that was
+            // current: its number is found by halving, then stepping back.
+            quint64 lo = 0;
+            quint64 hi = count - 1;
+            while (hi - lo >= 11) {
+                const quint64 mid = lo + (hi - lo) / 2;
+                if (view->messageAt(mid) <= current)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            quint64 j = hi;
+            while (j > lo && view->messageAt(j) > current)
+                --j;
+            showPage(j, -1);
+        } else {
+            updateButtons();
+            updateWords();
+            setSlider(0);
+        }
+        paintArea->update();
+    }
+    updateFilterButton();
+}
+
+void Tracewin::updateFilterButton()
+{
+    const bool filtered = !dynamic_cast<const IdenticalFilteredTrace *>(view.get());
+    ui->filter->setChecked(filtered);
+    ui->filter->setToolTip(fromCp1251(filtered ? kFilterApplied : kFilterTip));
+}
+
+QWidget *Tracewin::walkParent()
+{
+    if (zor::gui::sharedMdiArea)
+        return zor::gui::sharedMdiArea->window();
+    return window();
+}

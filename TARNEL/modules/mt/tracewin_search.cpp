@@ -1,0 +1,96 @@
+// The trace viewer's search: the next message of the shown view that meets
+// the search dialog's conditions, forward and round to the start.
+
+#include "tracewin.h"
+
+#include "codepage.h"
+#include "filtercontext.h"
+#include "filteredtrace.h"
+#include "progresswindow.h"
+#include "searchandfilterdialog.h"
+#include "tracewintexts.h"
+#include "ui_tracewin.h"
+#include "walkguard.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace tracewintext;
+
+void Tracewin::search()
+{
+    if (view->count() == 0)
+        return;
+    // The first step looks at the current message itself.
+    searchPosition = page.currentPosition;
+    placeSearchDialog();
+    searchDialog->exec();
+}
+
+void Tracewin::placeSearchDialog()
+{
+    SearchAndFilterDialog *dialog = searchDialog.get();
+    const int left = dialog->mapToGlobal(dialog->rect().topLeft()).x();
+    int d = ui->wordview->mapToGlobal(QPoint(0, 0)).x() - left;
+    if (d <= 0)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int room = screen->geometry().width() - dialog->mapToGlobal(dialog->rect().topRight()).x();
+    d = std::min(d, room);
+    if (d <= 0)
+        return;
+    const QWidget *main = walkParent();
+    dialog->move(dialog->x() + d, main->y() + main->height() / 2 - dialog->height() / 2);
+}
+
+void Tracewin::search_next()
+{
+    const quint64 count = view->count();
+    if (count == 0)
+        return;
+    zor::gui::WalkGuard guard(this);
+    if (!guard.admitted())
+        return;
+    // A view replaced since the search began (a new recording) starts over.
+    if (searchPosition >= count)
+        searchPosition = 0;
+
+    zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(kSearchProgress), qint64(count - 1),
+                                                              searchDialog.get());
+    MtFilter condition;
+    searchDialog->getFilter(condition);
+    FilterContext context(traceFile, &condition);
+
+    const QString title = fromCp1251(kSearchTitle);
+    const quint64 start = searchPosition;
+    quint64 i = start;
+    for (;;) {
+        if (context.evaluate(view->messageAt(i))) {
+            showPage(i, -1);
+            searchPosition = (i + 1) % count;
+            return;
+        }
+        if ((i + 1) % count == start) {
+            QMessageBox::information(searchDialog.get(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);
+            return;
+        }
+        ++i;
+        if (i == count) {
+            const auto answer = QMessageBox::question(searchDialog.get(), title, fromCp1251(kSearchWrap),
+                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer != QMessageBox::Yes || !guard.intact())
+                return;
+            i = 0;
+        }
+        // Past this point with the guard broken, the viewer may be gone:
+        // touch nothing of it.
+        if (!progress->setPosition(qint64((i + count - start) % count)) || !guard.intact())
+            return;
+    }
+}

@@ -1,0 +1,589 @@
+// The trace viewer's export, driven through its file dialog: the kind by the
+// name's ending, the merged trace-file copy, the texts of the web page and
+// the plain text, exports onto the trace itself, failures of the merge, the
+// opens and the writes, the remembered folder and Cyrillic paths.
+
+#include "devicesession.h"
+#include "filtercontext.h"
+#include "modal_answerer.h"
+#include "textbuilder.h"
+#include "trace_test_util.h"
+#include "tracetextformatter.h"
+#include "tracewin_walks_support.h"
+
+#include <QFileDialog>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace tracetest;
+using namespace walktest;
+using zor::test::ModalAnswerer;
+
+namespace {
+
+const QByteArray kHead = "<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=windows-1251 "
+                         "></head>\n<body>\n";
+const QByteArray kTail = "\n</body>\n</html>\n";
+
+// Root writes read-only files; for the time of a test the calling thread
+// gives up that right, so that a read-only trace is read-only to it too.
+class ReadOnlyForRoot
+{
+public:
+    ReadOnlyForRoot()
+    {
+        if (geteuid() != 0)
+            return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, old_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {old_[0], old_[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        active_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~ReadOnlyForRoot()
+    {
+        if (active_)
+            syscall(SYS_capset, &header_, old_);
+    }
+    bool ok() const { return geteuid() != 0 || active_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct old_[2]{};
+    bool active_ = false;
+};
+
+// The formatter's text of every message of the trace, as the page shows it
+// (HTML, bold) or as plain text with CR LF.
+QStringList messageTexts(const TraceFile &file, int layout, bool html)
+{
+    TraceInfo info;
+    file.readInfo(info);
+    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    TraceTextFormatter formatter;
+    formatter.setLayout(layout);
+    formatter.setBaseTime(file.header().start_time);
+    QStringList texts;
+    MessageSummary previous;
+    for (quint64 i = 0; i < file.messageCount(); ++i) {
+        TraceIndexRecord record;
+        if (!file.readIndex(&record, 1, i))
+            return {};
+        std::vector<WordRecord> words(record.word_count + 1);
+        if (!file.readWords(words.data(), record.word_count, record.offset))
+            return {};
+        DecodedMessage decoded;
+        quint32 used = 0;
+        decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(),
+                      i ? &previous : nullptr);
+        zor::core::TextBuilder builder;
+        builder.setHtml(html ? 1 : 0);
+        builder.setBaseFormat(zor::core::TextFormat(zor::core::TextFormat::Bold));
+        builder.setCrLf(!html);
+        formatter.buildMessageText(builder, i, decoded, words.data(), i ? &previous : nullptr);
+        texts << builder.text();
+        previous = summaryOf(record);
+    }
+    return texts;
+}
+
+QString iconvToUtf8(const QString &path)
+{
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("WINDOWS-1251"), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-8"), path});
+    if (!iconv.waitForFinished(30000) || iconv.exitCode() != 0)
+        return QStringLiteral("<iconv failed>");
+    return QString::fromUtf8(iconv.readAllStandardOutput());
+}
+
+// What the file dialog was opened with.
+struct DialogSeen
+{
+    QString caption;
+    QString directory;
+    QStringList filters;
+    QString selectedFilter;
+};
+
+} // namespace
+
+class TestTracewinExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    int n_ = 0;
+
+    QString fresh(const QString &name)
+    {
+        const QString folder = dir_.filePath(QString::number(++n_));
+        QDir().mkpath(folder);
+        return folder + QLatin1Char('/') + name;
+    }
+
+    // Chooses `typed` in the export's file dialog, queues the answers to
+    // the boxes that follow and runs the export.
+    static DialogSeen exportAs(Tracewin &w, ModalAnswerer &answerer, const QString &typed,
+                               const QList<QMessageBox::StandardButton> &then = {})
+    {
+        DialogSeen seen;
+        answerer.answerNextWith([&seen, typed](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            seen.caption = dialog->windowTitle();
+            seen.directory = dialog->directory().absolutePath();
+            seen.filters = dialog->nameFilters();
+            seen.selectedFilter = dialog->selectedNameFilter();
+            chooseFile(dialog, typed);
+        });
+        for (auto a : then)
+            answerer.answerNext(a);
+        w.exportTrace();
+        return seen;
+    }
+
+    static QList<zor::test::ModalRecord> boxes(const ModalAnswerer &answerer)
+    {
+        QList<zor::test::ModalRecord> list;
+        for (const auto &r : answerer.records()) {
+            if (r.className == QLatin1String("QMessageBox"))
+                list << r;
+        }
+        return list;
+    }
+
+    static std::unique_ptr<TraceFile> openAt(const QString &path, const std::vector<TraceMessage> &messages, bool merge)
+    {
+        if (!writeTrace(path, messages, merge))
+            return nullptr;
+        auto file = std::make_unique<TraceFile>();
+        if (!file->open(path))
+            return nullptr;
+        return file;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QSettings().remove(QStringLiteral("exporttracepath"));
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a.htm: web page") << "a.htm"
+                                         << "a.htm"
+                                         << "html";
+        QTest::newRow("a.html: web page") << "a.html"
+                                          << "a.html"
+                                          << "html";
+        QTest::newRow("a.txt: text") << "a.txt"
+                                     << "a.txt"
+                                     << "text";
+        QTest::newRow("a.TXT: a trace") << "a.TXT"
+                                        << "a.TXT.zort"
+                                        << "trace";
+        QTest::newRow("a.HTM: a trace") << "a.HTM"
+                                        << "a.HTM.zort"
+                                        << "trace";
+        QTest::newRow("a: a trace") << "a"
+                                    << "a.zort"
+                                    << "trace";
+        QTest::newRow("a.zort: as it is") << "a.zort"
+                                          << "a.zort"
+                                          << "trace";
+    }
+    void kinds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, kind);
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(3, {1}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        const DialogSeen seen = exportAs(w, answerer, folder + QLatin1Char('/') + typed);
+        QCOMPARE(seen.caption, QStringLiteral("Сохранить трассу как"));
+        QCOMPARE(seen.filters,
+                 (QStringList{QStringLiteral("Трассу (*.zort)"), QStringLiteral("Веб-страницу (*.html *.htm)"),
+                              QStringLiteral("Обычный текст (*.txt)")}));
+        QCOMPARE(seen.selectedFilter, QStringLiteral("Трассу (*.zort)"));
+        QCOMPARE(boxes(answerer).size(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        const QString path = folder + QLatin1Char('/') + written;
+        const QByteArray bytes = readFile(path);
+        TraceFile copy;
+        QCOMPARE(copy.open(path), kind == QLatin1String("trace"));
+        QCOMPARE(bytes.startsWith(kHead), kind == QLatin1String("html"));
+        QCOMPARE(bytes.endsWith("\r\n") && !bytes.startsWith("<"), kind == QLatin1String("text"));
+        QCOMPARE(QSettings().value(QStringLiteral("exporttracepath")).toString(),
+                 QFileInfo(folder).canonicalFilePath());
+    }
+
+    // A recording with its index beside it: the copy is the merged source,
+    // byte for byte, and opens without the side file.
+    void sideIndexRecording()
+    {
+        const QString source = fresh(QStringLiteral("rec.zortrc"));
+        const auto messages = busMessages(50, {3, 4});
+        auto file = openAt(source, messages, false);
+        QVERIFY(file);
+        QVERIFY(QFile::exists(source + QStringLiteral(".index")));
+        Tracewin w(nullptr, nullptr);
+        w.resize(700, 500);
+        w.show();
+        w.setTraceFile(file.get());
+        TestTracewinWalks::show(w, 20);
+        ModalAnswerer answerer;
+        const QString target = fresh(QStringLiteral("copy.zort"));
+        exportAs(w, answerer, target);
+        QCOMPARE(boxes(answerer).size(), 0);
+        QCOMPARE(readFile(target), readFile(source));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".index")));
+        QVERIFY(!QFile::exists(source + QStringLiteral(".index")));
+        TraceFile copy;
+        QVERIFY(copy.open(target));
+        QCOMPARE(copy.messageCount(), quint64(50));
+        QVERIFY(copy.header().index_offset != 0);
+        // The viewer reads on.
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QCOMPARE(file->messageCount(), quint64(50));
+        QCOMPARE(TestTracewinWalks::position(w), quint64(20));
+        TestTracewinWalks::show(w, 49);
+        QCOMPARE(TestTracewinWalks::position(w), quint64(49));
+        QVERIFY(TestTracewinWalks::prepared(w) > 0);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("web page") << true << 7;
+        QTest::newRow("text") << false << 7;
+        QTest::newRow("web page, empty trace") << true << 0;
+        QTest::newRow("text, empty trace") << false << 0;
+    }
+    void texts()
+    {
+        QFETCH(bool, html);
+        QFETCH(int, messages);
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(unsigned(messages), {2, 3}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString target = fresh(html ? QStringLiteral("t.html") : QStringLiteral("t.txt"));
+        exportAs(w, answerer, target);
+        QCOMPARE(boxes(answerer).size(), 0);
+
+        const QByteArray bytes = readFile(target);
+        const QStringList texts = messageTexts(*file, TestTracewinWalks::layout(w), html);
+        QCOMPARE(texts.size(), messages);
+        QString expected;
+        if (html) {
+            for (const QString &t : texts)
+                QVERIFY(t.startsWith(QLatin1String("<pre style=\"font-weight: bold;\">"))
+                        && t.endsWith(QLatin1String("</pre>")));
+            expected = QString::fromLatin1(kHead) + texts.join(QStringLiteral("<hr>")) + QString::fromLatin1(kTail);
+            QVERIFY(bytes.startsWith(kHead));
+            QVERIFY(bytes.endsWith(kTail));
+        } else {
+            expected = texts.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n");
+            // Every line ends in CR LF.
+            QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        }
+        if (messages == 0)
+            QCOMPARE(bytes, html ? kHead + kTail : QByteArray("\r\n"));
+        else
+            QVERIFY(expected.contains(QStringLiteral("ОУ")) || expected.contains(QStringLiteral("КС")));
+        QCOMPARE(iconvToUtf8(target), expected);
+    }
+
+    // Exports onto the bound trace or its side index are refused before
+    // anything is touched.
+    void ontoItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QString>("how"); // how the operator names it
+        QTest::newRow(".zort merged") << "x.zort" << true << "same";
+        QTest::newRow(".zort unmerged") << "x.zort" << false << "same";
+        QTest::newRow(".zort through a symlinked folder") << "x.zort" << false << "symlinked folder";
+        QTest::newRow(".zort typed without its ending") << "x.zort" << true << "no ending";
+        QTest::newRow(".txt") << "x.txt" << false << "same";
+        QTest::newRow(".html") << "x.html" << true << "same";
+        QTest::newRow(".htm through a symlinked folder") << "x.htm" << false << "symlinked folder";
+        QTest::newRow("its side index, linked as .txt") << "x.zort" << false << "index";
+    }
+    void ontoItself()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, merge);
+        QFETCH(QString, how);
+        const QString source = fresh(name);
+        const QString index = source + QStringLiteral(".index");
+        auto file = openAt(source, busMessages(9, {1}), merge);
+        QVERIFY(file);
+        QString typed = source;
+        if (how == QLatin1String("symlinked folder")) {
+            const QString link = dir_.filePath(QStringLiteral("link%1").arg(++n_));
+            QVERIFY(QFile::link(QFileInfo(source).absolutePath(), link));
+            typed = link + QLatin1Char('/') + name;
+        } else if (how == QLatin1String("no ending")) {
+            typed.chop(5);
+        } else if (how == QLatin1String("index")) {
+            typed = QFileInfo(source).absolutePath() + QStringLiteral("/i.txt");
+            QVERIFY(QFile::link(index, typed));
+        }
+        const QByteArray before = readFile(source);
+        const QByteArray indexBefore = readFile(index);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        exportAs(w, answerer, typed, {QMessageBox::Ok});
+        QCOMPARE(answerer.pending(), 0);
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        const bool trace = typed.endsWith(QLatin1String(".zort")) || how == QLatin1String("no ending");
+        const QString target = how == QLatin1String("no ending") ? typed + QStringLiteral(".zort") : typed;
+        QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
+        QCOMPARE(shown[0].text, trace ? QStringLiteral("Ошибка записи в файл\n") + target
+                                      : QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].parent.data(), &w);
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(readFile(index), indexBefore);
+        QCOMPARE(QFile::exists(index), !merge);
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QCOMPARE(file->messageCount(), quint64(9));
+    }
+
+    // The merge fails: the box, no target, and the source reopened whole,
+    // still with its side index.
+    void mergeFails_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only trace") << true;
+        QTest::newRow("RLIMIT_FSIZE") << false;
+    }
+    void mergeFails()
+    {
+        QFETCH(bool, readOnly);
+        const QString source = fresh(QStringLiteral("rec.zortrc"));
+        auto file = openAt(source, busMessages(40, {1}), false);
+        QVERIFY(file);
+        const QByteArray before = readFile(source);
+        const QByteArray indexBefore = readFile(source + QStringLiteral(".index"));
+        Tracewin w(nullptr, nullptr);
+        w.resize(700, 500);
+        w.show();
+        w.setTraceFile(file.get());
+        TestTracewinWalks::show(w, 30);
+        ModalAnswerer answerer;
+        const QString target = fresh(QStringLiteral("copy.zort"));
+        {
+            std::unique_ptr<ReadOnlyForRoot> noOverride;
+            std::unique_ptr<FileSizeLimit> limit;
+            if (readOnly) {
+                QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+                noOverride = std::make_unique<ReadOnlyForRoot>();
+                QVERIFY(noOverride->ok());
+            } else {
+                limit = std::make_unique<FileSizeLimit>(before.size() + 8);
+            }
+            exportAs(w, answerer, target, {QMessageBox::Ok});
+        }
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл\n") + target);
+        QCOMPARE(shown[0].parent.data(), &w);
+        QCOMPARE(shown[0].defaultButton, QMessageBox::Ok);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList());
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(readFile(source + QStringLiteral(".index")), indexBefore);
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QCOMPARE(file->messageCount(), quint64(40));
+        TestTracewinWalks::show(w, 39);
+        QCOMPARE(TestTracewinWalks::position(w), quint64(39));
+        QVERIFY(TestTracewinWalks::prepared(w) > 0);
+    }
+
+    // The data file lost its end under the viewer: no merge, no copy.
+    void dataTruncatedUnderTheViewer()
+    {
+        const QString source = fresh(QStringLiteral("rec.zortrc"));
+        auto file = openAt(source, busMessages(40, {1}), false);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        const QStringList whole = messageTexts(*file, TestTracewinWalks::layout(w), false);
+        QCOMPARE(whole.size(), 40);
+        QVERIFY(QFile::resize(source, QFileInfo(source).size() - 20));
+        const QByteArray before = readFile(source);
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString target = fresh(QStringLiteral("copy.zort"));
+        exportAs(w, answerer, target, {QMessageBox::Ok});
+        auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл\n") + target);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(readFile(source), before);
+        QVERIFY(QFile::exists(source + QStringLiteral(".index")));
+
+        // As text, the messages up to the cut one are written, then the tail.
+        const QString text = fresh(QStringLiteral("t.txt"));
+        exportAs(w, answerer, text, {QMessageBox::Ok});
+        shown = boxes(answerer);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].title, QStringLiteral("Отказ"));
+        QCOMPARE(shown[1].text, QStringLiteral("Ошибка чтения файла ") + source);
+        QCOMPARE(iconvToUtf8(text),
+                 QStringList(whole.mid(0, 39)).join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n"));
+    }
+
+    void targetDoesNotOpen()
+    {
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(3, {}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        QSettings().setValue(QStringLiteral("exporttracepath"), dir_.path());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        // A folder where the file should be: it cannot be opened for writing.
+        const QString target = dir_.filePath(QStringLiteral("folder.txt"));
+        QVERIFY(QDir().mkpath(target));
+        exportAs(w, answerer, target, {QMessageBox::Ok});
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Отказ"));
+        QCOMPARE(shown[0].text, QStringLiteral("Ошибка открытия файла ") + target);
+        QVERIFY(QFileInfo(target).isDir());
+        // The folder of a failed open is not remembered.
+        QCOMPARE(QSettings().value(QStringLiteral("exporttracepath")).toString(), dir_.path());
+    }
+
+    // A file size limit in the last 100 bytes: one box, and the file holds
+    // what fitted.
+    void writeLimitNearTheEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("text, tail cut") << "t.txt" << 1;
+        QTest::newRow("text, last message cut") << "t.txt" << 90;
+        QTest::newRow("web page, tail cut") << "t.html" << 5;
+        QTest::newRow("web page, last message cut") << "t.html" << 99;
+    }
+    void writeLimitNearTheEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cut);
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(300, {1}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString whole = fresh(name);
+        exportAs(w, answerer, whole);
+        QCOMPARE(boxes(answerer).size(), 0);
+        const qint64 size = fileSize(whole);
+        QVERIFY(size > 20000);
+
+        const QString target = fresh(name);
+        {
+            FileSizeLimit limit(size - cut);
+            exportAs(w, answerer, target, {QMessageBox::Ok});
+        }
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Отказ"));
+        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл ") + target);
+        QCOMPARE(fileSize(target), size - cut);
+        QCOMPARE(readFile(target), readFile(whole).left(size - cut));
+    }
+
+    void defaultFolderIsTheConfigurationsAndCyrillicPaths()
+    {
+        QSettings().remove(QStringLiteral("exporttracepath"));
+        const QString configFolder = dir_.filePath(QStringLiteral("конфигурация"));
+        QVERIFY(QDir().mkpath(configFolder));
+        DeviceSession::instance().confFile()->save_as(
+            (configFolder + QStringLiteral("/VXI-0-5-default.zorcfg")).toLocal8Bit().toStdString());
+
+        const QString source = dir_.filePath(QStringLiteral("трассы/запись.zort"));
+        QVERIFY(QDir().mkpath(QFileInfo(source).absolutePath()));
+        auto file = openAt(source, busMessages(4, {1}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString exports = dir_.filePath(QStringLiteral("выгрузка"));
+        QVERIFY(QDir().mkpath(exports));
+        DialogSeen seen = exportAs(w, answerer, exports + QStringLiteral("/сообщения.txt"));
+        QCOMPARE(seen.directory, configFolder);
+        QVERIFY(QFile::exists(exports + QStringLiteral("/сообщения.txt")));
+        QCOMPARE(QSettings().value(QStringLiteral("exporttracepath")).toString(),
+                 QFileInfo(exports).canonicalFilePath());
+        // The next export starts there.
+        seen = exportAs(w, answerer, exports + QStringLiteral("/копия"));
+        QCOMPARE(seen.directory, QFileInfo(exports).canonicalFilePath());
+        QCOMPARE(readFile(exports + QStringLiteral("/копия.zort")), readFile(source));
+        QCOMPARE(boxes(answerer).size(), 0);
+    }
+
+    void cancelledExportKeepsItsTail()
+    {
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(400, {1}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString target = fresh(QStringLiteral("t.html"));
+        cancelAtFirstLook();
+        exportAs(w, answerer, target, {QMessageBox::Yes});
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Прервать операцию, Вы уверены"));
+        const QByteArray bytes = readFile(target);
+        QVERIFY(bytes.startsWith(kHead));
+        QVERIFY(bytes.endsWith(kTail));
+        const int written = bytes.count("<pre");
+        QVERIFY2(written >= 1 && written < 400, QByteArray::number(written).constData());
+        QVERIFY(!progressWindow());
+    }
+};
+
+QTEST_MAIN(TestTracewinExport)
+#include "test_tracewin_export.moc"

@@ -1,0 +1,151 @@
+#pragma once
+// For the tests of the trace viewer's search, filter and export: the
+// viewer's inner state read as the tests need it, traces whose bus-B
+// messages are the ones a condition picks, and the conditions.
+
+#include "filteredtrace.h"
+#include "message_trace.h"
+#include "mtfilter.h"
+#include "searchandfilterdialog.h"
+#include "tracefile.h"
+#include "tracetextformatter.h"
+#include "tracewin.h"
+#include "ui_tracewin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+// A friend of Tracewin: what the tests read and set of its inside.
+class TestTracewinWalks
+{
+public:
+    static quint64 position(const Tracewin &w) { return w.page.currentPosition; }
+    static unsigned prepared(const Tracewin &w) { return w.page.size(); }
+    static void show(Tracewin &w, quint64 position) { w.showPage(position, -1); }
+    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
+    static int layout(const Tracewin &w) { return w.formatter->layout(); }
+    static SearchAndFilterDialog &searchDialog(Tracewin &w) { return *w.searchDialog; }
+    static SearchAndFilterDialog &filterDialog(Tracewin &w) { return *w.filterDialog; }
+    static const MtFilter &currentFilter(const Tracewin &w) { return w.currentFilter; }
+    static bool identityView(const Tracewin &w)
+    {
+        return dynamic_cast<const IdenticalFilteredTrace *>(w.view.get()) != nullptr;
+    }
+    // The message numbers of the view, position by position.
+    static std::vector<quint64> viewNumbers(const Tracewin &w)
+    {
+        std::vector<quint64> numbers;
+        for (quint64 p = 0; p < w.view->count(); ++p)
+            numbers.push_back(w.view->messageAt(p));
+        return numbers;
+    }
+    static void setView(Tracewin &w, std::unique_ptr<AbstractFilteredTrace> view)
+    {
+        w.view = std::move(view);
+        w.page.reset();
+    }
+};
+
+namespace walktest {
+
+using tracetest::TraceMessage;
+
+// n messages, a command with 1 to 4 data words and its status word each,
+// 100 ticks apart; those numbered in `busB` are on bus B, the rest on bus A.
+inline std::vector<TraceMessage> busMessages(unsigned n, const std::set<unsigned> &busB)
+{
+    std::vector<TraceMessage> messages;
+    quint64 start = 1000;
+    for (unsigned i = 0; i < n; ++i) {
+        const bool b = busB.count(i) > 0;
+        tracetest::WordRun run(start, b);
+        const unsigned data = 1 + i % 4;
+        run.cs(tracetest::commandWord(1 + i % 30, false, 1 + i % 29, data));
+        for (unsigned d = 0; d < data; ++d)
+            run.dw(quint16(i * 16 + d));
+        run.cs(tracetest::statusWord(1 + i % 30), 40);
+        messages.push_back(tracetest::messageOf(run, b));
+        start = run.end() + 100;
+    }
+    return messages;
+}
+
+// Messages on the buses allowed pass; `enable` and `additional` as given.
+inline MtFilter busFilter(bool busA, bool busB, bool enable = true, unsigned additional = 0)
+{
+    MtFilter f;
+    f.enable_filter = enable;
+    f.check_channel = true;
+    f.chA = busA;
+    f.chB = busB;
+    f.additional = additional;
+    return f;
+}
+
+// Types the path into a file dialog and takes it as typed, as the system's
+// own dialogs hand names back (Qt's would first ask about replacing a file).
+inline void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    // selectFile() of a name that does not exist yet is lost when the
+    // dialog's folder changes; the name field is what the operator types in.
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(info.fileName());
+    static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+}
+
+// The progress window a walk shows, or null.
+inline QWidget *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("zor::gui::ProgressWindow") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Runs the action once, as soon as the condition holds at a look at the
+// event loop (a walk lends the thread to it now and then).  Gives up after
+// ten seconds.
+inline void atFirstLook(std::function<bool()> condition, std::function<void()> action)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, condition, action] {
+        const bool now = condition();
+        if (!now && clock->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (now)
+            action();
+    });
+    timer->start();
+}
+
+// Presses the progress window's Cancel as soon as a walk shows it (the
+// question that follows is the answerer's).
+inline void cancelAtFirstLook()
+{
+    atFirstLook([] { return progressWindow() != nullptr; },
+                [] {
+                    if (auto *cancel = progressWindow()->findChild<QPushButton *>(QStringLiteral("btnCancel")))
+                        cancel->click();
+                });
+}
+
+} // namespace walktest
