@@ -130,9 +130,12 @@ private slots:
                 zor::gui::deviceActionBlock->acStopAll->trigger();
                 QCOMPARE(control->traceFile()->state(), TraceFile::State::Reading);
             }
-            if (k == Kind::RecordingIdleLink || k == Kind::RecordingLink)
+            if (k == Kind::RecordingIdleLink || k == Kind::RecordingLink) {
+                // The side index linked too, so the file itself would open.
                 QVERIFY(QFile::link(control->recordingPath(), path));
-            else
+                QVERIFY(
+                    QFile::link(control->recordingPath() + QStringLiteral(".index"), path + QStringLiteral(".index")));
+            } else
                 path = control->recordingPath();
             break;
         }
