@@ -112,6 +112,12 @@ private slots:
         window->subWindow()->show();
         TraceFile *file = rig.mtControl()->traceFile();
 
+        // Connected before the start, which makes the viewer bind the new
+        // recording again: this runs before the viewer's own handler and
+        // notes the newest message the viewer is about to see.
+        quint64 newest = 0;
+        connect(file, &TraceFile::appended, this, [&] { newest = file->messageCount(); });
+
         zor::gui::deviceActionBlock->acStartCommon->trigger();
         QVERIFY(rig.mtControl()->is_running());
         QCOMPARE(answerer->records().size(), 0);
@@ -119,20 +125,23 @@ private slots:
         QCOMPARE(currentConfig()->rt[0]->equip()->control()->is_running(), true);
         QCOMPARE(currentConfig()->rt[1]->equip()->control()->is_running(), true);
 
-        // Connected after the viewer (it bound the new recording at the
-        // start): the viewer has handled each appended() before this runs.
+        // Connected after the viewer: it has handled each appended() before
+        // this runs.  The acquisition thread may have appended more since;
+        // the current message is at least the newest one noted before.
         int checks = 0;
         QString failure;
         connect(file, &TraceFile::appended, this, [&] {
             ++checks;
             const quint64 count = viewer.view->count();
-            if (count < 2 || !failure.isEmpty())
+            if (newest < 2 || !failure.isEmpty())
                 return;
-            if (!viewer.page.hasCurrent() || viewer.page.currentPosition + 1 != count)
-                failure = QStringLiteral("check %1: current %2 of %3")
+            if (!viewer.page.hasCurrent() || viewer.page.currentPosition + 1 < newest
+                || viewer.page.currentPosition >= count)
+                failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
                               .arg(viewer.page.currentPosition)
-                              .arg(count);
+                              .arg(count)
+                              .arg(newest);
             else if (viewer.ui->slider->sliderPosition() != viewer.ui->slider->maximum())
                 failure = QStringLiteral("check %1: slider at %2").arg(checks).arg(viewer.ui->slider->sliderPosition());
             else if (viewer.ui->search->isEnabled() || viewer.ui->filter->isEnabled())
