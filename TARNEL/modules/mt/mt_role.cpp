@@ -1,8 +1,9 @@
 #include "mt_role.h"
 
-#include "SDWindow.h"
 #include "mt_config.h"
 #include "mtcontrol.h"
+#include "mtwindow.h"
+#include "tracewindow.h"
 
 void installMtRole()
 {
@@ -13,8 +14,10 @@ void installMtRole()
         return asHControl(createMtControl(&control, equip));
     };
     f.destroy_control = [](zor::core::IHControl *control) { destroyMtControl(static_cast<MtControl *>(control)); };
-    if (f.create_window == nullptr) {
-        f.create_window = [](zor::core::ISDEquip *equip) { return new zor::core::SDWindow(equip); };
-        f.destroy_window = [](zor::core::SDWindow *window) { delete window; };
-    }
+    f.create_window = [](zor::core::ISDEquip *equip) {
+        MtWindow *window = nullptr;
+        return asSDWindow(createMtWindow(&window, equip));
+    };
+    f.destroy_window = [](zor::core::SDWindow *window) { destroyMtWindow(static_cast<MtWindow *>(window)); };
+    installTraceWindow();
 }

@@ -1,0 +1,117 @@
+#include "tracewindow.h"
+
+#include "config.h"
+#include "devicesession.h"
+#include "devicetreemodel.h"
+#include "frameicons.h"
+#include "mtcontrol.h"
+#include "tracefile.h"
+#include "tracewin.h"
+#include "tracewindowfactory.h"
+#include "ui_tracewindow.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMessageBox>
+
+namespace {
+
+// The main window, parent of the window's box.
+QWidget *mainWidget()
+{
+    return zor::gui::sharedMdiArea ? zor::gui::sharedMdiArea->window() : nullptr;
+}
+
+// Whether path names the bus monitor's recording, idle or recording, by
+// whatever name or link.  A second TraceFile on it breaks both: an export
+// merges the index into the file under the control's feet (the recording
+// is lost at stop), and the next start truncates the file under the window.
+bool isMonitorRecording(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    MtControl *control = DeviceSession::instance().config()->mt.equipImpl()->ctl();
+    if (control == nullptr)
+        return false;
+    for (const QString &own : {control->recordingPath(), control->traceFile()->fileName()}) {
+        if (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TraceWindow::TraceWindow(const QString &path) : ui(new Ui_TraceWindow), traceFile(new TraceFile), path(path)
+{
+    zor::gui::initFrameIcons();
+    ui->setupUi(this);
+
+    tracewin = new Tracewin(this, subWindow());
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(tracewin);
+    setLayout(layout);
+
+    if (isMonitorRecording(path) || !traceFile->open(path)) {
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Ошибка"),
+                        QString::fromUtf8("Не удалось открыть файл\n%1").arg(path), QMessageBox::Ok, mainWidget());
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+
+    tracewin->setTraceFile(traceFile);
+    setWindowTitle(QString::fromUtf8("Трасса %1").arg(path));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/opentrace.png")));
+    if (zor::gui::deviceTreeModel != nullptr) {
+        zor::gui::deviceTreeModel->addTrace(this);
+        listed = true;
+    }
+}
+
+TraceWindow::~TraceWindow()
+{
+    if (listed && zor::gui::deviceTreeModel != nullptr)
+        zor::gui::deviceTreeModel->removeTrace(this);
+    delete ui;
+    // The viewer lets the file go before the file closes.
+    delete tracewin;
+    tracewin = nullptr;
+    delete traceFile;
+}
+
+QString TraceWindow::fileName() const
+{
+    return path;
+}
+
+void TraceWindow::exportTrace()
+{
+    tracewin->exportTrace();
+}
+
+void TraceWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (QMdiSubWindow *sub = subWindow())
+        sub->hide();
+}
+
+QString traceWindowFileName(const TraceWindow *window)
+{
+    return window->fileName();
+}
+
+void installTraceWindow()
+{
+    zor::gui::TraceWindowFactory &f = zor::gui::traceWindowFactory();
+    f.create = [](const QString &path) { return new TraceWindow(path); };
+    f.destroy = [](TraceWindow *window) { delete window; };
+    f.mdiChild = [](TraceWindow *window) -> zor::gui::MdiChild * { return window; };
+    f.exportTrace = [](TraceWindow *window) { window->exportTrace(); };
+}

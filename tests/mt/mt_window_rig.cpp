@@ -1,0 +1,80 @@
+#include "mt_window_rig.h"
+
+#include "bc_role.h"
+#include "devicesession.h"
+#include "mainwindow_rig.h"
+#include "mt_role.h"
+#include "mtcontrol.h"
+#include "mtwindow.h"
+#include "rt_role.h"
+
+#include <QDir>
+
+namespace mtwindowtest {
+
+using MtEquip = zor::core::ISDEquipImpl<zor::device::MtConfig, MtControl, MtWindow>;
+
+bool MainRig::open()
+{
+    // In the test's own home: TMPDIR, set below, names the last one's folder.
+    dir = std::make_unique<QTemporaryDir>(QDir::home().filePath(QStringLiteral("mtwindow-XXXXXX")));
+    // The recording goes to the test's own temporary folder.
+    const QString temp = QDir(dir->path()).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    if (!mainwindow_test::openSession(dir->path()))
+        return false;
+    installRtRole();
+    installBcRole();
+    installMtRole();
+    mainwindow_test::installSettings(true);
+    return true;
+}
+
+bool MainRig::load(const QString &file)
+{
+    try {
+        DeviceSession::instance().confFile()->load(file.toStdString());
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void MainRig::build()
+{
+    window.reset(); // the old window's destructor clears the pointers the new one sets
+    window = std::make_unique<zor::gui::MainWindow>();
+}
+
+void MainRig::close()
+{
+    if (window) {
+        window->close();
+        window.reset();
+    }
+    mainwindow_test::closeSession();
+}
+
+QString MainRig::path(const QString &name) const
+{
+    return QDir(dir->path()).filePath(name);
+}
+
+MtWindow *MainRig::mtWindow() const
+{
+    return static_cast<MtEquip *>(currentConfig()->mt.equip())->win();
+}
+
+MtControl *MainRig::mtControl() const
+{
+    return static_cast<MtEquip *>(currentConfig()->mt.equip())->ctl();
+}
+
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace mtwindowtest

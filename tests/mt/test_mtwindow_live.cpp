@@ -1,0 +1,192 @@
+// The bus monitor window end to end in the main window on the simulated
+// module: the demonstration configuration (an endless 100 ms frame of
+// several formats on both buses, two terminals) started with the group
+// start.  While it records, the window's viewer shows the newest message
+// after every appended(), slider at the bottom, search and filter off; the
+// trace export is refused; after the stop search and filter are on again and
+// the current message is the recording's last one, as the message text
+// formatter writes it.
+//
+// The test class carries the viewer's test name: the viewer lets its own
+// tests read its page.
+#include "mt_window_rig.h"
+
+#include "config.h"
+#include "deviceactionblock.h"
+#include "filteredtrace.h"
+#include "devicesession.h"
+#include "modal_answerer.h"
+#include "mtcontrol.h"
+#include "mtwindow.h"
+#include "textbuilder.h"
+#include "tracedecoder.h"
+#include "tracefile.h"
+#include "tracetextformatter.h"
+#include "tracewin.h"
+#include "ui_tracewin.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace mtwindowtest;
+
+namespace {
+
+// The text of message n as the formatter writes it, in plain mode.
+QString formatterText(const TraceFile &file, quint64 n)
+{
+    TraceInfo info;
+    file.readInfo(info);
+    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    TraceIndexRecord record;
+    if (!file.readIndex(&record, 1, n))
+        return QStringLiteral("(index unreadable)");
+    std::vector<WordRecord> words(record.word_count ? record.word_count : 1);
+    if (record.word_count && !file.readWords(words.data(), record.word_count, record.offset))
+        return QStringLiteral("(words unreadable)");
+    MessageSummary previous;
+    const MessageSummary *previousPtr = nullptr;
+    if (n > 0) {
+        TraceIndexRecord before;
+        file.readIndex(&before, 1, n - 1);
+        previous.start = before.startTime();
+        previous.duration = before.duration();
+        previous.bus = before.isBusB() ? 1 : 0;
+        previous.word_count = before.word_count;
+        previousPtr = &previous;
+    }
+    DecodedMessage decoded;
+    quint32 used = 0;
+    decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(), previousPtr);
+    TraceTextFormatter formatter;
+    formatter.setLayout(0);
+    formatter.setBaseTime(file.header().start_time);
+    zor::core::TextBuilder builder;
+    formatter.buildMessageText(builder, n, decoded, words.data(), previousPtr);
+    return builder.text();
+}
+
+// Lines without their trailing blanks, so a typeset page and a plain text
+// compare.
+QStringList linesOf(const QString &text)
+{
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QChar(0x2029)))
+            line.chop(1);
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestTracewin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
+    void init()
+    {
+        QVERIFY(rig.open());
+        QVERIFY(rig.load(QStringLiteral(MT_DEMO_CONFIG)));
+        rig.build();
+        answerer = std::make_unique<zor::test::ModalAnswerer>();
+    }
+    void cleanup()
+    {
+        if (rig.mtControl() != nullptr && rig.mtControl()->is_running())
+            zor::gui::deviceActionBlock->acStopAll->trigger();
+        QCOMPARE(answerer->unexpected(), 0);
+        answerer.reset();
+        rig.close();
+    }
+
+    void groupStartRecordsLive()
+    {
+        MtWindow *window = rig.mtWindow();
+        Tracewin &viewer = *window->viewer();
+        window->subWindow()->show();
+        TraceFile *file = rig.mtControl()->traceFile();
+
+        // Connected before the start, which makes the viewer bind the new
+        // recording again: this runs before the viewer's own handler and
+        // notes the newest message the viewer is about to see.
+        quint64 newest = 0;
+        connect(file, &TraceFile::appended, this, [&] { newest = file->messageCount(); });
+
+        zor::gui::deviceActionBlock->acStartCommon->trigger();
+        QVERIFY(rig.mtControl()->is_running());
+        QCOMPARE(answerer->records().size(), 0);
+        QCOMPARE(currentConfig()->bc.equip()->control()->is_running(), true);
+        QCOMPARE(currentConfig()->rt[0]->equip()->control()->is_running(), true);
+        QCOMPARE(currentConfig()->rt[1]->equip()->control()->is_running(), true);
+
+        // Connected after the viewer: it has handled each appended() before
+        // this runs.  The acquisition thread may have appended more since;
+        // the current message is at least the newest one noted before.
+        int checks = 0;
+        QString failure;
+        connect(file, &TraceFile::appended, this, [&] {
+            ++checks;
+            const quint64 count = viewer.view->count();
+            if (newest < 2 || !failure.isEmpty())
+                return;
+            if (!viewer.page.hasCurrent() || viewer.page.currentPosition + 1 < newest
+                || viewer.page.currentPosition >= count)
+                failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
+                              .arg(checks)
+                              .arg(viewer.page.currentPosition)
+                              .arg(count)
+                              .arg(newest);
+            else if (viewer.ui->slider->sliderPosition() != viewer.ui->slider->maximum())
+                failure = QStringLiteral("check %1: slider at %2").arg(checks).arg(viewer.ui->slider->sliderPosition());
+            else if (viewer.ui->search->isEnabled() || viewer.ui->filter->isEnabled())
+                failure = QStringLiteral("check %1: search or filter on").arg(checks);
+        });
+        // Ten passes of the frame, four messages each.
+        QTRY_VERIFY_WITH_TIMEOUT(file->messageCount() >= 40, 60000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(checks >= 3);
+
+        // The export is refused while the monitor runs: no dialog, no file.
+        const QStringList before = QDir(rig.dir->path()).entryList(QDir::Files);
+        answerer->answerNext(QMessageBox::Ok);
+        rig.form().acSaveTrace->trigger();
+        QCOMPARE(answerer->records().size(), 1);
+        const zor::test::ModalRecord box = answerer->records().at(0);
+        QCOMPARE(box.title, QString::fromUtf8("Запрет"));
+        QCOMPARE(box.text, QString::fromUtf8("Невозможно выполнить операцию при работающем устройстве"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.defaultButton, QMessageBox::Ok);
+        QCOMPARE(box.parent.data(), static_cast<QWidget *>(window));
+        QCOMPARE(QDir(rig.dir->path()).entryList(QDir::Files), before);
+        QVERIFY(rig.mtControl()->is_running());
+
+        zor::gui::deviceActionBlock->acStopAll->trigger();
+        QVERIFY(!rig.mtControl()->is_running());
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QVERIFY(viewer.ui->search->isEnabled());
+        QVERIFY(viewer.ui->filter->isEnabled());
+
+        const quint64 count = file->messageCount();
+        QVERIFY(count >= 40);
+        QTRY_COMPARE(viewer.page.currentPosition, count - 1);
+        QVERIFY(viewer.page.hasCurrent());
+        const QString shown = viewer.page.messages[viewer.page.currentIndex]->document.toPlainText();
+        const QString expected = formatterText(*file, count - 1);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(linesOf(shown), linesOf(expected));
+    }
+
+private:
+    MainRig rig;
+    std::unique_ptr<zor::test::ModalAnswerer> answerer;
+};
+
+QTEST_MAIN(TestTracewin)
+#include "test_mtwindow_live.moc"

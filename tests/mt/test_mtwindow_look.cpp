@@ -1,0 +1,101 @@
+// How the bus monitor's windows look: the monitor window while it records
+// the demonstration frame (page, words table, "Параметры" with its µs
+// editors), a saved-trace window, and the device tree with two traces.
+// Renders go to renders/; no text may be cut off.
+#include "mt_window_rig.h"
+
+#include "deviceactionblock.h"
+#include "devicetreemodel.h"
+#include "look_check.h"
+#include "modal_answerer.h"
+#include "mtcontrol.h"
+#include "mtwindow.h"
+#include "trace_test_util.h"
+#include "tracefile.h"
+#include "tracewindow.h"
+#include "tracewindowfactory.h"
+#include "ui_mtwindow.h"
+
+#include <QMdiSubWindow>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace mtwindowtest;
+
+class TestMtWindowLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
+    void init()
+    {
+        QVERIFY(rig.open());
+        QVERIFY(rig.load(QStringLiteral(MT_DEMO_CONFIG)));
+        rig.build();
+        rig.window->resize(1200, 800);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    }
+    void cleanup()
+    {
+        if (rig.mtControl() != nullptr && rig.mtControl()->is_running())
+            zor::gui::deviceActionBlock->acStopAll->trigger();
+        QCOMPARE(answerer.unexpected(), 0);
+        rig.close();
+    }
+
+    void monitorWindowRecording()
+    {
+        MtWindow *window = rig.mtWindow();
+        window->subWindow()->show();
+        zor::gui::deviceActionBlock->acStartCommon->trigger();
+        QVERIFY(rig.mtControl()->is_running());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 12, 60000);
+        QTest::qWait(100);
+        const Ui_MtWindow &ui = *window->form();
+        QCOMPARE(ui.groupbxCommands->title(), QString::fromUtf8("Параметры"));
+        QCOMPARE(ui.minPauseCw->suffix(), QString::fromUtf8("мкс"));
+        QVERIFY(zor::test::saveRender(window->subWindow(), QStringLiteral("mt_window_recording"), true));
+        const QStringList clipped = zor::test::clippedTexts(window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+        QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("mt_mainwindow_recording")));
+    }
+
+    void savedTraceWindowAndTree()
+    {
+        zor::gui::deviceActionBlock->acStartCommon->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 12, 60000);
+        zor::gui::deviceActionBlock->acStopAll->trigger();
+        // The recording copied as a saved trace, twice under other names.
+        const QString first = rig.path(QStringLiteral("Полёт 1.zort"));
+        const QString second = rig.path(QStringLiteral("second run.zort"));
+        const QString recording = rig.mtControl()->recordingPath();
+        const QString index = QStringLiteral(".index");
+        for (const QString &copy : {first, second}) {
+            QVERIFY(QFile::copy(recording, copy));
+            QVERIFY(QFile::copy(recording + index, copy + index));
+        }
+        TraceWindow *a = zor::gui::traceWindowFactory().create(first);
+        TraceWindow *b = zor::gui::traceWindowFactory().create(second);
+        QVERIFY(a->isOpen());
+        QVERIFY(b->isOpen());
+        a->subWindow()->show();
+        a->subWindow()->resize(700, 520);
+        QTest::qWait(100);
+        QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window"), true));
+        const QStringList clipped = zor::test::clippedTexts(a);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+
+        rig.window->deviceView()->expandAll();
+        QVERIFY(zor::test::saveRender(rig.window->deviceView(), QStringLiteral("mt_tree_two_traces"), true));
+        QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("mt_mainwindow_traces")));
+    }
+
+private:
+    MainRig rig;
+    zor::test::ModalAnswerer answerer;
+};
+
+QTEST_MAIN(TestMtWindowLook)
+#include "test_mtwindow_look.moc"
