@@ -66,7 +66,11 @@ private slots:
         zorsim::bus::RawWord command;
         command.value = 0x6021; // terminal 12, receive, subaddress 1, one word
         command.commandSync = true;
+        // The module's clock stands still meanwhile, so the word stays recent
+        // however late a busy machine runs the window's poll.
+        zorsim::module(kResource)->setClockManual(true);
         zorsim::bus::busOf(*zorsim::module(kResource))->putWord(command);
+        zorsim::module(kResource)->advanceClock(400);
         QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
 
         QVERIFY(zor::test::saveRender(window.get(), QStringLiteral("frame_mainwindow"), true));
