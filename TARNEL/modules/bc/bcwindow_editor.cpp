@@ -107,15 +107,7 @@ bool BcWindow::normaliseBcToRt(BcMessage *m)
 {
     bool changed = addCommand(m, 0, false, 1, 1);
     gost::CommandWord cw = commandAt(m, 0);
-    if (isBroadcast(m) && bcBrcstDis)
-        changed |= setBroadcast(m, false);
-    if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
-        cw = withAddress(cw, gost::BROADCAST_ADDRESS);
-        writeCommand(m, 0, cw);
-        changed = true;
-    }
-    if (!isBroadcast(m) && !bcBrcstDis && cw.address() == gost::BROADCAST_ADDRESS)
-        changed |= setBroadcast(m, true);
+    changed |= alignBroadcast(m, cw, bcBrcstDis);
     if (!mcDis && cw.is_mode_command()) {
         // A mode command whose data word goes to the terminal; without data
         // words the class would give no format at all and hide the command.
@@ -175,15 +167,7 @@ bool BcWindow::normaliseRtToRt(BcMessage *m)
 {
     bool changed = addCommand(m, 0, false, 1, 1);
     gost::CommandWord cw1 = commandAt(m, 0);
-    if (isBroadcast(m) && bcBrcstDis)
-        changed |= setBroadcast(m, false);
-    if (isBroadcast(m) && cw1.address() != gost::BROADCAST_ADDRESS) {
-        cw1 = withAddress(cw1, gost::BROADCAST_ADDRESS);
-        writeCommand(m, 0, cw1);
-        changed = true;
-    }
-    if (!isBroadcast(m) && !bcBrcstDis && cw1.address() == gost::BROADCAST_ADDRESS)
-        changed |= setBroadcast(m, true);
+    changed |= alignBroadcast(m, cw1, bcBrcstDis);
     if (!mcDis && cw1.subaddress() == 0 && !renormalizing) {
         cw1 = withSubaddress(cw1, 1);
         writeCommand(m, 0, cw1);

@@ -104,6 +104,25 @@ inline gost::CommandWord withCount(gost::CommandWord cw, unsigned n)
     return gost::CommandWord(std::uint16_t((cw.word() & ~0x001Fu) | (n & 31u)));
 }
 
+// Brings a message sent to terminals in line with itself: no broadcast where
+// broadcasts are off, a broadcast always to address 31, address 31 a
+// broadcast where they are on.  `cw` is the first command word, rewritten
+// when its address changes; true when anything changed.
+inline bool alignBroadcast(BcMessage *m, gost::CommandWord &cw, bool broadcastsOff)
+{
+    bool changed = false;
+    if (isBroadcast(m) && broadcastsOff)
+        changed |= setBroadcast(m, false);
+    if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
+        cw = withAddress(cw, gost::BROADCAST_ADDRESS);
+        writeCommand(m, 0, cw);
+        changed = true;
+    }
+    if (!isBroadcast(m) && !broadcastsOff && cw.address() == gost::BROADCAST_ADDRESS)
+        changed |= setBroadcast(m, true);
+    return changed;
+}
+
 // The count field as two decimal digits ("(Код: 05)").
 inline QString countText(gost::CommandWord cw)
 {
