@@ -10,6 +10,7 @@
 // words it holds against the words the bus delivered, nothing dropped by the
 // module, no box shown.  One line a recording, with the resident and peak
 // memory, so that growth over the run shows.  Exit status 1 on any loss.
+#include "proc_memory.h"
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "mt_rig.h"
@@ -32,21 +33,6 @@ namespace {
 
 constexpr std::uint64_t kStep = 200000; // 50 ms of 0.25 us ticks
 constexpr std::uint64_t kTicksPerSecond = 4000000;
-
-// VmRSS and VmHWM of this process in KiB, from /proc.
-void memoryKiB(long *rss, long *hwm)
-{
-    *rss = *hwm = -1;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            *rss = line.mid(6).trimmed().split(' ').value(0).toLong();
-        else if (line.startsWith("VmHWM:"))
-            *hwm = line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-}
 
 quint64 recordedWords(const TraceFile &trace)
 {
@@ -116,8 +102,8 @@ int main(int argc, char **argv)
         const bool ok = words == delivered && rig.module->droppedInputs() == 0 && answerer.records().isEmpty();
         lost = lost || !ok;
         allWords += words;
-        long rss = 0, hwm = 0;
-        memoryKiB(&rss, &hwm);
+        const long rss = zor::bench::procStatusKiB("VmRSS");
+        const long hwm = zor::bench::procStatusKiB("VmHWM");
         std::printf("recording %3d  bus %5ld s  wall %7.1f s  words %10llu  delivered %10llu  dropped %llu  boxes %d"
                     "  rss %ld KiB  hwm %ld KiB  %s\n",
                     recording, busSeconds, wall.elapsed() / 1000.0, (unsigned long long)words,

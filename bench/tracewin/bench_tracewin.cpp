@@ -16,6 +16,7 @@
 //
 // The traces stay in the folder (about 4.5 GB for 100M messages) and are
 // reused by later runs.
+#include "proc_memory.h"
 #include "tracefile.h"
 #include "tracewin.h"
 
@@ -135,18 +136,6 @@ void dropCache(const QString &path)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
     }
-}
-
-long vmHwmKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 struct Stats
@@ -345,9 +334,9 @@ static void run(const QString &path, quint64 count, const char *form)
                     static_cast<unsigned long long>(count), form, cold ? "cold" : "warm", first, fixed[0], fixed[1],
                     fixed[2], s.p50, s.p99, s.max);
     }
-    std::printf("    VmHWM after the page moves %ld kB\n", vmHwmKb());
+    std::printf("    VmHWM after the page moves %ld kB\n", zor::bench::procStatusKiB("VmHWM"));
     runNavigation(w, count);
-    std::printf("    VmHWM after navigation     %ld kB\n", vmHwmKb());
+    std::printf("    VmHWM after navigation     %ld kB\n", zor::bench::procStatusKiB("VmHWM"));
 }
 
 int main(int argc, char **argv)
@@ -388,6 +377,6 @@ int main(int argc, char **argv)
         run(side, count, "side");
         run(merged, count, "merged");
     }
-    std::printf("VmHWM %ld kB\n", vmHwmKb());
+    std::printf("VmHWM %ld kB\n", zor::bench::procStatusKiB("VmHWM"));
     return 0;
 }

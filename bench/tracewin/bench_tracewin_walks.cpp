@@ -12,6 +12,7 @@
 //
 // The traces and exports are written into the folder and removed after each
 // size.  Run one size per process to compare the peaks.
+#include "proc_memory.h"
 #include "modal_answerer.h"
 #include "searchandfilterdialog.h"
 #include "ten_formats.h"
@@ -62,18 +63,6 @@ bool record(const QString &path, quint64 messages, bool merge)
             return false;
     }
     return file.close(merge);
-}
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 void answerFileDialog(ModalAnswerer &answerer, const QString &path)
@@ -179,7 +168,7 @@ void run(const QString &folder, quint64 messages, bool merge)
             std::printf("  cancel delay: the export ended before the cancel\n");
         QFile::remove(target);
     }
-    std::printf("  peak resident size       %7ld KiB\n", peakKiB());
+    std::printf("  peak resident size       %7ld KiB\n", zor::bench::procStatusKiB("VmHWM"));
     file.close(false);
     QFile::remove(path);
     QFile::remove(path + QStringLiteral(".index"));
