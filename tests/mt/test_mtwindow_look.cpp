@@ -1,6 +1,7 @@
 // How the bus monitor's windows look: the monitor window while it records
 // the demonstration frame (page, words table, "Параметры" with its µs
-// editors), a saved-trace window, and the device tree with two traces.
+// editors), a saved-trace window, filtered too, and the device tree with two
+// traces.
 // Renders go to renders/; no text may be cut off.
 #include "mt_window_rig.h"
 
@@ -11,6 +12,8 @@
 #include "mtcontrol.h"
 #include "mtwindow.h"
 #include "trace_test_util.h"
+#include "tracewin_walks_support.h"
+#include "ui_tracewin.h"
 #include "tracefile.h"
 #include "tracewindow.h"
 #include "tracewindowfactory.h"
@@ -57,6 +60,19 @@ private slots:
         QCOMPARE(ui.groupbxCommands->title(), QString::fromUtf8("Параметры"));
         QCOMPARE(ui.minPauseCw->suffix(), QString::fromUtf8("мкс"));
         QVERIFY(zor::test::saveRender(window->subWindow(), QStringLiteral("mt_window_recording"), true));
+        // The page keeps to its width rule: the layout in use fits inside
+        // the padding, and so does every prepared message.
+        const Tracewin &viewer = *window->viewer();
+        const int text = TestTracewinWalks::pageWidth(viewer) - trace::BOX_PADDING;
+        QVERIFY2(text >= TestTracewinWalks::layoutWidth(viewer),
+                 qPrintable(QStringLiteral("page text %1, layout %2 at %3")
+                                .arg(text)
+                                .arg(TestTracewinWalks::layout(viewer))
+                                .arg(TestTracewinWalks::layoutWidth(viewer))));
+        QVERIFY2(text >= TestTracewinWalks::widestText(viewer),
+                 qPrintable(QStringLiteral("page text %1, widest message %2")
+                                .arg(text)
+                                .arg(TestTracewinWalks::widestText(viewer))));
         const QStringList clipped = zor::test::clippedTexts(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
         QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("mt_mainwindow_recording")));
@@ -86,6 +102,21 @@ private slots:
         QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window"), true));
         const QStringList clipped = zor::test::clippedTexts(a);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+
+        // The first one filtered to bus B.
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        answerer.answerNextWith([](QWidget *modal) {
+            auto *dialog = qobject_cast<SearchAndFilterDialog *>(modal);
+            dialog->setFilter(walktest::busFilter(false, true));
+            dialog->accept();
+        });
+        a->viewer()->filter();
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(TestTracewinWalks::ui(*a->viewer()).filter->isChecked());
+        QTest::qWait(100);
+        QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window_filtered"), true));
+        const QStringList clippedFiltered = zor::test::clippedTexts(a);
+        QVERIFY2(clippedFiltered.isEmpty(), qPrintable(clippedFiltered.join(QStringLiteral(", "))));
 
         rig.window->deviceView()->expandAll();
         QVERIFY(zor::test::saveRender(rig.window->deviceView(), QStringLiteral("mt_tree_two_traces"), true));
