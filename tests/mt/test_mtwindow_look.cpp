@@ -60,22 +60,33 @@ private slots:
         QCOMPARE(ui.groupbxCommands->title(), QString::fromUtf8("Параметры"));
         QCOMPARE(ui.minPauseCw->suffix(), QString::fromUtf8("мкс"));
         QVERIFY(zor::test::saveRender(window->subWindow(), QStringLiteral("mt_window_recording"), true));
-        // The page keeps to its width rule: the layout in use fits inside
-        // the padding, and so does every prepared message.
+        // The page keeps to its width rule at the window's own width and at
+        // others: the layout in use fits inside the padding, and so does
+        // every prepared message.
         const Tracewin &viewer = *window->viewer();
-        const int text = TestTracewinWalks::pageWidth(viewer) - trace::BOX_PADDING;
-        QVERIFY2(text >= TestTracewinWalks::layoutWidth(viewer),
-                 qPrintable(QStringLiteral("page text %1, layout %2 at %3")
-                                .arg(text)
-                                .arg(TestTracewinWalks::layout(viewer))
-                                .arg(TestTracewinWalks::layoutWidth(viewer))));
-        QVERIFY2(text >= TestTracewinWalks::widestText(viewer),
-                 qPrintable(QStringLiteral("page text %1, widest message %2")
-                                .arg(text)
-                                .arg(TestTracewinWalks::widestText(viewer))));
+        auto widthRule = [&viewer](int at) -> QString {
+            const int text = TestTracewinWalks::pageWidth(viewer) - trace::BOX_PADDING;
+            if (text < TestTracewinWalks::layoutWidth(viewer) || text < TestTracewinWalks::widestText(viewer))
+                return QStringLiteral("window %1: page text %2, layout %3 at %4, widest message %5")
+                    .arg(at)
+                    .arg(text)
+                    .arg(TestTracewinWalks::layout(viewer))
+                    .arg(TestTracewinWalks::layoutWidth(viewer))
+                    .arg(TestTracewinWalks::widestText(viewer));
+            return QString();
+        };
+        QString broken = widthRule(window->subWindow()->width());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
         const QStringList clipped = zor::test::clippedTexts(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
         QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("mt_mainwindow_recording")));
+        const QSize size = window->subWindow()->size();
+        for (int width : {500, 800, 1000, 1300, 1600}) {
+            window->subWindow()->resize(width, size.height());
+            QTest::qWait(50);
+            broken = widthRule(window->subWindow()->width());
+            QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        }
     }
 
     void savedTraceWindowAndTree()
