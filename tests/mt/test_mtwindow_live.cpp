@@ -5,7 +5,8 @@
 // after every appended(), slider at the bottom, search and filter off; the
 // trace export is refused; after the stop search and filter are on again and
 // the current message is the recording's last one, as the message text
-// formatter writes it.
+// formatter writes it.  Exported after the stop, the recording opens in a
+// listed trace window, which exports it again from its tree row.
 //
 // The test class carries the viewer's test name: the viewer lets its own
 // tests read its page.
@@ -15,6 +16,8 @@
 #include "deviceactionblock.h"
 #include "filteredtrace.h"
 #include "devicesession.h"
+#include "devicetreemodel.h"
+#include "mainwindow_rig.h"
 #include "modal_answerer.h"
 #include "mtcontrol.h"
 #include "mtwindow.h"
@@ -23,12 +26,14 @@
 #include "tracefile.h"
 #include "tracetextformatter.h"
 #include "tracewin.h"
+#include "tracewindow.h"
 #include "ui_tracewin.h"
 
 #include <QDir>
 #include <QtTest>
 
 using namespace mtwindowtest;
+using zor::gui::DeviceTreeModel;
 
 namespace {
 
@@ -181,6 +186,66 @@ private slots:
         const QString expected = formatterText(*file, count - 1);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(linesOf(shown), linesOf(expected));
+    }
+
+    // After the stop the recording is exported with the main window's
+    // command; the file opens in a listed trace window, which exports it
+    // again through its tree row.  Every copy holds the whole recording.
+    void savedAfterStopOpensInATraceWindow()
+    {
+        MtControl *control = rig.mtControl();
+        zor::gui::deviceActionBlock->acStartCommon->trigger();
+        QVERIFY(control->is_running());
+        QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() >= 12, 60000);
+        zor::gui::deviceActionBlock->acStopAll->trigger();
+        QVERIFY(!control->is_running());
+        TraceFile *recording = control->traceFile();
+        const quint64 count = recording->messageCount();
+        const QString last = formatterText(*recording, count - 1);
+
+        const QString saved = rig.path(QStringLiteral("saved run.zort"));
+        answerer->answerNextWith(mainwindow_test::chooseFile(saved));
+        rig.form().acSaveTrace->trigger();
+        QCOMPARE(answerer->records().size(), 1);
+        QCOMPARE(answerer->records().at(0).className, QStringLiteral("QFileDialog"));
+        QVERIFY(QFile::exists(saved));
+        // The monitor's viewer still reads its recording, all of it.
+        QCOMPARE(recording->state(), TraceFile::State::Reading);
+        QCOMPARE(recording->messageCount(), count);
+
+        DeviceTreeModel *model = rig.window->deviceModel();
+        const QModelIndex folder = model->index(1, 0);
+        answerer->answerNextWith(mainwindow_test::chooseFile(saved));
+        rig.form().acShowTrace->trigger();
+        QCOMPARE(answerer->records().size(), 2);
+        QCOMPARE(model->rowCount(folder), 2);
+        TraceWindow *window = model->traceOf(model->index(0, 0, folder));
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isOpen());
+        QCOMPARE(window->fileName(), saved);
+        QCOMPARE(window->windowTitle(), QString::fromUtf8("Трасса ") + saved);
+        {
+            TraceFile copy;
+            QVERIFY(copy.open(saved));
+            QCOMPARE(copy.messageCount(), count);
+            QCOMPARE(formatterText(copy, count - 1), last);
+        }
+
+        // The saved trace's own export, from its row.
+        const QString again = rig.path(QStringLiteral("saved again.zort"));
+        rig.window->deviceView()->setCurrentIndex(
+            mainwindow_test::proxyIndexOf(*rig.window, model->index(0, 0, folder)));
+        QVERIFY(rig.form().acSaveTrace_file->isEnabled());
+        answerer->answerNextWith(mainwindow_test::chooseFile(again));
+        rig.form().acSaveTrace_file->trigger();
+        QCOMPARE(answerer->records().size(), 3);
+        TraceFile copy;
+        QVERIFY(copy.open(again));
+        QCOMPARE(copy.messageCount(), count);
+        QCOMPARE(formatterText(copy, count - 1), last);
+        QCOMPARE(formatterText(copy, 0), formatterText(*recording, 0));
+        // The window goes on showing its file.
+        QCOMPARE(window->viewer()->view->count(), count);
     }
 
 private:

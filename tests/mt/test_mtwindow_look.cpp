@@ -1,6 +1,7 @@
 // How the bus monitor's windows look: the monitor window while it records
 // the demonstration frame (page, words table, "Параметры" with its µs
-// editors), a saved-trace window, and the device tree with two traces.
+// editors), a saved-trace window, filtered too, and the device tree with two
+// traces.
 // Renders go to renders/; no text may be cut off.
 #include "mt_window_rig.h"
 
@@ -11,6 +12,8 @@
 #include "mtcontrol.h"
 #include "mtwindow.h"
 #include "trace_test_util.h"
+#include "tracewin_walks_support.h"
+#include "ui_tracewin.h"
 #include "tracefile.h"
 #include "tracewindow.h"
 #include "tracewindowfactory.h"
@@ -57,9 +60,33 @@ private slots:
         QCOMPARE(ui.groupbxCommands->title(), QString::fromUtf8("Параметры"));
         QCOMPARE(ui.minPauseCw->suffix(), QString::fromUtf8("мкс"));
         QVERIFY(zor::test::saveRender(window->subWindow(), QStringLiteral("mt_window_recording"), true));
+        // The page keeps to its width rule at the window's own width and at
+        // others: the layout in use fits inside the padding, and so does
+        // every prepared message.
+        const Tracewin &viewer = *window->viewer();
+        auto widthRule = [&viewer](int at) -> QString {
+            const int text = TestTracewinWalks::pageWidth(viewer) - trace::BOX_PADDING;
+            if (text < TestTracewinWalks::layoutWidth(viewer) || text < TestTracewinWalks::widestText(viewer))
+                return QStringLiteral("window %1: page text %2, layout %3 at %4, widest message %5")
+                    .arg(at)
+                    .arg(text)
+                    .arg(TestTracewinWalks::layout(viewer))
+                    .arg(TestTracewinWalks::layoutWidth(viewer))
+                    .arg(TestTracewinWalks::widestText(viewer));
+            return QString();
+        };
+        QString broken = widthRule(window->subWindow()->width());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
         const QStringList clipped = zor::test::clippedTexts(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
         QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("mt_mainwindow_recording")));
+        const QSize size = window->subWindow()->size();
+        for (int width : {500, 800, 1000, 1300, 1600}) {
+            window->subWindow()->resize(width, size.height());
+            QTest::qWait(50);
+            broken = widthRule(window->subWindow()->width());
+            QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        }
     }
 
     void savedTraceWindowAndTree()
@@ -86,6 +113,21 @@ private slots:
         QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window"), true));
         const QStringList clipped = zor::test::clippedTexts(a);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+
+        // The first one filtered to bus B.
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        answerer.answerNextWith([](QWidget *modal) {
+            auto *dialog = qobject_cast<SearchAndFilterDialog *>(modal);
+            dialog->setFilter(walktest::busFilter(false, true));
+            dialog->accept();
+        });
+        a->viewer()->filter();
+        QCOMPARE(answerer.unexpected(), 0);
+        QVERIFY(TestTracewinWalks::ui(*a->viewer()).filter->isChecked());
+        QTest::qWait(100);
+        QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window_filtered"), true));
+        const QStringList clippedFiltered = zor::test::clippedTexts(a);
+        QVERIFY2(clippedFiltered.isEmpty(), qPrintable(clippedFiltered.join(QStringLiteral(", "))));
 
         rig.window->deviceView()->expandAll();
         QVERIFY(zor::test::saveRender(rig.window->deviceView(), QStringLiteral("mt_tree_two_traces"), true));

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -53,6 +55,17 @@ public:
     {
         w.view = std::move(view);
         w.page.reset();
+    }
+    // The page's width, the width the layout in use was measured at, and
+    // the widest prepared message's text.
+    static int pageWidth(const Tracewin &w) { return w.paintArea->width(); }
+    static int layoutWidth(const Tracewin &w) { return w.layoutWidths[w.formatter->layout()]; }
+    static int widestText(const Tracewin &w)
+    {
+        int widest = 0;
+        for (const auto &m : w.page.messages)
+            widest = std::max(widest, int(std::ceil(m->document.idealWidth())));
+        return widest;
     }
 };
 
