@@ -108,7 +108,9 @@ private slots:
         QVERIFY(a->isOpen());
         QVERIFY(b->isOpen());
         a->subWindow()->show();
-        a->subWindow()->resize(700, 520);
+        // As narrow as the frame lets an operator drag it: a programmatic
+        // resize of a sub-window does not stop at its contents' minimum.
+        a->subWindow()->resize(a->subWindow()->minimumSizeHint().width(), 520);
         QTest::qWait(100);
         QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window"), true));
         const QStringList clipped = zor::test::clippedTexts(a);
