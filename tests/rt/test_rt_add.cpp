@@ -151,6 +151,8 @@ private slots:
     void endToEndSeparateSet();
     void addWhileWordsTyped_data();
     void addWhileWordsTyped();
+    void deleteCurrentWhileWordsTyped();
+    void configureAllWithAResponseCurrent();
 
 private:
     RtWindow *build(RtConfig *rt);
@@ -715,6 +717,74 @@ void TestRtAdd::addWhileWordsTyped()
     QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
     QCOMPARE(old->datawords[0].co_da, 0x0111u);
     QCOMPARE(old->datawords.size(), size_t(2));
+}
+
+// Run under the address sanitizer: a response deleted while its words are
+// typed leaves the editor nothing of its buffer; the next one edits its own.
+void TestRtAdd::deleteCurrentWhileWordsTyped()
+{
+    rt_ = addTerminal(5);
+    addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtResponse *next = addResponse(rt_->responsies, 5, true, 8, 0, 0x2800, 3, {0x3333, 0x4444, 0x5555});
+    RtWindow *w = build(rt_);
+    HexEditor *he = w->form()->hexEditor;
+    w->form()->treeWidget->setCurrentItem(w->sectionItem(1)->child(0));
+    QTest::keyClick(he, Qt::Key_Delete);
+    w->form()->btnDelete->click();
+    QCOMPARE(rt_->responsies.data.size(), size_t(1));
+    QCOMPARE(responseCount(w->sectionItem(1)), 1);
+    QTreeWidgetItem *current = w->form()->treeWidget->currentItem();
+    QCOMPARE(current, w->sectionItem(1)->child(0));
+    he->grab();
+    QCoreApplication::processEvents();
+    // The digits typed for the deleted one landed nowhere.
+    QCOMPARE(next->datawords[0].co_da, 0x3333u);
+
+    he->setFocus();
+    QTest::keyClicks(he, QStringLiteral("1234"));
+    QTRY_COMPARE(next->datawords[0].co_da, 0x1234u);
+    QCOMPARE(w->wordBuffer(current)->words, (std::vector<ushort>{0x1234, 0x4444, 0x5555}));
+    he->grab();
+}
+
+// Run under the address sanitizer: configure-all with a response current
+// and its words typed stores them, leaves the editor on a live buffer, and
+// the window goes on editing and deleting.
+void TestRtAdd::configureAllWithAResponseCurrent()
+{
+    rt_ = addTerminal(5);
+    RtResponse *old = addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt_);
+    HexEditor *he = w->form()->hexEditor;
+    QTreeWidgetItem *oldItem = w->sectionItem(1)->child(0);
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    QTest::keyClick(he, Qt::Key_Delete);
+    answerer_->answerNext(QMessageBox::Ok);
+    w->btnConfAllClicked();
+    QCOMPARE(rt_->responsies.data.size(), size_t(60));
+    QCOMPARE(rt_->mc00responsies.data.size(), size_t(15));
+    QCOMPARE(old->datawords[0].co_da, 0x0111u);
+    QCOMPARE(old->datawords.size(), size_t(2));
+    QTreeWidgetItem *current = w->form()->treeWidget->currentItem();
+    QVERIFY(current != nullptr);
+    QCOMPARE(current->parent(), w->sectionItem(2));
+    he->grab();
+
+    // A transmit response of 32 words: typed, then deleted while typed.
+    QTreeWidgetItem *tx1 = itemOfTag(w->sectionItem(1), 0x2C20);
+    QVERIFY(tx1 != nullptr);
+    w->form()->treeWidget->setCurrentItem(tx1);
+    he->grab();
+    QTest::keyClicks(he, QStringLiteral("12"));
+    QTest::keyClick(he, Qt::Key_Delete);
+    w->form()->btnDelete->click();
+    QVERIFY(entryOfTag(&rt_->responsies, 0x2C20) == nullptr);
+    he->grab();
+    QCoreApplication::processEvents();
+
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
+    he->grab();
 }
 
 QTEST_MAIN(TestRtAdd)

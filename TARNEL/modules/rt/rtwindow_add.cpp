@@ -71,6 +71,12 @@ void RtWindow::freeWordBuffer(QTreeWidgetItem *item)
         return;
     // The editor reads the words at every paint: it lets go of them first.
     ui->hexEditor->setBuffer(nullptr, 0);
+    // So does the note of what the editor shows: an item or buffer made
+    // later at the same address would be taken for this one.
+    if (shownItem_ == item || shownBuffer_ == buffer) {
+        shownItem_ = nullptr;
+        shownBuffer_ = nullptr;
+    }
     delete buffer;
     if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
         ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
