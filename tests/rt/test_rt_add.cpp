@@ -6,6 +6,7 @@
 #include "conffile.h"
 #include "devicesession.h"
 #include "dlgnewnavitem.h"
+#include "hexeditor.h"
 #include "modal_answerer.h"
 #include "navtreeitems.h"
 #include "rt_rig.h"
@@ -148,6 +149,10 @@ private slots:
     void deleteCurrentAndSwitchOffWithSubaddress31Current();
     void endToEndModeCodes();
     void endToEndSeparateSet();
+    void addWhileWordsTyped_data();
+    void addWhileWordsTyped();
+    void deleteCurrentWhileWordsTyped();
+    void configureAllWithAResponseCurrent();
 
 private:
     RtWindow *build(RtConfig *rt);
@@ -631,6 +636,155 @@ void TestRtAdd::endToEndSeparateSet()
     a = exchange(5, true, 0, 2);
     QCOMPARE(a.result, VI_SUCCESS);
     QCOMPARE(a.status, ViUInt16(0x2800));
+}
+
+// Words typed for one response and not yet stored (only in the editor's
+// buffer) reach that response when another is added; the new one gets the
+// defaults of any add: count from the command word with the status word as
+// configured, the terminal's status word, zero data words.
+void TestRtAdd::addWhileWordsTyped_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<uint>("sa");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<uint>("tx");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<uint>("rtDes");
+    QTest::addColumn<int>("words");
+    QTest::newRow("receive 3") << uint(DlgNewNavItem::RECV) << 3u << 0u << 0u << 0 << 0x2860 << 0x103Fu << 0;
+    QTest::newRow("transmit 4") << uint(DlgNewNavItem::SEND) << 4u << 0u << 1u << 1 << 0x2C80 << 0x103Fu << 32;
+    QTest::newRow("code 18") << uint(DlgNewNavItem::MC00N31) << 0u << 18u << 1u << 2 << 0x2C12 << 0x303Fu << 1;
+    QTest::newRow("code 2") << uint(DlgNewNavItem::MC00N31) << 0u << 2u << 1u << 2 << 0x2C02 << 0x103Fu << 0;
+    QTest::newRow("code 17") << uint(DlgNewNavItem::MC00N31) << 0u << 17u << 0u << 2 << 0x2811 << 0x103Fu << 0;
+}
+
+void TestRtAdd::addWhileWordsTyped()
+{
+    QFETCH(uint, type);
+    QFETCH(uint, sa);
+    QFETCH(uint, code);
+    QFETCH(uint, tx);
+    QFETCH(int, section);
+    QFETCH(int, tag);
+    QFETCH(uint, rtDes);
+    QFETCH(int, words);
+    rt_ = addTerminal(5);
+    // A count of its own: the count box is unchecked while it is shown.
+    RtResponse *old = addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt_);
+    QTreeWidgetItem *oldItem = w->sectionItem(1)->child(0);
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    // Delete zeroes the digit at the cursor and reports no word: the edit
+    // is only in the buffer until the key's handling is over.
+    QTest::keyClick(w->form()->hexEditor, Qt::Key_Delete);
+    QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
+    QCOMPARE(old->datawords[0].co_da, 0x1111u);
+    rt_->set_modified(false);
+
+    DlgNewNavItem dlg(w);
+    DlgNewNavItem::Status status;
+    status.setType(type);
+    status.setSa(sa);
+    status.setCode(code);
+    status.setTx(tx);
+    w->doAddNavItem(&dlg, &status);
+
+    QCOMPARE(old->datawords[0].co_da, 0x0111u);
+    QCOMPARE(old->datawords[1].co_da, 0x2222u);
+    QCOMPARE(old->rt_des, 2u);
+    QVERIFY(rt_->is_modified());
+
+    const RtResponseTable *table = section <= 1 ? &rt_->responsies : &rt_->mc00responsies;
+    const RtResponse *r = entryOfTag(table, std::uint16_t(tag));
+    QVERIFY(r != nullptr);
+    QCOMPARE(r->rt_des, rtDes);
+    QCOMPARE(r->statusword.co_da, 0x12800u);
+    QCOMPARE(r->statusword.wg_pw, 0x00080001u);
+    QCOMPARE(int(r->datawords.size()), words);
+    for (const zor::device::wgword &dw : r->datawords) {
+        QCOMPARE(dw.co_da, 0u);
+        QCOMPARE(dw.wg_pw, 0x21u);
+    }
+    QTreeWidgetItem *item = itemOfTag(w->sectionItem(section), std::uint16_t(tag));
+    QVERIFY(item != nullptr);
+    QCOMPARE(w->form()->treeWidget->currentItem(), item);
+    QCOMPARE(w->wordBuffer(item)->words, std::vector<ushort>(size_t(words), 0));
+    QCOMPARE(w->form()->dw_cou_ne->value(), words);
+
+    // Back on the old response: the typed words, stored.
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
+    QCOMPARE(old->datawords[0].co_da, 0x0111u);
+    QCOMPARE(old->datawords.size(), size_t(2));
+}
+
+// Run under the address sanitizer: a response deleted while its words are
+// typed leaves the editor nothing of its buffer; the next one edits its own.
+void TestRtAdd::deleteCurrentWhileWordsTyped()
+{
+    rt_ = addTerminal(5);
+    addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtResponse *next = addResponse(rt_->responsies, 5, true, 8, 0, 0x2800, 3, {0x3333, 0x4444, 0x5555});
+    RtWindow *w = build(rt_);
+    HexEditor *he = w->form()->hexEditor;
+    w->form()->treeWidget->setCurrentItem(w->sectionItem(1)->child(0));
+    QTest::keyClick(he, Qt::Key_Delete);
+    w->form()->btnDelete->click();
+    QCOMPARE(rt_->responsies.data.size(), size_t(1));
+    QCOMPARE(responseCount(w->sectionItem(1)), 1);
+    QTreeWidgetItem *current = w->form()->treeWidget->currentItem();
+    QCOMPARE(current, w->sectionItem(1)->child(0));
+    he->grab();
+    QCoreApplication::processEvents();
+    // The digits typed for the deleted one landed nowhere.
+    QCOMPARE(next->datawords[0].co_da, 0x3333u);
+
+    he->setFocus();
+    QTest::keyClicks(he, QStringLiteral("1234"));
+    QTRY_COMPARE(next->datawords[0].co_da, 0x1234u);
+    QCOMPARE(w->wordBuffer(current)->words, (std::vector<ushort>{0x1234, 0x4444, 0x5555}));
+    he->grab();
+}
+
+// Run under the address sanitizer: configure-all with a response current
+// and its words typed stores them, leaves the editor on a live buffer, and
+// the window goes on editing and deleting.
+void TestRtAdd::configureAllWithAResponseCurrent()
+{
+    rt_ = addTerminal(5);
+    RtResponse *old = addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt_);
+    HexEditor *he = w->form()->hexEditor;
+    QTreeWidgetItem *oldItem = w->sectionItem(1)->child(0);
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    QTest::keyClick(he, Qt::Key_Delete);
+    answerer_->answerNext(QMessageBox::Ok);
+    w->btnConfAllClicked();
+    QCOMPARE(rt_->responsies.data.size(), size_t(60));
+    QCOMPARE(rt_->mc00responsies.data.size(), size_t(15));
+    QCOMPARE(old->datawords[0].co_da, 0x0111u);
+    QCOMPARE(old->datawords.size(), size_t(2));
+    QTreeWidgetItem *current = w->form()->treeWidget->currentItem();
+    QVERIFY(current != nullptr);
+    QCOMPARE(current->parent(), w->sectionItem(2));
+    he->grab();
+
+    // A transmit response of 32 words: typed, then deleted while typed.
+    QTreeWidgetItem *tx1 = itemOfTag(w->sectionItem(1), 0x2C20);
+    QVERIFY(tx1 != nullptr);
+    w->form()->treeWidget->setCurrentItem(tx1);
+    he->grab();
+    QTest::keyClicks(he, QStringLiteral("12"));
+    QTest::keyClick(he, Qt::Key_Delete);
+    w->form()->btnDelete->click();
+    QVERIFY(entryOfTag(&rt_->responsies, 0x2C20) == nullptr);
+    he->grab();
+    QCoreApplication::processEvents();
+
+    w->form()->treeWidget->setCurrentItem(oldItem);
+    QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
+    he->grab();
 }
 
 QTEST_MAIN(TestRtAdd)

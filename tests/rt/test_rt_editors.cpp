@@ -78,6 +78,7 @@ private slots:
     void resetStatusWord();
     void countsPerSection_data();
     void countsPerSection();
+    void defaultCountOfAnItemNotCurrent();
     void typedCount();
     void typedCountOfAFileResponse();
     void legalChoices_data();
@@ -904,6 +905,28 @@ void TestRtEditors::connectionsOnceAfterSelections()
     QCOMPARE(r->datawords[1].co_da, 0x0003u);
     ui->wrong_ch_cb->click();
     QCOMPARE(modified.count(), 5);
+}
+
+// The default count of an item follows that item's own response, whichever
+// is current.
+void TestRtEditors::defaultCountOfAnItemNotCurrent()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 63 | 0x40u); // dbca: none
+    addResponse(rt->responsies, 5, true, 4, 0, 0x2800, 63);
+    addResponse(rt->responsies, 5, true, 5, 0, 0x2800, 63 | 0x2000u); // lcmd_dw: one
+    RtWindow *w = build(rt);
+    QTreeWidgetItem *dbca = w->sectionItem(1)->child(0);
+    QTreeWidgetItem *plain = w->sectionItem(1)->child(1);
+    QTreeWidgetItem *lcmd = w->sectionItem(1)->child(2);
+    select(w, 1, 1);
+    QCOMPARE(w->defaultWordCount(dbca), 0);
+    QCOMPARE(w->defaultWordCount(plain), 32);
+    QCOMPARE(w->defaultWordCount(lcmd), 1);
+    select(w, 1, 0);
+    QCOMPARE(w->defaultWordCount(plain), 32);
+    QCOMPARE(w->defaultWordCount(w->sectionItem(1)), 0);
+    QCOMPARE(answerer_->records().size(), 0);
 }
 
 QTEST_MAIN(TestRtEditors)

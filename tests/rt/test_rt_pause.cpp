@@ -48,6 +48,7 @@ private slots:
     void raiseToCommonMinimum_data();
     void raiseToCommonMinimum();
     void sectionCurrentWhileEditingTheStatusWord();
+    void pauseChangeShownForTheCurrentResponse();
 
 private:
     RtWindow *buildWithResponses();
@@ -234,14 +235,20 @@ void TestRtPause::raiseToCommonMinimum()
 }
 
 // With the status word's editors in use and then a section selected, a good
-// change of the pause reports no error.
+// change of the pause reports no error (the section has no response to show).
 void TestRtPause::sectionCurrentWhileEditingTheStatusWord()
 {
     RtWindow *w = buildWithResponses();
     QTreeWidget *tree = w->form()->treeWidget;
     tree->setCurrentItem(w->sectionItem(1)->child(0));
     emit w->form()->editSW->getFocus();
+    QVERIFY(w->statusWordEditing());
+    QCOMPARE(w->form()->wgPwEdit->value(), 0x00080021u);
     tree->setCurrentItem(w->sectionItem(1));
+    // The case itself: the status word still counts as edited.
+    QCOMPARE(tree->currentItem(), w->sectionItem(1));
+    QVERIFY(w->statusWordEditing());
+    const uint shown = w->form()->wgPwEdit->value();
     answerer_->answerNextWith([](QWidget *m) {
         auto *d = qobject_cast<PauseSetDialog *>(m);
         d->pause_set_sb->setValue(10.0);
@@ -249,8 +256,59 @@ void TestRtPause::sectionCurrentWhileEditingTheStatusWord()
     });
     w->pause_set_btn_clicked();
     QCOMPARE(answerer_->records().size(), 1);
+    QCOMPARE(answerer_->records().at(0).className, QStringLiteral("PauseSetDialog"));
     QCOMPARE(rt_->resp_pause, 40u);
     QCOMPARE(rt_->responsies.data.front()->statusword.wg_pw, 0x00200021u);
+    // The editors of a section stay as they were.
+    QCOMPARE(w->form()->wgPwEdit->value(), shown);
+}
+
+// With a response current, the status word's editor shows the new gap at
+// once and the status word is painted by it; with a data word in the
+// editors, that word stays shown.
+void TestRtPause::pauseChangeShownForTheCurrentResponse()
+{
+    rt_ = addTerminal(5);
+    RtResponse *r = addResponse(rt_->responsies, 5, true, 2, 0, 0x2800, 2, {0x1234, 0x5678});
+    createControl(rt_);
+    auto *w = static_cast<RtWindow *>(rt_->equip()->window());
+    Ui_RtWindow *ui = w->form();
+    ui->treeWidget->setCurrentItem(w->sectionItem(1)->child(0));
+    QVERIFY(w->statusWordEditing());
+    QCOMPARE(ui->wgPwEdit->value(), 0x00080001u);
+    const QString blue = QStringLiteral("QLineEdit#editSW{color:blue}");
+    const QString red = QStringLiteral("QLineEdit#editSW{color:red}");
+    QCOMPARE(ui->editSW->styleSheet(), blue);
+
+    auto setPause = [this, w](double us) {
+        answerer_->answerNextWith([us](QWidget *m) {
+            auto *d = qobject_cast<PauseSetDialog *>(m);
+            d->pause_set_sb->setValue(us);
+            d->accept();
+        });
+        w->pause_set_btn_clicked();
+    };
+    // 2 us: no gap left, below the 8 ticks the common minimum pause of 4 us
+    // allows.
+    setPause(2.0);
+    QCOMPARE(r->statusword.wg_pw, 0x00000001u);
+    QCOMPARE(ui->wgPwEdit->value(), 0x00000001u);
+    QCOMPARE(ui->editSW->styleSheet(), red);
+    // 10 us: 40 ticks, a gap of 32.
+    setPause(10.0);
+    QCOMPARE(r->statusword.wg_pw, 0x00200001u);
+    QCOMPARE(ui->wgPwEdit->value(), 0x00200001u);
+    QCOMPARE(ui->editSW->styleSheet(), blue);
+
+    // A data word in the editors: the pause changes the status word only.
+    emit ui->hexEditor->wordClick(1, 0, 0);
+    QVERIFY(!w->statusWordEditing());
+    QCOMPARE(ui->wgPwEdit->value(), kDataWgPw);
+    setPause(6.0);
+    QCOMPARE(r->statusword.wg_pw, 0x00100001u);
+    QCOMPARE(ui->wgPwEdit->value(), kDataWgPw);
+    QCOMPARE(r->datawords[1].wg_pw, kDataWgPw);
+    QCOMPARE(answerer_->records().size(), 3);
 }
 
 QTEST_MAIN(TestRtPause)

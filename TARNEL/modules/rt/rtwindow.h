@@ -186,6 +186,11 @@ public:
     void resetWordCode(zor::device::wgword *word, bool dataWord);
     // How many data words an item's response sends by default.
     int defaultWordCount(QTreeWidgetItem *item);
+    // The same for a response's rt_des in a section (numbered as by
+    // sectionItem) with its entry tag: none with dbca, one with lcmd_dw,
+    // else none received, 32 transmitted, one for a transmitted mode
+    // command 16-31.
+    static int defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag);
     // Stores the current response's legal table and its rt_des bit 16; true
     // when the table changed.
     bool updateLegalTable(int type, std::uint32_t value);

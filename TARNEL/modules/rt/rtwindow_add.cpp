@@ -39,21 +39,6 @@ struct ModeCodeDirection
 constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},
                                                    {8, 1}, {16, 1}, {17, 0}, {18, 1}, {19, 1}, {20, 0}, {21, 0}};
 
-// The data words a new response sends by default: none for a receive
-// subaddress, 32 for a transmit subaddress, one for a transmitted mode
-// command 16-31.
-int newResponseWordCount(unsigned type, std::uint16_t tag)
-{
-    switch (type) {
-    case DlgNewNavItem::SEND:
-        return 32;
-    case DlgNewNavItem::RECV:
-        return 0;
-    default:
-        return (tag & 0x410u) == 0x410u ? 1 : 0;
-    }
-}
-
 } // namespace
 
 bool RtWindow::isResponseItem(const QTreeWidgetItem *item) const
@@ -71,6 +56,12 @@ void RtWindow::freeWordBuffer(QTreeWidgetItem *item)
         return;
     // The editor reads the words at every paint: it lets go of them first.
     ui->hexEditor->setBuffer(nullptr, 0);
+    // So does the note of what the editor shows: an item or buffer made
+    // later at the same address would be taken for this one.
+    if (shownItem_ == item || shownBuffer_ == buffer) {
+        shownItem_ = nullptr;
+        shownBuffer_ = nullptr;
+    }
     delete buffer;
     if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
         ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
@@ -241,10 +232,12 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // what the controller asks, a transmitted mode command 16-31 its one
     // word.  Left at 0, such a mode command would answer without its word.
     response->rt_des = (response->rt_des & ~kCountField) | kCountFromCommand | kSwbSav;
+    // The words of the response's kind, counted before code 18 gets lcmd_dw
+    // (transmitted, it sends its one word either way).
+    const int n = defaultWordCount(response->rt_des, sectionIndex, tag);
     if (!subaddress && status->code() == 18)
         response->rt_des |= kLcmdDw;
 
-    const int n = newResponseWordCount(type, tag);
     wgword dataWord;
     dataWord.reset();
     resetWordCode(&dataWord, true);

@@ -19,28 +19,37 @@ BigNumPad *RtWindow::numPad() const
     return static_cast<BigNumPad *>(wcNumPad);
 }
 
+int RtWindow::defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag)
+{
+    if (rtDes & (1u << 6))
+        return 0;
+    if (rtDes & (1u << 13))
+        return 1;
+    switch (section) {
+    case 0:
+        return 0;
+    case 1:
+        return 32;
+    case 2:
+    case 3:
+        return (tag & 0x410u) == 0x410u ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 {
+    if (item == nullptr)
+        return 0;
+    const std::uint16_t tag = navItemTag(item);
     const RtResponse *r = nullptr;
     try {
-        r = findResponse(navItemTag(currentItem), nullptr);
+        r = findResponse(tag, item);
     } catch (const rt_exception &) {
-        r = nullptr;
+        return 0;
     }
-    if (r == nullptr || item == nullptr)
-        return 0;
-    if (r->rt_des & (1u << 6))
-        return 0;
-    if (r->rt_des & (1u << 13))
-        return 1;
-    const QTreeWidgetItem *parent = item->parent();
-    if (parent == rxSection)
-        return 0;
-    if (parent == txSection)
-        return 32;
-    if (parent == mc00Section || parent == mc31Section)
-        return (navItemTag(item) & 0x410u) == 0x410u ? 1 : 0;
-    return 0;
+    return defaultWordCount(r->rt_des, rtItem->indexOfChild(item->parent()), tag);
 }
 
 void RtWindow::showWordCount(QTreeWidgetItem *item, const RtResponse *r)

@@ -5,7 +5,6 @@
 
 #include "navtreeitems.h"
 #include "rt_config.h"
-#include "rt_timing.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -112,7 +111,7 @@ void RtWindow::resetWordCode(wgword *word, bool dataWord)
     pw &= ~0x1Eu;
     pw = dataWord ? (pw | 0x20u) : (pw & ~0x20u);
     pw &= ~(0x3FFu << 6);
-    const std::uint32_t gap = dataWord ? 0u : rtResponseGap(*rtConfig);
+    const std::uint32_t gap = dataWord ? 0u : responseGap();
     word->wg_pw = (pw & 0xFFFFu) | (gap << 16);
     if (!dataWord) {
         word->co_da = (word->co_da & ~0xFFFFu) | ((std::uint32_t(rtConfig->rt_number()) & 31u) << 11);
@@ -126,12 +125,7 @@ void RtWindow::resetWordCode(wgword *word, bool dataWord)
 
 bool RtWindow::hasWordBuffer(QTreeWidgetItem *item) const
 {
-    if (item == nullptr || item->childCount() > 0)
-        return false;
-    QTreeWidgetItem *parent = item->parent();
-    if (parent == nullptr || parent == rtItem || parent->child(parent->childCount() - 1) == item)
-        return false;
-    return he_data.value(item, nullptr) != nullptr;
+    return isResponseItem(item) && he_data.value(item, nullptr) != nullptr;
 }
 
 bool RtWindow::paintDataWord(const RtResponse *r, int k)
