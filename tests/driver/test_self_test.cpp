@@ -3,12 +3,8 @@
 // never delivers are found.
 #include "bus_rig.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <thread>
 
 using namespace driver_test;
 
@@ -31,34 +27,11 @@ constexpr uint32_t kRt1Sa4TxStatus = 0x480000 + 1 * 0x100 + 4 * 8 + 4 + 1;
 class SelfTest : public BusRig
 {
 protected:
-    void TearDown() override
-    {
-        stop = true;
-        if (watcher.joinable())
-            watcher.join();
-    }
-
     ViStatus run()
     {
         std::memset(text, 'x', sizeof text - 1);
         text[sizeof text - 1] = '\0';
         return karzor_self_test(rig.session, &result, text);
-    }
-
-    // Runs `act` once `ready` holds, polling while the self test runs.
-    void whenReady(std::function<bool()> ready, std::function<void()> act)
-    {
-        watcher = std::thread([this, ready, act] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!stop && std::chrono::steady_clock::now() < end) {
-                if (ready()) {
-                    act();
-                    acted = true;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-        });
     }
 
     void expectSwitchedOff()
@@ -70,9 +43,6 @@ protected:
 
     ViInt16 result = 99;
     char text[KARZOR_TEXT_BUFLEN];
-    std::thread watcher;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> acted{false};
 };
 
 TEST_F(SelfTest, PassesOnAHealthyModule)
@@ -119,23 +89,17 @@ TEST_F(SelfTest, CorruptedDescriptorFails)
 
 TEST_F(SelfTest, OneExtraRecordAfterAllMessagesFails)
 {
-    // One more word on bus A after the program's last message (some 8 ms),
-    // before the self test hands over the FIFO (40 ms after the start at the
-    // earliest).  Placed on the bus's time line, not when the watcher wakes:
-    // 30 ms on from a watcher that sees the program run, or 1 ms on from one
-    // woken late on a busy machine after the program has already ended.
-    whenReady([this] { return bus->controllerRunning() || bus->framesCompleted() > 0; },
-              [this] {
-                  const bool ended = !bus->controllerRunning() && bus->framesCompleted() > 0;
-                  zorsim::bus::RawWord w;
-                  w.bus = zorsim::bus::BusA;
-                  w.start = bus->now() + (ended ? 4000 : 120000);
-                  w.value = 0x1234;
-                  bus->putWord(w);
-              });
+    // One more word on bus A, 30 ms of bus time after the program starts:
+    // after its last message (some 8 ms), before the self test hands over
+    // the FIFO (40 ms after the start at the earliest).  The bus places it
+    // when the frame begins, however late the host gets there.
+    zorsim::bus::RawWord w;
+    w.bus = zorsim::bus::BusA;
+    w.value = 0x1234;
+    bus->putWordAfterNextFrameStart(w, 120000);
 
     EXPECT_EQ(run(), KARZOR_WARN_SELF_TEST);
-    EXPECT_TRUE(acted);
+    EXPECT_EQ(bus->framesCompleted(), 1u);
     EXPECT_EQ(result, -2);
     EXPECT_EQ(std::string(text), kErrorsText);
     expectSwitchedOff();

@@ -378,20 +378,36 @@ void BusEngine::syncIn2()
         d_->syncIn2Pulse(d_->ctx.now, false);
 }
 
-void BusEngine::putWord(const RawWord &raw)
+namespace {
+
+Word externalWord(const RawWord &raw, uint64_t start)
 {
-    auto state = d_->ctx.port.lockState();
-    d_->sync();
     Word w;
     w.bus = raw.bus & 1;
-    w.start = std::max(raw.start, d_->ctx.now);
+    w.start = start;
     w.end = w.start + raw.length;
     w.value = raw.value;
     w.commandSync = raw.commandSync;
     w.status = raw.status & kRecErrorBits;
     w.responseMark = raw.responseMark;
     w.source = Source::External;
-    d_->line.schedule(w);
+    return w;
+}
+
+} // namespace
+
+void BusEngine::putWord(const RawWord &raw)
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    d_->line.schedule(externalWord(raw, std::max(raw.start, d_->ctx.now)));
+}
+
+void BusEngine::putWordAfterNextFrameStart(const RawWord &raw, uint64_t delay)
+{
+    auto state = d_->ctx.port.lockState();
+    d_->sync();
+    d_->bc.putAfterNextStart(externalWord(raw, 0), delay, raw.length);
 }
 
 void BusEngine::setLogEnabled(bool on)

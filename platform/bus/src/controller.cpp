@@ -41,6 +41,12 @@ bool Controller::start()
     entryCommands_[1].clear();
     prevCommands_.clear();
     firstItemOfEntry_ = false;
+    for (Delayed &d : afterStart_) {
+        d.word.start = frameStart_ + d.delay;
+        d.word.end = d.word.start + d.length;
+        line_.schedule(d.word);
+    }
+    afterStart_.clear();
     return true;
 }
 

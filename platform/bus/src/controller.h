@@ -95,6 +95,13 @@ public:
 
     void onSyncPulse(uint64_t t);
 
+    /* A word from outside that goes on the bus `delay` ticks after the next
+     * frame begins and lasts `length` ticks (its start and end are set then). */
+    void putAfterNextStart(const Word &w, uint64_t delay, uint64_t length)
+    {
+        afterStart_.push_back({w, delay, length});
+    }
+
 private:
     enum class Phase { Idle, StartPass, NextEntry, Items, Ending };
     enum class Outcome { Done, Wait };
@@ -150,6 +157,13 @@ private:
     uint64_t lastPauseDone_ = 0;
     uint64_t frameStart_ = 0;
     std::deque<uint64_t> pulses_;
+    struct Delayed
+    {
+        Word word;
+        uint64_t delay;
+        uint64_t length;
+    };
+    std::vector<Delayed> afterStart_;
 };
 
 } // namespace bus

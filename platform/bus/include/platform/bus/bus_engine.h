@@ -115,6 +115,10 @@ public:
 
     /* --- traffic from outside and the bus log ------------------------------- */
     void putWord(const RawWord &word);
+    /* A word from outside `delay` ticks after the next frame of the controller
+     * begins (word.start is not used): traffic placed against the frame
+     * whenever the host gets round to starting it. */
+    void putWordAfterNextFrameStart(const RawWord &word, uint64_t delay);
     void setLogEnabled(bool on);
     /* The words logged since the last call (oldest first; at most about a million kept). */
     std::vector<BusLogEntry> takeLog();
