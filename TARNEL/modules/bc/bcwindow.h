@@ -6,6 +6,7 @@
 // so that the next load takes the edited frame.
 
 #include "SDWindow.h"
+#include "gost/command_word.h"
 
 #include <QModelIndex>
 
@@ -142,6 +143,9 @@ private:
     void clearOverlayChain(int from);
     // The fill's normalisation of one class; true when the message became
     // another class and the fill starts again.
+    // Shows the broadcast box and the first command word's terminal and
+    // subaddress as the receiver's; the word shown.
+    gost::CommandWord showReceiver(zor::device::BcMessage *m);
     bool normaliseBcToRt(zor::device::BcMessage *m);
     bool normaliseRtToBc(zor::device::BcMessage *m);
     bool normaliseRtToRt(zor::device::BcMessage *m);

@@ -103,6 +103,17 @@ void BcWindow::fillEditor()
     filling = false;
 }
 
+gost::CommandWord BcWindow::showReceiver(BcMessage *m)
+{
+    const bool bc = isBroadcast(m);
+    ui->grp->setChecked(bc);
+    grpClicked(bc);
+    const gost::CommandWord cw = commandAt(m, 0);
+    showNumber(ui->rxRt, int(cw.address()));
+    showNumber(ui->rxSa, int(cw.subaddress()));
+    return cw;
+}
+
 bool BcWindow::normaliseBcToRt(BcMessage *m)
 {
     bool changed = addCommand(m, 0, false, 1, 1);
@@ -121,12 +132,7 @@ bool BcWindow::normaliseBcToRt(BcMessage *m)
     }
     if (changed)
         refreshCurrent(true);
-    const bool bc = isBroadcast(m);
-    ui->grp->setChecked(bc);
-    grpClicked(bc);
-    cw = commandAt(m, 0);
-    showNumber(ui->rxRt, int(cw.address()));
-    showNumber(ui->rxSa, int(cw.subaddress()));
+    cw = showReceiver(m);
     ui->wc->setValue(int(cw.word_count()));
     ui->wcc->setText(countText(cw));
     ui->cw1->setText(hex16Text(cw.word()));
@@ -196,12 +202,7 @@ bool BcWindow::normaliseRtToRt(BcMessage *m)
     }
     if (changed)
         refreshCurrent(true);
-    const bool bc = isBroadcast(m);
-    ui->grp->setChecked(bc);
-    grpClicked(bc);
-    cw1 = commandAt(m, 0);
-    showNumber(ui->rxRt, int(cw1.address()));
-    showNumber(ui->rxSa, int(cw1.subaddress()));
+    cw1 = showReceiver(m);
     if (cw2.address() == gost::BROADCAST_ADDRESS)
         ui->txRt->setRange(0, 31, true);
     showNumber(ui->txRt, int(cw2.address()));

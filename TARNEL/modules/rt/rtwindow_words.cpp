@@ -54,24 +54,30 @@ void printWgPw(std::uint32_t v)
 
 // ---- word checks -----------------------------------------------------------
 
-bool RtWindow::test_sw_c9s(const CodData *value) const
+namespace {
+
+// A coding word of the kind: the c_d bit set for a status word, clear for a
+// data word, nothing above bit 16.
+bool codDataPasses(const RtWindow::CodData *value, bool statusWord)
 {
     if (value == nullptr)
         return false;
-    const bool ok = (value->i & kCd) != 0 && (value->i >> 17) == 0;
+    const bool ok = ((value->i & kCd) != 0) == statusWord && (value->i >> 17) == 0;
     if (!ok)
         printCodData(value->i);
     return ok;
 }
 
+} // namespace
+
+bool RtWindow::test_sw_c9s(const CodData *value) const
+{
+    return codDataPasses(value, true);
+}
+
 bool RtWindow::test_dw_c9s(const CodData *value) const
 {
-    if (value == nullptr)
-        return false;
-    const bool ok = (value->i & kCd) == 0 && (value->i >> 17) == 0;
-    if (!ok)
-        printCodData(value->i);
-    return ok;
+    return codDataPasses(value, false);
 }
 
 bool RtWindow::test_sw_c9s(const WgPw *value) const
