@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # What CI runs (.ci/run): every test (scripts/test.sh), then the tests of the
-# driver, memory manager, simulated platform and trace file again, built with the address
-# and undefined-behaviour sanitizers into a build folder of their own
-# (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those labels' tests are built
-# there, so the second build stays short.
+# driver, memory manager, simulated platform, trace file and the three roles
+# again, built with the address and undefined-behaviour sanitizers into a
+# build folder of their own (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only
+# those labels' tests are built there, so the second build stays short.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/test.sh"
 
-# Plain C++ with threads and raw memory; the bus monitor's acquisition code
-# joins this list when it arrives.  The configuration reader is not here: the
-# test suite's fuzz run (model_conffile_fuzz) has ASan and UBSan already.
-labels='^(driver|platform|mt)$'
+# Threads and raw memory: the driver and platform, the monitor's acquisition
+# and trace windows, the terminal's and controller's editors over word
+# buffers.  The configuration reader is not here: the test suite's fuzz run
+# (model_conffile_fuzz) has ASan and UBSan already.
+labels='^(driver|platform|mt|rt|bc)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
