@@ -6,8 +6,11 @@
 #include "trace_test_util.h"
 #include "tracewin_walks_support.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace tracetest;
@@ -415,6 +418,65 @@ private slots:
         QCOMPARE(TestTracewinWalks::viewNumbers(w), (std::vector<quint64>{1, 2}));
         QCOMPARE(TestTracewinWalks::position(w), quint64(1));
         QVERIFY(TestTracewinWalks::ui(w).filter->isChecked());
+    }
+
+    // The search dialog moves right by as much as lies between its left edge
+    // and the words table's, no further than to the screen's right edge (the
+    // rule's own reckoning, one pixel past the last), and centres on the main
+    // window's height; a dialog already right of the table stays.
+    void searchDialogPlacement_data()
+    {
+        QTest::addColumn<int>("hostX");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("up to the words table") << -1100 << QStringLiteral("table");
+        QTest::newRow("up to the screen's edge") << 0 << QStringLiteral("screen");
+        QTest::newRow("already right of the table") << 0 << QStringLiteral("stays");
+    }
+    void searchDialogPlacement()
+    {
+        QFETCH(int, hostX);
+        QFETCH(QString, expected);
+        std::unique_ptr<TraceFile> file = openTrace(busMessages(20, {5, 7}));
+        QVERIFY(file);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *w = new Tracewin(&host, nullptr);
+        layout->addWidget(w);
+        host.setGeometry(hostX, 40, 1000, 500);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        w->setTraceFile(file.get());
+
+        SearchAndFilterDialog &dialog = TestTracewinWalks::searchDialog(*w);
+        dialog.adjustSize();
+        const int tableX = TestTracewinWalks::ui(*w).wordview->mapToGlobal(QPoint(0, 0)).x();
+        const int screenRight = QGuiApplication::primaryScreen()->geometry().right();
+        if (expected == QLatin1String("table"))
+            dialog.move(tableX - 50, 7); // 50 px short of the table, more room than that
+        else if (expected == QLatin1String("screen"))
+            dialog.move(screenRight - 100 - dialog.width() + 1, 7); // 100 px of room, the table further
+        else
+            dialog.move(tableX + 10, 7);
+        const int room = screenRight - (dialog.x() + dialog.width() - 1);
+        const QPoint before = dialog.pos();
+        if (expected == QLatin1String("table"))
+            QVERIFY2(room > 50, qPrintable(QStringLiteral("room %1, table at %2, dialog %3 wide")
+                                               .arg(room)
+                                               .arg(tableX)
+                                               .arg(dialog.width())));
+        TestTracewinWalks::placeSearchDialog(*w);
+
+        if (expected == QLatin1String("stays")) {
+            QCOMPARE(dialog.pos(), before);
+            return;
+        }
+        QCOMPARE(dialog.y(), host.y() + host.height() / 2 - dialog.height() / 2);
+        if (expected == QLatin1String("table")) {
+            QCOMPARE(dialog.x(), tableX);
+        } else {
+            QVERIFY2(tableX - before.x() > 101, qPrintable(QString::number(tableX - before.x())));
+            QCOMPARE(dialog.x() + dialog.width() - 1, screenRight + 1);
+        }
     }
 };
 

@@ -37,6 +37,7 @@ public:
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static int layout(const Tracewin &w) { return w.formatter->layout(); }
     static SearchAndFilterDialog &searchDialog(Tracewin &w) { return *w.searchDialog; }
+    static void placeSearchDialog(Tracewin &w) { w.placeSearchDialog(); }
     static SearchAndFilterDialog &filterDialog(Tracewin &w) { return *w.filterDialog; }
     static const MtFilter &currentFilter(const Tracewin &w) { return w.currentFilter; }
     static bool identityView(const Tracewin &w)
