@@ -3,6 +3,8 @@
 
 #include "tracewin.h"
 
+#include "filefailurebox.h"
+
 #include "bytecopy.h"
 #include "codepage.h"
 #include "devicesession.h"
@@ -201,7 +203,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     };
     // Opened for writing, the trace itself would be cut to nothing.
     if (isBoundFile(target)) {
-        fail(fromCp1251(kOpenError) + target);
+        zor::core::showFileOpenFailure(this, target);
         return false;
     }
     zor::gui::WalkGuard guard(this);
@@ -209,11 +211,10 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         return false;
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        fail(fromCp1251(kOpenError) + target);
+        zor::core::showFileOpenFailure(this, target);
         return false;
     }
     ExportWriter writer(out);
-    const QString writeFailure = fromCp1251(kWriteError) + target;
     bool writeReported = false;
     if (html) {
         writer.write("<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=" + std::string(kCodecName)
@@ -282,7 +283,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         decodeMessage(reader.settings(), decoded, used, words.get(), count, record.startTime(), before);
         texts.buildMessageText(builder, i, decoded, words.get(), before);
         if (!writer.write(toCp1251(builder.text()))) {
-            fail(writeFailure);
+            zor::core::showFileWriteFailure(this, target);
             writeReported = true;
             break;
         }
@@ -306,6 +307,6 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     const bool written = writer.flush();
     out.close();
     if (!writeReported && (!written || out.error() != QFileDevice::NoError))
-        fail(writeFailure);
+        zor::core::showFileWriteFailure(this, target);
     return true;
 }

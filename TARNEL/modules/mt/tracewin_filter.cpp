@@ -3,6 +3,8 @@
 
 #include "tracewin.h"
 
+#include "filefailurebox.h"
+
 #include "MdiChild.h"
 #include "codepage.h"
 #include "filteredtrace.h"
@@ -64,8 +66,7 @@ void Tracewin::filter()
                 QString folder = QDir::tempPath();
                 if (folder.isEmpty())
                     folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-                QMessageBox::critical(this, fromCp1251(mttext::kFailureTitle), fromCp1251(kWriteError) + folder,
-                                      QMessageBox::Ok, QMessageBox::Ok);
+                zor::core::showFileWriteFailure(this, folder);
                 updateFilterButton();
                 return;
             }

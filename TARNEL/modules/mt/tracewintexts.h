@@ -37,12 +37,8 @@ inline constexpr char kExportTraceFilter[] = "\xD2\xF0\xE0\xF1\xF1\xF3 (*.zort)"
 inline constexpr char kErrorTitle[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
 // "Ошибка записи в файл\n", followed by the target.
 inline constexpr char kTraceWriteError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xE2 \xF4\xE0\xE9\xEB\n";
-// "Ошибка открытия файла ", followed by the target.
-inline constexpr char kOpenError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0 ";
 // "Ошибка чтения файла ", followed by the trace's path.
 inline constexpr char kReadError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xF4\xE0\xE9\xEB\xE0 ";
-// "Ошибка записи в файл ", followed by the target (or the temporary folder).
-inline constexpr char kWriteError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xE2 \xF4\xE0\xE9\xEB ";
 // "Недостаточно ОЗУ"
 inline constexpr char kNoMemory[] = "\xCD\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xEE \xCE\xC7\xD3";
 // "Сохранение трассы в виде веб-страницы"
