@@ -36,12 +36,6 @@ using zor::device::RtResponseTable;
 
 namespace {
 
-std::string fixture(const char *name)
-{
-    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
-        .toStdString();
-}
-
 QStringList childTexts(const QTreeWidgetItem *section)
 {
     QStringList texts;
