@@ -164,6 +164,39 @@ TEST_F(TerminalTest, ModeCommandsUseTheModeCodeTablesUnlessSwitchedOff)
     EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 2))})), (std::vector<uint16_t>{0x2800, 0xD0D0, 0xD1D1}));
 }
 
+// A mode command carries the data word of its code, whatever the count field
+// of its descriptor holds: transmitted from code 16 on it sends one, below it
+// none; received from 16 on it takes one.
+TEST_F(TerminalTest, ModeCommandsCarryTheDataWordOfTheirCode)
+{
+    writeRegister(kRtEna, 1u << 5);
+    for (uint32_t count : {0u, 1u, 5u, 63u}) {
+        SCOPED_TRACE(count);
+        answer(5, 16, true, 0x1000 | count, block(0, {0xBEEF, 0xBAD0}), 8, 0x482000);
+        answer(5, 2, true, 0x1000 | count, block(8, {0xAAAA}), 8, 0x482000);
+        answer(5, 17, false, 0x1000 | count, 0, 8, 0x482000);
+        EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 16))})), (std::vector<uint16_t>{0x2800, 0xBEEF}));
+        EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 2))})), (std::vector<uint16_t>{0x2800}));
+        EXPECT_EQ(values(exchange({cmd(0, commandWord(5, false, 0, 17)), data(0, 0x1234)})),
+                  (std::vector<uint16_t>{0x2800}));
+        EXPECT_TRUE(exchange({cmd(0, commandWord(5, false, 0, 17))}).empty());
+    }
+}
+
+// Word 3 of 0 names no data block: nothing is read at module word 0, neither
+// data words nor a mask.
+TEST_F(TerminalTest, NoDataBlockSendsNoDataWords)
+{
+    mem(0, {0x21, 0x0BAD, 0x21, 0x0BAD});
+    writeRegister(kRtEna, 1u << 5);
+    answer(5, 1, true, 63, 0);
+    answer(5, 1, false, 63 | kMaskWord, 0);
+    answer(5, 16, true, 63, 0, 8, 0x482000);
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 1, 2))})), (std::vector<uint16_t>{0x2800}));
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, false, 1, 1)), data(0, 7)})), (std::vector<uint16_t>{0x2800}));
+    EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 0, 16))})), (std::vector<uint16_t>{0x2800}));
+}
+
 TEST_F(TerminalTest, DisconnectingTerminalClearsItsEnableBit)
 {
     answer(5, 1, false, 63 | kDisconnect);

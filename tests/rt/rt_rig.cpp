@@ -3,6 +3,8 @@
 #include "devicesession.h"
 #include "rt_role.h"
 
+#include <QString>
+
 namespace rt_test {
 
 bool openSession()
@@ -86,6 +88,12 @@ void mark(std::uint32_t first, std::uint32_t count, std::uint32_t marker)
     const auto m = module();
     for (std::uint32_t i = 0; i < count; ++i)
         m->writeMemory(first + i, marker);
+}
+
+std::string fixture(const char *name)
+{
+    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
+        .toStdString();
 }
 
 } // namespace rt_test

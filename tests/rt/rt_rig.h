@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rt_test {
@@ -68,5 +69,8 @@ std::uint32_t descriptorAddress(std::uint32_t base, unsigned rt, unsigned n, boo
 
 // Fills module words first .. first + count - 1 with marker.
 void mark(std::uint32_t first, std::uint32_t count, std::uint32_t marker);
+
+// The path of a configuration file under tests/rt/fixtures.
+std::string fixture(const char *name);
 
 } // namespace rt_test

@@ -36,12 +36,6 @@ using zor::device::RtResponseTable;
 
 namespace {
 
-std::string fixture(const char *name)
-{
-    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
-        .toStdString();
-}
-
 QStringList childTexts(const QTreeWidgetItem *section)
 {
     QStringList texts;
@@ -213,15 +207,15 @@ void TestRtAdd::addEachType_data()
     QTest::newRow("receive 3") << false << "recv_rb" << 3 << -1 << 0 << 0x2860 << "ПА 3" << 0x103Fu << 0;
     QTest::newRow("transmit 4") << false << "send_rb" << 4 << -1 << 1 << 0x2C80 << "ПА 4" << 0x103Fu << 32;
     QTest::newRow("code 16, one set") << false << "mc00n31_rb" << -1 << 16 << 2 << 0x2C10
-                                      << "5-1-0-16 Передать векторное слово" << 0x103Fu << 1;
+                                      << "5-1-0-16 Передать векторное слово" << 0x1000u << 1;
     QTest::newRow("code 18") << false << "mc00n31_rb" << -1 << 18 << 2 << 0x2C12
-                             << "5-1-0-18 Передать последнюю команду" << 0x303Fu << 1;
+                             << "5-1-0-18 Передать последнюю команду" << 0x3000u << 1;
     QTest::newRow("code 17 receives") << false << "mc00n31_rb" << -1 << 17 << 2 << 0x2811
-                                      << "5-0-0-17 Синхронизация (с СД)" << 0x103Fu << 0;
+                                      << "5-0-0-17 Синхронизация (с СД)" << 0x1000u << 0;
     QTest::newRow("code 16, subaddress 0")
-        << true << "mc00_rb" << -1 << 16 << 2 << 0x2C10 << "5-1-0-16 Передать векторное слово" << 0x103Fu << 1;
+        << true << "mc00_rb" << -1 << 16 << 2 << 0x2C10 << "5-1-0-16 Передать векторное слово" << 0x1000u << 1;
     QTest::newRow("code 5, subaddress 31")
-        << true << "mc31_rb" << -1 << 5 << 3 << 0x2FE5 << "5-1-31-5 Разблокировать передатчик" << 0x103Fu << 0;
+        << true << "mc31_rb" << -1 << 5 << 3 << 0x2FE5 << "5-1-31-5 Разблокировать передатчик" << 0x1000u << 0;
 }
 
 void TestRtAdd::addEachType()
@@ -270,9 +264,12 @@ void TestRtAdd::addEachType()
     }
     QVERIFY(w->wordBuffer(item) != nullptr);
     QCOMPARE(int(w->wordBuffer(item)->words.size()), words);
-    QCOMPARE(w->form()->dw_cou_ne->value(), words);
-    QVERIFY(w->form()->dw_cou_cb->isChecked());
-    QVERIFY(!w->form()->dw_cou_ne->isEnabled());
+    // The count editors show the response as made: a subaddress's count
+    // from the command word, a mode command's field of 0.
+    const bool fromCommand = (rtDes & 63u) == 63u;
+    QCOMPARE(w->form()->dw_cou_ne->value(), fromCommand ? words : 0);
+    QCOMPARE(w->form()->dw_cou_cb->isChecked(), fromCommand);
+    QCOMPARE(w->form()->dw_cou_ne->isEnabled(), !fromCommand);
     QCOMPARE(w->findResponse(std::uint16_t(tag), item), r);
 }
 
@@ -418,7 +415,7 @@ void TestRtAdd::configureAllAfterModeCommandsSwitchedOn()
     QCOMPARE(subaddress0->datawords.size(), size_t(32));
     QCOMPARE(subaddress0->rt_des, 0x103Fu);
     QCOMPARE(code0->datawords.size(), size_t(0));
-    QCOMPARE(code0->rt_des, 0x103Fu);
+    QCOMPARE(code0->rt_des, 0x1000u);
     QTreeWidgetItem *code0Item = itemOfTag(w->sectionItem(2), shared);
     QCOMPARE(w->findResponse(shared, code0Item), code0);
     QCOMPARE(w->findResponse(shared, itemOfTag(w->sectionItem(1), shared)), subaddress0);
@@ -654,9 +651,9 @@ void TestRtAdd::addWhileWordsTyped_data()
     QTest::addColumn<int>("words");
     QTest::newRow("receive 3") << uint(DlgNewNavItem::RECV) << 3u << 0u << 0u << 0 << 0x2860 << 0x103Fu << 0;
     QTest::newRow("transmit 4") << uint(DlgNewNavItem::SEND) << 4u << 0u << 1u << 1 << 0x2C80 << 0x103Fu << 32;
-    QTest::newRow("code 18") << uint(DlgNewNavItem::MC00N31) << 0u << 18u << 1u << 2 << 0x2C12 << 0x303Fu << 1;
-    QTest::newRow("code 2") << uint(DlgNewNavItem::MC00N31) << 0u << 2u << 1u << 2 << 0x2C02 << 0x103Fu << 0;
-    QTest::newRow("code 17") << uint(DlgNewNavItem::MC00N31) << 0u << 17u << 0u << 2 << 0x2811 << 0x103Fu << 0;
+    QTest::newRow("code 18") << uint(DlgNewNavItem::MC00N31) << 0u << 18u << 1u << 2 << 0x2C12 << 0x3000u << 1;
+    QTest::newRow("code 2") << uint(DlgNewNavItem::MC00N31) << 0u << 2u << 1u << 2 << 0x2C02 << 0x1000u << 0;
+    QTest::newRow("code 17") << uint(DlgNewNavItem::MC00N31) << 0u << 17u << 0u << 2 << 0x2811 << 0x1000u << 0;
 }
 
 void TestRtAdd::addWhileWordsTyped()
@@ -710,7 +707,7 @@ void TestRtAdd::addWhileWordsTyped()
     QVERIFY(item != nullptr);
     QCOMPARE(w->form()->treeWidget->currentItem(), item);
     QCOMPARE(w->wordBuffer(item)->words, std::vector<ushort>(size_t(words), 0));
-    QCOMPARE(w->form()->dw_cou_ne->value(), words);
+    QCOMPARE(w->form()->dw_cou_ne->value(), (rtDes & 63u) == 63u ? words : 0);
 
     // Back on the old response: the typed words, stored.
     w->form()->treeWidget->setCurrentItem(oldItem);

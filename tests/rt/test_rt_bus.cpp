@@ -3,6 +3,7 @@
 // (karzor_exchange, which leaves com_cfg 0: broadcasts on, mode commands as
 // rt_bm_rules says) or, for terminal 31 with broadcasts off, as raw words put
 // on the bus.
+#include "conffile.h"
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "rt_rig.h"
@@ -66,6 +67,8 @@ private slots:
     void refusedCounts();
     void modeCodesOnBothSubaddresses();
     void modeCodesCopiedToSubaddress31();
+    void modeCodesWithADataWordFromAFile_data();
+    void modeCodesWithADataWordFromAFile();
     void silentAndStoppedTerminals();
     void broadcastReceiveEchoedByTheNextTransmit();
     void terminal31WithBroadcastsOff();
@@ -185,6 +188,78 @@ void TestRtBus::modeCodesCopiedToSubaddress31()
     loadAndStart(rt);
     QCOMPARE(exchange(5, true, 31, 2).status, ViUInt16(0x2801));
     QCOMPARE(exchange(5, true, 0, 2).status, ViUInt16(0x2801));
+}
+
+void TestRtBus::modeCodesWithADataWordFromAFile_data()
+{
+    QTest::addColumn<bool>("countFromCommand");
+    QTest::newRow("flags as a new response has them") << false;
+    QTest::newRow("count field 63, as older files hold") << true;
+}
+
+// Terminal 5 of the file answers mode codes 16 to 19 in both directions, each
+// response as the window makes it (rt_des 0x1000, 0x3000 for code 18; one
+// data word when transmitted, and for code 18): a transmitted code sends its
+// one data word (code 18 the command before), a received one takes its data
+// word and answers with the status word alone.  Files whose mode-code
+// responses take the count from the command word answer the same.
+void TestRtBus::modeCodesWithADataWordFromAFile()
+{
+    QFETCH(bool, countFromCommand);
+    qvo::io::ConfFile file(currentConfig());
+    file.load(fixture("mode_codes_with_data.zorcfg"));
+    QCOMPARE(currentConfig()->rt.size(), size_t(1));
+    RtConfig *rt = currentConfig()->rt.front();
+    QCOMPARE(rt->mc00responsies.data.size(), size_t(8));
+    if (countFromCommand) {
+        for (zor::device::RtResponse *r : rt->mc00responsies.data)
+            r->rt_des |= kCountFromCommand;
+    }
+    RtControl *control = loadAndStart(rt);
+    QVERIFY(control->is_loaded());
+    QVERIFY(control->is_running());
+    const std::uint32_t des = countFromCommand ? 0x103Fu : 0x1000u;
+    QCOMPARE(descriptorAt(descriptorAddress(kRtMc00, 5, 16, true))[2], des);
+    QCOMPARE(descriptorAt(descriptorAddress(kRtMc00, 5, 18, true))[2], des | 0x2000u);
+
+    struct Case
+    {
+        unsigned code;
+        bool tx;
+        std::uint16_t command; // as the controller sends it
+        ViUInt16 sent;         // the data word of a receive command
+        ViUInt16 answered;     // the data word of a transmit command
+    };
+    // Code 18 runs after code 17 (transmitted): it sends that command word.
+    const Case cases[] = {
+        {16, true, 0x2C10, 0, 0x1616}, {16, false, 0x2810, 0x0A16, 0}, {17, true, 0x2C11, 0, 0x1717},
+        {18, true, 0x2C12, 0, 0x2C11}, {17, false, 0x2811, 0x0A17, 0}, {18, false, 0x2812, 0x0A18, 0},
+        {19, true, 0x2C13, 0, 0x1919}, {19, false, 0x2813, 0x0A19, 0},
+    };
+    bus()->setLogEnabled(true);
+    bus()->takeLog();
+    for (const Case &c : cases) {
+        const QByteArray what = QByteArray::number(c.code) + (c.tx ? " transmitted" : " received");
+        const Answer a = exchange(5, c.tx, 0, c.code, {c.sent});
+        QVERIFY2(a.result == VI_SUCCESS, what.constData());
+        QCOMPARE(a.status, ViUInt16(0x2800));
+        const std::vector<BusLogEntry> log = bus()->takeLog();
+        const std::vector<BusLogEntry> command = from(log, Sender::Controller);
+        const std::vector<BusLogEntry> answer = from(log, Sender::Terminal);
+        QVERIFY2(!command.empty() && command[0].value == c.command, what.constData());
+        if (c.tx) {
+            QVERIFY2(command.size() == 1, what.constData());
+            QVERIFY2(answer.size() == 2, what.constData());
+            QCOMPARE(answer[1].value, std::uint16_t(c.answered));
+            QCOMPARE(a.data[0], c.answered);
+            QCOMPARE(a.data[1], ViUInt16(0xEEEE));
+        } else {
+            QVERIFY2(command.size() == 2 && command[1].value == c.sent, what.constData());
+            QVERIFY2(answer.size() == 1, what.constData());
+        }
+        QCOMPARE(answer[0].value, std::uint16_t(0x2800));
+    }
+    QCOMPARE(answerer_.records().size(), 0);
 }
 
 void TestRtBus::silentAndStoppedTerminals()

@@ -182,8 +182,8 @@ void TestRtLoad::countMasks_data()
 }
 
 // A response with two data words and a word-count rule: a mask word heads its
-// block exactly when there is a mask, and the module's copy of rt_des has
-// bit 16 exactly then; the configuration keeps its flags.
+// block exactly when there is a mask; rt_des reaches the module as the
+// configuration holds it, bit 16 with or without a mask word.
 void TestRtLoad::countMasks()
 {
     QFETCH(std::uint32_t, type);
@@ -201,8 +201,7 @@ void TestRtLoad::countMasks()
     QVERIFY(control->is_loaded());
 
     const std::uint32_t block = 0x486080;
-    const std::uint32_t moduleDes = mask != 0 ? des | kMaskFlag : des & ~kMaskFlag;
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 4, false)), responseDescriptor(0x2800, moduleDes, block));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 4, false)), responseDescriptor(0x2800, des, block));
     std::vector<std::uint32_t> expected = {0x21, 0x1234, 0x21, 0x5678};
     if (mask != 0)
         expected.insert(expected.begin(), mask);
@@ -224,7 +223,7 @@ void TestRtLoad::maskOnlyResponse()
     QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 4, false)),
              responseDescriptor(0x2800, kMaskFlag | kCountFromCommand, 0x486080));
     QCOMPARE(module()->readMemory(0x486080), 0xFFFFFFDFu);
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 5, false)), responseDescriptor(0x2800, 0, 0x486000));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 5, false)), responseDescriptor(0x2800, kMaskFlag, 0x486000));
     QCOMPARE(control->blocks().size(), size_t(1));
 }
 

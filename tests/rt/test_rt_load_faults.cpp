@@ -3,7 +3,7 @@
 // ring without room for the broadcast masks, a data pool that is nearly full,
 // terminal 31 as the broadcast address; and what the next load makes of the
 // blocks a failed one left.  Every failure shows its box and leaves the
-// terminal not loaded.
+// terminal not loaded; a scratch block without room is no failure.
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "ringdelivery.h"
@@ -153,23 +153,34 @@ void TestRtLoadFaults::scratchWriteFails()
     QCOMPARE(wordsAt(kRtData, 4), (std::vector<std::uint32_t>{0x21, 0, 0x21, 0}));
 }
 
+// Without room for the scratch block the load goes on without a box:
+// responses without data words get address 0 (no data block), and the next
+// load makes the block.
 void TestRtLoadFaults::scratchCannotBeAllocated()
 {
     RtConfig *rt = addTerminal(5);
     addResponse(rt->responsies, 5, false, 1, 0, 0x2800, kCountFromCommand);
+    addResponse(rt->responsies, 5, true, 2, 0, 0x2800, kCountFromCommand);
     RtControl *control = createControl(rt);
     zor_chunk *filler = nullptr;
     QCOMPARE(zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - 100, &filler), 0);
     zor::test::ModalAnswerer answerer;
-    answerer.answerNext(QMessageBox::Ok);
     control->load();
-    expectFailure(control, answerer, QStringLiteral("cannot allocate block"));
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false)), (Descriptor{0, 0, 0, 0}));
+    QCOMPARE(answerer.records().size(), 0);
+    QVERIFY(control->is_loaded());
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false)),
+             (Descriptor{kStatusWgPw, 0x12800, kCountFromCommand, 0}));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 2, true)),
+             (Descriptor{kStatusWgPw, 0x12800, kCountFromCommand, 0}));
+    QVERIFY(control->blocks().empty());
 
     QCOMPARE(zor_block_free(filler), 0);
     control->load();
+    QCOMPARE(answerer.records().size(), 0);
     QVERIFY(control->is_loaded());
     QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false))[3], kRtData);
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 2, true))[3], kRtData);
+    QCOMPARE(wordsAt(kRtData, 4), (std::vector<std::uint32_t>{0x21, 0, 0x21, 0}));
 }
 
 // A second load of the same terminal makes the same writes but the scratch

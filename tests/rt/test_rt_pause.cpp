@@ -22,16 +22,6 @@ using zor::device::RtConfig;
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
-namespace {
-
-std::string fixture(const char *name)
-{
-    return (qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/rt/fixtures/") + QLatin1String(name))
-        .toStdString();
-}
-
-} // namespace
-
 class TestRtPause : public QObject
 {
     Q_OBJECT

@@ -73,8 +73,8 @@ private slots:
     void dumpButtonByArguments_data();
     void dumpButtonByArguments();
     void unsortedConfigurationComesOutSorted();
-    void ownPauseAndTimeoutKept_data();
-    void ownPauseAndTimeoutKept();
+    void commonPauseAndTimeoutTakenOver_data();
+    void commonPauseAndTimeoutTakenOver();
     void destroyAndCreateAgain();
     void bottomButtons();
     void selectorSwitchesPages();
@@ -220,25 +220,32 @@ void TestRtWindow::unsortedConfigurationComesOutSorted()
     QCOMPARE(rt->responsies.data.at(0)->entry_tag, std::uint16_t(0x2920));
 }
 
-void TestRtWindow::ownPauseAndTimeoutKept_data()
+void TestRtWindow::commonPauseAndTimeoutTakenOver_data()
 {
     QTest::addColumn<bool>("pauseCommon");
     QTest::addColumn<bool>("toutCommon");
-    QTest::addColumn<double>("pauseShown");
-    QTest::addColumn<int>("toutShown");
+    QTest::addColumn<std::uint32_t>("pauseAfter");
+    QTest::addColumn<int>("toutAfter");
     // Common: min_pqnr 40 ticks (10 us), resp_tout 20 us; own: 24 ticks, 9 us.
-    QTest::newRow("both common") << true << true << 10.0 << 20;
-    QTest::newRow("own pause") << false << true << 6.0 << 20;
-    QTest::newRow("own timeout") << true << false << 10.0 << 9;
-    QTest::newRow("both own") << false << false << 6.0 << 9;
+    // A terminal set to its own takes the common value over; one set to the
+    // common keeps its own field as it was.
+    QTest::newRow("both common") << true << true << 24u << 9;
+    QTest::newRow("own pause") << false << true << 40u << 9;
+    QTest::newRow("own timeout") << true << false << 24u << 20;
+    QTest::newRow("both own") << false << false << 40u << 20;
 }
 
-void TestRtWindow::ownPauseAndTimeoutKept()
+// Every terminal window works with the common minimum pause and response
+// timeout: a file with either common flag false comes out with the flag set,
+// the common value copied and the configuration marked modified while the
+// window is built (the flag cleared again at its end, as after every
+// construction); the status words are coloured by the common values.
+void TestRtWindow::commonPauseAndTimeoutTakenOver()
 {
     QFETCH(bool, pauseCommon);
     QFETCH(bool, toutCommon);
-    QFETCH(double, pauseShown);
-    QFETCH(int, toutShown);
+    QFETCH(std::uint32_t, pauseAfter);
+    QFETCH(int, toutAfter);
     currentConfig()->common.min_pqnr = 40;
     currentConfig()->common.resp_tout = 20;
     RtConfig *rt = addTerminal(5);
@@ -247,34 +254,64 @@ void TestRtWindow::ownPauseAndTimeoutKept()
     rt->min_pqnr_common = pauseCommon;
     rt->resp_tout_common = toutCommon;
     rt->resp_pause = 30;
+    // Status words 5 us and 15 us after the command: blue by the common
+    // values (gap 32..80 ticks), the first one blue and the second red by
+    // the terminal's own (16..36).
+    addResponse(rt->responsies, 5, true, 1, 0, 0x2800, kCountFromCommand)->statusword.wg_pw = 0x00140001;
+    addResponse(rt->responsies, 5, true, 2, 0, 0x2800, kCountFromCommand)->statusword.wg_pw = 0x003C0001;
     QTemporaryDir folder;
     const QString before = folder.filePath(QStringLiteral("before.zorcfg"));
     const QString after = folder.filePath(QStringLiteral("after.zorcfg"));
     qvo::io::ConfFile file(currentConfig());
     file.save_as(before.toStdString());
+    rt->set_modified(false);
+    // Whether the configuration was marked modified holding a value taken
+    // over, and the last mark of the construction.
+    bool pauseMarked = false;
+    bool toutMarked = false;
+    QList<bool> marks;
+    QObject context;
+    connect(rt, &zor::core::IConfig::modified_changed, &context, [&](bool m) {
+        marks << m;
+        pauseMarked = pauseMarked || (m && rt->min_pqnr_common && rt->min_pqnr == 40);
+        toutMarked = toutMarked || (m && rt->resp_tout_common && rt->resp_tout == 20);
+    });
     RtWindow *w = build(rt);
     file.save_as(after.toStdString());
+
+    const bool takenOver = !pauseCommon || !toutCommon;
+    QVERIFY(rt->min_pqnr_common);
+    QVERIFY(rt->resp_tout_common);
+    QCOMPARE(rt->min_pqnr, pauseAfter);
+    QCOMPARE(int(rt->resp_tout), toutAfter);
+    QCOMPARE(pauseMarked, !pauseCommon);
+    QCOMPARE(toutMarked, !toutCommon);
+    QVERIFY(!marks.isEmpty());
+    QCOMPARE(marks.last(), false);
+    QVERIFY(!rt->is_modified());
     QFile a(before);
     QFile b(after);
     QVERIFY(a.open(QIODevice::ReadOnly));
     QVERIFY(b.open(QIODevice::ReadOnly));
-    const QByteArray saved = a.readAll();
-    QVERIFY(saved.contains("min_pqnr"));
-    QCOMPARE(b.readAll(), saved);
-    QCOMPARE(rt->min_pqnr, 24u);
-    QCOMPARE(rt->resp_tout, std::uint16_t(9));
-    QCOMPARE(rt->min_pqnr_common, pauseCommon);
-    QCOMPARE(rt->resp_tout_common, toutCommon);
-    QVERIFY(!rt->is_modified());
-    QCOMPARE(w->form()->min_pqnr_sb->value(), pauseShown);
-    QCOMPARE(w->form()->resp_tout_sb->value(), toutShown);
+    QCOMPARE(a.readAll() != b.readAll(), takenOver);
+
+    QCOMPARE(w->form()->min_pqnr_sb->value(), 10.0);
+    QCOMPARE(w->form()->resp_tout_sb->value(), 20);
     QCOMPARE(w->form()->pause_set_sb->value(), 7.5);
-    QCOMPARE(w->form()->min_pqnr_cb->isChecked(), pauseCommon);
-    QCOMPARE(w->form()->resp_tout_cb->isChecked(), toutCommon);
+    QCOMPARE(w->min_silence(), 32u);
+    QVERIFY(w->form()->min_pqnr_cb->isChecked());
+    QVERIFY(w->form()->resp_tout_cb->isChecked());
     QVERIFY(!w->form()->min_pqnr_cb->isEnabled());
     QVERIFY(!w->form()->resp_tout_cb->isEnabled());
     QVERIFY(!w->form()->min_pqnr_sb->isEnabled());
     QVERIFY(!w->form()->resp_tout_sb->isEnabled());
+
+    QTreeWidgetItem *transmit = w->sectionItem(1);
+    w->form()->treeWidget->setCurrentItem(transmit->child(0));
+    QVERIFY(w->form()->editSW->styleSheet().contains(QStringLiteral("color:red")));
+    w->form()->treeWidget->setCurrentItem(transmit->child(1));
+    QVERIFY(w->form()->editSW->styleSheet().contains(QStringLiteral("color:blue")));
+    QVERIFY(!rt->is_modified());
 }
 
 void TestRtWindow::destroyAndCreateAgain()

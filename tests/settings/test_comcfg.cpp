@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(bus->currentText(), QString::fromUtf8("любой"));
     }
 
-    // The terminal address editor offers 0..31 only: an address above 31
-    // would reach the module cut to five bits, as another terminal.
+    // The terminal address editor offers 0..31 only, the terminals the
+    // register's five bits name.
     void addressRange()
     {
         build();
@@ -319,15 +319,47 @@ private slots:
         QCOMPARE(fx.common().sync2_vrta, 31);
         QCOMPARE(lastWrite(12), qint64(0xF8));
 
-        // An address above 31 from a file is shown as 31 and applied as 31,
-        // not as 40 cut to terminal 8.
+        // An address above 31 in the configuration: the register takes its
+        // low five bits, the editor shows that terminal, the field keeps
+        // what it holds until the operator picks an address.
         fx.common().sync2_vrta = 40;
         dlg->reset();
-        QCOMPARE(edit->value(), 31);
+        QCOMPARE(edit->value(), 8);
         zorsim::clearJournal();
         dlg->pushToDevice();
-        QCOMPARE(fx.common().sync2_vrta, 31);
-        QCOMPARE(lastWrite(12), qint64(0xF8));
+        QCOMPARE(fx.common().sync2_vrta, 40);
+        QCOMPARE(lastWrite(12), qint64(0x40));
+        QVERIFY(pickAddress(3));
+        clickApply();
+        QCOMPARE(fx.common().sync2_vrta, 3);
+        QCOMPARE(lastWrite(12), qint64(0x18));
+    }
+
+    // A file holding terminal address 40 for the sync output: loaded and
+    // pushed to the module as after opening a file, the register gets 8 and
+    // the file keeps its bytes, 40 included.
+    void fileAddressAbove31KeepsItsBytes()
+    {
+        fx.common().sync2_vrta = 40;
+        fx.common().ist2 = 7;
+        DeviceSession &session = DeviceSession::instance();
+        session.confFile()->save_as(fx.filePath().toStdString());
+        QFile file(fx.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.contains("<sync2_vrta>40</sync2_vrta>"));
+
+        fx.common().reset();
+        session.confFile()->load(fx.filePath().toStdString());
+        QCOMPARE(fx.common().sync2_vrta, 40);
+        build();
+        dlg->pushToDevice();
+        QCOMPARE(w<Num5BitEdit>("sync2_vrta_edt")->value(), 8);
+        QCOMPARE(lastWrite(12), qint64(0x00070040));
+        QCOMPARE(fx.common().sync2_vrta, 40);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // Edits stay in the window until Apply; Reset throws them away; hiding

@@ -280,11 +280,10 @@ void ComCfgDlg::reset()
         b.first->setChecked(c.*b.second);
     ui_->bm_maskth_edt->setValue(c.bm_mask_th);
     ui_->bm_maskbh_edt->setValue(c.bm_mask_bh);
-    ui_->sync2_vrta_edt->setValue(c.sync2_vrta);
-    // The editor reports no clamp of its own: take what it shows, as every
-    // other widget's slot does, so that a file's address above 31 does not
-    // reach the module cut to five bits as another terminal.
-    working_.sync2_vrta = static_cast<std::uint8_t>(ui_->sync2_vrta_edt->value());
+    // The register takes the address's low five bits: the editor shows the
+    // terminal the module watches.  The field keeps what the file holds
+    // until the operator picks an address.
+    ui_->sync2_vrta_edt->setValue(c.sync2_vrta & 0x1F);
     ui_->sync1_b_a_cb->setCurrentIndex(c.sync1_ach ? 2 : (c.sync1_b_a_ ? 1 : 0));
     ui_->sync1_c_d_cb->setCurrentIndex(c.sync1_c_d_ ? 1 : 0);
     ui_->ist1_edt->setValue(intervalShown(c.ist1));

@@ -52,8 +52,12 @@ ViUInt32 ensure_rt_scratch_block(zor_session *session)
     }
 
     zor_chunk *block = nullptr;
+    // Without room the load goes on with address 0, which the module takes
+    // for no data block at all: those responses answer without data words,
+    // and nothing is read or written at module word 0.  Nothing is
+    // remembered, so the next load tries again.
     if (zor_block_alloc(session, KARZOR_MMID_RT_DATA, kRtScratchWords, &block) != 0)
-        throw rt_exception(QStringLiteral("cannot allocate block"));
+        return 0;
     const std::vector<ViUInt32> words = scratchWords();
     if (zor_block_write(block, words.data(), 0, kRtScratchWords) != VI_SUCCESS) {
         // Kept with its address unwritten, the block would hand the terminals

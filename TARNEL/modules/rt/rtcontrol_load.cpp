@@ -166,11 +166,9 @@ void RtControl::fillDescriptor(RtResponseDescriptor &d, const RtResponse *r)
     const std::uint32_t lt = (r->rt_des & rt_tables::kDesMaskWord) ? rt_tables::countMask(r->legal_table) : 0;
     d.w[0] = r->statusword.wg_pw;
     d.w[1] = r->statusword.co_da;
-    // The module takes the block's first word as the mask whenever bit 16 is
-    // set: without a mask word there it would refuse counts by the first data
-    // word and send every data word one word late.  The configuration keeps
-    // its flag; only the module's copy follows what the block holds.
-    d.w[2] = (r->rt_des & ~rt_tables::kDesMaskWord) | (lt != 0 ? rt_tables::kDesMaskWord : 0);
+    // The flags go to the module as the configuration holds them; a rule
+    // without effect (1 to 32) has no mask word but keeps its flag.
+    d.w[2] = r->rt_des;
 
     const std::size_t n = r->datawords.size();
     const std::size_t size = (lt != 0 ? 1 : 0) + 2 * n;

@@ -126,9 +126,20 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(ui->dw_cou_ne, &Num5BitEdit::editingFinished, this, &RtWindow::dw_cou_edFin);
     connect(ui->hexEditor, &HexEditor::editingFinished, this, &RtWindow::editingFinished);
 
-    // The terminal's own pause and timeout stay as stored (a save keeps them);
-    // the window shows the values in force and the flags, and the operator
-    // changes neither here.
+    // Every terminal works with the common minimum pause and response
+    // timeout: a terminal set to its own takes the common values over.  The
+    // flag is cleared again at the end of construction, so this alone does
+    // not count as an edit; it reaches the file with the next save.
+    if (!rtConfig->min_pqnr_common) {
+        rtConfig->min_pqnr_common = true;
+        rtConfig->min_pqnr = common.min_pqnr;
+        rtConfig->set_modified(true);
+    }
+    if (!rtConfig->resp_tout_common) {
+        rtConfig->resp_tout_common = true;
+        rtConfig->resp_tout = common.resp_tout;
+        rtConfig->set_modified(true);
+    }
     ui->min_pqnr_cb->setEnabled(false);
     ui->resp_tout_cb->setEnabled(false);
     m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;

@@ -229,14 +229,20 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
 
     // The count comes from the command word: a transmit subaddress sends
-    // what the controller asks, a transmitted mode command 16-31 its one
-    // word.  Left at 0, such a mode command would answer without its word.
-    response->rt_des = (response->rt_des & ~kCountField) | kCountFromCommand | kSwbSav;
-    // The words of the response's kind, counted before code 18 gets lcmd_dw
-    // (transmitted, it sends its one word either way).
+    // what the controller asks.
+    response->rt_des = (response->rt_des & ~kCountField) | kCountFromCommand;
+    // The words of the response's kind: a transmitted mode command 16-31
+    // keeps one word, whatever its flags below.
     const int n = defaultWordCount(response->rt_des, sectionIndex, tag);
-    if (!subaddress && status->code() == 18)
-        response->rt_des |= kLcmdDw;
+    if (subaddress) {
+        response->rt_des |= kSwbSav;
+    } else {
+        // A mode command's flags start over: the module sends the data word
+        // its code carries without a count, and code 18 answers with the
+        // last command word.
+        std::printf("n = %d\n", int(status->code()));
+        response->rt_des = status->code() == 18 ? (kSwbSav | kLcmdDw) : kSwbSav;
+    }
 
     wgword dataWord;
     dataWord.reset();
@@ -257,13 +263,16 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     if (n > 0)
         ui->hexEditor->setReadonly(false);
 
-    if (!subaddress)
-        std::printf("n = %d\n", int(status->code()));
     sortSection(sectionIndex);
 
+    // The count editor shows the words made; it writes nothing back here
+    // (a mode command keeps a count field of 0), the selection below shows
+    // the response as it stands.
+    showing_ = true;
     ui->dw_cou_ne->setValue(n);
     ui->dw_cou_ne->setEnabled(false);
     ui->dw_cou_cb->setChecked(true);
+    showing_ = false;
 
     ui->treeWidget->setCurrentItem(item);
     currentItem = item;

@@ -221,8 +221,10 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     const bool mode = ctx_.isModeCommand(command);
     const bool tx = transmits(command);
     const unsigned sa = subaddress(command);
+    /* Word 3 of 0 names no data block: nothing is read there. */
+    const bool hasBlock = d.w[3] != 0;
     bool illegal = flags & DesIllegal;
-    if (!mode && (flags & DesCountMaskWord)) {
+    if (!mode && hasBlock && (flags & DesCountMaskWord)) {
         const uint32_t mask = ctx_.port.memRead(d.w[3]);
         if (mask & (1u << (countField(command) & 31)))
             illegal = true;
@@ -237,11 +239,14 @@ bool Terminals::respond(int rt, int bus, uint16_t command, const std::vector<uin
     if (flagInhibited_[rt])
         status &= uint16_t(~kStatusTerminalFlag);
 
-    unsigned count = flags & DesCountMask;
+    /* A mode command carries the data word of its code (a transmitted one
+     * from 16 on sends one), whatever the count field holds: the field only
+     * counts a subaddress's words. */
+    const unsigned count = flags & DesCountMask;
     unsigned n = 0;
-    if (tx && !illegal) {
+    if (tx && !illegal && hasBlock) {
         if (mode)
-            n = modeCodeHasDataWord(command) ? (count == DesCountFromCommand ? 1 : count) : 0;
+            n = modeCodeHasDataWord(command) ? 1 : 0;
         else
             n = count == DesCountFromCommand ? wordCount(command) : count;
     }

@@ -11,13 +11,17 @@
  * mode code) and the direction:
  *   w0  the status word's wg_pw: its gap (ticks, at least 4) after the command's end;
  *   w1  the status word's co_da (value and error injection);
- *   w2  rt_des flags;  w3  the data block (a word-count mask first when flag 16 is set).
+ *   w2  rt_des flags;  w3  the data block (a word-count mask first when flag 16 is set;
+ *       0 names none: no mask and no data words).
+ * Flag 16 alone says whether a mask word heads the block, as the module reads
+ * it: the terminal takes the descriptor as written.
  * A receive command whose data words do not arrive complete and clean, and a
  * transmit command followed by data words, get no answer (the message is in
  * error).  Otherwise the terminal sends its status word, marked as the
  * response for the monitor, then, for a transmit command, its data words: the
- * count from the descriptor (bits 0-5; 63 takes it from the command word; a
- * mode command with a data word sends one) with each word's own wg_pw and
+ * count from the descriptor (bits 0-5; 63 takes it from the command word), or
+ * for a mode command the one data word its code carries (transmit, code 16
+ * and up) whatever bits 0-5 hold, with each word's own wg_pw and
  * co_da from the block; words whose wg_pw counts from the segment's start and
  * whose gap ends within the words already sent follow without a pause.
  * Flags: sw_dis no answer; wrong_ch answer on the other bus; com_illegal, and a
