@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 using Clock = std::chrono::steady_clock;
 using namespace tenformats;
@@ -45,6 +46,15 @@ namespace {
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread (the walks run in it): on a loaded
+// machine it varies far less than the wall-clock time.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 bool record(const QString &path, quint64 messages, bool merge)
@@ -159,19 +169,21 @@ void run(const QString &folder, quint64 messages, bool merge)
         const QString target = folder + QStringLiteral("/walks-export") + ending;
         answerFileDialog(answerer, target);
         t = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         w.exportTrace();
-        const double seconds = secondsSince(t);
+        const double seconds = secondsSince(t), cpu = threadCpuSeconds() - cpuStart;
         const double plain = plainWriteSeconds(target, folder + QStringLiteral("/walks-plain-write"));
-        std::printf("  %-24s %7.2f s   %s, %.0f MB, %.1f x a plain write of its bytes (%.3f s)\n",
+        std::printf("  %-24s %7.2f s   %s, %.0f MB, %.1f x a plain write of its bytes (%.3f s); %.2f s of processor\n",
                     ending == QLatin1String(".txt") ? "text export" : "web-page export", seconds,
                     ending == QLatin1String(".txt") ? "(goal < 1.5 s for 1M)" : "(no goal)",
-                    QFileInfo(target).size() / 1e6, plain > 0 ? seconds / plain : 0.0, plain);
+                    QFileInfo(target).size() / 1e6, plain > 0 ? seconds / plain : 0.0, plain, cpu);
         if (qEnvironmentVariableIsEmpty("TRACEWIN_WALKS_KEEP"))
             QFile::remove(target);
         else
-            QFile::rename(target, folder + QStringLiteral("/walks-export-%1-%2%3")
-                                               .arg(messages)
-                                               .arg(merge ? QStringLiteral("merged") : QStringLiteral("side"), ending));
+            QFile::rename(target, folder
+                                      + QStringLiteral("/walks-export-%1-%2%3")
+                                            .arg(messages)
+                                            .arg(merge ? QStringLiteral("merged") : QStringLiteral("side"), ending));
     }
 
     // Cancel: pressed after a second of a text export, confirmed at once.
