@@ -2,14 +2,17 @@
 // module's channel 0 through the frame assembler and the decoder to buffered
 // appends on disk, and the decoder and the appends alone.
 //
-//   mt_path_bench [seconds of captured traffic, default 2] [passes, default 10]
+//   mt_path_bench [seconds of captured traffic, default 2] [passes, default 40]
 //
 // The traffic is captured once from the simulated bus (the ten message
 // formats on bus A, then on bus B, back to back) and then replayed: each
 // 50 ms stretch is pushed into the module's channel (Module::pushInputs, not
 // timed) and drained as the acquisition thread drains it.  The recording goes
 // to the temporary folder.  Prints words a second and the ratio to 100,000
-// words a second (both buses at full load carry about 100,000).
+// words a second (both buses at full load carry about 100,000; the goal is
+// 50 times that): for the first pass and the first 30 s of bus time of the
+// recording (a recording's start, while its buffers and files are fresh), and
+// for the passes after its first 60 s (the steady state).
 #include "bus_frames.h"
 #include "devicesession.h"
 #include "frameassembler.h"
@@ -172,7 +175,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const unsigned seconds = argc > 1 ? unsigned(std::atoi(argv[1])) : 2;
-    const unsigned passes = argc > 2 ? unsigned(std::atoi(argv[2])) : 10;
+    const unsigned passes = argc > 2 ? unsigned(std::atoi(argv[2])) : 40;
     if (seconds == 0 || passes == 0) {
         std::fprintf(stderr, "usage: mt_path_bench [seconds] [passes]\n");
         return 2;
@@ -225,8 +228,22 @@ int main(int argc, char **argv)
         passTimes.push_back(drained);
     }
     assembler.releaseAll();
-    // The machine is shared: the median and the best pass say more than the
-    // sum.
+    // A recording's start and its steady state, each as the median of its
+    // passes (the machine is shared: a median says more than a sum).
+    auto report = [&](const char *what, unsigned from, unsigned to) {
+        if (from >= to)
+            return;
+        std::vector<double> times(passTimes.begin() + from, passTimes.begin() + to);
+        std::sort(times.begin(), times.end());
+        const double rate = double(wordsPerPass) / times[times.size() / 2];
+        std::printf("%-36s passes %2u-%2u: median %.0f words/s (%.1f x 100,000; goal 50)\n", what, from + 1, to, rate,
+                    rate / 100000);
+    };
+    const unsigned early = std::min(passes, std::max(1u, 30 / seconds));
+    const unsigned settled = std::min(passes, (60 + seconds - 1) / seconds);
+    report("first pass of the recording", 0, 1);
+    report("first 30 s of bus time", 0, early);
+    report("steady state, after 60 s of bus time", settled, passes);
     std::sort(passTimes.begin(), passTimes.end());
     const double median = passTimes[passTimes.size() / 2], best = passTimes.front();
     std::printf("whole path, %u passes of %llu words: median %.0f words/s (%.1f x 100,000), best %.0f words/s "

@@ -4,14 +4,17 @@
 // dialogs answered and its progress window shown:
 //   - a search that finds nothing (goal < 2 s for 1M);
 //   - a filter that lets about 1 % through, the faulty messages (< 2 s);
-//   - the plain-text export (< 10 s) and the web-page export;
+//   - the plain-text export (< 10 s; and < 1.5 s for 1M) and the web-page
+//     export, each also as a ratio to a plain write of the same bytes into
+//     a file of the same folder (what dd would do);
 //   - the delay from a confirmed Cancel to the export's return;
 //   - the process's peak resident size (VmHWM) after each size.
 //
 //   tracewin_walks_bench [folder] [millions ...]     (default: TMPDIR, 1 4)
 //
 // The traces and exports are written into the folder and removed after each
-// size.  Run one size per process to compare the peaks.
+// size (the exports are kept, for comparing them, when the environment has
+// TRACEWIN_WALKS_KEEP set).  Run one size per process to compare the peaks.
 #include "proc_memory.h"
 #include "modal_answerer.h"
 #include "searchandfilterdialog.h"
@@ -29,8 +32,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 using Clock = std::chrono::steady_clock;
 using namespace tenformats;
@@ -41,6 +46,15 @@ namespace {
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread (the walks run in it): on a loaded
+// machine it varies far less than the wall-clock time.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 bool record(const QString &path, quint64 messages, bool merge)
@@ -73,6 +87,27 @@ void answerFileDialog(ModalAnswerer &answerer, const QString &path)
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
+}
+
+// Seconds to write the bytes of `source` into a new file in 64 KiB pieces,
+// from memory, closed: the floor under an export of the same bytes.
+double plainWriteSeconds(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = in.readAll();
+    QFile out(target);
+    const Clock::time_point start = Clock::now();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return 0;
+    constexpr qint64 kPiece = 65536;
+    for (qint64 at = 0; at < bytes.size(); at += kPiece)
+        out.write(bytes.constData() + at, std::min(kPiece, bytes.size() - at));
+    out.close();
+    const double seconds = secondsSince(start);
+    QFile::remove(target);
+    return seconds;
 }
 
 void run(const QString &folder, quint64 messages, bool merge)
@@ -134,13 +169,21 @@ void run(const QString &folder, quint64 messages, bool merge)
         const QString target = folder + QStringLiteral("/walks-export") + ending;
         answerFileDialog(answerer, target);
         t = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         w.exportTrace();
-        const double seconds = secondsSince(t);
-        std::printf("  %-24s %7.2f s   %s, %.0f MB\n",
+        const double seconds = secondsSince(t), cpu = threadCpuSeconds() - cpuStart;
+        const double plain = plainWriteSeconds(target, folder + QStringLiteral("/walks-plain-write"));
+        std::printf("  %-24s %7.2f s   %s, %.0f MB, %.1f x a plain write of its bytes (%.3f s); %.2f s of processor\n",
                     ending == QLatin1String(".txt") ? "text export" : "web-page export", seconds,
-                    ending == QLatin1String(".txt") ? "(goal < 10 s for 1M)" : "(no goal)",
-                    QFileInfo(target).size() / 1e6);
-        QFile::remove(target);
+                    ending == QLatin1String(".txt") ? "(goal < 1.5 s for 1M)" : "(no goal)",
+                    QFileInfo(target).size() / 1e6, plain > 0 ? seconds / plain : 0.0, plain, cpu);
+        if (qEnvironmentVariableIsEmpty("TRACEWIN_WALKS_KEEP"))
+            QFile::remove(target);
+        else
+            QFile::rename(target, folder
+                                      + QStringLiteral("/walks-export-%1-%2%3")
+                                            .arg(messages)
+                                            .arg(merge ? QStringLiteral("merged") : QStringLiteral("side"), ending));
     }
 
     // Cancel: pressed after a second of a text export, confirmed at once.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,36 @@ TEST(Cp1251, EncodingEndsAtTheFirstNul)
     text.append(QChar(0));
     text.append(QStringLiteral("tail"));
     EXPECT_EQ(toCp1251(text), std::string(kRefusal1251));
+}
+
+// Every UTF-16 unit alone and inside a text comes out as Qt's own codec
+// makes it: the code page's letters, its substitutes for what it lacks and
+// its handling of lone surrogates.
+TEST(Cp1251, EncodesEveryUnitAsTheCodecDoes)
+{
+    QTextCodec *codec = QTextCodec::codecForName("windows-1251");
+    ASSERT_NE(codec, nullptr);
+    for (uint u = 1; u < 0x10000; ++u) {
+        const QString text = QStringLiteral("a") + QChar(ushort(u)) + QStringLiteral("z");
+        const QByteArray bytes = codec->fromUnicode(text);
+        ASSERT_EQ(toCp1251(text), std::string(bytes.constData(), qstrnlen(bytes.constData(), uint(bytes.size()))))
+            << std::hex << u;
+    }
+    // A pair of surrogates outside the code page, and letters on both sides.
+    const QString outside = QString::fromUtf8("Отказ \xF0\x9F\x98\x80 \xE2\x82\xAC");
+    const QByteArray bytes = codec->fromUnicode(outside);
+    EXPECT_EQ(toCp1251(outside), std::string(bytes.constData(), std::size_t(bytes.size())));
+    EXPECT_EQ(toCp1251(QString::fromUtf8("\xE2\x82\xAC\xE2\x84\x96")), "\x88\xB9"); // the euro and numero signs
+}
+
+TEST(Cp1251, AppendsBehindWhatIsThere)
+{
+    std::string out = "head ";
+    appendCp1251(QString::fromUtf8("Отказ"), out);
+    EXPECT_EQ(out, "head " + std::string(kRefusal1251));
+    appendCp1251(QString(), out);
+    appendCp1251(QStringLiteral("\r\n"), out);
+    EXPECT_EQ(out, "head " + std::string(kRefusal1251) + "\r\n");
 }
 
 } // namespace

@@ -103,6 +103,8 @@ protected:
         return out;
     }
 
+    void feedInBatchesCut(unsigned cut);
+
     QTemporaryDir dir;
     TraceFile trace;
     TraceDecoderSettings settings;
@@ -319,6 +321,62 @@ TEST_F(Assembler, FullBufferIsCompactedAndEveryWordArrivesOnce)
         ASSERT_EQ(got[32].busWord(), quint16(m + 31)) << m;
     }
     EXPECT_EQ(words, total);
+}
+
+// More words than a bus buffer holds (40,000 messages of 34 words on bus A)
+// in batches of about 5,000 words that end `cut` words after a message's
+// start: 0 leaves the buffer empty after every batch, so it starts again from
+// its front; 1 leaves the next message's command word pending, so the buffer
+// fills and is compacted.  Every word must arrive once, in order.
+void Assembler::feedInBatchesCut(unsigned cut)
+{
+    ASSERT_TRUE(trace.setBuffered(true));
+    constexpr unsigned kMessages = 40000, kWords = 34;
+    std::vector<WordRecord> words;
+    std::vector<quint64> starts;
+    quint64 t = 1000;
+    for (unsigned m = 0; m < kMessages; ++m) {
+        WordRun run(t);
+        run.cs(commandWord(m % 30, R, 1, 0));
+        for (unsigned i = 0; i < 32; ++i)
+            run.dw(quint16(m + i));
+        run.cs(statusWord(m % 30), 40);
+        ASSERT_EQ(run.size(), kWords);
+        words.insert(words.end(), run.words.begin(), run.words.end());
+        starts.push_back(t);
+        t = run.end() + 100;
+    }
+    std::size_t from = 0;
+    while (from < words.size()) {
+        const std::size_t to = std::min(words.size(), (from / kWords + 150) * kWords + cut);
+        assembler->setBaseTime(starts[from / kWords]);
+        feed(entriesOf(std::vector<WordRecord>(words.begin() + long(from), words.begin() + long(to))));
+        ASSERT_EQ(assembler->error(), 0u) << from;
+        ASSERT_EQ(assembler->pendingWords(0), to == words.size() ? 0u : cut) << from;
+        from = to;
+    }
+    ASSERT_TRUE(trace.setBuffered(false));
+    ASSERT_EQ(trace.messageCount(), quint64(kMessages));
+    std::vector<TraceIndexRecord> index(kMessages);
+    ASSERT_TRUE(trace.readIndex(index.data(), kMessages, 0));
+    std::vector<WordRecord> got(kWords);
+    for (unsigned m = 0; m < kMessages; ++m) {
+        ASSERT_EQ(index[m].word_count, kWords) << m;
+        ASSERT_TRUE(trace.readWords(got.data(), kWords, index[m].offset));
+        ASSERT_EQ(got[0].busWord(), commandWord(m % 30, R, 1, 0)) << m;
+        ASSERT_EQ(got[1].busWord(), quint16(m)) << m;
+        ASSERT_EQ(got[32].busWord(), quint16(m + 31)) << m;
+    }
+}
+
+TEST_F(Assembler, BufferThatEmptiesAfterEveryBatchStartsAgainAndLosesNothing)
+{
+    feedInBatchesCut(0);
+}
+
+TEST_F(Assembler, BufferThatNeverEmptiesIsCompactedAndLosesNothing)
+{
+    feedInBatchesCut(1);
 }
 
 TEST_F(Assembler, BatchThatDoesNotFitEvenAfterCompactionSetsError2)

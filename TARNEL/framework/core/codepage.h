@@ -13,3 +13,6 @@
 QString fromCp1251(const char *text);
 // Encodes in Windows-1251; the result ends at the first NUL.
 std::string toCp1251(const QString &text);
+// Appends toCp1251(text) to out, reusing out's room: an export encodes every
+// message into one buffer.
+void appendCp1251(const QString &text, std::string &out);

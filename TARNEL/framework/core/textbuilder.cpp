@@ -1,7 +1,5 @@
 #include "textbuilder.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace zor::core {
@@ -52,11 +50,19 @@ void TextBuilder::setBaseFormat(const TextFormat &format)
 
 void TextBuilder::clear()
 {
-    text_.clear();
+    // Keeps the text's room: an export builds a million messages in turn.
+    text_.resize(0);
     column_ = 0;
 }
 
 int TextBuilder::append(const QString &text)
+{
+    text_ += text;
+    column_ += text.size();
+    return column_;
+}
+
+int TextBuilder::append(QLatin1String text)
 {
     text_ += text;
     column_ += text.size();
@@ -73,8 +79,10 @@ void TextBuilder::padTo(int target, bool atLeastOne)
     int n = target - column_;
     if (n < 1 && atLeastOne)
         n = 1;
-    if (n > 0)
-        append(QString(n, QLatin1Char(' ')));
+    if (n > 0) {
+        text_.resize(text_.size() + n, QLatin1Char(' '));
+        column_ += n;
+    }
 }
 
 void TextBuilder::newLine(int indent)
@@ -87,18 +95,32 @@ void TextBuilder::newLine(int indent)
 
 void TextBuilder::appendWrapped(const QString &text, int left, int right)
 {
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The words are taken where they stand in the text, without splitting
+    // it into new strings: the message texts wrap a few lines each.
     const int width = right - left;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString &word = words.at(i);
-        const int sep = i > 0 ? 1 : 0;
-        if (word.size() <= width) {
-            if (word.size() + sep > right - column_) {
+    const QChar *const chars = text.constData();
+    const int size = text.size();
+    bool first = true;
+    for (int at = 0; at < size;) {
+        if (chars[at] == QLatin1Char(' ')) {
+            ++at;
+            continue;
+        }
+        int end = at;
+        while (end < size && chars[end] != QLatin1Char(' '))
+            ++end;
+        const QChar *const word = chars + at;
+        const int length = end - at;
+        at = end;
+        const int sep = first ? 0 : 1;
+        first = false;
+        if (length <= width) {
+            if (length + sep > right - column_) {
                 newLine(left);
             } else if (sep) {
                 appendSpace();
             }
-            append(word);
+            appendChars(word, length);
             continue;
         }
         // A word longer than a line: fill the rest of this line, then go on
@@ -108,18 +130,24 @@ void TextBuilder::appendWrapped(const QString &text, int left, int right)
         if (room > 0) {
             if (sep)
                 appendSpace();
-            done = std::min(room, int(word.size()));
-            append(word.left(done));
+            done = std::min(room, length);
+            appendChars(word, done);
         }
-        while (done < word.size()) {
+        while (done < length) {
             newLine(left);
             // With margins that leave no room (right at or before the indent)
             // a line taking nothing would loop for ever, so each takes one.
             const int take = std::max(1, right - column_);
-            append(word.mid(done, take));
+            appendChars(word + done, std::min(take, length - done));
             done += take;
         }
     }
+}
+
+void TextBuilder::appendChars(const QChar *chars, int count)
+{
+    text_.append(chars, count);
+    column_ += count;
 }
 
 void TextBuilder::setFormat(const TextFormat &format)

@@ -65,6 +65,7 @@ public:
 
     // Returns the new column.
     int append(const QString &text);
+    int append(QLatin1String text);
     void appendSpace();
     // Blanks up to the target column; with atLeastOne, one blank when the
     // column is already there or beyond.
@@ -87,6 +88,8 @@ public:
     QString text() const;
 
 private:
+    void appendChars(const QChar *chars, int count);
+
     const char *lineEnd_;
     int mode_;
     TextFormat baseFormat_;

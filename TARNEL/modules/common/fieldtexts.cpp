@@ -6,34 +6,14 @@
 
 namespace {
 
-// Message texts call these for every word of long traces and frames, so they
-// fill a small buffer by hand instead of going through QString::arg.
-
 QString hexText(quint32 value, int digits)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
-    QChar out[8];
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = QLatin1Char(kDigits[value & 0xF]);
-        value >>= 4;
-    }
-    return QString(out, digits);
+    return FieldChars().hex(value, digits).text();
 }
 
 QString decimalText(quint64 value, int minDigits)
 {
-    QChar out[20];
-    int n = 0;
-    do {
-        out[19 - n] = QLatin1Char(char('0' + value % 10));
-        value /= 10;
-        ++n;
-    } while (value != 0);
-    while (n < minDigits) {
-        out[19 - n] = QLatin1Char('0');
-        ++n;
-    }
-    return QString(out + 20 - n, n);
+    return FieldChars().decimal(value, minDigits).text();
 }
 
 // Windows-1251 literals decoded once; the copies handed out share the data.
@@ -80,6 +60,59 @@ const ModeCodeNames &modeCodeNames()
 
 } // namespace
 
+// Message texts call these for every word of long traces and frames, so they
+// fill a small buffer by hand instead of going through QString::arg.
+
+FieldChars &FieldChars::hex(quint32 value, int digits)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i) {
+        chars_[size_ + i] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    size_ += digits;
+    return *this;
+}
+
+FieldChars &FieldChars::decimal(quint64 value, int minDigits)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < minDigits)
+        digits[n++] = '0';
+    while (n > 0)
+        chars_[size_++] = digits[--n];
+    return *this;
+}
+
+FieldChars &FieldChars::put(char c)
+{
+    chars_[size_++] = c;
+    return *this;
+}
+
+FieldChars &FieldChars::commandFields(quint16 commandWord)
+{
+    const gost::CommandWord cw(commandWord);
+    put('(').decimal(quint16(cw.address()), 2).put('-').put(cw.transmit() ? '1' : '0').put('-');
+    return decimal(quint16(cw.subaddress()), 2).put('-').decimal(quint16(cw.count_field()), 2).put(')');
+}
+
+FieldChars &FieldChars::microseconds(qint64 ticks)
+{
+    // The magnitude in unsigned arithmetic, so that the most negative count
+    // has one too.
+    const bool negative = ticks < 0;
+    const quint64 magnitude = negative ? 0 - quint64(ticks) : quint64(ticks);
+    if (negative)
+        put('-');
+    return decimal(magnitude / 4, 1).put('.').decimal(magnitude % 4 * 25, 2);
+}
+
 QString hex16Text(quint16 value)
 {
     return hexText(value, 4);
@@ -112,19 +145,7 @@ QString zeroPaddedText(quint64 value, int digits)
 
 QString commandWordFieldsText(quint16 commandWord)
 {
-    const gost::CommandWord cw(commandWord);
-    QString text;
-    text.reserve(13);
-    text += QLatin1Char('(');
-    text += dec2Text(quint16(cw.address()));
-    text += QLatin1Char('-');
-    text += QLatin1Char(cw.transmit() ? '1' : '0');
-    text += QLatin1Char('-');
-    text += dec2Text(quint16(cw.subaddress()));
-    text += QLatin1Char('-');
-    text += dec2Text(quint16(cw.count_field()));
-    text += QLatin1Char(')');
-    return text;
+    return FieldChars().commandFields(commandWord).text();
 }
 
 QString formatNameText(gost::MessageFormat format)
@@ -137,18 +158,7 @@ QString formatNameText(gost::MessageFormat format)
 
 QString microsecondsText(qint64 ticks)
 {
-    // The magnitude in unsigned arithmetic, so that the most negative count
-    // has one too.
-    const bool negative = ticks < 0;
-    const quint64 magnitude = negative ? 0 - quint64(ticks) : quint64(ticks);
-    QString text;
-    text.reserve(24);
-    if (negative)
-        text += QLatin1Char('-');
-    text += decimalText(magnitude / 4, 1);
-    text += QLatin1Char('.');
-    text += decimalText(magnitude % 4 * 25, 2);
-    return text;
+    return FieldChars().microseconds(ticks).text();
 }
 
 QString busLetterText(bool busB)

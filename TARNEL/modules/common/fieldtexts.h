@@ -4,13 +4,37 @@
 // and the monitor's trace text both lay out in their columns.  The two roles
 // never call each other, so these live apart from both.
 //
-// Every function returns a new string and may be called from any thread.
+// Every function returns a new string and may be called from any thread;
+// FieldChars writes the same texts without one.
 
 #include "gost_formats.h"
 #include "mode_codes.h"
 
 #include <QString>
 #include <QtGlobal>
+
+// The same texts of numbers and fields put together in a small buffer of
+// its own, for a caller that appends many of them to a longer text (an
+// export) and would otherwise pay an allocation for each.  The text is valid
+// while the object lives; it holds up to 48 characters.
+class FieldChars
+{
+public:
+    // `digits` hexadecimal digits (at most 8), upper case, zero-padded.
+    FieldChars &hex(quint32 value, int digits);
+    // At least minDigits decimal digits (at most 20), zero-padded.
+    FieldChars &decimal(quint64 value, int minDigits);
+    FieldChars &put(char c);
+    // As commandWordFieldsText and microsecondsText.
+    FieldChars &commandFields(quint16 commandWord);
+    FieldChars &microseconds(qint64 ticks);
+
+    QLatin1String text() const { return QLatin1String(chars_, size_); }
+
+private:
+    char chars_[48];
+    int size_ = 0;
+};
 
 // Four hexadecimal digits, upper case, zero-padded.
 QString hex16Text(quint16 value);

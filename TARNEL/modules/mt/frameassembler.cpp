@@ -93,7 +93,13 @@ void FrameAssembler::feed(const FifoEntry *entries, quint32 count)
 void FrameAssembler::distribute(const WordRecord *records, quint32 count)
 {
     for (WordBuffer &b : buses_) {
-        if (quint64(b.count) + count >= BUFFER_RECORDS)
+        // An emptied buffer starts again from its front, where its pages are
+        // already mapped and warm: filled front to back, a fresh recording
+        // would fault in a new page every 512 records until the buffer first
+        // filled.
+        if (!b.pending())
+            b.count = b.first = 0;
+        else if (quint64(b.count) + count >= BUFFER_RECORDS)
             b.compact();
     }
     for (const WordBuffer &b : buses_) {

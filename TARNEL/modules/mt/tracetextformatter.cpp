@@ -125,13 +125,15 @@ const QString &colonText()
     return text;
 }
 
-QString pauseText(qint64 ticks)
+// The pause line's text, in one string kept for the thread (an export
+// writes two for every message): valid until the next call.
+const QString &pauseText(qint64 ticks)
 {
     const Texts &t = texts();
-    QString text;
-    text.reserve(32);
+    thread_local QString text;
+    text.resize(0);
     text += t.pausePrefix;
-    text += microsecondsText(ticks);
+    text += FieldChars().microseconds(ticks).text();
     text += t.pauseSuffix;
     return text;
 }
@@ -231,7 +233,7 @@ void TraceTextFormatter::buildMessageText(TextBuilder &out, quint64 number, cons
     const MessageSegment &command = message.segments[0];
 
     // Head: number, time, and the date (message 0) or the pause.
-    out.append(zeroPaddedText(number, 4));
+    out.append(FieldChars().decimal(number, 4).text());
     out.padTo(kNoteColumn, true);
     out.append(formatTraceTime(message.start));
     out.append(colonText());
@@ -276,10 +278,10 @@ void TraceTextFormatter::buildMessageText(TextBuilder &out, quint64 number, cons
     for (unsigned i = first; i < end && hasCommandSync(words[i]); ++i, ++commands) {
         out.padTo(kWordColumn, true);
         out.setColor(wordColour(message, i));
-        out.append(hex16Text(words[i].busWord()));
+        out.append(FieldChars().hex(words[i].busWord(), 4).text());
         out.resetColor();
         out.appendSpace();
-        out.append(commandWordFieldsText(words[i].busWord()));
+        out.append(FieldChars().commandFields(words[i].busWord()).text());
         out.newLine(0);
     }
 
@@ -350,7 +352,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     if (hasCommandSync(words[first])) {
         const quint16 status = words[first].busWord();
         out.setColor(wordColour(message, first));
-        out.append(hex16Text(status));
+        out.append(FieldChars().hex(status, 4).text());
         out.resetColor();
         out.appendSpace();
         const bool alert = statusWordAlert(status);
@@ -414,7 +416,7 @@ void TraceTextFormatter::appendWordRows(TextBuilder &out, const DecodedMessage &
             out.setColor(*colour);
             current = colour;
         }
-        out.append(hex16Text(words[first + k].busWord()));
+        out.append(FieldChars().hex(words[first + k].busWord(), 4).text());
     }
     out.resetColor();
     out.newLine(0);

@@ -57,6 +57,13 @@ public:
         pending_ += bytes;
         return pending_.size() < PIECE || flush();
     }
+    // Writes the text in Windows-1251, encoded straight into the pending
+    // bytes.
+    bool writeText(const QString &text)
+    {
+        appendCp1251(text, pending_);
+        return pending_.size() < PIECE || flush();
+    }
     bool flush()
     {
         if (failed_)
@@ -244,6 +251,8 @@ bool Tracewin::exportAsText(const QString &target, bool html)
 
     MessageSummary previous;
     DecodedMessage decoded;
+    // One word buffer for every message: a message has at most 255 words.
+    std::unique_ptr<WordRecord[]> words(new (std::nothrow) WordRecord[TraceIndexRecord::MAX_WORDS]);
     for (quint64 i = 0; i < traceFile->messageCount(); ++i) {
         TraceIndexRecord record;
         if (!reader.indexRecord(i, record)) {
@@ -251,7 +260,6 @@ bool Tracewin::exportAsText(const QString &target, bool html)
             break;
         }
         const quint32 count = record.word_count;
-        std::unique_ptr<WordRecord[]> words(new (std::nothrow) WordRecord[count ? count : 1]);
         const WordRecord *read = nullptr;
         bool memory = bool(words);
         if (memory && count) {
@@ -282,7 +290,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         quint32 used = 0;
         decodeMessage(reader.settings(), decoded, used, words.get(), count, record.startTime(), before);
         texts.buildMessageText(builder, i, decoded, words.get(), before);
-        if (!writer.write(toCp1251(builder.text()))) {
+        if (!writer.writeText(builder.text())) {
             zor::core::showFileWriteFailure(this, target);
             writeReported = true;
             break;
@@ -302,7 +310,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     } else {
         builder.clear();
         builder.newLine(0);
-        writer.write(toCp1251(builder.text()));
+        writer.writeText(builder.text());
     }
     const bool written = writer.flush();
     out.close();

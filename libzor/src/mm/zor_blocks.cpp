@@ -54,26 +54,33 @@ void retire(zor_session *session, zor_chunk *c)
 // and both sizes.  Every other free block was already merged with its
 // neighbours (allocation only shrinks or removes free blocks), so looking at
 // the two list neighbours gives what a walk over all free blocks from the
-// front would.  Returns the surviving block.
-zor_chunk *merge_neighbours(zor_pool *pool, zor_chunk *freed)
+// front would.  The pool's index follows every step: a block leaves it while
+// still linked and before its address or size changes.
+void merge_neighbours(zor_pool *pool, zor_chunk *freed)
 {
+    zor_free_index &index = pool->free_blocks;
     zor_chunk *const head = &pool->head;
+    index.add(freed);
     zor_chunk *p = freed->prev;
     if (p != head && !p->used && p->address + p->size == freed->address) {
+        index.remove(p);
+        unlink(p);
+        index.remove(freed);
         freed->address = p->address;
         freed->size += p->size;
-        unlink(p);
+        index.add(freed);
         delete p;
     }
     zor_chunk *n = freed->next;
     if (n != head && !n->used && freed->address + freed->size == n->address) {
+        index.remove(freed);
+        unlink(freed);
+        index.remove(n);
         n->address = freed->address;
         n->size += freed->size;
-        unlink(freed);
+        index.add(n);
         delete freed;
-        return n;
     }
-    return freed;
 }
 
 // The block's pool when it is a used block of one, else null.
@@ -104,24 +111,28 @@ ViStatus zor_block_alloc(zor_session *session, ViUInt32 mmid, ViUInt32 size, zor
 
     std::unique_lock<std::shared_mutex> exclusive(session->lock);
     zor_chunk *const head = &pool->head;
-    for (zor_chunk *c = head->next; c != head && !c->used; c = c->next) {
-        if (c->size < size)
-            continue;
-        zor_chunk *block = new_chunk(pool, true, c->address, size);
-        if (block == nullptr)
-            return -1;
-        c->address += size;
-        c->size -= size;
-        if (c->size == 0) {
-            unlink(c);
-            delete c;
-        }
-        insert_after(head->prev, block);
-        *out = block;
-        return 0;
+    // The lowest free block that is large enough, as a walk through the free
+    // blocks from the front would find it.
+    zor_chunk *c = pool->free_blocks.first_fit(size);
+    if (c == nullptr) {
+        std::printf("gonna crash\n");
+        return -1;
     }
-    std::printf("gonna crash\n");
-    return -1;
+    zor_chunk *block = new_chunk(pool, true, c->address, size);
+    if (block == nullptr)
+        return -1;
+    pool->free_blocks.remove(c);
+    c->address += size;
+    c->size -= size;
+    if (c->size == 0) {
+        unlink(c);
+        delete c;
+    } else {
+        pool->free_blocks.add(c);
+    }
+    insert_after(head->prev, block);
+    *out = block;
+    return 0;
 }
 
 ViStatus zor_block_free(zor_chunk *block)
@@ -150,15 +161,11 @@ ViStatus zor_block_free(zor_chunk *block)
     unlink(block);
     retire(session, block);
 
-    // To the front, then forward past the free blocks with lower addresses,
-    // so that the free blocks stay in ascending address order.
-    zor_chunk *const head = &pool->head;
-    insert_after(head, freed);
-    while (freed->next != head && !freed->next->used && freed->next->address < freed->address) {
-        zor_chunk *n = freed->next;
-        unlink(freed);
-        insert_after(n, freed);
-    }
+    // Behind the free block with the next lower address (at the front when
+    // there is none), so that the free blocks stay in ascending address
+    // order.
+    zor_chunk *const lower = pool->free_blocks.before(freed->address);
+    insert_after(lower != nullptr ? lower : &pool->head, freed);
     merge_neighbours(pool, freed);
     return 0;
 }
@@ -190,6 +197,8 @@ ViStatus zor_block_free_all(zor_session *session, ViUInt32 mask)
         }
         head->next = head->prev = head;
         insert_after(head, whole);
+        pool->free_blocks.clear();
+        pool->free_blocks.add(whole);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <vector>
 
 // A block of module memory.  Used blocks are the handles zor_block_alloc
 // gives out; free blocks belong to the pool alone.  A freed handle leaves
@@ -27,6 +28,53 @@ struct zor_chunk
     zor_chunk *prev = nullptr;
     // Read without the lock by zor_block_free to find the session to lock.
     std::atomic<zor_pool *> pool{nullptr};
+};
+
+// The free blocks of one pool, found without walking the list: first fit
+// and the place of a freed block in address order cost a descent of a tree
+// and a few list steps however fragmented the pool is.  The pool is cut into
+// buckets of kBucketWords words; a free block belongs to the bucket of its
+// address.  A bucket knows its lowest free block (the rest of its free blocks
+// follow it in the list, which keeps them in address order) and a tree over
+// the buckets keeps the largest free size under every node.  Free blocks
+// never touch (they are merged), so a bucket holds at most kBucketWords / 2
+// of them.  Everything is allocated with the pool: allocating and freeing
+// blocks allocate nothing here.  The chunks are the pool's list elements;
+// a block is added once it is linked in the list at its place and removed
+// while it is still linked there.
+class zor_free_index
+{
+public:
+    static constexpr ViUInt32 kBucketWords = 32;
+
+    // Sizes the index for a pool of `size` words from `base`, with no free
+    // block; throws std::bad_alloc.
+    void reset(const zor_chunk *head, ViUInt32 base, ViUInt32 size);
+    // Forgets every free block.
+    void clear();
+    void add(zor_chunk *block);
+    void remove(zor_chunk *block);
+    // The free block of lowest address with at least `size` words, or null:
+    // what a walk over the free blocks from the front of the list finds.
+    zor_chunk *first_fit(ViUInt32 size) const;
+    // The free block of highest address below `address`, or null.
+    zor_chunk *before(ViUInt32 address) const;
+
+private:
+    ViUInt32 bucket_of(ViUInt32 address) const { return (address - base_) / kBucketWords; }
+    bool in_bucket(const zor_chunk *c, ViUInt32 bucket) const
+    {
+        return c != head_ && !c->used && bucket_of(c->address) == bucket;
+    }
+    // Works out a bucket's largest free size again, leaving `gone` out.
+    void refresh(ViUInt32 bucket, const zor_chunk *gone);
+
+    const zor_chunk *head_ = nullptr;
+    ViUInt32 base_ = 0;
+    ViUInt32 leaves_ = 1;
+    // tree_[1] is the root, the leaves (one per bucket) are tree_[leaves_ ..].
+    std::vector<ViUInt32> tree_;
+    std::vector<zor_chunk *> lowest_; // per bucket, null when it has none
 };
 
 // One data pool: a circular doubly linked list behind a sentinel head that
@@ -44,6 +92,7 @@ struct zor_pool
     zor_session *session = nullptr;
     ViUInt32 size = 0;
     zor_chunk head;
+    zor_free_index free_blocks; // the free blocks of the list above
 };
 
 struct zor_session

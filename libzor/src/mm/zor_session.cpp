@@ -21,6 +21,8 @@ std::unique_ptr<zor_pool> make_pool(zor_session *session, ViUInt32 base, ViUInt3
     all->pool.store(pool.get());
     all->next = all->prev = &pool->head;
     pool->head.next = pool->head.prev = all;
+    pool->free_blocks.reset(&pool->head, base, size);
+    pool->free_blocks.add(all);
     return pool;
 }
 
@@ -49,6 +51,7 @@ void clear_pool(zor_pool *pool)
         c = next;
     }
     pool->head.next = pool->head.prev = &pool->head;
+    pool->free_blocks.clear();
 }
 
 } // namespace zormm
