@@ -7,6 +7,7 @@
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
+#include "fifo_watchdog.h"
 #include "frame_export_rig.h"
 #include "framemodel.h"
 #include "modal_answerer.h"
@@ -287,6 +288,45 @@ private slots:
         QVERIFY(QFileInfo(path(QStringLiteral("d.txt"))).isDir());
         QCOMPARE(filesIn(path(QStringLiteral("d.txt"))), QStringList());
         QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("conf"), QStringLiteral("d.txt")}));
+    }
+
+    // A named pipe would hold the window in open() until a reader came; a
+    // socket cannot be written as a file: refused at once with the open
+    // failure's box, the node left as it was and nothing else written.
+    void pipeOrSocketIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a named pipe, as text") << "p.txt";
+        QTest::newRow("a named pipe, as a web page") << "p.html";
+        QTest::newRow("a socket") << "s.txt";
+    }
+    void pipeOrSocketIsRefused()
+    {
+        QFETCH(QString, name);
+        open(threeMessageFrame());
+        QSettings().setValue(kKey, confDir());
+        const QString target = path(name);
+        std::unique_ptr<zor::test::SocketNode> socket;
+        if (name.startsWith(QLatin1Char('p')))
+            QVERIFY(zor::test::makeFifo(target));
+        else
+            QVERIFY((socket = std::make_unique<zor::test::SocketNode>(target))->ok());
+        answerer->answerNextWith(typeFileName(target));
+        answerer->answerNext(QMessageBox::Ok);
+        zor::test::FifoWatchdog watchdog({target});
+        window->exportFrame();
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
+
+        QCOMPARE(answerer->records().size(), 2);
+        const zor::test::ModalRecord &box = answerer->records().at(1);
+        QCOMPARE(box.title, QStringLiteral("Отказ"));
+        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.parent.data(), static_cast<QWidget *>(window));
+        QCOMPARE(storedPath(), confDir());
+        QCOMPARE(zor::test::isFifo(target), socket == nullptr);
+        QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("conf"), name}));
     }
 
     // A device that takes nothing: Qt's buffer hides the failure until the

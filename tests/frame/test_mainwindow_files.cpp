@@ -7,6 +7,7 @@
 #include "SDWindow.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
+#include "fifo_watchdog.h"
 #include "mainwindow.h"
 #include "mainwindow_rig.h"
 #include "mainwindowform.h"
@@ -424,14 +425,29 @@ void TestMainWindowFiles::extensionAppendedOnSaveOnly()
 void TestMainWindowFiles::failuresKeepEverything_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("new into a folder") << "new";
-    QTest::newRow("open a broken file") << "open";
-    QTest::newRow("save as into a folder") << "saveAs";
+    // A node made at the chosen path: a named pipe would hang the window in
+    // open() until another process took its other end.
+    QTest::addColumn<QString>("node");
+    QTest::newRow("new into a folder") << "new"
+                                       << "";
+    QTest::newRow("open a broken file") << "open"
+                                        << "";
+    QTest::newRow("save as into a folder") << "saveAs"
+                                           << "";
+    QTest::newRow("new onto a pipe") << "new"
+                                     << "pipe";
+    QTest::newRow("open a pipe") << "open"
+                                 << "pipe";
+    QTest::newRow("save as onto a pipe") << "saveAs"
+                                         << "pipe";
+    QTest::newRow("open a folder") << "open"
+                                   << "folder";
 }
 
 void TestMainWindowFiles::failuresKeepEverything()
 {
     QFETCH(QString, command);
+    QFETCH(QString, node);
     addTerminal(5);
     addTerminal(3);
     build();
@@ -449,20 +465,32 @@ void TestMainWindowFiles::failuresKeepEverything()
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("<ZOR_CONFIG><rt");
     }
+    if (!node.isEmpty()) {
+        chosen = path("node.zorcfg");
+        QVERIFY(node == QLatin1String("pipe") ? zor::test::makeFifo(chosen) : QDir().mkpath(chosen));
+    }
     zor::test::ModalAnswerer answerer;
     answerer.answerNextWith(chooseFile(chosen));
     answerer.answerNext(QMessageBox::Ok);
+    zor::test::FifoWatchdog watchdog({chosen});
     if (command == QLatin1String("new"))
         window->new_();
     else if (command == QLatin1String("open"))
         window->open();
     else
         window->saveAs();
+    watchdog.stop();
+    QVERIFY(!watchdog.fired());
 
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
+    if (!node.isEmpty()) {
+        QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen);
+        QCOMPARE(zor::test::isFifo(chosen), node == QLatin1String("pipe"));
+        QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
+    }
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(sessionFile(), start);
     QCOMPARE(readFile(start), bytes);

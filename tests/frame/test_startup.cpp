@@ -3,6 +3,8 @@
 // selection, opening the module, finding, creating and loading the
 // configuration file, the display name, the exit codes and the boxes.
 #include "child_records.h"
+#include "fifo_watchdog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -258,6 +260,8 @@ private slots:
                           "</sequence></rt></ZOR_CONFIG>")
             << load << QStringLiteral("RT_Number");
         QTest::newRow("a directory") << "directory" << QByteArray() << load << utf8("Не могу открыть файл");
+        // Opening it would wait for a writer: the program would hang at start.
+        QTest::newRow("a named pipe") << "pipe" << QByteArray() << load << utf8("Не могу открыть файл");
     }
 
     void badFileIsRefused()
@@ -273,12 +277,18 @@ private slots:
         } else if (kind == QLatin1String("directory")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(QDir().mkpath(file));
+        } else if (kind == QLatin1String("pipe")) {
+            file = start.path(QStringLiteral("a.zorcfg"));
+            QVERIFY(zor::test::makeFifo(file));
         } else {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(writeFile(file, content));
         }
         start.setSetting(configFileKey(0, 5), file);
+        zor::test::FifoWatchdog watchdog({file});
         const Run r = start.run(kOk);
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.modals.size(), 2);
         const QString text = r.modals.at(1).value(2);
@@ -291,6 +301,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(QFileInfo(file).path()));
         else if (kind == QLatin1String("directory"))
             QVERIFY(QFileInfo(file).isDir());
+        else if (kind == QLatin1String("pipe"))
+            QVERIFY(zor::test::isFifo(file));
         else
             QCOMPARE(readFile(file), content);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));

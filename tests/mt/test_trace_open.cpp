@@ -1,9 +1,13 @@
-// Opening trace files: what is refused, how a recording's side index is
+// Opening trace files: what is refused (broken files, and nodes that are no
+// files), how a recording's side index is
 // counted, and reads at and past the edges.
+#include "fifo_watchdog.h"
 #include "golden_trace.h"
 #include "trace_test_util.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,6 +99,62 @@ TEST_F(TraceOpen, RefusesAMissingFile)
     TraceFile file;
     EXPECT_FALSE(file.open(dir.filePath("absent.zort")));
     EXPECT_EQ(file.state(), TraceFile::State::Closed);
+}
+
+// A pipe, a socket, a device or a folder in place of the trace or of its
+// side index would hold the thread in open() or read(): refused at once,
+// whether opened for reading or made for a recording; nothing is created,
+// and every node stays as it was.
+TEST_F(TraceOpen, RefusesNodesThatAreNoFiles)
+{
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_TRUE(zor::test::makeFifo(pipe));
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString socketPath = dir.filePath("socket");
+    zor::test::SocketNode socket(socketPath);
+    ASSERT_TRUE(socket.ok());
+    struct Case
+    {
+        const char *name;
+        QString data;  // what the trace's own name points to
+        QString index; // what its side index's name points to, or none
+    };
+    const Case cases[] = {
+        {"trace a pipe", pipe, QString()},          {"trace a socket", socketPath, QString()},
+        {"trace a folder", folder, QString()},      {"trace a device", QStringLiteral("/dev/zero"), QString()},
+        {"side index a pipe", QString(), pipe},     {"side index a socket", QString(), socketPath},
+        {"side index a folder", QString(), folder}, {"side index a device", QString(), QStringLiteral("/dev/zero")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString trace = dir.filePath(QStringLiteral("t%1.zort").arg(++n));
+        if (c.data.isEmpty())
+            ASSERT_TRUE(writeFile(trace, RECORDED));
+        else
+            ASSERT_TRUE(QFile::link(c.data, trace));
+        if (!c.index.isEmpty())
+            ASSERT_TRUE(QFile::link(c.index, trace + ".index"));
+        const QByteArray before = c.data.isEmpty() ? RECORDED : QByteArray();
+        zor::test::FifoWatchdog watchdog({pipe});
+        TraceFile file;
+        EXPECT_FALSE(file.open(trace));
+        EXPECT_EQ(file.state(), TraceFile::State::Closed);
+        EXPECT_EQ(file.messageCount(), 0u);
+        EXPECT_FALSE(file.create(trace));
+        EXPECT_EQ(file.state(), TraceFile::State::Closed);
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.fired());
+        if (c.data.isEmpty())
+            EXPECT_EQ(readFile(trace), before);
+        else
+            EXPECT_EQ(QFileInfo(trace).symLinkTarget(), c.data);
+        if (c.index.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(trace + ".index"));
+    }
+    EXPECT_TRUE(zor::test::isFifo(pipe));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST_F(TraceOpen, AcceptsAnEmptyIndexAtTheEnd)

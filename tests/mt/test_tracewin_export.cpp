@@ -4,6 +4,7 @@
 // opens and the writes, the remembered folder and Cyrillic paths.
 
 #include "devicesession.h"
+#include "fifo_watchdog.h"
 #include "filtercontext.h"
 #include "modal_answerer.h"
 #include "textbuilder.h"
@@ -376,6 +377,70 @@ private slots:
         QCOMPARE(readFile(source), before);
         QCOMPARE(readFile(index), indexBefore);
         QCOMPARE(QFile::exists(index), !merge);
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QCOMPARE(file->messageCount(), quint64(9));
+    }
+
+    // A target that would hold the window in open() (a pipe waits for a
+    // reader), or that is no file where a trace is written to be read again:
+    // refused at once with the usual box, before the trace is merged for the
+    // copy; the node stays as it was.
+    void nodeTarget_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("node");
+        QTest::newRow(".zort onto a pipe") << "x.zort"
+                                           << "pipe";
+        QTest::newRow(".txt onto a pipe") << "x.txt"
+                                          << "pipe";
+        QTest::newRow(".html onto a pipe") << "x.html"
+                                           << "pipe";
+        QTest::newRow(".zort onto a socket") << "x.zort"
+                                             << "socket";
+        QTest::newRow(".txt onto a socket") << "x.txt"
+                                            << "socket";
+        QTest::newRow(".zort onto a device") << "x.zort"
+                                             << "device";
+    }
+    void nodeTarget()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, node);
+        const QString source = fresh(QStringLiteral("rec.zortrc"));
+        const QString index = source + QStringLiteral(".index");
+        auto file = openAt(source, busMessages(9, {1}), false);
+        QVERIFY(file);
+        const QByteArray before = readFile(source);
+        const QByteArray indexBefore = readFile(index);
+        const QString target = QFileInfo(source).absolutePath() + QLatin1Char('/') + name;
+        std::unique_ptr<zor::test::SocketNode> socket;
+        if (node == QLatin1String("pipe"))
+            QVERIFY(zor::test::makeFifo(target));
+        else if (node == QLatin1String("socket"))
+            QVERIFY((socket = std::make_unique<zor::test::SocketNode>(target))->ok());
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        zor::test::FifoWatchdog watchdog({target});
+        exportAs(w, answerer, target, {QMessageBox::Ok});
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
+        QCOMPARE(answerer.pending(), 0);
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        const bool trace = name.endsWith(QLatin1String(".zort"));
+        QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
+        QCOMPARE(shown[0].text, trace ? QStringLiteral("Ошибка записи в файл\n") + target
+                                      : QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(shown[0].parent.data(), &w);
+        QCOMPARE(zor::test::isFifo(target), node == QLatin1String("pipe"));
+        if (node == QLatin1String("device"))
+            QCOMPARE(QFileInfo(target).symLinkTarget(), QStringLiteral("/dev/null"));
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(readFile(index), indexBefore);
         QCOMPARE(file->state(), TraceFile::State::Reading);
         QCOMPARE(file->messageCount(), quint64(9));
     }

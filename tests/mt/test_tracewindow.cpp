@@ -1,7 +1,8 @@
 // Saved-trace windows opened through the main window on the simulated
 // module: what each kind of file gives (box, title, icon, tree row, file
 // name), the monitor's own recording refused by any name, the same path
-// twice, the close box, the close-trace command freeing the file, an
+// twice, nodes that are no file (a pipe, a socket, a folder, a device)
+// refused at once, the close box, the close-trace command freeing the file, an
 // unlisted window's destruction, and the main window destroyed with traces
 // open (run under the address sanitizer too).
 #include "mt_window_rig.h"
@@ -10,6 +11,7 @@
 #include "deviceactionblock.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
+#include "fifo_watchdog.h"
 #include "mainwindow_rig.h"
 #include "modal_answerer.h"
 #include "mtcontrol.h"
@@ -20,9 +22,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 using namespace mtwindowtest;
 using zor::gui::DeviceTreeModel;
@@ -38,6 +43,12 @@ enum class Kind {
     RecordingIdleLink,
     Recording,
     RecordingLink,
+    // Nodes that would hold the window in open() or read(): refused at once.
+    Pipe,
+    PipeSideFile,
+    Socket,
+    Folder,
+    Device,
 };
 
 bool writeNumbered(const QString &path, int count, bool merge)
@@ -94,6 +105,11 @@ private slots:
         QTest::newRow("recording, idle, by a link") << int(Kind::RecordingIdleLink) << false;
         QTest::newRow("recording") << int(Kind::Recording) << false;
         QTest::newRow("recording, by a link") << int(Kind::RecordingLink) << false;
+        QTest::newRow("a named pipe") << int(Kind::Pipe) << false;
+        QTest::newRow("side file a named pipe") << int(Kind::PipeSideFile) << false;
+        QTest::newRow("a socket") << int(Kind::Socket) << false;
+        QTest::newRow("a folder") << int(Kind::Folder) << false;
+        QTest::newRow("a device") << int(Kind::Device) << false;
     }
     void files()
     {
@@ -103,7 +119,27 @@ private slots:
         MtControl *control = rig.mtControl();
         QDir().mkpath(rig.path(QStringLiteral("traces")));
         QString path = rig.path(QStringLiteral("traces/run 1.zort"));
+        const QString side = path + QStringLiteral(".index");
+        std::unique_ptr<zor::test::SocketNode> socket;
         switch (k) {
+        case Kind::Pipe:
+            QVERIFY(zor::test::makeFifo(path));
+            break;
+        case Kind::PipeSideFile:
+            QVERIFY(writeNumbered(path, 5, false));
+            QVERIFY(QFile::remove(side));
+            QVERIFY(zor::test::makeFifo(side));
+            break;
+        case Kind::Socket:
+            socket = std::make_unique<zor::test::SocketNode>(path);
+            QVERIFY(socket->ok());
+            break;
+        case Kind::Folder:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case Kind::Device:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            break;
         case Kind::Merged:
             QVERIFY(writeNumbered(path, 5, true));
             QVERIFY(!QFile::exists(path + QStringLiteral(".index")));
@@ -148,9 +184,18 @@ private slots:
         answerer->answerNextWith(mainwindow_test::chooseFile(path));
         if (!opens)
             answerer->answerNext(QMessageBox::Ok);
+        zor::test::FifoWatchdog watchdog({path, side});
         rig.form().acShowTrace->trigger();
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
         QCOMPARE(answerer->records().size(), opens ? 1 : 2);
         QCOMPARE(answerer->unexpected(), 0);
+        QCOMPARE(zor::test::isFifo(path), k == Kind::Pipe);
+        QCOMPARE(zor::test::isFifo(side), k == Kind::PipeSideFile);
+        if (k == Kind::Folder)
+            QVERIFY(QDir(path).isEmpty());
+        if (k == Kind::Device)
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
 
         const QList<QMdiSubWindow *> subs = rig.form().mdiArea->subWindowList();
         TraceWindow *window = nullptr;

@@ -1,8 +1,10 @@
 // The terminal dump: its file name, sections and rows from the memory
 // manager's copy of module memory, ranges cut at the end of the copy, a
-// folder that cannot take the file; and the dialog that asks for the range.
+// folder that cannot take the file, a named pipe in the file's place; and
+// the dialog that asks for the range.
 #include "devicesession.h"
 #include "dlgdumprange.h"
+#include "fifo_watchdog.h"
 #include "modal_answerer.h"
 #include "rt_rig.h"
 #include "SDWindow.h"
@@ -54,6 +56,7 @@ private slots:
     void rangeBeyondTheCopy();
     void startAboveEnd();
     void folderThatCannotTakeTheFile();
+    void pipeInPlaceOfTheFile();
 
     void dialogOpensForTheCurrentTerminal();
     void dialogShowsTheRangeWhenUnchecked();
@@ -250,6 +253,45 @@ void TestRtDump::folderThatCannotTakeTheFile()
     // The terminal window handed itself to the control.
     QCOMPARE(answerer.records().at(0).parent.data(), static_cast<QWidget *>(control->config()->equip()->window()));
     QVERIFY(QDir::setCurrent(folder_.path()));
+}
+
+// A named pipe under the dump's name (one for every second the dump may
+// run in) would hold the window in the opening until some process read it:
+// refused at once, the box naming the reason; the pipe stays.
+void TestRtDump::pipeInPlaceOfTheFile()
+{
+    RtControl *control = createControl(addTerminal(5));
+    QWidget window;
+    control->setWindow(&window);
+    QStringList pipes;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -1; s <= 60; ++s) {
+        QString stamp = now.addSecs(s).toString(Qt::ISODate);
+        stamp.replace(QLatin1Char(':'), QLatin1Char('_'));
+        pipes << QStringLiteral("zordump-") + stamp + QStringLiteral(".txt");
+        QVERIFY(zor::test::makeFifo(pipes.last()));
+    }
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNext(QMessageBox::Ok);
+    {
+        zor::test::FifoWatchdog watchdog(pipes);
+        control->dump(0x480000, 0x480007, true);
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
+    }
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, QStringLiteral("Error"));
+    const QString text = answerer.records().at(0).text;
+    QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create dump file zordump-\\d{4}-\\d\\d-\\d\\dT\\d\\d_\\d\\d_"
+                                               "\\d\\d\\.txt: Это именованный канал, а не файл$"))
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QCOMPARE(answerer.records().at(0).parent.data(), &window);
+    QVERIFY(window.isEnabled());
+    for (const QString &pipe : pipes)
+        QVERIFY2(zor::test::isFifo(pipe), qPrintable(pipe));
+    QVERIFY(dumpFiles().isEmpty());
 }
 
 void TestRtDump::dialogOpensForTheCurrentTerminal()

@@ -4,6 +4,7 @@
 // long runs with progress and Cancel, file write errors, failed fill writes.
 #include "look_check.h"
 #include "dumpdlg.h"
+#include "fifo_watchdog.h"
 #include "file_size_limit.h"
 #include "journal_access.h"
 #include "kd4device.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <memory>
 
 using namespace viewertest;
 using zor::test::ModalAnswerer;
@@ -106,6 +109,8 @@ private slots:
     void dumpFiles();
     void cancelledFileDialogWritesNothing();
     void fileThatCannotBeOpened();
+    void pipeOrSocketIsRefused_data();
+    void pipeOrSocketIsRefused();
     void fillWritesExactlyItsRange_data();
     void fillWritesExactlyItsRange();
     void cancelWritesNothing();
@@ -322,6 +327,47 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().at(2).text, QString::fromUtf8("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
+}
+
+void TestDumpDlg::pipeOrSocketIsRefused_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a socket") << "socket";
+}
+
+// Opening a named pipe for writing waits for a reader: the dialog would
+// hang.  Refused at once like a file that cannot be opened, before a word
+// is read; the node stays.
+void TestDumpDlg::pipeOrSocketIsRefused()
+{
+    QFETCH(QString, node);
+    const QString folder = dir_.filePath(QStringLiteral("refused-") + node);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/dump.txt");
+    std::unique_ptr<zor::test::SocketNode> socket;
+    if (node == QLatin1String("pipe"))
+        QVERIFY(zor::test::makeFifo(path));
+    else
+        QVERIFY((socket = std::make_unique<zor::test::SocketNode>(path))->ok());
+    DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
+    ModalAnswerer answerer;
+    answerer.answerNextWith(fillIn(QString(), QString()));
+    answerer.answerNextWith(chooseFile(path));
+    answerer.answerNext(QMessageBox::Ok);
+    zor::test::FifoWatchdog watchdog({path});
+    dialog.exec();
+    watchdog.stop();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.records().at(2).title, kErrorTitle);
+    QCOMPARE(answerer.records().at(2).text, QString::fromUtf8("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
+    QVERIFY(memoryAccesses().empty());
+    QCOMPARE(zor::test::isFifo(path), socket == nullptr);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("dump.txt")});
 }
 
 void TestDumpDlg::fillWritesExactlyItsRange_data()

@@ -3,6 +3,7 @@
 #include "exceptions.h"
 #include "field.h"
 #include "metaobject.h"
+#include "openablepath.h"
 #include "qfileerror.h"
 #include "serializable.h"
 #include "types.h"
@@ -283,7 +284,12 @@ void DOMArchive::read_container(QDomElement element, const IContainerType *type,
 
 int DOMArchive::read_file(const std::string &path)
 {
-    QFile file(local_path(path));
+    const QString name = local_path(path);
+    // A pipe or device in place of the file would hold the thread in open()
+    // or read(): refused as a file that cannot be opened.
+    if (!zor::files::mayOpen(name, zor::files::Use::Read))
+        return refused_file(name);
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return file_error(&file, QFileDevice::OpenError);
     return parse(&file);
@@ -291,7 +297,13 @@ int DOMArchive::read_file(const std::string &path)
 
 int DOMArchive::write_file(const std::string &path)
 {
-    QSaveFile file(local_path(path));
+    const QString name = local_path(path);
+    // The file is read back later, so it must be a regular one: the save
+    // would otherwise put a file in place of a pipe, socket or device node.
+    // Refused as a file that cannot be opened; the node stays.
+    if (!zor::files::mayOpen(name, zor::files::Use::Read))
+        return refused_file(name);
+    QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return file_error(&file, QFileDevice::OpenError);
     qint64 count = 0;
@@ -368,6 +380,13 @@ int DOMArchive::write_to_device(QIODevice *device, qint64 *count)
     const QByteArray bytes = toByteArray(indent);
     *count = bytes.size();
     return device->write(bytes) == bytes.size() ? 0 : 2;
+}
+
+int DOMArchive::refused_file(const QString &name)
+{
+    if (throw_on_error)
+        throw utils::QFileError(QFileDevice::OpenError, name);
+    return QFileDevice::OpenError;
 }
 
 int DOMArchive::file_error(QFileDevice *device, int fallback)

@@ -67,6 +67,8 @@ private:
     int parse(QIODevice *device);
     int write_to_device(QIODevice *device, qint64 *count);
     int file_error(QFileDevice *device, int fallback);
+    // A path refused before opening: status 5, as a file that cannot be opened.
+    int refused_file(const QString &name);
 };
 
 // The place of one object in a DOMArchive, alive during its save or load.

@@ -1,5 +1,7 @@
 #include "wholefilewriter.h"
 
+#include "openablepath.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +15,12 @@ WholeFileWriter::~WholeFileWriter() = default;
 
 bool WholeFileWriter::open()
 {
+    file_.reset();
+    failed_ = false;
+    // Opening a pipe for writing waits for a reader: the thread would hang.
+    refusal_ = zor::files::openRefusal(fileName_, zor::files::Use::Write);
+    if (!refusal_.isEmpty())
+        return false;
     const QFileInfo info(fileName_);
     if (info.exists() && !info.isFile()) {
         file_ = std::make_unique<QFile>(fileName_);
@@ -59,6 +67,8 @@ bool WholeFileWriter::commit()
 
 QString WholeFileWriter::errorString() const
 {
+    if (!refusal_.isEmpty())
+        return refusal_;
     return file_ != nullptr ? file_->errorString() : QString();
 }
 

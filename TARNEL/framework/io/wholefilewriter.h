@@ -14,8 +14,10 @@ namespace qvo::io {
 // full disk may only show when the buffer goes out.  A regular file (or a
 // new one) is replaced only when everything was written, so a failed write
 // keeps the file that was there; where no temporary file can be made beside
-// it, it is written in place.  A device or a pipe is written directly:
-// there is nothing to keep, and replacing it would remove the node.
+// it, it is written in place.  A device is written directly: there is
+// nothing to keep, and replacing it would remove the node.  A named pipe or
+// a socket is refused before it is opened (opening a pipe waits for a
+// reader).
 //
 //     WholeFileWriter out(name);
 //     if (!out.open()) ...;          // nothing was written
@@ -32,7 +34,7 @@ public:
     WholeFileWriter &operator=(const WholeFileWriter &) = delete;
 
     // Overwrites an existing file (write-only); false when it cannot be
-    // opened or created.
+    // opened or created, or is refused (a pipe, a socket, a folder).
     bool open();
     // False once any write fell short; later writes are then skipped.
     bool write(const QByteArray &bytes);
@@ -40,12 +42,13 @@ public:
     // replaced file, if any, then stays as it was).
     bool commit();
 
-    // The system's reason for the last failure.
+    // The reason for the last failure: the refusal's, or the system's.
     QString errorString() const;
 
 private:
     QString fileName_;
     std::unique_ptr<QFileDevice> file_;
+    QString refusal_;
     bool failed_ = false;
 };
 

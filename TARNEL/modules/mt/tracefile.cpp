@@ -1,6 +1,7 @@
 #include "tracefile.h"
 
 #include "bytecopy.h"
+#include "openablepath.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -46,6 +47,15 @@ bool wordsInside(const TraceIndexRecord &r, quint64 size)
     return r.offset <= size && quint64(r.word_count) * WORD_RECORD <= size - r.offset;
 }
 
+// Both files of a trace are read, also while it is written, so each must be
+// a regular file (or not exist yet, when it is made): opening or reading a
+// pipe, a socket or a device in their place would hold the user-interface
+// thread.
+bool mayRead(const QString &path)
+{
+    return zor::files::mayOpen(path, zor::files::Use::Read);
+}
+
 } // namespace
 
 void TraceFile::AppendBuffer::put(const void *data, quint32 n)
@@ -84,6 +94,8 @@ bool TraceFile::create(const QString &path)
     closeLocked(false);
     header_ = TraceHeader();
 
+    if (!mayRead(path) || !mayRead(path + QStringLiteral(".index")))
+        return false;
     auto data = std::make_unique<QFile>(path);
     const TraceInfo info;
     if (!data->open(QIODevice::ReadWrite | QIODevice::Truncate | UNBUFFERED)
@@ -119,6 +131,8 @@ bool TraceFile::openLocked(const QString &path)
         return false;
     };
 
+    if (!mayRead(path))
+        return fail();
     data_ = std::make_unique<QFile>(path);
     if (!data_->open(QIODevice::ReadOnly | UNBUFFERED) || !readAll(*data_, &header_, sizeof header_)
         || !header_.hasMagic() || header_.version != TraceHeader::VERSION)
@@ -132,7 +146,10 @@ bool TraceFile::openLocked(const QString &path)
             return fail();
         index_ = data_.get();
     } else {
-        sideIndex_ = std::make_unique<QFile>(path + QStringLiteral(".index"));
+        const QString side = path + QStringLiteral(".index");
+        if (!mayRead(side))
+            return fail();
+        sideIndex_ = std::make_unique<QFile>(side);
         if (!sideIndex_->open(QIODevice::ReadOnly | UNBUFFERED))
             return fail();
         index_ = sideIndex_.get();
@@ -214,7 +231,8 @@ bool TraceFile::closeLocked(bool merge)
             data_->close();
             // ExistingOnly: a file removed meanwhile must not come back as an
             // empty one with an index and no data.
-            result = data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | UNBUFFERED) && mergeIndexLocked();
+            result = mayRead(data_->fileName())
+                     && data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | UNBUFFERED) && mergeIndexLocked();
         }
         const QString side = sideIndexPath();
         const bool removeSide = merge && result && sideIndex_;

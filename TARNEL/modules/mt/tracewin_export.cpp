@@ -11,6 +11,7 @@
 #include "filtercontext.h"
 #include "mtfilter.h"
 #include "mttexts.h"
+#include "openablepath.h"
 #include "progresswindow.h"
 #include "textbuilder.h"
 #include "tracefile.h"
@@ -110,6 +111,8 @@ bool wordsAllThere(const TraceFile &file)
 // complete copy.
 bool copyWhole(const QString &source, const QString &target)
 {
+    if (!zor::files::mayOpen(source, zor::files::Use::Read))
+        return false;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
@@ -174,8 +177,11 @@ bool Tracewin::isBoundFile(const QString &target) const
 void Tracewin::exportAsTraceFile(const QString &target)
 {
     const QString failure = fromCp1251(kTraceWriteError) + target;
-    // Exported onto itself, the trace would be removed or cut before it is read.
-    if (isBoundFile(target)) {
+    // Exported onto itself, the trace would be removed or cut before it is
+    // read.  The copy is a trace, read again like any other: a pipe, socket
+    // or device node in the target's place is refused before the trace is
+    // merged for the copy, not replaced by a file.
+    if (isBoundFile(target) || !zor::files::mayOpen(target, zor::files::Use::Read)) {
         QMessageBox::critical(this, fromCp1251(kErrorTitle), failure, QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
@@ -217,7 +223,9 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     if (!guard.admitted())
         return false;
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // Opening a pipe for writing waits for a reader: the thread would hang.
+    if (!zor::files::mayOpen(target, zor::files::Use::Write)
+        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         zor::core::showFileOpenFailure(this, target);
         return false;
     }

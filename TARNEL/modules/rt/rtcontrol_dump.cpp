@@ -3,14 +3,17 @@
 #include "rtcontrol.h"
 
 #include "devicesession.h"
+#include "openablepath.h"
 #include "rt_busy.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +69,16 @@ void RtControl::dump(std::uint32_t start, std::uint32_t end, bool overall)
         return;
     }
     const QString name = dumpFileName(rt(), overall);
-    std::FILE *file = std::fopen(QFile::encodeName(name).constData(), "w");
+    // A pipe of that name would hold the window in the opening until some
+    // process read it: refused, with the reason in place of the system's.
+    QString refusal;
+    const int fd = zor::files::openFile(name, O_WRONLY | O_CREAT | O_TRUNC, 0666, zor::files::Use::Write, &refusal);
+    std::FILE *file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
-        showRtError(window_, QStringLiteral("Cannot create dump file ") + name + QStringLiteral(": ")
-                                 + QString::fromLocal8Bit(std::strerror(errno)));
+        const QString reason = refusal.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : refusal;
+        if (fd >= 0)
+            ::close(fd);
+        showRtError(window_, QStringLiteral("Cannot create dump file ") + name + QStringLiteral(": ") + reason);
         return;
     }
     writeDump(file, start, end, overall);

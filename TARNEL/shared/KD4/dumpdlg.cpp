@@ -5,6 +5,7 @@
 #include "kd4device.h"
 #include "longrun.h"
 #include "memorydump.h"
+#include "openablepath.h"
 #include "ui_dumpdlg.h"
 
 #include <QFile>
@@ -110,9 +111,17 @@ void DumpDlg::process_dump()
     // A file is replaced only by a complete dump (or a cancelled one, which
     // keeps the whole lines written so far): a failed dump leaves the
     // previous file as it was.  Where no temporary file can be made beside
-    // it, the file is written directly.  A device or pipe is written
-    // directly too: there is nothing to keep, and replacing it would remove
-    // the device node.
+    // it, the file is written directly.  A device is written directly too:
+    // there is nothing to keep, and replacing it would remove the device
+    // node.  A pipe or socket is refused like a file that cannot be opened:
+    // opening a pipe waits for a reader, and the window would hang.
+    // "Ошибка открытия файла"
+    const QString openFailure = from_cp1251(
+        "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0");
+    if (!zor::files::mayOpen(name, zor::files::Use::Write)) {
+        showError(openFailure);
+        return;
+    }
     const QFileInfo info(name);
     std::unique_ptr<QFileDevice> file;
     if (info.exists() && !info.isFile()) {
@@ -123,8 +132,7 @@ void DumpDlg::process_dump()
         file = std::move(save);
     }
     if (!file->open(QIODevice::WriteOnly)) {
-        // "Ошибка открытия файла"
-        showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0"));
+        showError(openFailure);
         return;
     }
 

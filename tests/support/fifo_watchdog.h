@@ -1,0 +1,77 @@
+#pragma once
+
+// Named pipes (and a socket) in place of the files a program opens, and a
+// watchdog that turns an opening which waits on one of them into a failed
+// test instead of a hung one.
+//
+//     QVERIFY(zor::test::makeFifo(path));
+//     zor::test::FifoWatchdog watchdog({path});
+//     window.open(path);                 // must be refused at once
+//     watchdog.stop();
+//     QVERIFY(!watchdog.fired());
+//
+// QtCore and POSIX only: GUI tests have it in zor_test_support, plain tests
+// link zor_test_fifo.
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace zor::test {
+
+// Makes a named pipe at path (mode 0600); false when it cannot.
+bool makeFifo(const QString &path);
+// Whether a named pipe stands at path (a link to one counts).
+bool isFifo(const QString &path);
+
+// Binds a Unix socket to path and keeps it bound while the object lives.
+class SocketNode
+{
+public:
+    explicit SocketNode(const QString &path);
+    ~SocketNode();
+    SocketNode(const SocketNode &) = delete;
+    SocketNode &operator=(const SocketNode &) = delete;
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// While it lives, a thread of its own waits `patience`.  Stopped before
+// then, it does nothing.  Otherwise it marks itself fired and, every 50 ms
+// until stopped, opens each pipe at both ends and closes it again: an
+// opening that waits for the other end then returns (a write after it
+// fails, SIGPIPE being ignored from the constructor on; a read sees the end
+// of the file), so the test goes on and fails on fired().
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QStringList &pipes,
+                          std::chrono::milliseconds patience = std::chrono::milliseconds(20000));
+    ~FifoWatchdog();
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+    void stop();
+    bool fired() const { return fired_.load(); }
+
+private:
+    void run(std::chrono::milliseconds patience);
+
+    QStringList pipes_;
+    // Guards stopping_; the thread waits on wake_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> fired_{false};
+    // Owns nothing but its timing and the short-lived pipe descriptors.
+    std::thread thread_;
+};
+
+} // namespace zor::test
