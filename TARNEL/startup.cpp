@@ -4,6 +4,7 @@
 #include "devicesession.h"
 #include "mainwindow.h"
 #include "mt_role.h"
+#include "qtrussian.h"
 #include "rt_role.h"
 #include "selectdevicedlg.h"
 #include "settingswindows.h"
@@ -93,6 +94,7 @@ int selectAndOpenDevice()
 int runWorkbench(QApplication &application)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+    installQtRussian(&application);
     if (selectAndOpenDevice() != 0)
         return 1;
 

@@ -5,7 +5,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZOR_BUILD_DIR:-$here/build}
 bash "$here/scripts/build.sh"
 if [ ! -x "$build/bin/TARNEL" ]; then
-  echo "TARNEL is not built yet: the application frame has not landed." >&2
+  echo "run: the build did not produce $build/bin/TARNEL." >&2
   exit 1
 fi
 exec "$build/bin/TARNEL" "$@"

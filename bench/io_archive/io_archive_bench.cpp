@@ -3,6 +3,7 @@
 #include "conffile.h"
 #include "serialization.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -146,5 +147,42 @@ void BM_Load(benchmark::State &state)
     state.counters["objects_per_s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// A file of range(0) megabytes that is one element with a flood of short
+// attributes (range(1) 0) or one attribute with a single long value (1): how
+// long the refusal takes.  Before the tag scan the flood took time growing
+// with the square of its size (about 100 s for 10 MB).
+void BM_RefuseOversizedTag(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * 1000 * 1000;
+    std::string xml = "<Root";
+    if (state.range(1) == 0) {
+        for (int i = 0; xml.size() < bytes; ++i)
+            xml += " a" + std::to_string(i) + "=\"1\"";
+    } else {
+        xml += " id=\"" + std::string(bytes, 'x') + "\"";
+    }
+    xml += "/>";
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/hostile.zorcfg");
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    Root root;
+    qvo::io::ConfFile file(&root);
+    for (auto _ : state) {
+        try {
+            file.load(path.toStdString());
+            state.SkipWithError("the file was accepted");
+            return;
+        } catch (const std::runtime_error &) {}
+    }
+    state.counters["file_bytes"] = double(xml.size());
+}
+BENCHMARK(BM_RefuseOversizedTag)->ArgsProduct({{1, 10, 20}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace bench

@@ -5,6 +5,8 @@
 // line each (UTF-8, line feeds in texts as "\n"):
 //   modal   class, title, text, "parent"/"none", icon, button count
 //   window  the main window's title
+//   cancel  the device selection dialog's Cancel button
+//   qttexts Qt's own words once the main window shows (qt_texts.h)
 //   display the application's display name
 //   file    the configuration file's name
 //   rts     the number of remote terminals in the configuration
@@ -12,6 +14,7 @@
 //   exit    the body's exit code (also the process's)
 #include "devicesession.h"
 #include "modal_answerer.h"
+#include "qt_texts.h"
 #include "startup.h"
 
 #include <platform/sim.h>
@@ -54,6 +57,8 @@ int main(int argc, char **argv)
             }
             auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
             auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
+            if (buttons && buttons->button(QDialogButtonBox::Cancel))
+                print("cancel", buttons->button(QDialogButtonBox::Cancel)->text());
             if (buttons && table && row >= 0 && row < table->rowCount()) {
                 table->selectRow(row);
                 buttons->button(QDialogButtonBox::Ok)->click();
@@ -71,6 +76,7 @@ int main(int argc, char **argv)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
                 print("window", w->windowTitle());
+                print("qttexts", zor::test::qtStandardTexts().join(QLatin1Char('\t')));
                 // Closing tears the user interface down: the rest of the
                 // list may be gone.
                 w->close();

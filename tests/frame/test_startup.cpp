@@ -45,6 +45,8 @@ struct Run
     QList<QStringList> modals; // class, title, text, parent, icon, buttons
     QStringList windows;       // titles of the main windows shown
     QString display, file, rts, handles;
+    QString cancel;      // the selection dialog's Cancel button
+    QStringList qtTexts; // Qt's own words once the main window showed
     QStringList journal;
 };
 
@@ -105,6 +107,10 @@ public:
                 r.rts = value;
             else if (key == QLatin1String("handles"))
                 r.handles = value;
+            else if (key == QLatin1String("cancel"))
+                r.cancel = value;
+            else if (key == QLatin1String("qttexts"))
+                r.qtTexts = fields;
         }
         r.journal = QString::fromUtf8(readFile(journal)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return r;
@@ -189,6 +195,19 @@ private slots:
         QVERIFY(!journalHas(r, "karbase_init"));
         QCOMPARE(r.handles, QStringLiteral("0"));
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL")));
+    }
+
+    // Qt's own words are Russian whatever the system's language (the test
+    // pins an English locale): the dialog's Cancel, a question box's
+    // buttons and the save dialog.
+    void qtsOwnTextsAreRussian()
+    {
+        Start start;
+        const Run r = start.run(kOk);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.cancel, utf8("Отмена"));
+        QCOMPARE(r.qtTexts,
+                 (QStringList{utf8("&Да"), utf8("&Нет"), utf8("Перейти к:"), utf8("&Имя файла:"), utf8("&Сохранить")}));
     }
 
     void moduleThatDoesNotOpen()

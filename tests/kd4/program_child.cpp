@@ -6,6 +6,8 @@
 // "key<TAB>value..." line each (UTF-8, line feeds in texts as "\n"):
 //   modal    class, title, text, "parent"/"none", icon, button count
 //   row      the cells of one row of the selection dialog's table
+//   cancel   the selection dialog's Cancel button
+//   qttexts  Qt's own words once the viewer shows (qt_texts.h)
 //   window   the viewer's title, "toplevel"/"child", the tab shown first,
 //            "polling"/"idle"
 //   mezid    the text of word 01 on the 16-bit page once it was refreshed
@@ -24,6 +26,7 @@
 #include "kd4main.h"
 #include "kd4window.h"
 #include "modal_answerer.h"
+#include "qt_texts.h"
 #include "selectdevicedlg.h"
 
 #include <platform/sim.h>
@@ -131,6 +134,7 @@ private:
         }
         auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("table"));
         auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        record({QStringLiteral("cancel"), buttons->button(QDialogButtonBox::Cancel)->text()});
         for (int row = 0; row < table->rowCount(); ++row) {
             QStringList cells{QStringLiteral("row")};
             for (int column = 0; column < table->columnCount(); ++column)
@@ -163,6 +167,7 @@ private:
             record({QStringLiteral("window"), window->windowTitle(),
                     window->parentWidget() == nullptr && window->isWindow() ? "toplevel" : "child",
                     tabs->tabText(tabs->currentIndex()), window->isPolling() ? "polling" : "idle"});
+            record(QStringList{QStringLiteral("qttexts")} + zor::test::qtStandardTexts());
             shoot(window, window->isPolling() ? QStringLiteral("kd4_viewer_opened")
                                               : QStringLiteral("kd4_viewer_no_device_opened"));
             // The 16-bit page shows the identity word and the running clock.

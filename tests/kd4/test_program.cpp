@@ -56,6 +56,8 @@ struct Run
     qint64 boxMark = -1, closeMark = -1;
     QMap<QString, QString> clipped; // picture name -> texts cut off
     QString handles;
+    QString cancel;      // the selection dialog's Cancel button
+    QStringList qtTexts; // Qt's own words once the viewer showed
     QList<Entry> journal;
     QStringList homeFiles; // every file the run left under its home folder
 
@@ -162,6 +164,10 @@ public:
                 r.clipped.insert(fields.value(0), fields.value(1));
             else if (key == QLatin1String("handles"))
                 r.handles = fields.value(0);
+            else if (key == QLatin1String("cancel"))
+                r.cancel = fields.value(0);
+            else if (key == QLatin1String("qttexts"))
+                r.qtTexts = fields;
         }
         QFile file(journal);
         if (file.open(QIODevice::ReadOnly))
@@ -294,6 +300,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         checkWhole(r, {"kd4_select_device", "kd4_viewer", "kd4_viewer_opened"});
+        // Qt's own words are Russian whatever the system's language (the
+        // test pins an English locale).
+        QCOMPARE(r.cancel, utf8("Отмена"));
+        QCOMPARE(r.qtTexts,
+                 (QStringList{utf8("&Да"), utf8("&Нет"), utf8("Перейти к:"), utf8("&Имя файла:"), utf8("&Сохранить")}));
     }
 
     void moduleThatDoesNotOpen()

@@ -54,6 +54,16 @@ std::string nested_in_response_table(int levels)
     return one_of_each_with("<RtResponseTable>", nested(levels));
 }
 
+// Attributes a0="1" a1="1" ... up to about bytes in all.
+std::string attribute_flood(std::size_t bytes)
+{
+    std::string s;
+    s.reserve(bytes + 32);
+    for (int i = 0; s.size() < bytes; ++i)
+        s += " a" + std::to_string(i) + "=\"1\"";
+    return s;
+}
+
 std::string billion_laughs()
 {
     std::string s = "<?xml version=\"1.0\"?>\n<!DOCTYPE ZOR_CONFIG [\n<!ENTITY lol0 \"lol\">\n";
@@ -147,7 +157,13 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
         {"100 000 levels inside a terminal", one_of_each_with("<RtConfig>", nested(100000)), {deep}},
         {"100 000 levels inside a response table", nested_in_response_table(100000), {deep}},
         {"one level past the limit inside a response table", nested_in_response_table(58), {deep}},
-        {"an internal entity expansion bomb", billion_laughs(), {"entity expansion limit"}},
+        {"an internal entity expansion bomb", billion_laughs(), {"сущность раскрывается в текст длиннее допустимого"}},
+        {"10 MB of attributes on one element",
+         one_of_each_with("<RtConfig", attribute_flood(10000000)),
+         {", строка ", ": у элемента больше 64 атрибутов"}},
+        {"a 20 MB attribute value",
+         one_of_each_with("<RtConfig", " id=\"" + std::string(20000000, 'x') + "\""),
+         {", строка ", ": значение атрибута длиннее 4096 символов"}},
         {"a truncated file", fixture("one_of_each.zorcfg").substr(0, 1800), {}},
         {"an empty file", "", {}},
         {"random bytes", random_bytes(4096), {}},

@@ -8,6 +8,7 @@
 #include "serializable.h"
 #include "types.h"
 #include "xmldepth.h"
+#include "xmlerrortext.h"
 #include "xmltext.h"
 
 #include <QFileInfo>
@@ -349,12 +350,20 @@ int DOMArchive::parse(QIODevice *device)
     if (file && file->error() != QFileDevice::NoError)
         return file_error(file, QFileDevice::ReadError);
 
+    const QString name = file ? file->fileName() : QString();
+    // Before any reader sees the tags: Qt's stream reader takes time that
+    // grows with the square of one tag's attribute count.
+    if (const TagRefusal tag = oversized_tag(bytes); tag.line != 0) {
+        if (throw_on_error)
+            throw std::runtime_error(located_message(name, tag.line, 0, tag.reason).toUtf8().toStdString());
+        return 100;
+    }
+
     // Without this limit a file of deeply nested elements overflows the
     // stack inside the DOM parser and the program dies.
     if (const qint64 line = line_deeper_than(bytes, kMaxElementDepth)) {
         if (throw_on_error)
-            throw std::runtime_error(
-                too_deep_message(file ? file->fileName() : QString(), line, kMaxElementDepth).toUtf8().toStdString());
+            throw std::runtime_error(too_deep_message(name, line, kMaxElementDepth).toUtf8().toStdString());
         return 100;
     }
 
@@ -366,9 +375,12 @@ int DOMArchive::parse(QIODevice *device)
     set_up_xml_reader(&reader);
     QDomDocument parsed;
     QString message;
-    if (!parsed.setContent(&reader, false, &message)) {
+    int line = 0;
+    int column = 0;
+    if (!parsed.setContent(&reader, false, &message, &line, &column)) {
         if (throw_on_error)
-            throw std::runtime_error(message.toUtf8().toStdString());
+            throw std::runtime_error(
+                located_message(name, line, column, parser_message_in_russian(message)).toUtf8().toStdString());
         return 100;
     }
     static_cast<QDomDocument &>(*this) = parsed;

@@ -23,6 +23,27 @@ void set_up_xml_reader(QXmlStreamReader *reader);
 // stop as well.
 qint64 line_deeper_than(const QByteArray &bytes, int max_depth);
 
+// The most attributes one start tag may carry, and the longest attribute
+// value (in characters of the file).  The files the configuration model
+// writes carry at most an id; Qt's stream reader compares every attribute of
+// a tag with every other one, so ten megabytes of attributes would keep it
+// busy for minutes.  A value is refused before it is read as well: a long one
+// costs the reader and the DOM builder a second per ten megabytes each.
+constexpr int kMaxAttributes = 64;
+constexpr int kMaxAttributeValue = 4096;
+
+// The first start tag of a document that carries too many attributes or too
+// long a value: its line (from 1) and what is wrong with it, in Russian;
+// line 0 when every tag is within the limits.  A plain pass over the
+// characters, done before any XML reader sees the tag; UTF-16 is read as
+// such, any other encoding as bytes (the markup is ASCII in all of them).
+struct TagRefusal
+{
+    qint64 line = 0;
+    QString reason;
+};
+TagRefusal oversized_tag(const QByteArray &bytes);
+
 // The error text of a document nested too deep, naming the file (when there
 // is one), the line and the limit.
 QString too_deep_message(const QString &file_name, qint64 line, int max_depth);

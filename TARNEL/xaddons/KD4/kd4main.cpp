@@ -1,6 +1,7 @@
 #include "kd4main.h"
 
 #include "kd4window.h"
+#include "qtrussian.h"
 #include "selectdevicedlg.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int kd4Main(int &argc, char **argv)
 {
     QApplication application(argc, argv);
+    installQtRussian(&application);
     QString devname;
 
     SelectDeviceDlg dialog;

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Renders the README's pictures (docs/*.png) again: builds and runs the test
+# that draws them, then copies its renders into docs/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZOR_BUILD_DIR:-$here/build}
+bash "$here/scripts/build.sh"
+(cd "$build" && ctest -R '^mt_docs_pictures$' --output-on-failure)
+mkdir -p "$here/docs"
+for name in mainwindow_demo bc_window_demo; do
+  cp "$build/tests/renders/docs_$name.png" "$here/docs/$name.png"
+done
+echo "docs_pictures: docs/mainwindow_demo.png and docs/bc_window_demo.png written"

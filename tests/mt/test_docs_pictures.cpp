@@ -1,0 +1,90 @@
+// The README's pictures: the main window during the bus monitor's
+// demonstration (the monitor window filling, the tree with the roles
+// running) and the bus controller window with the demonstration frame.
+// Written to renders/docs_*.png; scripts/docs_pictures.sh copies them into
+// docs/.  No text may be cut off.
+#include "mt_window_rig.h"
+
+#include "SDWindow.h"
+#include "config.h"
+#include "deviceactionblock.h"
+#include "devicesession.h"
+#include "look_check.h"
+#include "modal_answerer.h"
+#include "mtcontrol.h"
+#include "mtwindow.h"
+#include "ui_mtwindow.h"
+#include "tracefile.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QtTest>
+
+using namespace mtwindowtest;
+
+class TestDocsPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
+    void init()
+    {
+        QVERIFY(rig.open());
+        QVERIFY(rig.load(QStringLiteral(MT_DEMO_CONFIG)));
+        rig.build();
+        rig.window->resize(1600, 860);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    }
+    void cleanup()
+    {
+        if (rig.mtControl() != nullptr && rig.mtControl()->is_running())
+            zor::gui::deviceActionBlock->acStopAll->trigger();
+        QCOMPARE(answerer.unexpected(), 0);
+        rig.close();
+    }
+
+    void demonstration()
+    {
+        auto *area = rig.window->findChild<QMdiArea *>();
+        QVERIFY(area != nullptr);
+        // The tree as narrow as its rows allow, the rest for the monitor.
+        auto *splitter = rig.window->findChild<QSplitter *>(QStringLiteral("splitter"));
+        QVERIFY(splitter != nullptr);
+        splitter->setSizes({260, rig.window->width() - 260});
+        QCoreApplication::processEvents();
+        MtWindow *monitor = rig.mtWindow();
+        monitor->subWindow()->show();
+        // Maximised: the monitor window fills the area, its parameters
+        // beside the page.
+        monitor->subWindow()->showMaximized();
+        QCoreApplication::processEvents();
+        const QWidget *parameters = monitor->form()->groupbxCommands;
+        QVERIFY(monitor->rect().contains(QRect(parameters->mapTo(monitor, QPoint(0, 0)), parameters->size())));
+        zor::gui::deviceActionBlock->acStartCommon->trigger();
+        QVERIFY(rig.mtControl()->is_running());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 40, 60000);
+        QTest::qWait(300);
+        QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("docs_mainwindow_demo")));
+        QStringList clipped = zor::test::clippedTexts(monitor);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+
+        auto *controller = qobject_cast<zor::core::SDWindow *>(currentConfig()->bc.equip()->window());
+        QVERIFY(controller != nullptr);
+        controller->subWindow()->show();
+        controller->subWindow()->resize(controller->subWindow()->sizeHint() + QSize(40, 0));
+        QTest::qWait(300);
+        QVERIFY(zor::test::saveRender(controller->subWindow(), QStringLiteral("docs_bc_window_demo")));
+        clipped = zor::test::clippedTexts(controller);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    }
+
+private:
+    MainRig rig;
+    zor::test::ModalAnswerer answerer;
+};
+
+QTEST_MAIN(TestDocsPictures)
+#include "test_docs_pictures.moc"
