@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cstdio>
@@ -127,6 +128,59 @@ private slots:
         // For the record only: a loaded machine stretches any timer.
         std::printf("longest gap of a 10 ms timer: %lld ms; %d appended() checks; %llu messages\n",
                     static_cast<long long>(longestStall), checks, static_cast<unsigned long long>(count));
+        QCOMPARE(answerer->records().size(), 0);
+    }
+
+    void wheelUpLeavesFollowing_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::newRow("one notch") << 1;
+        QTest::newRow("four notches") << 4;
+        QTest::newRow("fifteen notches") << 15;
+    }
+    void wheelUpLeavesFollowing()
+    {
+        QFETCH(int, notches);
+        control = std::make_unique<MtControl>(currentConfig()->mt.equip());
+        Tracewin viewer(nullptr, nullptr);
+        viewer.resize(700, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setTraceFile(control->traceFile());
+        control->start();
+        QVERIFY(control->is_running());
+        rig.startFullLoad();
+        const auto advance = [this] {
+            rig.bus->advance(200000);
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                QTest::qWait(5);
+            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+        };
+        advance();
+        QTRY_VERIFY(viewer.view->count() > 100);
+        QTRY_COMPARE(viewer.page.currentPosition, viewer.view->count() - 1);
+        QVERIFY(viewer.followTail);
+
+        // One turn of the wheel by that many notches, away from the newest.
+        const QPoint at(viewer.paintArea->width() / 2, viewer.paintArea->height() / 2);
+        QWheelEvent turn(at, viewer.paintArea->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewer.paintArea, &turn);
+        QVERIFY(!viewer.followTail);
+        const quint64 position = viewer.page.currentPosition;
+        const int top = viewer.page.currentTop;
+        const quint64 before = viewer.view->count();
+
+        advance();
+        QTRY_VERIFY(viewer.view->count() > before + 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.page.currentPosition, position);
+        QCOMPARE(viewer.page.currentTop, top);
+        QVERIFY(!viewer.followTail);
+        rig.stopFrame();
+        control->stop();
         QCOMPARE(answerer->records().size(), 0);
     }
 
