@@ -31,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -190,6 +192,40 @@ private slots:
         w.form()->acNew->trigger();
         QCOMPARE(answerer->pending(), 0);
         QTRY_COMPARE(w.windowTitle(), title);
+    }
+
+    void dialogsFitTheScreenOverTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("search") << QStringLiteral("search");
+        QTest::newRow("filter") << QStringLiteral("filter");
+    }
+    void dialogsFitTheScreenOverTheMainWindow()
+    {
+        QFETCH(QString, button);
+        showAtStartSize(QSize(1366, 768));
+        QMdiSubWindow *trace = open(QStringLiteral("open trace"));
+        QVERIFY(trace != nullptr);
+        auto *tool = trace->findChild<QToolButton *>(button);
+        QVERIFY(tool != nullptr && tool->isEnabled());
+        QWidget *parent = nullptr;
+        QSize frame;
+        answerer->answerNextWith([&](QWidget *dialog) {
+            parent = dialog->parentWidget();
+            frame = dialog->frameGeometry().size();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        tool->click();
+        QCOMPARE(answerer->pending(), 0);
+        QCOMPARE(parent, static_cast<QWidget *>(rig.window.get()));
+        // The offscreen screen is smaller than 1366 x 768: what fits it fits that.
+        const QSize screen = rig.window->screen()->availableGeometry().size();
+        QVERIFY2(frame.width() <= screen.width() && frame.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
 private:
