@@ -100,12 +100,7 @@ private slots:
         rig.startFullLoad();
         // 200 steps of 50 ms bus time each, waiting for the thread to drain.
         for (int step = 0; step < 200; ++step) {
-            rig.bus->advance(200000);
-            QElapsedTimer waited;
-            waited.start();
-            do {
-                QTest::qWait(5);
-            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+            advanceBus();
             QCOMPARE(rig.module->sentPackets(), std::size_t(0));
             QVERIFY2(followed, qPrintable(failure));
         }
@@ -150,15 +145,7 @@ private slots:
         control->start();
         QVERIFY(control->is_running());
         rig.startFullLoad();
-        const auto advance = [this] {
-            rig.bus->advance(200000);
-            QElapsedTimer waited;
-            waited.start();
-            do {
-                QTest::qWait(5);
-            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
-        };
-        advance();
+        advanceBus();
         QTRY_VERIFY(viewer.view->count() > 100);
         QTRY_COMPARE(viewer.page.currentPosition, viewer.view->count() - 1);
         QVERIFY(viewer.followTail);
@@ -173,7 +160,7 @@ private slots:
         const int top = viewer.page.currentTop;
         const quint64 before = viewer.view->count();
 
-        advance();
+        advanceBus();
         QTRY_VERIFY(viewer.view->count() > before + 100);
         QCoreApplication::processEvents();
         QCOMPARE(viewer.page.currentPosition, position);
@@ -185,6 +172,17 @@ private slots:
     }
 
 private:
+    // 50 ms of bus time, then until the acquisition thread has taken it in.
+    void advanceBus()
+    {
+        rig.bus->advance(200000);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QTest::qWait(5);
+        } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+    }
+
     ModuleRig rig;
     std::unique_ptr<MtControl> control;
     std::unique_ptr<zor::test::ModalAnswerer> answerer;
