@@ -226,10 +226,13 @@ void TestMainWindowStandIn::traceWindowOpenedShownAndClosed()
     form.acOpenWin->trigger();
     QVERIFY(trace->subWindow()->isVisibleTo(form.mdiArea));
 
-    // Activating the trace's sub-window leaves the tree's row alone.
+    // Activating the trace's sub-window makes its row current, so that the
+    // trace commands act on it.
     selectRow(*window, &currentConfig()->bc);
     window->childSelected(trace->subWindow());
-    QCOMPARE(window->currentRow(), window->deviceModel()->indexOf(&currentConfig()->bc));
+    QCOMPARE(window->currentRow(), row);
+    QVERIFY(form.acCloseTrace->isEnabled());
+    selectRow(*window, &currentConfig()->bc);
     window->childSelected(currentConfig()->mt.equip()->window()->subWindow());
     QCOMPARE(window->currentRow(), window->deviceModel()->indexOf(&currentConfig()->bc)); // hidden: ignored
     currentConfig()->mt.equip()->window()->subWindow()->show();

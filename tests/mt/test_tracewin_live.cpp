@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cstdio>
@@ -99,12 +100,7 @@ private slots:
         rig.startFullLoad();
         // 200 steps of 50 ms bus time each, waiting for the thread to drain.
         for (int step = 0; step < 200; ++step) {
-            rig.bus->advance(200000);
-            QElapsedTimer waited;
-            waited.start();
-            do {
-                QTest::qWait(5);
-            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+            advanceBus();
             QCOMPARE(rig.module->sentPackets(), std::size_t(0));
             QVERIFY2(followed, qPrintable(failure));
         }
@@ -130,7 +126,63 @@ private slots:
         QCOMPARE(answerer->records().size(), 0);
     }
 
+    void wheelUpLeavesFollowing_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::newRow("one notch") << 1;
+        QTest::newRow("four notches") << 4;
+        QTest::newRow("fifteen notches") << 15;
+    }
+    void wheelUpLeavesFollowing()
+    {
+        QFETCH(int, notches);
+        control = std::make_unique<MtControl>(currentConfig()->mt.equip());
+        Tracewin viewer(nullptr, nullptr);
+        viewer.resize(700, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setTraceFile(control->traceFile());
+        control->start();
+        QVERIFY(control->is_running());
+        rig.startFullLoad();
+        advanceBus();
+        QTRY_VERIFY(viewer.view->count() > 100);
+        QTRY_COMPARE(viewer.page.currentPosition, viewer.view->count() - 1);
+        QVERIFY(viewer.followTail);
+
+        // One turn of the wheel by that many notches, away from the newest.
+        const QPoint at(viewer.paintArea->width() / 2, viewer.paintArea->height() / 2);
+        QWheelEvent turn(at, viewer.paintArea->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewer.paintArea, &turn);
+        QVERIFY(!viewer.followTail);
+        const quint64 position = viewer.page.currentPosition;
+        const int top = viewer.page.currentTop;
+        const quint64 before = viewer.view->count();
+
+        advanceBus();
+        QTRY_VERIFY(viewer.view->count() > before + 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.page.currentPosition, position);
+        QCOMPARE(viewer.page.currentTop, top);
+        QVERIFY(!viewer.followTail);
+        rig.stopFrame();
+        control->stop();
+        QCOMPARE(answerer->records().size(), 0);
+    }
+
 private:
+    // 50 ms of bus time, then until the acquisition thread has taken it in.
+    void advanceBus()
+    {
+        rig.bus->advance(200000);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QTest::qWait(5);
+        } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+    }
+
     ModuleRig rig;
     std::unique_ptr<MtControl> control;
     std::unique_ptr<zor::test::ModalAnswerer> answerer;

@@ -13,6 +13,8 @@
 #include <QButtonGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace rt_test;
@@ -114,6 +116,18 @@ void TestRtEditorsLook::statusWordDialog()
     QVERIFY(saveRender(&d, QStringLiteral("rt_dlgeditsw"), true));
     const QStringList clipped = clippedTexts(&d);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    // All 16 digits of the binary field, and the combo box inside the
+    // dialog with room to its right edge.
+    auto *binary = d.findChild<QLineEdit *>(QStringLiteral("hexWordEdit_2"));
+    QVERIFY(binary != nullptr);
+    QCOMPARE(binary->text(), QStringLiteral("0010100000000001"));
+    const QFontMetrics fm(binary->font());
+    QVERIFY2(binary->width() >= fm.horizontalAdvance(binary->text()) + 2 * fm.averageCharWidth(),
+             qPrintable(QString::number(binary->width())));
+    for (QComboBox *box : d.findChildren<QComboBox *>()) {
+        const QRect r(box->mapTo(&d, QPoint(0, 0)), box->size());
+        QVERIFY2(r.right() < d.width() - 1, qPrintable(QString::number(r.right())));
+    }
 }
 
 void TestRtEditorsLook::pad()

@@ -86,6 +86,8 @@ private slots:
     void terminal31Kept();
     void savedCommonSettingsMarkModified();
     void renumbering();
+    void renumberingWithAnAddRowCurrent_data();
+    void renumberingWithAnAddRowCurrent();
     void addressInUse();
     void sharedTagFindsTheSectionsResponse();
     void nonResponseItemsDisableEditing();
@@ -505,6 +507,35 @@ void TestRtWindow::renumbering()
     QCOMPARE(w->terminalItem()->child(2)->child(0)->text(0), QStringLiteral("7-1-0-2 Передать О") + QLatin1Char('C'));
     QCOMPARE(renamed.count(), 1);
     QVERIFY(rt->is_modified());
+}
+
+void TestRtWindow::renumberingWithAnAddRowCurrent_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::newRow("data words' add row") << 0;
+    QTest::newRow("mode codes' add row") << 2;
+}
+
+void TestRtWindow::renumberingWithAnAddRowCurrent()
+{
+    QFETCH(int, section);
+    RtConfig *rt = addTerminal(3);
+    RtResponse *a = addResponse(rt->responsies, 3, false, 4, 0, 0x1800 | 0x10, 0);
+    RtResponse *c = addMc(rt, rt->mc00responsies, true, 0, 2);
+    RtWindow *w = build(rt);
+    QTreeWidgetItem *folder = w->terminalItem()->child(section);
+    QTreeWidgetItem *addRow = folder->child(folder->childCount() - 1);
+    w->form()->treeWidget->setCurrentItem(addRow);
+    zor::test::ModalAnswerer answerer;
+    w->topForm()->rtnr_edt->setValue(7);
+    w->rtNumChanged(7);
+    QCOMPARE(answerer.records().size(), 0);
+    QCOMPARE(rt->RT_Number, std::uint16_t(7));
+    QCOMPARE(a->entry_tag, std::uint16_t(0x3880));
+    QCOMPARE(a->statusword.co_da & 0xFFFFu, 0x3810u);
+    QCOMPARE(c->entry_tag, std::uint16_t(0x3C02));
+    QCOMPARE(navItemTag(w->terminalItem()->child(0)->child(0)), std::uint16_t(0x3880));
+    QCOMPARE(w->form()->treeWidget->currentItem(), addRow);
 }
 
 void TestRtWindow::addressInUse()

@@ -22,6 +22,12 @@ bool cutByParents(QWidget *w, QWidget *root)
 {
     QRect r = w->rect();
     for (QWidget *cur = w; cur != root && cur->parentWidget() != nullptr; cur = cur->parentWidget()) {
+        // A form too large for its window scrolls: all of its page can be
+        // brought into view.
+        const QWidget *viewport = cur->parentWidget();
+        if (viewport->parentWidget() != nullptr
+            && viewport->parentWidget()->objectName() == QLatin1String("formScrollArea"))
+            return false;
         r.translate(cur->pos());
         if (!cur->parentWidget()->rect().contains(r))
             return true;

@@ -1,12 +1,29 @@
 #include "MdiChild.h"
 
+#include "formscroll.h"
+
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QResizeEvent>
 
 namespace zor::gui {
 
 QMdiArea *sharedMdiArea = nullptr;
+
+namespace {
+
+// The left or top edge that puts a span of length at start wholly inside
+// [low, low + room), moving it as little as needed; a span longer than the
+// room starts at low.
+int inside(int start, int length, int low, int room)
+{
+    if (length >= room)
+        return low;
+    return qBound(low, start, low + room - length);
+}
+
+} // namespace
 
 MdiChild::MdiChild() : QWidget(nullptr)
 {
@@ -33,7 +50,19 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Show) {
             if (!fitted)
                 fitSubWindow();
+            // The area's own placement puts a large window where only a
+            // strip of its title bar can be seen.
+            keepInView(true);
+            subWindow_->raise();
             emit changingVisible(true);
+        } else if (event->type() == QEvent::Resize && !keeping_) {
+            // A form that grows keeps its window in view; one that the
+            // operator had moved partly out of view stays where it is.
+            auto *resize = static_cast<QResizeEvent *>(event);
+            const QMdiArea *area = subWindow_->mdiArea();
+            const bool wasInside = area != nullptr
+                                   && area->viewport()->rect().contains(QRect(subWindow_->pos(), resize->oldSize()));
+            keepInView(wasInside);
         }
     }
     return false;
@@ -46,6 +75,71 @@ void MdiChild::fitSubWindow()
     if (subWindow() != nullptr)
         subWindow_->resize(QLayout::closestAcceptableSize(subWindow_, size()));
     fitted = true;
+}
+
+void MdiChild::bringIntoView()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr) {
+        show();
+        raise();
+        return;
+    }
+    sub->show();
+    // Already shown, it may lie out of view where the operator left it.
+    keepInView(true);
+    sub->raise();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+}
+
+QLayout *MdiChild::formLayout() const
+{
+    return form_ != nullptr ? form_ : layout();
+}
+
+void MdiChild::keepInView(bool place)
+{
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr || keeping_ || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
+        return;
+    QMdiArea *area = sub->mdiArea();
+    if (area == nullptr || !area->isVisible())
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    keeping_ = true;
+    const QSize size = sub->size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+        if (least.width() > room.width() || least.height() > room.height())
+            wrapInScrollArea();
+        sub->resize(QLayout::closestAcceptableSize(sub, size.boundedTo(room.size())));
+    }
+    if (place) {
+        const QRect frame = sub->geometry();
+        const QPoint at(inside(frame.x(), frame.width(), room.x(), room.width()),
+                        inside(frame.y(), frame.height(), room.y(), room.height()));
+        if (at != frame.topLeft())
+            sub->move(at);
+    }
+    keeping_ = false;
+}
+
+void MdiChild::wrapInScrollArea()
+{
+    if (scroll_ != nullptr)
+        return;
+    QLayout *form = layout();
+    scroll_ = scrollForm(this);
+    if (scroll_ == nullptr)
+        return;
+    form_ = form;
+    if (QLayout *frame = subWindow_->layout()) {
+        frame->invalidate();
+        frame->activate();
+    }
 }
 
 } // namespace zor::gui

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLayout;
 class QMdiArea;
+class QScrollArea;
 
 namespace zor::gui {
 
@@ -17,7 +19,10 @@ extern QMdiArea *sharedMdiArea;
 // windows, trace windows).  The child adds itself to sharedMdiArea in its
 // constructor, is fitted to its content the first time its sub-window is
 // shown, keeps the operator's size afterwards, and reports its sub-window
-// being shown and hidden.
+// being shown and hidden.  Whenever the sub-window is shown, and whenever
+// the operator asks for the window again, it is brought wholly into the
+// visible part of the area; a form larger than that room scrolls inside its
+// sub-window instead of pushing the sub-window past the area's edges.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -34,12 +39,34 @@ public:
     // Fits the sub-window to the content's layout; runs on the first Show.
     virtual void fitSubWindow();
 
+    // Shows the sub-window, moves it (as little as needed) into the visible
+    // part of the area, raises and activates it.  A sub-window larger than
+    // that part shows its top-left corner.
+    void bringIntoView();
+
+    // The form's own layout, also after the form was moved into the scroll
+    // area; null when the window has none.
+    QLayout *formLayout() const;
+    // The scroll area around the form once the form did not fit the area;
+    // null before.
+    QScrollArea *scrollArea() const { return scroll_; }
+
 signals:
     // The sub-window is being shown (true) or hidden (false).
     void changingVisible(bool visible);
 
 private:
+    // Bounds the sub-window's size to the area's visible part and, with
+    // place, moves it inside; wraps the form in a scroll area first when its
+    // minimum would not fit.
+    void keepInView(bool place);
+    void wrapInScrollArea();
+
     QMdiSubWindow *subWindow_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QLayout *form_ = nullptr;
+    // Set while keepInView resizes or moves, whose own events come back here.
+    bool keeping_ = false;
     // The MDI area deletes its sub-windows (and with them this widget) when
     // it goes first.  A guard of the QObject base, so that the destructor
     // never casts down to a sub-window that is already half destroyed.

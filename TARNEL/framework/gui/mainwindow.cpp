@@ -74,11 +74,8 @@ CommonConfig &common()
 
 void showSubWindow(QWidget *window)
 {
-    auto *child = qobject_cast<MdiChild *>(window);
-    QMdiSubWindow *sub = child != nullptr ? child->subWindow() : nullptr;
-    if (sub != nullptr) {
-        sub->show();
-        sub->raise();
+    if (auto *child = qobject_cast<MdiChild *>(window)) {
+        child->bringIntoView();
     } else {
         window->show();
         window->raise();
@@ -169,6 +166,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 {
     initFrameIcons();
     ui->setupUi(this);
+    baseTitle = windowTitle();
 
     mainWindow = this;
     sharedMdiArea = ui->mdiArea;
@@ -323,6 +321,7 @@ void MainWindow::pushCommonSettings()
 
 void MainWindow::refreshTitle()
 {
+    restoreTitle();
     const QString title = windowTitle();
     setWindowTitle(QStringLiteral("---"));
     setWindowTitle(title);
@@ -359,21 +358,58 @@ void MainWindow::enableActions()
 
 void MainWindow::childSelected(QMdiSubWindow *w)
 {
-    if (w == nullptr || w->widget() == nullptr || !w->widget()->isVisible())
+    if (w == nullptr) {
+        // A maximised window that went with its configuration leaves its
+        // name in the title.
+        restoreTitle();
         return;
-    auto *window = qobject_cast<SDWindow *>(w->widget());
-    if (window == nullptr)
+    }
+    if (w->widget() == nullptr || !w->widget()->isVisible())
         return;
-    IConfig *config = nullptr;
-    if (window == common().com_cfg_dlg() || window == common().tx_cfg())
-        config = &common();
-    else if (window->equip() != nullptr)
-        config = window->equip()->config();
-    const QModelIndex row = treeModel->indexOf(config);
+    QModelIndex row;
+    if (auto *window = qobject_cast<SDWindow *>(w->widget())) {
+        IConfig *config = nullptr;
+        if (window == common().com_cfg_dlg() || window == common().tx_cfg())
+            config = &common();
+        else if (window->equip() != nullptr)
+            config = window->equip()->config();
+        row = treeModel->indexOf(config);
+    } else {
+        // A trace window: its row, so that the trace commands act on the
+        // trace the operator works in.
+        row = traceRowOf(w->widget());
+    }
     if (!row.isValid())
         return;
     ui->devices->setCurrentIndex(sortProxy->mapFromSource(row));
     deviceActions->enableActionsShortly();
+}
+
+QModelIndex MainWindow::traceRowOf(const QWidget *window) const
+{
+    const TraceWindowFactory &factory = traceWindowFactory();
+    if (factory.mdiChild == nullptr)
+        return QModelIndex();
+    const QModelIndex folder = treeModel->index(1, 0);
+    for (int r = 0; r < treeModel->rowCount(folder); ++r) {
+        const QModelIndex row = treeModel->index(r, 0, folder);
+        if (TraceWindow *trace = treeModel->traceOf(row)) {
+            if (factory.mdiChild(trace) == window)
+                return row;
+        }
+    }
+    return QModelIndex();
+}
+
+void MainWindow::restoreTitle()
+{
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList()) {
+        // A sub-window whose window is gone is only waiting to be deleted.
+        if (sub->widget() != nullptr && sub->isVisible() && sub->isMaximized())
+            return;
+    }
+    if (windowTitle() != baseTitle)
+        setWindowTitle(baseTitle);
 }
 
 void MainWindow::focusChanged(QWidget *old, QWidget *)
@@ -574,6 +610,7 @@ void MainWindow::rebuildInterface()
     hookConfiguration();
     pushCommonSettings();
     ui->devices->expandAll();
+    restoreTitle();
 }
 
 // Replaces the session's configuration by a fresh one written to path, or by
@@ -695,7 +732,7 @@ void MainWindow::showtrace()
         return;
     TraceWindow *window = factory.create(path);
     if (window != nullptr && factory.mdiChild != nullptr)
-        factory.mdiChild(window)->show();
+        showSubWindow(factory.mdiChild(window));
     QSettings().setValue(QStringLiteral("opentracepath"), QFileInfo(path).canonicalPath());
 }
 

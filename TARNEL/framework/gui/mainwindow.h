@@ -93,6 +93,11 @@ private:
     void rememberFile(const QString &path);
     void showFileError(const std::exception &e);
     void destroyTraceWindows();
+    // The tree model's row of the trace window shown by window, else invalid.
+    QModelIndex traceRowOf(const QWidget *window) const;
+    // Gives the title back its form's text when no maximised window shows
+    // its name in it.
+    void restoreTitle();
 
     Ui_MainWindow *ui;
     DeviceTreeModel *treeModel;
@@ -105,6 +110,7 @@ private:
     QPixmap *busIdlePixmap = nullptr;
     DeviceActionBlock actionBlock;
     DeviceActions *deviceActions = nullptr;
+    QString baseTitle;
 };
 
 // Set while the main window lives.

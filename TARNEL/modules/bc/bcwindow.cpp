@@ -187,11 +187,12 @@ void BcWindow::fitSubWindow()
     if (sub != nullptr && sub->isMinimized())
         return;
     MdiChild::fitSubWindow();
-    if (sub == nullptr || layout() == nullptr)
+    QLayout *form = formLayout();
+    if (sub == nullptr || form == nullptr)
         return;
     updateGeometry();
-    layout()->activate();
-    QSize size = QLayout::closestAcceptableSize(sub, layout()->minimumSize());
+    form->activate();
+    QSize size = QLayout::closestAcceptableSize(sub, form->minimumSize());
     size.setWidth(qMax(size.width(), sub->width()));
     sub->resize(size);
 }

@@ -135,12 +135,12 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     connect(ui->wordview->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Tracewin::wordsViewCurrentChanged);
 
-    // The dialogs are owned here and live as long as the viewer, so they
-    // are top-level windows of their own.
-    searchDialog.reset(new SearchAndFilterDialog(nullptr));
+    // The dialogs open over the main window, which would also delete them
+    // if it went first; the viewer deletes them when it goes.
+    searchDialog = new SearchAndFilterDialog(walkParent());
     searchDialog->setMode(0);
-    connect(searchDialog.get(), &SearchAndFilterDialog::findNext, this, &Tracewin::search_next);
-    filterDialog.reset(new SearchAndFilterDialog(nullptr));
+    connect(searchDialog.data(), &SearchAndFilterDialog::findNext, this, &Tracewin::search_next);
+    filterDialog = new SearchAndFilterDialog(walkParent());
     filterDialog->setMode(1);
     searchDialog->setFilter(MtFilter());
     filterDialog->setFilter(MtFilter());
@@ -156,6 +156,8 @@ Tracewin::~Tracewin()
     // The paint area outlives the viewer's own members only by a moment;
     // it must not forward anything in between.
     paintArea->viewer = nullptr;
+    delete searchDialog.data();
+    delete filterDialog.data();
 }
 
 QString Tracewin::documentStyleSheet() const
@@ -773,4 +775,3 @@ void Tracewin::scrollToEnd()
     if (count > 0)
         showPage(count - 1, -1);
 }
-

@@ -3,6 +3,7 @@
 #include "mtfilter.h"
 #include "tracepage.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -126,8 +127,8 @@ private:
     WordsModel *wordsModel = nullptr;
     std::unique_ptr<AbstractFilteredTrace> view;
     MtFilter currentFilter;
-    std::unique_ptr<SearchAndFilterDialog> filterDialog;
-    std::unique_ptr<SearchAndFilterDialog> searchDialog;
+    QPointer<SearchAndFilterDialog> filterDialog;
+    QPointer<SearchAndFilterDialog> searchDialog;
     int lineHeight = 0;
     int layoutWidths[3] = {0, 0, 0};
     bool sliderGuard = false;

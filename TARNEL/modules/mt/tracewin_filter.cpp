@@ -9,6 +9,7 @@
 #include "codepage.h"
 #include "filteredtrace.h"
 #include "filterwalk.h"
+#include "formscroll.h"
 #include "mttexts.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
@@ -34,6 +35,7 @@ void Tracewin::filter()
     }
     QPointer<Tracewin> self(this);
     filterDialog->setFilter(currentFilter);
+    zor::gui::fitToScreen(filterDialog.data());
     const int answer = filterDialog->exec();
     if (!self)
         return;

@@ -242,6 +242,10 @@ void Tracewin::wheelOnArea(QWheelEvent *event)
     if (delta.y() >= 1) {
         lineUp();
         lineUp();
+        // A turn back leaves following the newest message, as the buttons
+        // and the slider do: a line shift that keeps the newest message
+        // current would otherwise snap back on the next arrival.
+        followTail = false;
     } else {
         lineDown();
         lineDown();

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "filtercontext.h"
 #include "filteredtrace.h"
+#include "formscroll.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
 #include "tracewintexts.h"
@@ -27,13 +28,14 @@ void Tracewin::search()
         return;
     // The first step looks at the current message itself.
     searchPosition = page.currentPosition;
+    zor::gui::fitToScreen(searchDialog.data());
     placeSearchDialog();
     searchDialog->exec();
 }
 
 void Tracewin::placeSearchDialog()
 {
-    SearchAndFilterDialog *dialog = searchDialog.get();
+    SearchAndFilterDialog *dialog = searchDialog.data();
     const int left = dialog->mapToGlobal(dialog->rect().topLeft()).x();
     int d = ui->wordview->mapToGlobal(QPoint(0, 0)).x() - left;
     if (d <= 0)
@@ -62,7 +64,7 @@ void Tracewin::search_next()
         searchPosition = 0;
 
     zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(kSearchProgress), qint64(count - 1),
-                                                              searchDialog.get());
+                                                              searchDialog.data());
     MtFilter condition;
     searchDialog->getFilter(condition);
     FilterContext context(traceFile, &condition);
@@ -77,12 +79,12 @@ void Tracewin::search_next()
             return;
         }
         if ((i + 1) % count == start) {
-            QMessageBox::information(searchDialog.get(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);
+            QMessageBox::information(searchDialog.data(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);
             return;
         }
         ++i;
         if (i == count) {
-            const auto answer = QMessageBox::question(searchDialog.get(), title, fromCp1251(kSearchWrap),
+            const auto answer = QMessageBox::question(searchDialog.data(), title, fromCp1251(kSearchWrap),
                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
             if (answer != QMessageBox::Yes || !guard.intact())
                 return;

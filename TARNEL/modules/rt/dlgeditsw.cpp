@@ -8,6 +8,13 @@ DlgEditSW::DlgEditSW(QWidget *parent) : QDialog(parent), ui(new Ui_DlgEditSW)
     // The form places its editors on a widget of fixed geometry, which no
     // layout grows: fitted to what the editors need, no flag text is cut off.
     QWidget *page = ui->verticalLayoutWidget;
+    // The binary field asks for less than its 16 digits take, and the form
+    // puts the editors flush with the dialog's edge, where the combo box's
+    // arrow is cut off.
+    const QFontMetrics digits(ui->hexWordEdit_2->font());
+    ui->hexWordEdit_2->setMinimumWidth(digits.horizontalAdvance(QString(16, QLatin1Char('0')))
+                                       + 4 * digits.averageCharWidth());
+    ui->verticalLayout->setContentsMargins(6, 6, 6, 6);
     page->resize(page->size().expandedTo(page->sizeHint()));
     resize(size().expandedTo(page->size() + QSize(0, 3)));
     setMinimumSize(size());

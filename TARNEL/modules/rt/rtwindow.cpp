@@ -277,8 +277,8 @@ void RtWindow::fitSubWindow()
         return;
     ui->layoutWidget->setMinimumWidth(ui->layoutWidget->width() + lack);
     ui->splitter->updateGeometry();
-    layout()->invalidate();
-    layout()->activate();
+    formLayout()->invalidate();
+    formLayout()->activate();
     sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
 }
 

@@ -298,8 +298,9 @@ void RtWindow::renumberResponses(unsigned oldAddress, unsigned newAddress)
             r->entry_tag = std::uint16_t((r->entry_tag & 0x07FFu) | addressBits);
         }
     }
-    if (currentItem != nullptr && currentItem->childCount() == 0 && currentItem->parent() != nullptr
-        && currentItem->parent() != rtItem) {
+    // Only a response has a descriptor to show; the sections' "add" rows
+    // have none and would report a lookup failure.
+    if (isResponseItem(currentItem)) {
         try {
             RtResponse *r = findResponse(navItemTag(currentItem), nullptr);
             if (ui->editSW->isEnabled()) {

@@ -1,0 +1,81 @@
+#include "formscroll.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace zor::gui {
+
+namespace {
+
+const char kScrollName[] = "formScrollArea";
+
+// A window manager's frame around a window not yet shown: its title bar and
+// borders, as a generous guess.
+const QSize kLeastFrame(16, 40);
+
+} // namespace
+
+QScrollArea *formScrollArea(const QWidget *owner)
+{
+    return owner->findChild<QScrollArea *>(QLatin1String(kScrollName), Qt::FindDirectChildrenOnly);
+}
+
+QScrollArea *scrollForm(QWidget *owner)
+{
+    if (QScrollArea *made = formScrollArea(owner))
+        return made;
+    QLayout *form = owner->layout();
+    if (form == nullptr)
+        return nullptr;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("formPage"));
+    page->setMinimumSize(owner->minimumSize());
+    page->setSizePolicy(owner->sizePolicy());
+    // Takes the layout over together with the widgets it manages.
+    page->setLayout(form);
+    auto *scroll = new QScrollArea(owner);
+    scroll->setObjectName(QLatin1String(kScrollName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // A form whose size hint is its minimum would hold owner at it still.
+    owner->setMinimumSize(0, 0);
+    owner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    scroll->setVisible(owner->isVisible());
+    outer->activate();
+    return scroll;
+}
+
+void fitToScreen(QWidget *window)
+{
+    const QWidget *anchor = window->parentWidget() != nullptr ? window->parentWidget() : window;
+    const QScreen *screen = anchor->screen();
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(kLeastFrame);
+    const QSize room = available.size() - frame;
+    if (window->layout() != nullptr)
+        window->layout()->activate();
+    const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
+    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+        return;
+    QScrollArea *scroll = scrollForm(window);
+    QSize size = wanted.boundedTo(room);
+    // Wider than the room only by the scroll bar it now needs: the page
+    // keeps its width and the bar goes beside it where there is room.
+    if (scroll != nullptr && wanted.height() > room.height())
+        size.setWidth(qMin(room.width(), wanted.width() + scroll->verticalScrollBar()->sizeHint().width()));
+    window->resize(size);
+}
+
+} // namespace zor::gui

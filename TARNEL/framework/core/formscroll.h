@@ -1,0 +1,24 @@
+#pragma once
+
+class QLayout;
+class QScrollArea;
+class QWidget;
+
+namespace zor::gui {
+
+// Moves owner's layout, with the widgets it manages, onto a page inside a
+// scroll area that becomes owner's only content, so that owner can be
+// smaller than its form.  Returns the scroll area (the one made before when
+// called again); null when owner has no layout.  The form's layout stays
+// the same object.
+QScrollArea *scrollForm(QWidget *owner);
+
+// The scroll area scrollForm put around owner's form, else null.
+QScrollArea *formScrollArea(const QWidget *owner);
+
+// Bounds a top-level window (a dialog) to the available part of its
+// parent's screen, leaving room for the window manager's frame: a form
+// taller or wider than that scrolls.
+void fitToScreen(QWidget *window);
+
+} // namespace zor::gui
