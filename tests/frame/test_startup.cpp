@@ -245,9 +245,12 @@ private slots:
         checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
         QCOMPARE(r.rts, QStringLiteral("1"));
         // Saved again on closing: as loaded, but for the transmitter A
-        // amplitude code, which the transmitters' window holds to 511.
+        // amplitude code, which the transmitters' window holds to 511, and
+        // the terminal's minimum pause, which its window takes from the
+        // common settings (the same 16 ticks).
         QByteArray saved = content;
         saved.replace("<reg_txa_vpp>0310</reg_txa_vpp>", "<reg_txa_vpp>01FF</reg_txa_vpp>");
+        saved.replace("<min_pqnr_common>FALSE</min_pqnr_common>", "<min_pqnr_common>TRUE</min_pqnr_common>");
         QVERIFY(saved != content);
         QCOMPARE(readFile(file), saved);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
