@@ -50,7 +50,7 @@ TagRefusal scan_tags(const Unit *units, std::size_t size)
     auto at = [&](std::size_t k) -> char32_t { return k < size ? char32_t(units[k]) : 0; };
     auto starts = [&](std::size_t k, const char *ascii) {
         for (; *ascii; ++ascii, ++k)
-            if (at(k) != char32_t(*ascii) || k >= size)
+            if (at(k) != char32_t(*ascii))
                 return false;
         return true;
     };
