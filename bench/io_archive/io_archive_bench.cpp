@@ -150,6 +150,13 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
+// Writes xml as the whole file at path; false when it could not.
+bool write_whole(const QString &path, const std::string &xml)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size());
+}
+
 // A file of range(0) megabytes that is one element with a flood of short
 // attributes (range(1) 0) or one attribute with a single long value (1): how
 // long the refusal takes.  Before the tag scan the flood took time growing
@@ -167,12 +174,9 @@ void BM_RefuseOversizedTag(benchmark::State &state)
     xml += "/>";
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/hostile.zorcfg");
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
+    if (!write_whole(path, xml)) {
+        state.SkipWithError("cannot write the file");
+        return;
     }
     Root root;
     qvo::io::ConfFile file(&root);
@@ -201,12 +205,9 @@ void BM_LoadDense(benchmark::State &state)
     xml += "\n</Root>";
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/dense.zorcfg");
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
+    if (!write_whole(path, xml)) {
+        state.SkipWithError("cannot write the file");
+        return;
     }
     Root root;
     qvo::io::ConfFile file(&root);
