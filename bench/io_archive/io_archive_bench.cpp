@@ -1,5 +1,7 @@
 // Save and load of a synthetic configuration-like graph of about 100 000
 // objects: a root, 1 000 owned groups, 99 items in each.
+#include "config.h"
+#include "config_builders.h"
 #include "conffile.h"
 #include "serialization.h"
 
@@ -148,6 +150,13 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
+// Writes xml as the whole file at path; false when it could not.
+bool write_whole(const QString &path, const std::string &xml)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size());
+}
+
 // A file of range(0) megabytes that is one element with a flood of short
 // attributes (range(1) 0) or one attribute with a single long value (1): how
 // long the refusal takes.  Before the tag scan the flood took time growing
@@ -165,12 +174,9 @@ void BM_RefuseOversizedTag(benchmark::State &state)
     xml += "/>";
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/hostile.zorcfg");
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
+    if (!write_whole(path, xml)) {
+        state.SkipWithError("cannot write the file");
+        return;
     }
     Root root;
     qvo::io::ConfFile file(&root);
@@ -184,5 +190,58 @@ void BM_RefuseOversizedTag(benchmark::State &state)
     state.counters["file_bytes"] = double(xml.size());
 }
 BENCHMARK(BM_RefuseOversizedTag)->ArgsProduct({{1, 10, 20}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// A file of range(0) megabytes of empty elements "<x/>" under one root: how
+// long the load or the refusal takes.  Up to 8 MB (two million elements) the
+// DOM is built and the file loaded into an empty root; past that it is
+// refused after the scan has counted two million elements.
+void BM_LoadDense(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * 1000 * 1000;
+    std::string xml = "<Root>\n";
+    xml.reserve(bytes + 16);
+    while (xml.size() + 4 <= bytes - 8)
+        xml += "<x/>";
+    xml += "\n</Root>";
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/dense.zorcfg");
+    if (!write_whole(path, xml)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    Root root;
+    qvo::io::ConfFile file(&root);
+    bool refused = false;
+    for (auto _ : state) {
+        try {
+            file.load(path.toStdString());
+        } catch (const std::runtime_error &) {
+            refused = true;
+        }
+    }
+    state.counters["file_bytes"] = double(xml.size());
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_LoadDense)->Arg(2)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The fullest configuration the program makes (31 terminals with every
+// response, 2000 messages; 12.4 MB), loaded from its file.
+void BM_LoadMaximalConfiguration(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/max.zorcfg")).toStdString();
+    {
+        zor::device::Config config;
+        modeltest::fill_maximal(config);
+        qvo::io::ConfFile(&config).save_as(path);
+    }
+    zor::device::Config config;
+    qvo::io::ConfFile file(&config);
+    for (auto _ : state)
+        file.load(path);
+    state.counters["file_bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
+    state.counters["messages"] = double(config.bc.messages.size());
+}
+BENCHMARK(BM_LoadMaximalConfiguration)->Unit(benchmark::kMillisecond);
 
 } // namespace bench

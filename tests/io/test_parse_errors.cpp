@@ -46,6 +46,16 @@ QByteArray value_of(int length, char quote)
     return "<T>\n<a id=" + QByteArray(1, quote) + QByteArray(length, 'v') + QByteArray(1, quote) + ">7</a></T>";
 }
 
+// count empty elements, all on one line.
+QByteArray elements(int count)
+{
+    QByteArray xml;
+    xml.reserve(count * 4 + 1);
+    for (int i = 0; i < count; ++i)
+        xml += "<x/>";
+    return xml + "\n";
+}
+
 struct Broken
 {
     const char *name;
@@ -74,6 +84,8 @@ TEST(IoParseErrors, EachBrokenFileSaysWhereAndWhyInRussian)
         {"a value of 4097 characters", value_of(4097, '"'), "строка 2: значение атрибута длиннее 4096 символов"},
         {"a value of 4097 characters in single quotes", value_of(4097, '\''),
          "строка 2: значение атрибута длиннее 4096 символов"},
+        {"a root and 2000000 empty elements", "<T>\n" + elements(2000000) + "</T>",
+         "строка 2: в файле больше 2000000 элементов"},
     };
     for (const Broken &c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +105,15 @@ TEST(IoParseErrors, TagsAtTheLimitsAreRead)
     for (const QByteArray &xml : {attributes(64), value_of(4096, '"'), equalsElsewhere}) {
         EXPECT_EQ(read_error(xml, path), "(no exception)") << xml.left(80).constData();
     }
+}
+
+TEST(IoParseErrors, ADocumentOfExactlyTheMostElementsIsWithinTheLimits)
+{
+    // Only the scan: building the DOM of two million elements takes seconds.
+    EXPECT_EQ(oversized_structure("<T>\n" + elements(1999999) + "</T>").line, 0);
+    const TagRefusal one_more = oversized_structure("<T>\n" + elements(2000000) + "</T>");
+    EXPECT_EQ(one_more.line, 2);
+    EXPECT_EQ(one_more.reason.toStdString(), "в файле больше 2000000 элементов");
 }
 
 TEST(IoParseErrors, TheTagScanReadsUtf16AsSuch)

@@ -260,16 +260,20 @@ void DOMArchive::read_container(QDomElement element, const IContainerType *type,
         return;
     }
 
-    const QDomNodeList children = element.firstChild().childNodes();
+    // The children are walked by sibling links: a node list would be built
+    // and held beside the document for every container.
+    const QDomNode sequence = element.firstChild();
+    std::size_t count = 0;
+    for (QDomNode child = sequence.firstChild(); !child.isNull(); child = child.nextSibling())
+        ++count;
     if (type->resizable())
-        type->resize(address, std::size_t(children.count()));
+        type->resize(address, count);
     const std::vector<void *> elements = type->elements(address);
-    const std::size_t n = std::min(elements.size(), std::size_t(children.count()));
     const IClassType *cls = as_class(elementType);
     const IPointerType *pointer = as_pointer(elementType);
     const IContainerType *container = as_container(elementType);
-    for (std::size_t i = 0; i < n; ++i) {
-        const QDomNode child = children.at(int(i));
+    QDomNode child = sequence.firstChild();
+    for (std::size_t i = 0; i < elements.size() && !child.isNull(); ++i, child = child.nextSibling()) {
         if (atom)
             atom->from_string(elements[i], leading_text(child));
         else if (cls)
@@ -359,11 +363,12 @@ int DOMArchive::parse(QIODevice *device)
         return 100;
     }
 
-    // Without this limit a file of deeply nested elements overflows the
-    // stack inside the DOM parser and the program dies.
-    if (const qint64 line = line_deeper_than(bytes, kMaxElementDepth)) {
+    // Without the depth limit a file of deeply nested elements overflows the
+    // stack inside the DOM parser and the program dies; without the count a
+    // file of millions of small elements keeps it busy for many seconds.
+    if (const TagRefusal structure = oversized_structure(bytes); structure.line != 0) {
         if (throw_on_error)
-            throw std::runtime_error(too_deep_message(name, line, kMaxElementDepth).toUtf8().toStdString());
+            throw std::runtime_error(located_message(name, structure.line, 0, structure.reason).toUtf8().toStdString());
         return 100;
     }
 

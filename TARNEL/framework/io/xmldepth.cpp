@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 
+#include <limits>
 #include <string>
 
 namespace qvo::io {
@@ -15,16 +16,25 @@ void set_up_xml_reader(QXmlStreamReader *reader)
     reader->setNamespaceProcessing(false);
 }
 
-qint64 line_deeper_than(const QByteArray &bytes, int max_depth)
+namespace {
+
+// Reads bytes with a stream reader, without recursion, up to the first start
+// tag deeper than max_depth or past max_elements; a document that is not
+// well-formed is read up to its first error, where the parse will stop as
+// well.  Elements that entities bring in are counted as the parser sees them.
+TagRefusal scan_structure(const QByteArray &bytes, int max_depth, qint64 max_elements)
 {
     QXmlStreamReader reader(bytes);
     set_up_xml_reader(&reader);
     int depth = 0;
+    qint64 elements = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (++depth > max_depth)
-                return reader.lineNumber();
+                return {reader.lineNumber(), QStringLiteral("элементы вложены глубже %1 уровней").arg(max_depth)};
+            if (++elements > max_elements)
+                return {reader.lineNumber(), QStringLiteral("в файле больше %1 элементов").arg(max_elements)};
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -33,7 +43,19 @@ qint64 line_deeper_than(const QByteArray &bytes, int max_depth)
             break;
         }
     }
-    return 0;
+    return {};
+}
+
+} // namespace
+
+qint64 line_deeper_than(const QByteArray &bytes, int max_depth)
+{
+    return scan_structure(bytes, max_depth, std::numeric_limits<qint64>::max()).line;
+}
+
+TagRefusal oversized_structure(const QByteArray &bytes)
+{
+    return scan_structure(bytes, kMaxElementDepth, kMaxElements);
 }
 
 namespace {
@@ -50,7 +72,7 @@ TagRefusal scan_tags(const Unit *units, std::size_t size)
     auto at = [&](std::size_t k) -> char32_t { return k < size ? char32_t(units[k]) : 0; };
     auto starts = [&](std::size_t k, const char *ascii) {
         for (; *ascii; ++ascii, ++k)
-            if (at(k) != char32_t(*ascii) || k >= size)
+            if (at(k) != char32_t(*ascii))
                 return false;
         return true;
     };
@@ -146,11 +168,6 @@ TagRefusal oversized_tag(const QByteArray &bytes)
     for (std::size_t k = 0; k < units.size(); ++k)
         units[k] = le ? char16_t(b[2 * k] | b[2 * k + 1] << 8) : char16_t(b[2 * k] << 8 | b[2 * k + 1]);
     return scan_tags(units.data(), units.size());
-}
-
-QString too_deep_message(const QString &file_name, qint64 line, int max_depth)
-{
-    return located_message(file_name, line, 0, QStringLiteral("элементы вложены глубже %1 уровней").arg(max_depth));
 }
 
 } // namespace qvo::io

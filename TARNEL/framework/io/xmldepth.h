@@ -44,8 +44,20 @@ struct TagRefusal
 };
 TagRefusal oversized_tag(const QByteArray &bytes);
 
-// The error text of a document nested too deep, naming the file (when there
-// is one), the line and the limit.
-QString too_deep_message(const QString &file_name, qint64 line, int max_depth);
+// The most elements a document may hold.  The fullest configuration the
+// program makes (32 terminals, each with a response of 32 data words for every
+// subaddress and mode code in both directions, and 2000 messages of 34 words,
+// every word written with both its parts) holds about 0.9 million; a file
+// that holds more is no configuration.  Qt builds a DOM node in one to two
+// microseconds and some 200 bytes, so ten million small elements (20 MB of
+// them) would keep the reader busy for many seconds and take gigabytes.
+constexpr qint64 kMaxElements = 2000000;
+
+// The first start tag of a document that lies deeper than kMaxElementDepth
+// or goes past kMaxElements: its line and what is wrong with it, in Russian;
+// line 0 when the document is within both limits.  Reads the document once
+// as line_deeper_than does, stopping at the refused tag.
+TagRefusal oversized_structure(const QByteArray &bytes);
+
 
 } // namespace qvo::io
