@@ -50,6 +50,7 @@ command -v taskset > /dev/null || { echo "stress.sh: taskset is missing (package
 
 cores=$(nproc)
 load_pids=()
+ctest_pid=
 
 stop_load()
 {
@@ -59,7 +60,20 @@ stop_load()
         load_pids=()
     fi
 }
-trap stop_load EXIT
+# On any way out: a ctest still running (the script itself was signalled)
+# and the load.
+finish()
+{
+    if [ -n "$ctest_pid" ]; then
+        # As a Ctrl-C would: ctest and the tests it runs share its group.
+        kill -INT -- "-$ctest_pid" 2> /dev/null || true
+        sleep 2
+        kill -KILL -- "-$ctest_pid" 2> /dev/null || true
+        wait "$ctest_pid" 2> /dev/null || true
+    fi
+    stop_load
+}
+trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -79,9 +93,18 @@ run()
     shift 3
     local began=$SECONDS
     echo "== $what run $n of $of: $*"
-    if (cd "$build" && "$@"); then
+    # In the background and waited for, so that a signal to the script is
+    # acted on at once, not when the run ends; in a process group of its own
+    # (job control), so that the tests it runs go with it.
+    set -m
+    (cd "$build" && exec "$@") &
+    set +m
+    ctest_pid=$!
+    if wait "$ctest_pid"; then
+        ctest_pid=
         summary+=("$what run $n of $of: passed in $((SECONDS - began)) s")
     else
+        ctest_pid=
         summary+=("$what run $n of $of: FAILED after $((SECONDS - began)) s")
         printf '%s\n' "${summary[@]}"
         exit 1
