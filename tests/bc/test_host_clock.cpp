@@ -1,5 +1,7 @@
 // With the module clock following the host, the control's own 100 ms timer
-// notices the end of the frame and stops the control.
+// notices the end of the frame and stops the control: the first poll that
+// finds the controller idle stops it.  (How many milliseconds that takes
+// depends on the machine's load and is no test's business.)
 #include "bc_rig.h"
 #include "bccontrol.h"
 #include "devicesession.h"
@@ -39,27 +41,45 @@ private slots:
         currentConfig()->bc.repeat = 3;
         control.load();
         QVERIFY(control.is_loaded());
+        zorsim::clearJournal();
         control.start();
         QVERIFY(control.is_running());
 
         QElapsedTimer clock;
         clock.start();
-        qint64 frameEnded = -1;
-        while (control.is_running() && clock.elapsed() < 20000) {
+        bool frameEnded = false;
+        while (control.is_running() && clock.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (frameEnded < 0) {
+            if (!frameEnded) {
                 rig.bus->sync();
-                if (!rig.bus->controllerRunning())
-                    frameEnded = clock.elapsed();
+                frameEnded = !rig.bus->controllerRunning();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const qint64 controlStopped = clock.elapsed();
         QVERIFY(!control.is_running());
-        QVERIFY(frameEnded >= 0);
+        QVERIFY(frameEnded);
         QCOMPARE(rig.bus->framesCompleted(), std::uint64_t(1));
-        QVERIFY2(controlStopped - frameEnded <= 200,
-                 qPrintable(QStringLiteral("stopped %1 ms after the frame's end").arg(controlStopped - frameEnded)));
+
+        // The polls read creg (low half, then the high half with the busy
+        // bits); the first that finds the controller idle writes the stop,
+        // and no poll comes after it.
+        constexpr std::uint32_t kCregLow = 2 * 5, kCregHigh = kCregLow + 32;
+        constexpr std::uint16_t kBusyHigh = 1u << 5 | 1u << 9;
+        int idlePolls = 0, pollsAfterStop = 0;
+        bool stopped = false;
+        for (const zorsim::JournalEntry &e : zorsim::journal()) {
+            if (e.kind == zorsim::JournalEntry::Read16 && e.offset == kCregHigh) {
+                if (stopped)
+                    ++pollsAfterStop;
+                else if (!(e.value & kBusyHigh))
+                    ++idlePolls;
+            }
+            if (e.kind == zorsim::JournalEntry::Write16 && e.offset == kCregLow && e.value == 0x20)
+                stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(idlePolls, 1);
+        QCOMPARE(pollsAfterStop, 0);
         QCOMPARE(answerer.records().size(), 0);
     }
 

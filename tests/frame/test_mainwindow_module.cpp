@@ -254,9 +254,17 @@ void TestMainWindowModule::busIndicatorFollowsTheBus()
     putWord();
     module()->advanceClock(kWordTicks);
     QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
+    zorsim::clearJournal();
     zorsim::failOffset(kCregLow, kCarrierFault, zorsim::Access::Read);
     module()->advanceClock(kPastActivity); // the module now shows an idle bus
-    QTest::qWait(1500);                    // several polls, every one failing
+    // Several polls, every one failing.
+    const auto failedPolls = [] {
+        int n = 0;
+        for (const zorsim::JournalEntry &e : zorsim::journal())
+            n += e.kind == zorsim::JournalEntry::Read16 && e.offset == kCregLow && e.status == kCarrierFault;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(failedPolls() >= 3, 20000);
     QVERIFY(window->isBusActive());
     QCOMPARE(pixelOf(label, 10, 10), qRgb(0, 255, 0));
     zorsim::clearFaults();

@@ -115,7 +115,8 @@ private slots:
 
         rig.startTenFormats(1);
         rig.bus->advance(40000);
-        QTest::qWait(120); // the thread drains meanwhile
+        // The thread drains meanwhile, the unfinished packet handed over too.
+        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 20000);
 
         const std::uint64_t t = rig.bus->now() + 400;
         rig.bus->putWord(word(0, t, commandWord(9, false, 1, 1), true));
@@ -128,7 +129,7 @@ private slots:
         rig.bus->putWord(word(0, t + 4360, 0x0D04, false));
         rig.bus->putWord(word(1, t + 6000, commandWord(10, true, 1, 2), true)); // never answered
         rig.bus->advance(t + 6090 - rig.bus->now());
-        QTest::qWait(120);
+        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 20000);
 
         zorsim::clearJournal();
         control->stop();
@@ -327,6 +328,9 @@ private slots:
     }
 
 private:
+    // Every word the bus gave the monitor has left the module's FIFO.
+    bool fifoTaken() const { return rig.module->sentPackets() == 0 && rig.module->partialEntries() == 0; }
+
     QString tempFolder;
     ModuleRig rig;
     std::unique_ptr<MtControl> control;

@@ -8,12 +8,14 @@
 #include "mt_rig.h"
 #include "mt_role.h"
 #include "mtcontrol.h"
+#include "mtcontrolupdatethread.h"
 #include "trace_test_util.h"
 
 #include <libzor/karzor.h>
 #include <platform/sim.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -97,16 +99,22 @@ private slots:
     }
 
     // mez_cmd failing at stop: reported, no last drain, the recording
-    // reopened.  The bus stays busy so the thread never needs the hand-over.
+    // reopened.  The thread's own idle drains need mez_cmd too, so the fault
+    // comes once the thread has drained and finished, as after its last
+    // drain; the bus then runs 10 ms more, which the stop must leave in the
+    // FIFO.
     void mezCmdFailsAtStop()
     {
-        rig.close();
-        QVERIFY(rig.open(false));
-        control = std::make_unique<MtControl>(currentConfig()->mt.equip());
         answerer->answerNext(QMessageBox::Ok);
         control->start();
         rig.startFullLoad();
-        QTest::qWait(400);
+        rig.bus->advance(200000);
+        QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() > 0, 20000);
+        auto *thread = control->findChild<MtControlUpdateThread *>();
+        QVERIFY(thread);
+        thread->stopPolling();
+        QVERIFY(thread->isFinished());
+        rig.bus->advance(40000);
         zorsim::failOffset(kMezCmd, VI_ERROR_SYSTEM_ERROR);
         control->stop();
         QVERIFY(!control->is_running());
@@ -115,7 +123,7 @@ private slots:
         QTRY_COMPARE(answerer->records().size(), 1);
         QCOMPARE(answerer->records().at(0).text, kSystemError);
         zorsim::clearFaults();
-        // The words of the last 50 ms were never drained.
+        // The words of the last 10 ms were never drained.
         std::vector<ViUInt32> buffer(2 * 10000);
         ViUInt32 got = 0;
         QCOMPARE(karzor_fifo_read(currentDriverSession(), buffer.data(), 10000, &got), VI_SUCCESS);
@@ -170,11 +178,16 @@ private slots:
         {
             tracetest::FileSizeLimit limit(16384);
             rig.startTenFormats(0);
-            for (int i = 0; i < 400 && answerer->records().isEmpty(); ++i) {
-                rig.bus->advance(20000);
+            // 5 ms of the bus at a time, each once the thread has taken the
+            // last, until the recording passes the limit.
+            QElapsedTimer waited;
+            waited.start();
+            while (answerer->records().isEmpty() && waited.elapsed() < 60000) {
+                if (rig.module->sentPackets() == 0)
+                    rig.bus->advance(20000);
                 QTest::qWait(10);
             }
-            QTRY_COMPARE(answerer->records().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(answerer->records().size(), 1, 20000);
         }
         QCOMPARE(answerer->records().at(0).text, kWriteError);
         QVERIFY(!control->is_running());

@@ -132,7 +132,8 @@ private slots:
 
         // Connected after the viewer: it has handled each appended() before
         // this runs.  The acquisition thread may have appended more since;
-        // the current message is at least the newest one noted before.
+        // the current message is at least the newest one noted before, and
+        // the slider stands at its end for the count the viewer went by.
         int checks = 0;
         QString failure;
         connect(file, &TraceFile::appended, this, [&] {
@@ -182,6 +183,7 @@ private slots:
         QVERIFY(count >= 40);
         QTRY_COMPARE(viewer.page.currentPosition, count - 1);
         QVERIFY(viewer.page.hasCurrent());
+        QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
         const QString shown = viewer.page.messages[viewer.page.currentIndex]->document.toPlainText();
         const QString expected = formatterText(*file, count - 1);
         QVERIFY(!expected.isEmpty());

@@ -420,6 +420,71 @@ private slots:
         QCOMPARE(w.view->count(), quint64(9));
     }
 
+    // The acquisition thread may append while the viewer handles appended():
+    // the view below adds a message at the handler's first look at the count,
+    // so every later look sees one more.  The slider still stands at its end
+    // when the handler is done with the newest message it saw.
+    void followingWhileTheTraceGrowsUnderIt()
+    {
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("grows.trc")), {}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(rec.addNext());
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Connected before the viewer binds the file, so it runs first.
+        bool armed = false;
+        int *toAdd = nullptr;
+        connect(&rec.file, &TraceFile::appended, this, [&] {
+            if (armed && toAdd)
+                *toAdd = 1;
+            armed = false;
+        });
+        w.setTraceFile(&rec.file);
+        show(w, 2);
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(2));
+
+        struct GrowsUnderfoot : AbstractFilteredTrace
+        {
+            Recording *rec = nullptr;
+            mutable int toAdd = 0;
+            quint64 count() const override
+            {
+                const quint64 n = rec->file.messageCount();
+                if (toAdd > 0) {
+                    --toAdd;
+                    rec->addNext();
+                }
+                return n;
+            }
+            quint64 messageAt(quint64 position) const override { return position; }
+        };
+        auto *grows = new GrowsUnderfoot;
+        grows->rec = &rec;
+        toAdd = &grows->toAdd;
+        w.view.reset(grows);
+
+        // Connected after the viewer: what it left after each appended().
+        QList<QPair<quint64, int>> seen;
+        connect(&rec.file, &TraceFile::appended, this,
+                [&] { seen << qMakePair(page(w).currentPosition, ui(w).slider->sliderPosition()); });
+        for (int step = 0; step < 3; ++step) {
+            seen.clear();
+            const quint64 before = rec.file.messageCount();
+            armed = true;
+            QVERIFY(rec.addNext());
+            // The first appended() sees one message more, the second (for the
+            // message added under the handler) one more again.
+            QTRY_COMPARE(seen.size(), 2);
+            const QList<QPair<quint64, int>> expected{{before, 999}, {before + 1, 999}};
+            QCOMPARE(seen, expected);
+            settle();
+        }
+    }
+
     void hugeView()
     {
         const QString path = dir_.filePath(QStringLiteral("huge.trc"));

@@ -10,6 +10,7 @@
 #include "mtcontrol.h"
 #include "tracefile.h"
 #include "tracewin.h"
+#include "ui_tracewin.h"
 
 #include <platform/bus/bus_engine.h>
 
@@ -108,7 +109,9 @@ private slots:
         rig.stopFrame();
         control->stop();
         QVERIFY(!control->is_running());
-        QTest::qWait(50);
+        // The stop's last drain is shown by the appended() it queued.
+        const quint64 count = file->messageCount();
+        QTRY_COMPARE(viewer.page.currentPosition, count - 1);
 
         QVERIFY(checks > 10);
         QVERIFY2(followed, qPrintable(failure));
@@ -116,10 +119,9 @@ private slots:
         // 21 more.
         QVERIFY2(largestPage <= 40, qPrintable(QString::number(largestPage)));
         QCOMPARE(rig.module->droppedInputs(), quint64(0));
-        const quint64 count = file->messageCount();
         QVERIFY(count > 1000);
-        QCOMPARE(viewer.page.currentPosition, count - 1);
         QVERIFY(viewer.page.hasCurrent());
+        QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
         // For the record only: a loaded machine stretches any timer.
         std::printf("longest gap of a 10 ms timer: %lld ms; %d appended() checks; %llu messages\n",
                     static_cast<long long>(longestStall), checks, static_cast<unsigned long long>(count));

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zor::test {
 
 ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
@@ -78,12 +80,17 @@ ModalRecord ModalAnswerer::describe(QWidget *modal)
 
 void ModalAnswerer::poll()
 {
+    // A widget that was closed since it was met is forgotten: shown again, it
+    // is a new question.
+    answering_.erase(std::remove_if(answering_.begin(), answering_.end(),
+                                    [](const QPointer<QWidget> &w) { return !w || !w->isVisible(); }),
+                     answering_.end());
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == lastAnswered_)
+    if (!modal || !modal->isVisible() || answering_.contains(modal))
         return;
     if (ignoredClasses_.contains(QString::fromLatin1(modal->metaObject()->className())))
         return;
-    lastAnswered_ = modal;
+    answering_.append(modal);
     ModalRecord record = describe(modal);
     record.expected = !answers_.isEmpty();
     records_.append(record);
@@ -109,8 +116,8 @@ void ModalAnswerer::poll()
                 return;
             action(target);
             // A dialog the code under test shows again is a new question.
-            if (lastAnswered_ == target && !target->isVisible())
-                lastAnswered_ = nullptr;
+            if (target && !target->isVisible())
+                answering_.removeAll(target);
         },
         Qt::QueuedConnection);
 }

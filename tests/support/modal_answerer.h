@@ -72,7 +72,11 @@ private:
     QList<std::function<void(QWidget *)>> answers_;
     QStringList ignoredClasses_;
     QList<ModalRecord> records_;
-    QPointer<QWidget> lastAnswered_;
+    // The modal widgets met and not yet seen closed, outermost first.  An
+    // answer may open a box of its own; once that box is closed the outer
+    // dialog is the active modal widget again, until the answer closes it,
+    // and it must not be met a second time as a new, unexpected one.
+    QList<QPointer<QWidget>> answering_;
 };
 
 } // namespace zor::test

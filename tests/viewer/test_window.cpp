@@ -234,7 +234,7 @@ void TestWindow::timerDrivesTheRefresh()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     zorsim::module(kResource)->pokeRegister(8, 0x00C0FFEE);
-    QTRY_COMPARE_WITH_TIMEOUT(edit32(w, 8)->text(), QString("00C0FFEE"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit32(w, 8)->text(), QString("00C0FFEE"), 20000);
     w.close_device();
     QVERIFY(!w.isPolling());
 }

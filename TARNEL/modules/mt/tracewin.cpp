@@ -225,16 +225,21 @@ void Tracewin::appended()
         followTail = true;
     }
     if (!sliderGuard)
-        setSlider(page.currentPosition);
+        setSlider(page.currentPosition, count);
 }
 
 void Tracewin::setSlider(quint64 position)
+{
+    setSlider(position, view->count());
+}
+
+void Tracewin::setSlider(quint64 position, quint64 count)
 {
     sliderGuard = true;
     // The value too: with tracking off Qt keeps it apart from the position,
     // ends a drag with a move action from the stale value and steps the
     // wheel from it.
-    ui->slider->setValue(sliderValue(position));
+    ui->slider->setValue(sliderValue(position, count));
     sliderGuard = false;
 }
 
@@ -400,7 +405,7 @@ void Tracewin::showPage(quint64 position, int top)
     updateButtons();
     updateWords();
     if (!sliderGuard)
-        setSlider(page.currentPosition);
+        setSlider(page.currentPosition, count);
     followTail = position == count - 1;
 }
 
@@ -519,7 +524,11 @@ void Tracewin::trimPage(bool below, bool above)
 
 int Tracewin::sliderValue(quint64 position) const
 {
-    const quint64 count = view->count();
+    return sliderValue(position, view->count());
+}
+
+int Tracewin::sliderValue(quint64 position, quint64 count) const
+{
     if (count <= 1)
         return 0;
     const quint64 range = quint64(ui->slider->maximum() - ui->slider->minimum());

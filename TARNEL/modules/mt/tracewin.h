@@ -103,11 +103,15 @@ private:
     void clampPage();
     void trimPage(bool below, bool above);
     int sliderValue(quint64 position) const;
+    // Scaled to the count the caller placed the page by: read again, a count
+    // grown by an append in between would leave the slider short of its end.
+    int sliderValue(quint64 position, quint64 count) const;
     void updateButtons();
     void updateWidthButtons();
     void updateWords();
     void fitWordsView();
     void setSlider(quint64 position);
+    void setSlider(quint64 position, quint64 count);
 
     // Whether the run ends with the view's last message.
     bool runEndsAtLast() const;
