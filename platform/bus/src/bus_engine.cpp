@@ -77,6 +77,7 @@ struct BusEngine::Impl
     /* Set while the engine moves the clock itself and syncs after it: no
      * wake-up of the thread is needed for that.  Under the module lock. */
     bool movingClock = false;
+    uint64_t passes = 0; /* of the thread; under the module lock */
 
     /* The thread owns nothing but its sleep; the bus state stays under the
      * module lock.  threadMu guards quit and woken and is taken only after the
@@ -284,6 +285,7 @@ struct BusEngine::Impl
             bool timed = true;
             {
                 auto state = ctx.port.lockState();
+                ++passes;
                 sync();
                 timed = planSleep(sleep);
             }
@@ -550,6 +552,12 @@ uint64_t BusEngine::framesCompleted() const
 {
     auto state = d_->ctx.port.lockState();
     return d_->bc.framesRun();
+}
+
+uint64_t BusEngine::threadPasses() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->passes;
 }
 
 } // namespace bus

@@ -136,6 +136,9 @@ public:
     uint64_t wordsCarried() const;
     uint64_t recordsDelivered() const;
     uint64_t framesCompleted() const;
+    /* Times the engine's thread has caught the bus up since it started: it
+     * stays put while nothing is due on the bus. */
+    uint64_t threadPasses() const;
 
 private:
     struct Impl;
