@@ -20,8 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,14 +39,23 @@ struct Share
     std::vector<std::pair<double, std::string>> threads; // percent of a core, name
 };
 
+// The event loop as the program runs it, blocked until something is due
+// (QTest::qWait would wake it every 10 ms and add its own share).
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 Share measure(int seconds)
 {
-    QTest::qWait(1000);
+    runEvents(1000);
     const auto threads0 = zor::bench::threadCpuSeconds();
     const double cpu0 = zor::bench::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(seconds * 1000);
+    runEvents(seconds * 1000);
     const double cpu = zor::bench::processCpuSeconds() - cpu0;
     const double elapsed = wall.nsecsElapsed() / 1e9;
     Share s;
@@ -98,7 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     TraceFile *trace = rig.mtControl()->traceFile();
-    QTest::qWait(1000);
+    runEvents(1000);
     const quint64 before = trace->messageCount();
     QElapsedTimer wall;
     wall.start();
