@@ -4,7 +4,8 @@
 // viewport painted; then the re-check of every message after a change of
 // mc_dis, and the selection of a message whose data words take as much room
 // as the previous one's (no pause for the layout).  The same at twice the
-// frame size shows how they grow.
+// frame size shows how they grow.  The re-check's goal: under 200 ms at
+// 2000 messages, printed as the ratio of its time to the goal.
 //
 //   QT_QPA_PLATFORM=offscreen bc_window_bench [messages]   (default 2000)
 #include "bc_role.h"
@@ -134,5 +135,8 @@ int main(int argc, char **argv)
     std::printf("  %-18s %10d %10d %8s\n", "operation", messages, 2 * messages, "ratio");
     for (int i = 0; i < 8; ++i)
         std::printf("  %-18s %10.2f %10.2f %8.2f\n", kNames[i], small.op[i], large.op[i], large.op[i] / small.op[i]);
+    constexpr double kRecheckGoalMs = 200;
+    std::printf("mc_dis re-check of %d messages: %.2f ms, %.2f of the goal (< %.0f ms at 2000)\n", messages,
+                small.op[6], small.op[6] / kRecheckGoalMs, kRecheckGoalMs);
     return 0;
 }

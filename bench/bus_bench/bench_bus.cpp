@@ -2,7 +2,9 @@
 // an endless frame of merged pairs (32 data words to a terminal on bus A
 // while another terminal sends 32 words on bus B), every word recorded by the
 // monitor and drained from channel 0 as the host would.  Real time needs
-// 100,000 words a second (50,000 per bus).
+// 100,000 words a second (50,000 per bus).  Rates are per second of wall
+// time, not of the benchmark thread's CPU time: x_real_time is bus time over
+// wall time, what "times real time" means on a loaded machine too.
 #include <benchmark/benchmark.h>
 
 #include <platform/bus/module_bus.h>
@@ -102,6 +104,6 @@ void BM_FullLoadBothBuses(benchmark::State &state)
     state.counters["x_real_time"] = benchmark::Counter(double(ticks) / 4e6, benchmark::Counter::kIsRate);
     state.counters["words_per_bus_s"] = benchmark::Counter(words / (double(ticks) / 4e6) / 2);
 }
-BENCHMARK(BM_FullLoadBothBuses)->Arg(4000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoadBothBuses)->Arg(4000)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

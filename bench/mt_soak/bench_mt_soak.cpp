@@ -4,9 +4,12 @@
 //   mt_soak [bus seconds, default 3600] [bus seconds a recording, default 60]
 //
 // The simulated module's controller keeps both buses busy; the control
-// records while its thread drains the channel, the bus stepped 50 ms at a
-// time as soon as the channel is empty (so bus time runs as fast as the path
-// keeps up).  Every recording is started, filled, stopped and checked: the
+// records while its thread drains the channel, the bus stepped one second at
+// a time as soon as the channel is empty.  The control drains every 50 ms, so
+// bus time runs at most about 20 times real time; each line shows the pace it
+// reached (bus seconds over wall seconds).  A step of one second of full load
+// (1.6 MB) is far within the carrier buffer, so the path is still held to
+// drop nothing.  Every recording is started, filled, stopped and checked: the
 // words it holds against the words the bus delivered, nothing dropped by the
 // module, no box shown.  One line a recording, with the resident and peak
 // memory, so that growth over the run shows.  Exit status 1 on any loss.
@@ -22,6 +25,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +35,7 @@ using namespace mttest;
 
 namespace {
 
-constexpr std::uint64_t kStep = 200000; // 50 ms of 0.25 us ticks
+constexpr std::uint64_t kStep = 4000000; // one second of 0.25 us ticks
 constexpr std::uint64_t kTicksPerSecond = 4000000;
 
 quint64 recordedWords(const TraceFile &trace)
@@ -104,16 +108,18 @@ int main(int argc, char **argv)
         allWords += words;
         const long rss = zor::bench::procStatusKiB("VmRSS");
         const long hwm = zor::bench::procStatusKiB("VmHWM");
-        std::printf("recording %3d  bus %5ld s  wall %7.1f s  words %10llu  delivered %10llu  dropped %llu  boxes %d"
-                    "  rss %ld KiB  hwm %ld KiB  %s\n",
-                    recording, busSeconds, wall.elapsed() / 1000.0, (unsigned long long)words,
+        std::printf("recording %3d  bus %5ld s  wall %7.1f s  (%.1fx real time)  words %10llu  delivered %10llu"
+                    "  dropped %llu  boxes %d  rss %ld KiB  hwm %ld KiB  %s\n",
+                    recording, busSeconds, wall.elapsed() / 1000.0,
+                    busSeconds * 1000.0 / std::max<qint64>(1, wall.elapsed()), (unsigned long long)words,
                     (unsigned long long)delivered, (unsigned long long)rig.module->droppedInputs(),
                     int(answerer.records().size()), rss, hwm, ok ? "ok" : "LOST");
         std::fflush(stdout);
     }
     control.reset();
     rig.close();
-    std::printf("soak: %ld s of bus time at full load in %.1f s of wall time, %llu words, %s\n", busSeconds,
-                wall.elapsed() / 1000.0, (unsigned long long)allWords, lost ? "LOSSES" : "nothing lost");
+    std::printf("soak: %ld s of bus time at full load in %.1f s of wall time (%.1fx real time), %llu words, %s\n",
+                busSeconds, wall.elapsed() / 1000.0, busSeconds * 1000.0 / std::max<qint64>(1, wall.elapsed()),
+                (unsigned long long)allWords, lost ? "LOSSES" : "nothing lost");
     return lost ? 1 : 0;
 }

@@ -33,6 +33,7 @@ uint16_t Engine::registerWordRead(unsigned, uint16_t stored)
 {
     return stored;
 }
+void Engine::clockChanged() {}
 void Engine::shutdown() {}
 
 Module::Module(char type, uint16_t revision)
@@ -224,6 +225,8 @@ void Module::restartClock(uint64_t from)
     auto guard = lock();
     clockBase_ = from;
     clockStart_ = std::chrono::steady_clock::now();
+    if (engine_)
+        engine_->clockChanged();
 }
 
 void Module::setClockManual(bool manual)
@@ -236,6 +239,12 @@ void Module::setClockManual(bool manual)
     restartClock(now);
 }
 
+bool Module::clockManual() const
+{
+    auto guard = lock();
+    return clockManual_;
+}
+
 void Module::setClockUnsettled(bool unsettled)
 {
     auto guard = lock();
@@ -246,6 +255,8 @@ void Module::advanceClock(uint64_t ticks)
 {
     auto guard = lock();
     clockBase_ += ticks;
+    if (engine_)
+        engine_->clockChanged();
 }
 
 } // namespace zorsim

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -115,6 +116,46 @@ private slots:
         QCOMPARE(other.width(), last.width());
         // Two lines, the margins and the strip: well above one line's height.
         QVERIFY(last.height() > 2 * QFontMetrics(QGuiApplication::font()).height());
+    }
+
+    // A row text in <pre> sizes and paints as Qt typesets that <pre> itself
+    // (fixed family, kept blanks, margins), one row after another in any
+    // order, whatever the delegate does to typeset it faster.
+    void preformattedRowsAsQtTypesetsThem()
+    {
+        const QStringList texts = {
+            QStringLiteral("<pre style=\"font-weight: bold;color: #000000\">0001  КШ-ОУ  "
+                           "<span style=\"color: #800000\">A</span>  12\n   СД 0x0000      1234</pre>"),
+            QStringLiteral("<pre>plain  row,   blanks kept</pre>"),
+            QStringLiteral("<pre style=\"color: #ff0000\">one\ntwo\nthree lines</pre>"),
+        };
+        FrameItemDelegate delegate;
+        delegate.html = true;
+        // Each a last row (no separator strip), unselected.
+        QStringListModel single;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < texts.size(); ++i) {
+                const QString &text = texts[pass ? texts.size() - 1 - i : i];
+                single.setStringList({text});
+                QTextDocument reference;
+                reference.setDefaultFont(rowOption(false).font);
+                reference.setDocumentMargin(1);
+                reference.setHtml(text);
+                reference.setTextWidth(kWidth - 6);
+                const QSize expectedSize = QSize(int(reference.idealWidth()), int(reference.size().height()))
+                                           + QSize(6, 8);
+                QCOMPARE(delegate.sizeHint(rowOption(false), single.index(0)), expectedSize);
+
+                QImage expected(kWidth, kHeight, QImage::Format_ARGB32);
+                expected.fill(Qt::white);
+                QPainter p(&expected);
+                p.translate(3, 3);
+                reference.drawContents(&p, QRectF(0, 0, kWidth - 6, kHeight - 6));
+                p.end();
+                QCOMPARE(painted(delegate, single.index(0), false), expected);
+            }
+        }
+        QVERIFY(delegate.textWidth(texts[0], 0) > 0);
     }
 
     void textWidthsOfTheModes()

@@ -621,6 +621,49 @@ private slots:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
     }
 
+    // The re-check builds the editor's page only for the message it shows at
+    // its end: that page and word are the ones selecting the message shows.
+    void commonChangeShowsTheCurrentPage_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("transmitterShown"); // the second terminal of an RT-RT message
+        QTest::newRow("RT-RT, before a BC-RT one") << 3 << true;
+        QTest::newRow("BC-RT, first") << 0 << false;
+    }
+    void commonChangeShowsTheCurrentPage()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, transmitterShown);
+        open(0);
+        setFrame(mixedFrame(5));
+        tester.reset();
+        bc().equip()->destroy();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        window->show();
+        const auto page = [this] {
+            QStringList state;
+            for (QWidget *w : std::initializer_list<QWidget *>{ui().xRxRt, ui().rxFrame, ui().xTxRt, ui().txFrame,
+                                                               ui().srvFrame, ui().wcFrame, ui().cwFrame, ui().cw2,
+                                                               ui().dwFrame, ui().cbWaitResponse, ui().grp})
+                state << w->objectName() + (w->isVisibleTo(window) ? QLatin1Char('+') : QLatin1Char('-'));
+            state << ui().xCurrentWord->text() << ui().cw1->text() << ui().cw2->text();
+            return state;
+        };
+        select(row);
+        // A page gone stale: the one shown at the end is built afresh.
+        ui().txFrame->setVisible(!transmitterShown);
+        currentConfig()->common.mc_dis = !currentConfig()->common.mc_dis;
+        currentConfig()->common.set_modified(true);
+        QCOMPARE(window->current(), row);
+        const QStringList afterRecheck = page();
+        QCOMPARE(ui().txFrame->isVisibleTo(window), transmitterShown);
+        QCOMPARE(ui().cw2->isVisibleTo(window), transmitterShown);
+        select((row + 1) % 5);
+        select(row);
+        QCOMPARE(afterRecheck, page());
+    }
+
     // The re-check of every message after an mc_dis change paints the list
     // once, at its end, not once per message.
     void commonChangePaintsOnce()

@@ -256,5 +256,67 @@ TEST_F(TimingTest, WithTheHostClockTheFrameRunsByItself)
         EXPECT_EQ(starts[i] - starts[i - 1], 40000u);
 }
 
+// The engine's thread sleeps while nothing is due on the bus, and what puts
+// something on it wakes it: the word's record reaches the FIFO without any
+// host access to catch the bus up.
+class SleepingBusTest : public BusTest
+{
+protected:
+    // Entries in channel 0, read without going through the bus.
+    size_t fifoEntries() const { return module->sentPackets() * 8 + module->partialEntries(); }
+    bool waitForEntries(size_t n)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fifoEntries() < n && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return fifoEntries() >= n;
+    }
+    void putWordNow()
+    {
+        RawWord w;
+        w.start = bus->now();
+        w.value = 0x1234;
+        w.commandSync = true;
+        bus->putWord(w);
+    }
+};
+
+TEST_F(SleepingBusTest, AnIdleBusLeavesTheThreadAsleep)
+{
+    module->setClockManual(false);
+    startMonitor();
+    const uint64_t before = bus->threadPasses();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every millisecond would be some 300 passes.
+    EXPECT_LE(bus->threadPasses() - before, 5u);
+}
+
+TEST_F(SleepingBusTest, AWordPutWakesTheSleepingBusWithTheHostClock)
+{
+    module->setClockManual(false);
+    startMonitor();
+    ASSERT_EQ(fifoEntries(), 0u);
+    putWordNow();
+    EXPECT_TRUE(waitForEntries(2)) << "the record of a word put on an idle bus";
+}
+
+TEST_F(SleepingBusTest, StepsOfTheModuleClockWakeTheSleepingBus)
+{
+    startMonitor();
+    putWordNow();
+    EXPECT_EQ(fifoEntries(), 0u); // the clock has not moved yet
+    module->advanceClock(200);    // the module's own clock, not the bus's advance()
+    EXPECT_TRUE(waitForEntries(2)) << "the record of a word the stepped clock has passed";
+}
+
+TEST_F(SleepingBusTest, SwitchingToTheHostClockWakesTheSleepingBus)
+{
+    startMonitor();
+    putWordNow();
+    EXPECT_EQ(fifoEntries(), 0u);
+    module->setClockManual(false);
+    EXPECT_TRUE(waitForEntries(2)) << "the record of a word on a clock that now runs by itself";
+}
+
 } // namespace
 } // namespace bustest

@@ -604,8 +604,12 @@ void BcWindow::common_config_modified()
         renormalizing = true;
         lockUpdates(false);
         const int current = currentIndex;
+        // Showing each message's editor page in turn cost a layout pass per
+        // message; only the page of the message shown at the end is built.
+        pageDeferred = true;
         for (int i = 0; i < count(); ++i)
             setCurrentMessage(i);
+        pageDeferred = false;
         setCurrentMessage(current < count() ? current : -1);
         lockUpdates(true);
         renormalizing = false;

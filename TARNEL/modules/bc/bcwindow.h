@@ -129,6 +129,8 @@ private:
     // writes every edit back at once (bcwindow_editor*.cpp).
     void fillEditor();
     void setFormatPage(int cls);
+    // The widgets of the class's page shown, the others hidden.
+    void showFormatPage(int cls);
     void convertFormat(int cls);
     void showCommandWords();
     void showDataWords(int expected);
@@ -187,6 +189,10 @@ private:
     bool bcBrcstDis = false;
     bool mcDis = false;
     bool renormalizing = false;
+    // While the re-check passes over the messages before the one it shows:
+    // their editor pages and selected words are not shown, only those of the
+    // message shown at its end are.
+    bool pageDeferred = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};

@@ -287,6 +287,34 @@ void BcWindow::showDataCount(BcMessage *m)
 
 void BcWindow::setFormatPage(int cls)
 {
+    if (!pageDeferred)
+        showFormatPage(cls);
+    ui->grp->setVisible(!bcBrcstDis);
+    waitShown = false;
+    if (BcMessage *m = currentMessage()) {
+        const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
+        waitShown = prev->format == gost::MF_RT_RT;
+        if (!pageDeferred)
+            ui->cbWaitResponse->setVisible(waitShown);
+        // A message without words has no first word to wait with.
+        const wgword *first = m->first_word();
+        ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
+    }
+    // The re-check of every message fits once at its end: a layout pass
+    // per message makes it take seconds.
+    if (!renormalizing)
+        fitSubWindow();
+    const int rtMax = bcBrcstDis ? 31 : 30;
+    ui->rxRt->setRange(0, rtMax, true);
+    ui->txRt->setRange(0, rtMax, true);
+    ui->rxSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
+    ui->txSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
+    ui->wc->setRange(1, 32, true);
+    ui->dw_cou_ne->setRange(0, 62, true);
+}
+
+void BcWindow::showFormatPage(int cls)
+{
     for (QWidget *w :
          {static_cast<QWidget *>(ui->xRxRt), static_cast<QWidget *>(ui->rxFrame), static_cast<QWidget *>(ui->xTxRt),
           static_cast<QWidget *>(ui->txFrame), static_cast<QWidget *>(ui->srvFrame),
@@ -318,28 +346,6 @@ void BcWindow::setFormatPage(int cls)
     ui->dwFrame->setVisible(p[9] == 1);
     if (p[10] >= 0)
         ui->dw_cou_cb->setVisible(p[10] == 1);
-
-    ui->grp->setVisible(!bcBrcstDis);
-    waitShown = false;
-    if (BcMessage *m = currentMessage()) {
-        const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
-        waitShown = prev->format == gost::MF_RT_RT;
-        ui->cbWaitResponse->setVisible(waitShown);
-        // A message without words has no first word to wait with.
-        const wgword *first = m->first_word();
-        ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
-    }
-    // The re-check of every message fits once at its end: a layout pass
-    // per message makes it take seconds.
-    if (!renormalizing)
-        fitSubWindow();
-    const int rtMax = bcBrcstDis ? 31 : 30;
-    ui->rxRt->setRange(0, rtMax, true);
-    ui->txRt->setRange(0, rtMax, true);
-    ui->rxSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
-    ui->txSa->setRange(mcDis ? 0 : 1, mcDis ? 31 : 30, true);
-    ui->wc->setRange(1, 32, true);
-    ui->dw_cou_ne->setRange(0, 62, true);
 }
 
 // Class change ------------------------------------------------------------------
@@ -576,6 +582,9 @@ void BcWindow::selectWord(int section, int index)
         section = 0;
     wordSection = section;
     wordIndex = index;
+    // The word's editors show the message shown at the end of a re-check.
+    if (pageDeferred)
+        return;
     const wgword *w = currentWord();
     ui->wgPwEdit->setEnabled(w != nullptr);
     ui->codDataEdit->setEnabled(w != nullptr);

@@ -2,6 +2,7 @@
 
 #include "framemodel.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -15,20 +16,75 @@ bool isLastRow(const QModelIndex &index)
     return index.model()->rowCount(index.parent()) == index.row() + 1;
 }
 
+// A row text "<pre>...</pre>" or "<pre style=\"...\">...</pre>" as a paragraph
+// that keeps its white space, with the same style; a null string for any
+// other text.  The HTML reader looks the system's fixed font up again for
+// every <pre> (a font configuration search each time, a good part of
+// typesetting a row); the paragraph gives the same blocks and margins, and
+// the fixed family comes with the document's font, looked up once.
+QString asParagraph(const QString &text)
+{
+    const QLatin1String open("<pre"), close("</pre>"), style(" style=\"");
+    if (!text.startsWith(open) || !text.endsWith(close) || text.size() < open.size() + close.size() + 1)
+        return QString();
+    QString out;
+    out.reserve(text.size() + 24);
+    int body = open.size();
+    if (text.midRef(body, style.size()) == style) {
+        out += QLatin1String("<p style=\"white-space: pre; ");
+        body += style.size();
+    } else if (text.at(body) == QLatin1Char('>')) {
+        out += QLatin1String("<p style=\"white-space: pre\"");
+    } else {
+        return QString();
+    }
+    out += text.midRef(body, text.size() - close.size() - body);
+    out += QLatin1String("</p>");
+    return out;
+}
+
 } // namespace
 
 FrameItemDelegate::FrameItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 FrameItemDelegate::~FrameItemDelegate() = default;
 
-void FrameItemDelegate::setUp(QTextDocument &doc, const QString &text, const QFont &font) const
+QTextDocument &FrameItemDelegate::setUp(const QString &text, const QFont &font, qreal width) const
 {
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(1);
+    // One document for every row: a new one per row costs as much again as
+    // the typesetting.
+    if (!doc_) {
+        doc_ = std::make_unique<QTextDocument>();
+        doc_->setUndoRedoEnabled(false);
+        doc_->setDocumentMargin(1);
+    }
+    QTextDocument &doc = *doc_;
+    // Emptied first, and the font and the width set while it is empty: the
+    // document lays its text out again at every one of these changes, and
+    // the text is then laid out once.
+    doc.clear();
+    doc.setTextWidth(width);
+    const QString paragraph = html ? asParagraph(text) : QString();
+    if (!paragraph.isNull()) {
+        if (fixedFamily_.isNull() || !(font == rowFont_)) {
+            if (fixedFamily_.isNull())
+                fixedFamily_ = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+            rowFont_ = font;
+            fixedRowFont_ = font;
+            fixedRowFont_.setFamily(fixedFamily_);
+        }
+        if (!(doc.defaultFont() == fixedRowFont_))
+            doc.setDefaultFont(fixedRowFont_);
+        doc.setHtml(paragraph);
+        return doc;
+    }
+    if (!(doc.defaultFont() == font))
+        doc.setDefaultFont(font);
     if (html)
         doc.setHtml(text);
     else
         doc.setPlainText(text);
+    return doc;
 }
 
 void FrameItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -61,9 +117,7 @@ void FrameItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
 
     r.adjust(3, 3, -3, -3);
-    QTextDocument doc;
-    setUp(doc, opt.text, opt.font);
-    doc.setTextWidth(r.width());
+    QTextDocument &doc = setUp(opt.text, opt.font, r.width());
     painter->save();
     painter->translate(r.topLeft());
     doc.drawContents(painter, QRectF(0, 0, r.width(), r.height()));
@@ -74,9 +128,7 @@ QSize FrameItemDelegate::typesetSize(const QStyleOptionViewItem &option, const Q
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QTextDocument doc;
-    setUp(doc, opt.text, opt.font);
-    doc.setTextWidth(textWidth);
+    QTextDocument &doc = setUp(opt.text, opt.font, textWidth);
     return QSize(int(doc.idealWidth()), int(doc.size().height())) + QSize(6, 8);
 }
 
@@ -92,24 +144,22 @@ QSize FrameItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     RowSizeCache &cache = model->rowSizes();
     const RowSizeCache::Key key{textWidth, option.font, html};
     const int rows = model->rowCount();
-    QSize size = cache.size(index.row(), rows, key);
+    QString text; // the row's text, asked for once and only when needed
+    const auto textNow = [&text, &index] {
+        if (text.isNull())
+            text = index.data(Qt::DisplayRole).toString();
+        return text;
+    };
+    QSize size = cache.size(index.row(), rows, key, textNow);
     if (!size.isValid()) {
         size = typesetSize(option, index, textWidth);
-        cache.store(index.row(), rows, key, size);
+        cache.store(index.row(), rows, key, size, textNow());
     }
     return size + strip;
 }
 
 int FrameItemDelegate::textWidth(const QString &text, int width) const
 {
-    QTextDocument doc;
-    doc.setDocumentMargin(1);
-    if (html) {
-        doc.setHtml(text);
-    } else {
-        doc.setPlainText(text);
-        if (width > 0)
-            doc.setTextWidth(width);
-    }
+    QTextDocument &doc = setUp(text, QFont(), !html && width > 0 ? width : -1);
     return int(doc.idealWidth() + 6);
 }

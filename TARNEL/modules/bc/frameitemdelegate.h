@@ -5,7 +5,10 @@
 // With a FrameModel it keeps each row's typeset size until the model says the
 // row's text may have changed.
 
+#include <QFont>
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 class QTextDocument;
 
@@ -28,9 +31,17 @@ public:
     bool html = false;
 
 private:
-    // The text's document as the rows typeset it.
-    void setUp(QTextDocument &doc, const QString &text, const QFont &font) const;
+    // The one document every row is typeset in, holding the text as the rows
+    // typeset it at the text width (-1: none).
+    QTextDocument &setUp(const QString &text, const QFont &font, qreal width) const;
     // The size of a row's text at the text width, without the separator
     // strip; typeset afresh.
     QSize typesetSize(const QStyleOptionViewItem &option, const QModelIndex &index, int textWidth) const;
+
+    mutable std::unique_ptr<QTextDocument> doc_;
+    // The last row font asked for, and it in the fixed family that a
+    // preformatted row text takes.
+    mutable QFont rowFont_;
+    mutable QFont fixedRowFont_;
+    mutable QString fixedFamily_;
 };

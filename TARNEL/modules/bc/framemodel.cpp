@@ -74,7 +74,9 @@ void FrameModel::refreshRow(int row)
 
 void FrameModel::refreshAll()
 {
-    rowSizes_.forgetAll();
+    // Any text may have changed, but after a change of the module's rules
+    // most have not: a size typeset from the same text is kept.
+    rowSizes_.checkAll();
     // An empty frame has no rows to name: dataChanged(0, -1) would hand the
     // views invalid indexes.
     const int n = count();

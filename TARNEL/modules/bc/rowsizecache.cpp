@@ -17,31 +17,37 @@ RowSizeCache::Set &RowSizeCache::follow(int rows, const Key &key)
         it->sizes.clear();
     }
     if (int(it->sizes.size()) != rows)
-        it->sizes.assign(std::size_t(rows), QSize());
+        it->sizes.assign(std::size_t(rows), Entry());
     it->lastUse = ++uses_;
     return *it;
 }
 
-QSize RowSizeCache::size(int row, int rows, const Key &key)
+QSize RowSizeCache::size(int row, int rows, const Key &key, const std::function<QString()> &text)
 {
     Set &set = follow(rows, key);
     if (row < 0 || row >= rows)
         return QSize();
-    return set.sizes[std::size_t(row)];
+    Entry &e = set.sizes[std::size_t(row)];
+    if (e.check && e.size.isValid()) {
+        if (e.text != text())
+            return QSize();
+        e.check = false;
+    }
+    return e.size;
 }
 
-void RowSizeCache::store(int row, int rows, const Key &key, QSize size)
+void RowSizeCache::store(int row, int rows, const Key &key, QSize size, const QString &text)
 {
     Set &set = follow(rows, key);
     if (row >= 0 && row < rows)
-        set.sizes[std::size_t(row)] = size;
+        set.sizes[std::size_t(row)] = Entry{size, text, false};
 }
 
 void RowSizeCache::insert(int row)
 {
     for (Set &set : sets_) {
         if (row >= 0 && row <= int(set.sizes.size()))
-            set.sizes.insert(set.sizes.begin() + row, QSize());
+            set.sizes.insert(set.sizes.begin() + row, Entry());
         else
             set.sizes.clear();
     }
@@ -61,11 +67,18 @@ void RowSizeCache::forget(int row)
 {
     for (Set &set : sets_)
         if (row >= 0 && row < int(set.sizes.size()))
-            set.sizes[std::size_t(row)] = QSize();
+            set.sizes[std::size_t(row)] = Entry();
 }
 
 void RowSizeCache::forgetAll()
 {
     for (Set &set : sets_)
-        set.sizes.assign(set.sizes.size(), QSize());
+        set.sizes.assign(set.sizes.size(), Entry());
+}
+
+void RowSizeCache::checkAll()
+{
+    for (Set &set : sets_)
+        for (Entry &e : set.sizes)
+            e.check = true;
 }

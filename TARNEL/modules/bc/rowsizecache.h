@@ -6,11 +6,15 @@
 // 0.15 ms a row, every keystroke.  The model says which rows may have new
 // texts; the delegate fills and reads the sizes.  A size belongs to the text
 // width, font and text kind it was typeset with: asking with another drops
-// every size.
+// every size.  When every text may have changed (a change of the module's
+// rules), the sizes are kept with their texts and each is checked against
+// the row's text when next asked for: most texts stay as they were.
 
 #include <QFont>
 #include <QSize>
+#include <QString>
 
+#include <functional>
 #include <vector>
 
 class RowSizeCache
@@ -31,20 +35,31 @@ public:
     // list's current row count: a cache that lost step with it (a change
     // made without announcement) starts afresh rather than give a size of
     // another row.
-    QSize size(int row, int rows, const Key &key);
-    void store(int row, int rows, const Key &key, QSize size);
+    // `text` gives the row's text now, asked for only when a kept size must
+    // be checked against it.
+    QSize size(int row, int rows, const Key &key, const std::function<QString()> &text);
+    void store(int row, int rows, const Key &key, QSize size, const QString &text);
 
     // Row `row` of the list comes into being, every later row moves down.
     void insert(int row);
     void remove(int row);
     void forget(int row);
     void forgetAll();
+    // Every row's text may have changed: each size stays valid only for the
+    // text it was typeset from.
+    void checkAll();
 
 private:
+    struct Entry
+    {
+        QSize size;
+        QString text;       // typeset from
+        bool check = false; // valid only while the row's text is still `text`
+    };
     struct Set
     {
         Key key;
-        std::vector<QSize> sizes;
+        std::vector<Entry> sizes;
         unsigned lastUse = 0;
     };
     static constexpr std::size_t kSets = 4;

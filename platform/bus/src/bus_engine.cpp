@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 namespace zorsim {
 namespace bus {
 
@@ -22,8 +24,12 @@ namespace {
 constexpr size_t kLogKept = 1 << 20;
 /* A word within this time counts as bus activity (creg bit 31). */
 constexpr uint64_t kActivityWindow = kTicksPerSecond / 4;
-/* Step of the real-time thread. */
+/* Step of the real-time thread while the bus has something due. */
 constexpr auto kRealTimeStep = std::chrono::milliseconds(1);
+constexpr uint64_t kStepTicks = kTicksPerSecond / 1000;
+/* The thread's wake-up while the clock is stepped by hand: only a change of
+ * the clock moves the bus then, and that wakes the thread itself. */
+constexpr uint64_t kWakeOnClockOnly = 0;
 
 Sender senderOf(Source s)
 {
@@ -65,10 +71,22 @@ struct BusEngine::Impl
     std::deque<SyncPulse> syncLog;
     std::vector<Word> ended;
 
+    /* The engine tick the thread sleeps until (kNever: until woken;
+     * kWakeOnClockOnly while the clock is held).  Under the module lock. */
+    uint64_t wakeAt = kWakeOnClockOnly;
+    /* Set while the engine moves the clock itself and syncs after it: no
+     * wake-up of the thread is needed for that.  Under the module lock. */
+    bool movingClock = false;
+    uint64_t passes = 0; /* of the thread; under the module lock */
+
+    /* The thread owns nothing but its sleep; the bus state stays under the
+     * module lock.  threadMu guards quit and woken and is taken only after the
+     * module lock or without it, never the other way round. */
     std::thread thread;
     std::mutex threadMu;
     std::condition_variable cv;
     bool quit = false;
+    bool woken = false;
 
     uint64_t genPeriod() const
     {
@@ -154,11 +172,13 @@ struct BusEngine::Impl
         rts.onWordEnd(w);
     }
 
+    uint64_t nextEvent() const { return std::min({line.nextEventTime(), bc.wakeTime(), nextGenPulse, nextGen2Pulse}); }
+
     /* Simulates up to `target` (lock held). */
     void runTo(uint64_t target)
     {
         for (;;) {
-            uint64_t t = std::min({line.nextEventTime(), bc.wakeTime(), nextGenPulse, nextGen2Pulse});
+            uint64_t t = nextEvent();
             if (t == kNever || t > target)
                 break;
             if (t < ctx.now)
@@ -211,23 +231,78 @@ struct BusEngine::Impl
         }
     }
 
+    void wakeThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(threadMu);
+            woken = true;
+        }
+        cv.notify_one();
+    }
+
+    /* After anything that may have brought the next event forward (module
+     * lock held): wakes the thread when it would otherwise sleep past it by
+     * more than its step.  An idle bus then costs no wake-ups at all, and a
+     * busy one no more than the step's. */
+    void wakeIfSooner()
+    {
+        if (wakeAt == kWakeOnClockOnly)
+            return;
+        const uint64_t next = nextEvent();
+        if (next == kNever || next + kStepTicks >= wakeAt)
+            return;
+        wakeAt = kWakeOnClockOnly; /* one wake-up is enough until the thread plans again */
+        wakeThread();
+    }
+
+    /* How long the thread may sleep after a sync (module lock held); false:
+     * until woken.  The simulated times do not depend on it: the bus runs
+     * every event at its own tick whenever it catches up, so the sleep only
+     * sets how soon the records of the words reach the FIFO. */
+    bool planSleep(std::chrono::nanoseconds &sleep)
+    {
+        if (!ctx.port.clockFollowsHost()) {
+            wakeAt = kWakeOnClockOnly;
+            return false;
+        }
+        const uint64_t next = nextEvent();
+        if (next == kNever) {
+            wakeAt = kNever;
+            return false;
+        }
+        wakeAt = std::max(next, ctx.now + kStepTicks);
+        sleep = std::chrono::nanoseconds((wakeAt - ctx.now) * (1000000000 / kTicksPerSecond));
+        return true;
+    }
+
     void threadBody()
     {
         std::unique_lock<std::mutex> wait(threadMu);
         while (!quit) {
+            woken = false;
             wait.unlock();
+            std::chrono::nanoseconds sleep{kRealTimeStep};
+            bool timed = true;
             {
                 auto state = ctx.port.lockState();
+                ++passes;
                 sync();
+                timed = planSleep(sleep);
             }
             wait.lock();
-            cv.wait_for(wait, kRealTimeStep, [this] { return quit; });
+            const auto done = [this] { return quit || woken; };
+            if (timed)
+                cv.wait_for(wait, sleep, done);
+            else
+                cv.wait(wait, done);
         }
     }
 
     void restartModuleClock()
     {
+        movingClock = true;
         ctx.port.restartClock();
+        movingClock = false;
         lastClock = ctx.port.clockTicks();
         ctx.clockZero = ctx.now - std::min(ctx.now, lastClock);
     }
@@ -258,6 +333,8 @@ BusEngine::BusEngine(ModulePort &port) : d_(new Impl(port))
         d_->sync();
     }
     d_->thread = std::thread([this] { d_->threadBody(); });
+    // Named, so that its share shows apart in a thread list or a profile.
+    pthread_setname_np(d_->thread.native_handle(), "zorsim-bus");
 }
 
 BusEngine::~BusEngine()
@@ -315,6 +392,14 @@ void BusEngine::onWordWritten(unsigned wordIndex, uint32_t reg32)
     default:
         break;
     }
+    d_->wakeIfSooner();
+}
+
+void BusEngine::onClockChanged()
+{
+    auto state = d_->ctx.port.lockState();
+    if (!d_->movingClock)
+        d_->wakeThread();
 }
 
 bool BusEngine::readWord(unsigned wordIndex, uint16_t &value)
@@ -350,7 +435,9 @@ bool BusEngine::advance(uint64_t ticks)
 {
     auto state = d_->ctx.port.lockState();
     d_->sync();
+    d_->movingClock = true;
     const bool stepped = d_->ctx.port.advanceClock(ticks);
+    d_->movingClock = false;
     d_->sync();
     return stepped;
 }
@@ -360,6 +447,7 @@ void BusEngine::externalStart()
     auto state = d_->ctx.port.lockState();
     d_->sync();
     d_->bc.startSignal();
+    d_->wakeIfSooner();
 }
 
 void BusEngine::syncIn1()
@@ -368,6 +456,7 @@ void BusEngine::syncIn1()
     d_->sync();
     if (d_->ctx.comCfg & CfgSyncIn1Enable)
         d_->syncIn1Pulse(d_->ctx.now, false);
+    d_->wakeIfSooner();
 }
 
 void BusEngine::syncIn2()
@@ -376,6 +465,7 @@ void BusEngine::syncIn2()
     d_->sync();
     if (d_->ctx.comCfg & CfgSyncIn2Enable)
         d_->syncIn2Pulse(d_->ctx.now, false);
+    d_->wakeIfSooner();
 }
 
 namespace {
@@ -401,6 +491,7 @@ void BusEngine::putWord(const RawWord &raw)
     auto state = d_->ctx.port.lockState();
     d_->sync();
     d_->line.schedule(externalWord(raw, std::max(raw.start, d_->ctx.now)));
+    d_->wakeIfSooner();
 }
 
 void BusEngine::putWordAfterNextFrameStart(const RawWord &raw, uint64_t delay)
@@ -408,6 +499,7 @@ void BusEngine::putWordAfterNextFrameStart(const RawWord &raw, uint64_t delay)
     auto state = d_->ctx.port.lockState();
     d_->sync();
     d_->bc.putAfterNextStart(externalWord(raw, 0), delay, raw.length);
+    d_->wakeIfSooner();
 }
 
 void BusEngine::setLogEnabled(bool on)
@@ -460,6 +552,12 @@ uint64_t BusEngine::framesCompleted() const
 {
     auto state = d_->ctx.port.lockState();
     return d_->bc.framesRun();
+}
+
+uint64_t BusEngine::threadPasses() const
+{
+    auto state = d_->ctx.port.lockState();
+    return d_->passes;
 }
 
 } // namespace bus

@@ -22,6 +22,7 @@ public:
         uint16_t v = stored;
         return bus_.readWord(word, v) ? v : stored;
     }
+    void clockChanged() override { bus_.onClockChanged(); }
     void shutdown() override { bus_.shutdown(); }
 
     /* ModulePort */
@@ -41,6 +42,7 @@ public:
         module_.advanceClock(ticks);
         return true;
     }
+    bool clockFollowsHost() override { return !module_.clockManual(); }
 
 private:
     zorsim::Module &module_;

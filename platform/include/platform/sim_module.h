@@ -131,6 +131,10 @@ public:
     // The host reads a register word; the engine may show live status bits.
     // stored is what the module holds (for the time tags: its clock).
     virtual uint16_t registerWordRead(unsigned word, uint16_t stored);
+    // The clock was set, stepped, or switched between following the host and
+    // being stepped by hand.  An engine that sleeps until its next event on the
+    // clock plans that sleep afresh.
+    virtual void clockChanged();
     // The module is being discarded: stop every thread that touches it.
     // Called without the module lock.
     virtual void shutdown();
@@ -181,6 +185,7 @@ public:
     uint64_t time48() const { return packTime48(clockTicks()); }
     void restartClock(uint64_t from = 0);
     void setClockManual(bool manual);
+    bool clockManual() const;
     void advanceClock(uint64_t ticks);
     // A faulty clock for tests: while set, every host reading of time_tag_msb
     // (its low half, which latches the high half) shows a value other than

@@ -7,11 +7,15 @@
  * table and the terminal tables from module memory through ModulePort and
  * hands monitored words to the module's FIFO.
  *
- * Time: the engine runs on the module clock.  A thread of the engine catches
- * the bus up with the clock every millisecond, and every hook catches it up
- * first, so with a clock that follows the host a frame with a 100 ms period
- * repeats every 100 ms; with a clock stepped by hand, advance() moves the
- * clock and simulates that stretch at once, as fast as the host can.
+ * Time: the engine runs on the module clock.  While the bus has something
+ * due, a thread of the engine catches it up with the clock every millisecond;
+ * while nothing is due it sleeps until the next thing that is (a frame's next
+ * start, a generator's pulse, a word put from outside), and what can change
+ * that (a register write, a start, a word put, a change of the clock) wakes
+ * it.  Every hook catches the bus up first, so with a clock that follows the
+ * host a frame with a 100 ms period repeats every 100 ms; with a clock stepped
+ * by hand, advance() moves the clock and simulates that stretch at once, as
+ * fast as the host can.
  * creg 8 sets the module clock to 0; engine ticks (now()) never go back.
  */
 #pragma once
@@ -90,6 +94,8 @@ public:
      * bus was active within the last 250 ms.  A terminal that switches itself
      * off stores rtena through ModulePort::setRegister. */
     bool readWord(unsigned wordIndex, uint16_t &value);
+    /* The module clock was set, stepped or switched (module lock held). */
+    void onClockChanged();
     /* Stops the engine's thread; the hooks keep working, time moves only with them. */
     void shutdown();
 
@@ -130,6 +136,9 @@ public:
     uint64_t wordsCarried() const;
     uint64_t recordsDelivered() const;
     uint64_t framesCompleted() const;
+    /* Times the engine's thread has caught the bus up since it started: it
+     * stays put while nothing is due on the bus. */
+    uint64_t threadPasses() const;
 
 private:
     struct Impl;

@@ -36,6 +36,8 @@ public:
     virtual void restartClock() = 0;
     /* Moves a clock that is stepped by hand; false when it follows the host. */
     virtual bool advanceClock(uint64_t ticks) = 0;
+    /* True while the clock follows the host's steady clock (one tick every 250 ns). */
+    virtual bool clockFollowsHost() = 0;
 };
 
 } // namespace bus
