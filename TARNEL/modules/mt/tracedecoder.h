@@ -119,7 +119,9 @@ constexpr quint32 MAX_DECODED_RUN = 0xFFFF;
 // order, the message's first word first; it may run on into later messages).
 // `base` resolves the word stamps: not later than the first word and less
 // than a second before it.  `previous` is the summary of the message before
-// it, or null.  `used` receives the number of words of the message.  False
+// it, or null.  Times are module ticks, below 2^48 from a trace or the module
+// clock; any other base (a damaged index) gives wrong flags and pauses, never
+// undefined arithmetic.  `used` receives the number of words of the message.  False
 // means more words of this message may still arrive.
 bool decodeMessage(const TraceDecoderSettings &settings, DecodedMessage &out, quint32 &used, const WordRecord *words,
                    quint32 n, quint64 base, const MessageSummary *previous);
