@@ -1,10 +1,10 @@
-// A deliberately racy program, not a test: it shows that the thread build's
-// suppressions (cmake/tsan_qt.supp) still let ThreadSanitizer see a Qt
+// A deliberately racy program, not a test: it shows whether the thread
+// build's suppressions (cmake/tsan_qt.supp) let ThreadSanitizer see a Qt
 // container shared between our threads without a lock.  A worker thread
 // overwrites the bytes of a QByteArray with QByteArray::replace (the copy
 // happens inside QtCore) while the main thread reads them; nothing orders the
-// two.  Run it in the thread build (README, "Building and testing"): it must
-// print a data race report and end with ThreadSanitizer's exit status 66.
+// two.  Run it in the thread build (README, "Building and testing"): a data
+// race report and ThreadSanitizer's exit status 66 mean the race is seen.
 #include <QByteArray>
 
 #include <cstdio>
