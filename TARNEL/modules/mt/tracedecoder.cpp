@@ -37,15 +37,6 @@ quint16 normalised(quint16 f)
     return f;
 }
 
-// The pause from `end` to `start` in signed ticks, with the 2 us that the
-// stamps leave out.  Trace files and the module clock give 48-bit times, but
-// a damaged file's index may give any 64-bit start: unsigned arithmetic wraps
-// where signed would overflow, and a wrapped pause is only a wrong flag.
-qint64 gapTicks(quint64 start, quint64 end)
-{
-    return qint64(start - end + 8);
-}
-
 // The decoding of one message: the run, the settings and the message being
 // built, with the steps that share them.
 class Decoder
@@ -173,7 +164,7 @@ bool Decoder::takeResponse(MessageSegment &seg, unsigned expectedAddress)
     if (accepted)
         seg.flags = f;
 
-    const qint64 gap = gapTicks(start(i), end(i - 1));
+    const qint64 gap = pauseTicks(start(i), end(i - 1));
     if (gap > maxResponseGap_) {
         seg.flags |= MAX_PAUSE;
         combine();
@@ -210,7 +201,7 @@ bool Decoder::run(const MessageSummary *previous)
     m_.start = seg1.start = start(0);
 
     if (previous) {
-        const qint64 gap = gapTicks(m_.start, previous->end());
+        const qint64 gap = pauseTicks(m_.start, previous->end());
         const bool sameBus = previous->bus == (w_[0].isBusB() ? 1 : 0);
         if ((gap >= 0 || sameBus) && gap < minPauseCw_)
             seg1.flags |= MIN_PAUSE;

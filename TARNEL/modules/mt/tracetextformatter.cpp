@@ -16,10 +16,6 @@ using zor::core::TextBuilder;
 
 namespace {
 
-// What the module's stamps leave out of a pause: the 2 us between the end
-// stamp of one word and the start stamp of the next.
-constexpr qint64 kPauseCorrection = 8;
-
 struct ErrorLine
 {
     quint16 mask;
@@ -123,14 +119,6 @@ const QString &colonText()
 {
     static const QString text = QStringLiteral(": ");
     return text;
-}
-
-// The pause from `end` to `start` in signed ticks.  Added in unsigned
-// arithmetic, which wraps: a damaged trace's times may lie 2^63 ticks or
-// more apart, where signed arithmetic would overflow.
-qint64 pauseTicks(quint64 start, quint64 end)
-{
-    return qint64(start - end + quint64(kPauseCorrection));
 }
 
 QString pauseText(qint64 ticks)
@@ -354,7 +342,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     // A response always follows words of its message; were it the first word,
     // it would follow itself.
     const quint64 before = first > 0 ? time48_word_ticks(message.start, words[first - 1].stamp, false)
-                                     : start - kPauseCorrection;
+                                     : start - PAUSE_CORRECTION;
     out.padTo(kNoteColumn, true);
     out.append(formatTraceTime(start));
     out.append(colonText());
