@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,9 @@ TEST_F(TraceText, PausesBeforeAMessage)
         {"negative on the same bus", kLate - 387, 400, 0, 2, "0009 14:27:59.250.250.00:  ПАУЗА -1.25 МКС\n"},
         {"overlap on the other bus", kLate - 100, 400, 1, 2,
          "0009 14:27:59.250.250.00:  ПАУЗА 25.00 МКС\n     * НАЛОЖЕНИЕ\n"},
+        // A damaged index: the difference passes 2^63 ticks and wraps.
+        {"2^63 + 4 ticks, wrapped", kLate + 0x8000000000000004ULL, 0, 0, 2,
+         "0009 14:27:59.250.250.00:  ПАУЗА -2305843009213693951.00 МКС\n"},
     };
     for (const auto &c : cases) {
         TraceTextFormatter f;
@@ -387,6 +391,54 @@ TEST_F(TraceText, TimeAndDateTexts)
     // A new base time is not hidden by what was worked out before.
     f.setBaseTime(kBaseTime + 3600000);
     EXPECT_EQ(utf8(f.formatTraceTime(0)), "15:07:09.250.000.00");
+}
+
+// A trace header is outside input: any 64-bit start time gives a text, and
+// one that puts the time outside the years 1 to 9999 gives dashes.
+TEST_F(TraceText, TimesOfAnyHeaderStartTime)
+{
+    constexpr quint64 kLastTick = 4000000ULL * 86400 * 366 - 1; // day 365, 23:59:59.999.999.75
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const char *const noTime = "--:--:--.---.---.--";
+    const char *const noDate = "----------";
+    const struct
+    {
+        qint64 base;
+        quint64 ticks;
+        const char *time;
+        const char *date;
+    } cases[] = {
+        {kMin, 0, noTime, noDate},
+        {kMin, kLastTick, noTime, noDate},
+        {-1, 0, "23:59:59.999.000.00", "1969-12-31"},
+        {-1, kLastTick, "23:59:59.998.999.75", "1971-01-01"},
+        {0, 0, "00:00:00.000.000.00", "1970-01-01"},
+        {0, kLastTick, "23:59:59.999.999.75", "1971-01-01"},
+        {qint64(1) << 47, 0, "02:45:55.328.000.00", "6429-10-17"},
+        {qint64(1) << 47, kLastTick, "02:45:55.327.999.75", "6430-10-18"},
+        {kMax, 0, noTime, noDate},
+        {kMax, kLastTick, noTime, noDate},
+        // The ends of the shown years.
+        {-62135596800000LL, 0, "00:00:00.000.000.00", "0001-01-01"},
+        {-62135596800001LL, 3999, noTime, noDate},
+        {253402300799999LL, 3999, "23:59:59.999.999.75", "9999-12-31"},
+        {253402300799999LL, 4000, noTime, noDate},
+    };
+    for (const auto &c : cases) {
+        TraceTextFormatter f;
+        f.setBaseTime(c.base);
+        EXPECT_EQ(utf8(f.formatTraceTime(c.ticks)), c.time) << c.base << " " << c.ticks;
+        EXPECT_EQ(utf8(f.formatTraceDate(c.ticks)), c.date) << c.base << " " << c.ticks;
+        // The message text shows the same time and, for message 0, date.
+        const Decoded d = decode(WordRun(c.ticks).cs(commandWord(5, R, 1, 2)).dw(0x1111).dw(0x2222), c.ticks);
+        TextBuilder tb;
+        f.setLayout(2);
+        f.buildMessageText(tb, 0, d.m, d.words.data(), nullptr);
+        EXPECT_TRUE(
+            tb.text().startsWith(QStringLiteral("0000 %1:  %2\n").arg(QLatin1String(c.time), QLatin1String(c.date))))
+            << c.base << " " << c.ticks << " " << utf8(tb.text());
+    }
 }
 
 TEST_F(TraceText, StatusFlags)

@@ -54,8 +54,8 @@ public:
     bool run(const MessageSummary *previous);
 
 private:
-    qint64 start(quint32 i) const { return qint64(time48_word_ticks(base_, w_[i].stamp, true)); }
-    qint64 end(quint32 i) const { return qint64(time48_word_ticks(base_, w_[i].stamp, false)); }
+    quint64 start(quint32 i) const { return time48_word_ticks(base_, w_[i].stamp, true); }
+    quint64 end(quint32 i) const { return time48_word_ticks(base_, w_[i].stamp, false); }
     bool broadcast(gost::CommandWord cw) const { return cw.address() == gost::BROADCAST_ADDRESS && !s_.bm_brcst_dis; }
     bool modeCommand(gost::CommandWord cw) const { return !s_.mc_dis && cw.is_mode_command(); }
 
@@ -164,7 +164,7 @@ bool Decoder::takeResponse(MessageSegment &seg, unsigned expectedAddress)
     if (accepted)
         seg.flags = f;
 
-    const qint64 gap = start(i) - end(i - 1) + 8;
+    const qint64 gap = pauseTicks(start(i), end(i - 1));
     if (gap > maxResponseGap_) {
         seg.flags |= MAX_PAUSE;
         combine();
@@ -177,7 +177,7 @@ bool Decoder::takeResponse(MessageSegment &seg, unsigned expectedAddress)
     const quint32 e = runEnd(i);
     seg.first = quint16(i);
     seg.count = quint16(e - i);
-    seg.start = quint64(start(i));
+    seg.start = start(i);
     i_ = e;
     open_ = openAt(e);
     takeWords(e);
@@ -198,10 +198,10 @@ bool Decoder::run(const MessageSummary *previous)
     seg1.count = quint16(i_);
     takeWords(i_);
 
-    m_.start = seg1.start = quint64(start(0));
+    m_.start = seg1.start = start(0);
 
     if (previous) {
-        const qint64 gap = qint64(m_.start) - qint64(previous->end()) + 8;
+        const qint64 gap = pauseTicks(m_.start, previous->end());
         const bool sameBus = previous->bus == (w_[0].isBusB() ? 1 : 0);
         if ((gap >= 0 || sameBus) && gap < minPauseCw_)
             seg1.flags |= MIN_PAUSE;
@@ -384,7 +384,7 @@ MessageSummary summarizeMessage(const DecodedMessage &message, const WordRecord 
         if (last >= n)
             s.duration = 0xFFFF;
         else {
-            const qint64 d = qint64(time48_word_ticks(message.start, words[last].stamp, false)) - qint64(message.start);
+            const qint64 d = qint64(time48_word_ticks(message.start, words[last].stamp, false) - message.start);
             s.duration = (d >= 0 && d <= 0xFFFF) ? quint16(d) : quint16(0xFFFF);
         }
         break;

@@ -111,6 +111,19 @@ struct DecodedMessage
     void clear();
 };
 
+// What the module's stamps leave out of a pause: the 2 us between the end
+// stamp of one word and the start stamp of the next.
+constexpr quint64 PAUSE_CORRECTION = 8;
+
+// The pause from `end` to `start` in signed ticks, stamps' 2 us included.
+// Trace files and the module clock give 48-bit times, but a damaged file's
+// index may give any 64-bit start: unsigned arithmetic wraps where signed
+// would overflow, and a wrapped pause is only a wrong number.
+inline qint64 pauseTicks(quint64 start, quint64 end)
+{
+    return qint64(start - end + PAUSE_CORRECTION);
+}
+
 // The longest run decodeMessage looks at; words beyond it count as not yet
 // given, so no 16-bit count can wrap.
 constexpr quint32 MAX_DECODED_RUN = 0xFFFF;
@@ -119,7 +132,9 @@ constexpr quint32 MAX_DECODED_RUN = 0xFFFF;
 // order, the message's first word first; it may run on into later messages).
 // `base` resolves the word stamps: not later than the first word and less
 // than a second before it.  `previous` is the summary of the message before
-// it, or null.  `used` receives the number of words of the message.  False
+// it, or null.  Times are module ticks, below 2^48 from a trace or the module
+// clock; any other base (a damaged index) gives wrong flags and pauses, never
+// undefined arithmetic.  `used` receives the number of words of the message.  False
 // means more words of this message may still arrive.
 bool decodeMessage(const TraceDecoderSettings &settings, DecodedMessage &out, quint32 &used, const WordRecord *words,
                    quint32 n, quint64 base, const MessageSummary *previous);

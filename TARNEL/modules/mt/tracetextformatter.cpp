@@ -16,10 +16,6 @@ using zor::core::TextBuilder;
 
 namespace {
 
-// What the module's stamps leave out of a pause: the 2 us between the end
-// stamp of one word and the start stamp of the next.
-constexpr qint64 kPauseCorrection = 8;
-
 struct ErrorLine
 {
     quint16 mask;
@@ -144,6 +140,12 @@ bool isModeFormat(int format)
            || format == gost::MF_BRCST_MODE || format == gost::MF_BRCST_MODE_DATA;
 }
 
+// The times of day the texts show: 0001-01-01 00:00:00.000 to
+// 9999-12-31 23:59:59.999 UTC.  A trace whose header puts its messages
+// outside (a damaged start time) shows dashes in place of the time and date.
+constexpr qint64 kFirstShownMs = -62135596800000LL;
+constexpr qint64 kLastShownMs = 253402300799999LL;
+
 qint64 floorDiv(qint64 a, qint64 b)
 {
     const qint64 q = a / b;
@@ -169,13 +171,16 @@ QString TraceTextFormatter::sampleText(int layout)
     return QString(kLineWidths[validWidthMode(layout)], QLatin1Char('A'));
 }
 
-TraceTextFormatter::LocalTime TraceTextFormatter::localTime(quint64 ticks) const
+bool TraceTextFormatter::localTime(quint64 ticks, LocalTime &result) const
 {
     const time48 t = ticks_to_time48(ticks);
     const qint64 elapsedMs = qint64(time48_day(t)) * 86400000 + qint64(time48_second(t)) * 1000
                              + qint64(time48_tick(t) / 4000);
-    // The elapsed time is below 366 days, so only a base time near the ends
-    // of the 64-bit range could overflow; such a header is damaged anyway.
+    // The base time comes from a trace header, outside input: checked before
+    // adding, since near the ends of the 64-bit range the sum would overflow
+    // (elapsedMs is below 366 days and never negative).
+    if (baseTime_ < kFirstShownMs || baseTime_ > kLastShownMs - elapsedMs)
+        return false;
     const qint64 utcMs = baseTime_ + elapsedMs;
     const qint64 second = floorDiv(utcMs, 1000);
     if (!cacheValid_ || second != cachedSecond_) {
@@ -186,14 +191,16 @@ TraceTextFormatter::LocalTime TraceTextFormatter::localTime(quint64 ticks) const
         cachedSecond_ = second;
         cacheValid_ = true;
     }
-    LocalTime result = cached_;
+    result = cached_;
     result.msec = int(utcMs - second * 1000);
-    return result;
+    return true;
 }
 
 QString TraceTextFormatter::formatTraceTime(quint64 ticks) const
 {
-    const LocalTime lt = localTime(ticks);
+    LocalTime lt;
+    if (!localTime(ticks, lt))
+        return QStringLiteral("--:--:--.---.---.--");
     const quint32 tick = time48_tick(ticks_to_time48(ticks));
     // Written digit by digit: an export formats two or three of these for
     // every message.
@@ -217,8 +224,11 @@ QString TraceTextFormatter::formatTraceTime(quint64 ticks) const
 
 QString TraceTextFormatter::formatTraceDate(quint64 ticks) const
 {
-    const LocalTime lt = localTime(ticks);
-    // Years before 0 or after 9999 (a damaged start time) keep their digits.
+    LocalTime lt;
+    if (!localTime(ticks, lt))
+        return QStringLiteral("----------");
+    // The local date at the ends of the shown range may fall into year 0 or
+    // 10000: those keep their digits.
     QString text = lt.year >= 0 && lt.year <= 9999 ? dec4Text(quint16(lt.year)) : QString::number(lt.year);
     text += QLatin1Char('-');
     text += dec2Text(quint16(lt.month));
@@ -244,7 +254,7 @@ void TraceTextFormatter::buildMessageText(TextBuilder &out, quint64 number, cons
     if (number == 0 || previous == nullptr) {
         out.append(formatTraceDate(message.start));
     } else {
-        qint64 pause = qint64(message.start - previous->end()) + kPauseCorrection;
+        qint64 pause = pauseTicks(message.start, previous->end());
         bool overlap = false;
         if (pause < 0 && command.count > 0 && previous->bus != (words[command.first].isBusB() ? 1 : 0)) {
             pause = qint64(message.start - previous->start);
@@ -334,7 +344,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     // A response always follows words of its message; were it the first word,
     // it would follow itself.
     const quint64 before = first > 0 ? time48_word_ticks(message.start, words[first - 1].stamp, false)
-                                     : start - kPauseCorrection;
+                                     : start - PAUSE_CORRECTION;
     out.padTo(kNoteColumn, true);
     out.append(formatTraceTime(start));
     out.append(colonText());
@@ -342,7 +352,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
         out.newLine(kWordColumn);
     else
         out.appendSpace();
-    out.append(pauseText(qint64(start - before) + kPauseCorrection));
+    out.append(pauseText(pauseTicks(start, before)));
     out.newLine(0);
 
     out.padTo(kNoteColumn, true);

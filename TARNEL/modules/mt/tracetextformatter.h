@@ -45,9 +45,11 @@ public:
     void buildMessageText(zor::core::TextBuilder &out, quint64 number, const DecodedMessage &message,
                           const WordRecord *words, const MessageSummary *previous) const;
 
-    // "hh:mm:ss.mmm.uuu.hh" of a module time in ticks.
+    // "hh:mm:ss.mmm.uuu.hh" of a module time in ticks; "--:--:--.---.---.--"
+    // when the base time puts it outside the years 1 to 9999.
     QString formatTraceTime(quint64 ticks) const;
-    // "yyyy-MM-dd" of a module time in ticks.
+    // "yyyy-MM-dd" of a module time in ticks; "----------" outside the years
+    // 1 to 9999.
     QString formatTraceDate(quint64 ticks) const;
 
     // One red line per error flag of the segment, in a fixed order; the
@@ -64,7 +66,8 @@ private:
     {
         int year, month, day, hour, minute, second, msec;
     };
-    LocalTime localTime(quint64 ticks) const;
+    // False when the time lies outside the years the texts show.
+    bool localTime(quint64 ticks, LocalTime &result) const;
     void appendResponse(zor::core::TextBuilder &out, const DecodedMessage &message, const WordRecord *words,
                         const MessageSegment &segment) const;
 

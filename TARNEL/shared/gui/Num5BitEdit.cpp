@@ -57,6 +57,18 @@ Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent)
 
 Num5BitEdit::Num5BitEdit(QWidget *parent) : Num5BitEdit(0, 0, 62, parent) {}
 
+Num5BitEdit::~Num5BitEdit()
+{
+    // The line edit is the focus proxy: ~QWidget clears the focus, the line
+    // edit finishes its editing, and numEditingFinished would run on a
+    // half-destroyed editor and emit to its listeners.  The children say
+    // nothing to it from here on.
+    numEdit->removeEventFilter(this);
+    numEdit->disconnect(this);
+    popupButton->disconnect(this);
+    selectPanel->disconnect(this);
+}
+
 QSize Num5BitEdit::sizeHint() const
 {
     return QSize(numEdit->minimumWidth() + popupButton->minimumWidth(),

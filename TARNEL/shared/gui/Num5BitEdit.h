@@ -24,6 +24,7 @@ class QVOWIDGETS_EXPORT Num5BitEdit : public QWidget
 public:
     Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent = nullptr);
     explicit Num5BitEdit(QWidget *parent = nullptr);
+    ~Num5BitEdit() override;
 
     int value() const { return currentValue; }
     int minValue() const;
