@@ -149,6 +149,11 @@ private slots:
         rig.startFullLoad();
         advanceBus();
         QTRY_VERIFY(viewer.view->count() > 100);
+        // A top-level viewer grows to its layout's minimum width when the
+        // window system gets to it, which on a busy machine can be after the
+        // turn, and a resize places the page anew: let it settle first.
+        QTRY_VERIFY(viewer.width() >= viewer.minimumSizeHint().width());
+        QCoreApplication::processEvents();
         QTRY_COMPARE(viewer.page.currentPosition, viewer.view->count() - 1);
         QVERIFY(viewer.followTail);
 
