@@ -1,6 +1,7 @@
 #include "mt_window_rig.h"
 
 #include "bc_role.h"
+#include "deviceactionblock.h"
 #include "devicesession.h"
 #include "mainwindow_rig.h"
 #include "mt_role.h"
@@ -9,6 +10,7 @@
 #include "rt_role.h"
 
 #include <QDir>
+#include <QTest>
 
 namespace mtwindowtest {
 
@@ -54,6 +56,22 @@ void MainRig::close()
         window.reset();
     }
     mainwindow_test::closeSession();
+}
+
+bool MainRig::showWith(const QString &path, const QSize &size)
+{
+    if (!open() || !load(path))
+        return false;
+    build();
+    window->resize(size);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
+}
+
+void MainRig::stopIfRecording()
+{
+    if (mtControl() != nullptr && mtControl()->is_running())
+        zor::gui::deviceActionBlock->acStopAll->trigger();
 }
 
 QString MainRig::path(const QString &name) const

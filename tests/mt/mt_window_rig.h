@@ -28,6 +28,12 @@ struct MainRig
     void build();
     // Closes the main window and the module.
     void close();
+    // open(), load(), build(), then the main window shown at that size;
+    // false when the module did not open, the file did not load or the
+    // window was not exposed.
+    bool showWith(const QString &path, const QSize &size);
+    // Stops the roles that a test started ("Стоп всё") if the monitor still runs.
+    void stopIfRecording();
 
     QString path(const QString &name) const;
     const Ui_MainWindow &form() const { return *window->form(); }

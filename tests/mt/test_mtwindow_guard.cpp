@@ -133,12 +133,7 @@ private slots:
     void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
     void init()
     {
-        QVERIFY(rig.open());
-        QVERIFY(rig.load(QStringLiteral(MT_DEMO_CONFIG)));
-        rig.build();
-        rig.window->resize(1200, 800);
-        rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(rig.showWith(QStringLiteral(MT_DEMO_CONFIG), QSize(1200, 800)));
         answerer = std::make_unique<zor::test::ModalAnswerer>();
         answerer->ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
 
@@ -162,8 +157,7 @@ private slots:
     }
     void cleanup()
     {
-        if (rig.mtControl() != nullptr && rig.mtControl()->is_running())
-            zor::gui::deviceActionBlock->acStopAll->trigger();
+        rig.stopIfRecording();
         QCOMPARE(answerer->unexpected(), 0);
         answerer.reset();
         rig.close();

@@ -31,19 +31,10 @@ class TestMtWindowLook : public QObject
 
 private slots:
     void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
-    void init()
-    {
-        QVERIFY(rig.open());
-        QVERIFY(rig.load(QStringLiteral(MT_DEMO_CONFIG)));
-        rig.build();
-        rig.window->resize(1200, 800);
-        rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-    }
+    void init() { QVERIFY(rig.showWith(QStringLiteral(MT_DEMO_CONFIG), QSize(1200, 800))); }
     void cleanup()
     {
-        if (rig.mtControl() != nullptr && rig.mtControl()->is_running())
-            zor::gui::deviceActionBlock->acStopAll->trigger();
+        rig.stopIfRecording();
         QCOMPARE(answerer.unexpected(), 0);
         rig.close();
     }
