@@ -1,6 +1,7 @@
 #include "iotesthelpers.h"
 
 #include "domarchive.h"
+#include "qfileerror.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -40,6 +41,21 @@ void write_bytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+std::string read_error(const QByteArray &xml, const QString &path)
+{
+    write_bytes(path, xml);
+    qvo::io::DOMArchive archive;
+    archive.set_throw(true);
+    try {
+        archive.read_file(path.toStdString());
+    } catch (const qvo::utils::QFileError &e) {
+        return std::string("QFileError: ") + e.what();
+    } catch (const std::runtime_error &e) {
+        return e.what();
+    }
+    return "(no exception)";
 }
 
 QString fixture(const char *name)

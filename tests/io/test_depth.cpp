@@ -35,21 +35,6 @@ QByteArray t_nested(int levels)
     return "<T><a>7</a>" + nested(levels - 1) + "</T>";
 }
 
-std::string read_error(const QByteArray &xml, const QString &path)
-{
-    write_bytes(path, xml);
-    DOMArchive archive;
-    archive.set_throw(true);
-    try {
-        archive.read_file(path.toStdString());
-    } catch (const qvo::utils::QFileError &e) {
-        return std::string("QFileError: ") + e.what();
-    } catch (const std::runtime_error &e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 } // namespace
 
 TEST(IoDepth, TheLimitIsWellAboveWhatTheModelWrites)

@@ -18,21 +18,6 @@ using namespace qvo::io;
 
 namespace {
 
-std::string read_error(const QByteArray &xml, const QString &path)
-{
-    write_bytes(path, xml);
-    DOMArchive archive;
-    archive.set_throw(true);
-    try {
-        archive.read_file(path.toStdString());
-    } catch (const qvo::utils::QFileError &e) {
-        return std::string("QFileError: ") + e.what();
-    } catch (const std::runtime_error &e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 QByteArray attributes(int count)
 {
     QByteArray xml = "<T";
