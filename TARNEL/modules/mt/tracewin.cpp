@@ -34,12 +34,22 @@ namespace {
 constexpr unsigned KEPT_BELOW = 10;
 constexpr qint64 KEPT_ABOVE = 10;
 
-QFont messageFont()
+// Made once: every prepared message sets it on its document.  Kept to the
+// end of the process, so it never goes after the application's font cache.
+const QFont &messageFont()
 {
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
+    static const QFont *const font = [] {
+        auto *f = new QFont(QStringLiteral("Courier New"), 8);
+        f->setStyleHint(QFont::TypeWriter);
+        return f;
+    }();
+    return *font;
 }
+
+// At most this many messages that arrived at once are prepared one by one
+// to follow the newest; a larger jump builds the page afresh, which then
+// prepares only what is in sight.
+constexpr quint64 FOLLOWED_STEPS = 32;
 
 zor::core::TextFormat messageBaseFormat()
 {
@@ -86,7 +96,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     // 8 pt, the font of lineHeight.  Left to the defaults, the documents take
     // the application's font size and <pre> the platform's fixed font, so the
     // text outgrows the boxes (height is lineCount x lineHeight) and the
-    // layouts' widths.
+    // layouts' widths.  Resolving the font's family asks the font
+    // configuration: once, not for every message.
+    documentStyle_ = documentStyleSheet();
     for (int i = 0; i < 3; ++i) {
         QTextDocument sample;
         setupDocument(sample);
@@ -171,7 +183,7 @@ void Tracewin::setupDocument(QTextDocument &document) const
 {
     document.setDocumentMargin(0);
     document.setDefaultFont(messageFont());
-    document.setDefaultStyleSheet(documentStyleSheet());
+    document.setDefaultStyleSheet(documentStyle_);
 }
 
 void Tracewin::setTraceFile(TraceFile *file)
@@ -221,6 +233,7 @@ void Tracewin::appended()
     // A view that did not grow (a filter's result) keeps its page as it is,
     // without a repaint.
     if (followTail && !(page.hasCurrent() && page.currentPosition == count - 1)) {
+        prepareUpTo(count - 1);
         showPage(count - 1, -1);
         followTail = true;
     }
@@ -294,6 +307,22 @@ bool Tracewin::appendNext()
         return false;
     page.messages.push_back(std::move(message));
     return true;
+}
+
+void Tracewin::prepareUpTo(quint64 position)
+{
+    // Several messages arrived since the last one shown: the run is prepared
+    // up to the one before the newest, so that showPage takes the newest as
+    // one step forward instead of building the whole page again.
+    if (!page.hasCurrent() || position <= page.currentPosition)
+        return;
+    const quint64 first = page.currentPosition - page.currentIndex;
+    if (position - page.currentPosition > FOLLOWED_STEPS)
+        return;
+    while (first + page.size() < position) {
+        if (!appendNext())
+            return;
+    }
 }
 
 bool Tracewin::prependPrevious()

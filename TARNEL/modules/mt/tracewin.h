@@ -96,6 +96,9 @@ private:
     void showPage(quint64 position, int top);
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
     bool appendNext();
+    // Prepares the run's messages up to the one before `position` when that
+    // takes a few steps forward; the newest message is left to showPage.
+    void prepareUpTo(quint64 position);
     bool prependPrevious();
     bool ensureCurrent();
     int boxHeight(unsigned i) const;
@@ -138,6 +141,8 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
+    // documentStyleSheet(), worked out once.
+    QString documentStyle_;
 
     // Navigation and words table
 public:
