@@ -6,6 +6,7 @@
 #include "textbuilder.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 #include "wordsitemdelegate.h"
 #include "wordsmodel.h"
@@ -500,24 +501,10 @@ void Tracewin::clampPage()
 {
     if (!page.hasCurrent())
         return;
-    const int height = areaHeight();
-    const int current = boxHeight(page.currentIndex);
-    if (page.currentTop > height - current)
-        page.currentTop = height - current;
-    if (page.currentTop < 0)
-        page.currentTop = 0;
-    if (runEndsAtLast()) {
-        const int total = runBottom();
-        if (total - GAP < height)
-            page.currentTop = height + page.currentTop - total + GAP;
-    }
-    if (page.currentIndex == page.currentPosition) {
-        int free = page.currentTop;
-        for (unsigned i = 0; i < page.currentIndex; ++i)
-            free -= boxHeight(i) + GAP;
-        if (free > 0)
-            page.currentTop -= free;
-    }
+    const tracewinrules::PageGeometry geometry{areaHeight(), GAP, page.currentIndex, page.currentPosition,
+                                               runEndsAtLast()};
+    page.currentTop = tracewinrules::clampedTop(page.currentTop, geometry, page.size(),
+                                                [this](unsigned i) { return boxHeight(i); });
     paintArea->update();
 }
 
@@ -558,16 +545,7 @@ int Tracewin::sliderValue(quint64 position) const
 
 int Tracewin::sliderValue(quint64 position, quint64 count) const
 {
-    if (count <= 1)
-        return 0;
-    const quint64 range = quint64(ui->slider->maximum() - ui->slider->minimum());
-    const quint64 last = count - 1;
-    // range x position may pass 64 bits only for views beyond 2^54
-    // messages; the quotient and remainder form keeps it exact anyway.
-    const quint64 whole = position / last;
-    const quint64 rest = position % last;
-    const quint64 scaled = range * whole + (range * rest + last - 1) / last;
-    return int(scaled);
+    return tracewinrules::sliderValue(position, count, ui->slider->maximum() - ui->slider->minimum());
 }
 
 void Tracewin::updateButtons()
