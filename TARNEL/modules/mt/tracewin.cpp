@@ -65,20 +65,20 @@ PaintRedir::~PaintRedir() = default;
 
 void PaintRedir::mousePressEvent(QMouseEvent *event)
 {
-    if (viewer)
-        viewer->mousePressOnArea(event);
+    if (viewer_)
+        viewer_->mousePressOnArea(event);
 }
 
 void PaintRedir::wheelEvent(QWheelEvent *event)
 {
-    if (viewer)
-        viewer->wheelOnArea(event);
+    if (viewer_)
+        viewer_->wheelOnArea(event);
 }
 
 void PaintRedir::paintEvent(QPaintEvent *event)
 {
-    if (viewer)
-        viewer->paintPage(event);
+    if (viewer_)
+        viewer_->paintPage(event);
 }
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
@@ -121,7 +121,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     fitFlagsTable();
 
     paintArea = new PaintRedir(ui->traceview);
-    paintArea->viewer = this;
+    paintArea->viewer_ = this;
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
@@ -168,7 +168,7 @@ Tracewin::~Tracewin()
 {
     // The paint area outlives the viewer's own members only by a moment;
     // it must not forward anything in between.
-    paintArea->viewer = nullptr;
+    paintArea->viewer_ = nullptr;
     delete searchDialog.data();
     delete filterDialog.data();
 }

@@ -27,12 +27,15 @@ public:
     explicit PaintRedir(QWidget *parent);
     ~PaintRedir() override;
 
-    Tracewin *viewer = nullptr;
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Set and cleared by the viewer that owns the area.
+    friend class Tracewin;
+    Tracewin *viewer_ = nullptr;
 };
 
 // Shows a trace file message by message.  Only a page of messages around
