@@ -420,6 +420,39 @@ private slots:
         QCOMPARE(w.view->count(), quint64(9));
     }
 
+    // Messages that arrive together while the newest is followed are
+    // prepared once each: the boxes already prepared stay as they are (a
+    // mark put into one survives) and the newest becomes current.
+    void followingABurstKeepsThePreparedBoxes()
+    {
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("burst.trc")), {}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(rec.addNext());
+        Tracewin w(nullptr, nullptr);
+        w.resize(600, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setTraceFile(&rec.file);
+        show(w, 2);
+        settle();
+        QVERIFY(w.followTail);
+        QCOMPARE(page(w).currentPosition, quint64(2));
+        page(w).messages[page(w).currentIndex]->decoded.word_count = 0xBEEF;
+
+        // One appended() for all four: nothing turns the event loop between them.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(rec.addNext());
+        settle();
+        QCOMPARE(page(w).currentPosition, quint64(6));
+        QCOMPARE(ui(w).slider->sliderPosition(), 999);
+        const quint64 first = page(w).currentPosition - page(w).currentIndex;
+        QVERIFY(first <= 2);
+        QCOMPARE(page(w).messages[unsigned(2 - first)]->decoded.word_count, quint16(0xBEEF));
+        for (unsigned k = 0; k < page(w).size(); ++k)
+            QCOMPARE(page(w).messages[k]->words[0].word, rec.messages[size_t(first + k)].words[0].word);
+    }
+
     // The acquisition thread may append while the viewer handles appended():
     // the view below adds a message at the handler's first look at the count,
     // so every later look sees one more.  The slider still stands at its end

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 
 using namespace msglayout;
@@ -134,6 +135,8 @@ const QString &pauseText(qint64 ticks)
     return text;
 }
 
+const QString &statusFlagsScratch(quint16 statusWord);
+
 bool isModeFormat(int format)
 {
     return format == gost::MF_MODE || format == gost::MF_MODE_DATA_TX || format == gost::MF_MODE_DATA_RX
@@ -196,30 +199,46 @@ bool TraceTextFormatter::localTime(quint64 ticks, LocalTime &result) const
     return true;
 }
 
-QString TraceTextFormatter::formatTraceTime(quint64 ticks) const
+int TraceTextFormatter::traceTimeChars(quint64 ticks, char (&out)[kTraceTimeLength]) const
 {
     LocalTime lt;
-    if (!localTime(ticks, lt))
-        return QStringLiteral("--:--:--.---.---.--");
+    if (!localTime(ticks, lt)) {
+        static const char kDashes[] = "--:--:--.---.---.--";
+        std::copy(kDashes, kDashes + kTraceTimeLength, out);
+        return kTraceTimeLength;
+    }
     const quint32 tick = time48_tick(ticks_to_time48(ticks));
     // Written digit by digit: an export formats two or three of these for
     // every message.
     const int fields[6] = {lt.hour, lt.minute, lt.second, lt.msec, int(tick / 4 % 1000), int(tick % 4 * 25)};
     const int widths[6] = {2, 2, 2, 3, 3, 2};
     const char separators[6] = {':', ':', '.', '.', '.', 0};
-    QChar out[19];
     int n = 0;
     for (int f = 0; f < 6; ++f) {
         int value = fields[f];
         for (int d = widths[f] - 1; d >= 0; --d) {
-            out[n + d] = QLatin1Char(char('0' + value % 10));
+            out[n + d] = char('0' + value % 10);
             value /= 10;
         }
         n += widths[f];
         if (separators[f] != 0)
-            out[n++] = QLatin1Char(separators[f]);
+            out[n++] = separators[f];
     }
-    return QString(out, n);
+    return n;
+}
+
+QString TraceTextFormatter::formatTraceTime(quint64 ticks) const
+{
+    char chars[kTraceTimeLength];
+    return QString::fromLatin1(chars, traceTimeChars(ticks, chars));
+}
+
+void TraceTextFormatter::appendTraceTime(TextBuilder &out, quint64 ticks) const
+{
+    // Straight from the digits: a QString per time would be two
+    // allocations for every message of an export.
+    char chars[kTraceTimeLength];
+    out.append(QLatin1String(chars, traceTimeChars(ticks, chars)));
 }
 
 QString TraceTextFormatter::formatTraceDate(quint64 ticks) const
@@ -245,7 +264,7 @@ void TraceTextFormatter::buildMessageText(TextBuilder &out, quint64 number, cons
     // Head: number, time, and the date (message 0) or the pause.
     out.append(FieldChars().decimal(number, 4).text());
     out.padTo(kNoteColumn, true);
-    out.append(formatTraceTime(message.start));
+    appendTraceTime(out, message.start);
     out.append(colonText());
     if (layout_ == 0)
         out.newLine(kWordColumn);
@@ -346,7 +365,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     const quint64 before = first > 0 ? time48_word_ticks(message.start, words[first - 1].stamp, false)
                                      : start - PAUSE_CORRECTION;
     out.padTo(kNoteColumn, true);
-    out.append(formatTraceTime(start));
+    appendTraceTime(out, start);
     out.append(colonText());
     if (layout_ == 0)
         out.newLine(kWordColumn);
@@ -368,7 +387,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
         const bool alert = statusWordAlert(status);
         if (alert)
             out.setColor(errorColour());
-        out.append(statusFlagsText(status));
+        out.append(statusFlagsScratch(status));
         if (alert)
             out.resetColor();
         ++rest;
@@ -437,13 +456,13 @@ bool statusWordAlert(quint16 statusWord)
     return (statusWord & 0x0405) != 0;
 }
 
-QString statusFlagsText(quint16 statusWord)
+namespace {
+
+void appendStatusFlags(QString &text, quint16 statusWord)
 {
     const std::array<QString, 8> &names = texts().statusFlags;
     // Bits of ОШС, ЗО, ПГК, АЗ, НА, ПУИ and НОУ, in the order of names[1..7].
     static constexpr quint16 kBits[7] = {1u << 10, 1u << 8, 1u << 4, 1u << 3, 1u << 2, 1u << 1, 1u << 0};
-    QString text;
-    text.reserve(32);
     text += QLatin1Char('(');
     if (!statusWordAlert(statusWord))
         text += names[0];
@@ -453,5 +472,24 @@ QString statusFlagsText(quint16 statusWord)
     }
     text.chop(1);
     text += QLatin1Char(')');
+}
+
+// The flags' text in one string kept for the thread, as pauseText: valid
+// until the next call.
+const QString &statusFlagsScratch(quint16 statusWord)
+{
+    thread_local QString text;
+    text.resize(0);
+    appendStatusFlags(text, statusWord);
+    return text;
+}
+
+} // namespace
+
+QString statusFlagsText(quint16 statusWord)
+{
+    QString text;
+    text.reserve(32);
+    appendStatusFlags(text, statusWord);
     return text;
 }

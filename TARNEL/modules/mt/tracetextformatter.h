@@ -68,6 +68,10 @@ private:
     };
     // False when the time lies outside the years the texts show.
     bool localTime(quint64 ticks, LocalTime &result) const;
+    // The characters of formatTraceTime, all Latin-1; returns their count.
+    static constexpr int kTraceTimeLength = 19;
+    int traceTimeChars(quint64 ticks, char (&out)[kTraceTimeLength]) const;
+    void appendTraceTime(zor::core::TextBuilder &out, quint64 ticks) const;
     void appendResponse(zor::core::TextBuilder &out, const DecodedMessage &message, const WordRecord *words,
                         const MessageSegment &segment) const;
 

@@ -6,6 +6,7 @@
 #include "textbuilder.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 #include "wordsitemdelegate.h"
 #include "wordsmodel.h"
@@ -34,12 +35,22 @@ namespace {
 constexpr unsigned KEPT_BELOW = 10;
 constexpr qint64 KEPT_ABOVE = 10;
 
-QFont messageFont()
+// Made once: every prepared message sets it on its document.  Kept to the
+// end of the process, so it never goes after the application's font cache.
+const QFont &messageFont()
 {
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
+    static const QFont *const font = [] {
+        auto *f = new QFont(QStringLiteral("Courier New"), 8);
+        f->setStyleHint(QFont::TypeWriter);
+        return f;
+    }();
+    return *font;
 }
+
+// At most this many messages that arrived at once are prepared one by one
+// to follow the newest; a larger jump builds the page afresh, which then
+// prepares only what is in sight.
+constexpr quint64 FOLLOWED_STEPS = 32;
 
 zor::core::TextFormat messageBaseFormat()
 {
@@ -54,20 +65,20 @@ PaintRedir::~PaintRedir() = default;
 
 void PaintRedir::mousePressEvent(QMouseEvent *event)
 {
-    if (viewer)
-        viewer->mousePressOnArea(event);
+    if (viewer_)
+        viewer_->mousePressOnArea(event);
 }
 
 void PaintRedir::wheelEvent(QWheelEvent *event)
 {
-    if (viewer)
-        viewer->wheelOnArea(event);
+    if (viewer_)
+        viewer_->wheelOnArea(event);
 }
 
 void PaintRedir::paintEvent(QPaintEvent *event)
 {
-    if (viewer)
-        viewer->paintPage(event);
+    if (viewer_)
+        viewer_->paintPage(event);
 }
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
@@ -86,7 +97,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     // 8 pt, the font of lineHeight.  Left to the defaults, the documents take
     // the application's font size and <pre> the platform's fixed font, so the
     // text outgrows the boxes (height is lineCount x lineHeight) and the
-    // layouts' widths.
+    // layouts' widths.  Resolving the font's family asks the font
+    // configuration: once, not for every message.
+    documentStyle_ = documentStyleSheet();
     for (int i = 0; i < 3; ++i) {
         QTextDocument sample;
         setupDocument(sample);
@@ -108,7 +121,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     fitFlagsTable();
 
     paintArea = new PaintRedir(ui->traceview);
-    paintArea->viewer = this;
+    paintArea->viewer_ = this;
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
@@ -155,7 +168,7 @@ Tracewin::~Tracewin()
 {
     // The paint area outlives the viewer's own members only by a moment;
     // it must not forward anything in between.
-    paintArea->viewer = nullptr;
+    paintArea->viewer_ = nullptr;
     delete searchDialog.data();
     delete filterDialog.data();
 }
@@ -171,7 +184,7 @@ void Tracewin::setupDocument(QTextDocument &document) const
 {
     document.setDocumentMargin(0);
     document.setDefaultFont(messageFont());
-    document.setDefaultStyleSheet(documentStyleSheet());
+    document.setDefaultStyleSheet(documentStyle_);
 }
 
 void Tracewin::setTraceFile(TraceFile *file)
@@ -221,6 +234,7 @@ void Tracewin::appended()
     // A view that did not grow (a filter's result) keeps its page as it is,
     // without a repaint.
     if (followTail && !(page.hasCurrent() && page.currentPosition == count - 1)) {
+        prepareUpTo(count - 1);
         showPage(count - 1, -1);
         followTail = true;
     }
@@ -294,6 +308,22 @@ bool Tracewin::appendNext()
         return false;
     page.messages.push_back(std::move(message));
     return true;
+}
+
+void Tracewin::prepareUpTo(quint64 position)
+{
+    // Several messages arrived since the last one shown: the run is prepared
+    // up to the one before the newest, so that showPage takes the newest as
+    // one step forward instead of building the whole page again.
+    if (!page.hasCurrent() || position <= page.currentPosition)
+        return;
+    const quint64 first = page.currentPosition - page.currentIndex;
+    if (position - page.currentPosition > FOLLOWED_STEPS)
+        return;
+    while (first + page.size() < position) {
+        if (!appendNext())
+            return;
+    }
 }
 
 bool Tracewin::prependPrevious()
@@ -471,24 +501,10 @@ void Tracewin::clampPage()
 {
     if (!page.hasCurrent())
         return;
-    const int height = areaHeight();
-    const int current = boxHeight(page.currentIndex);
-    if (page.currentTop > height - current)
-        page.currentTop = height - current;
-    if (page.currentTop < 0)
-        page.currentTop = 0;
-    if (runEndsAtLast()) {
-        const int total = runBottom();
-        if (total - GAP < height)
-            page.currentTop = height + page.currentTop - total + GAP;
-    }
-    if (page.currentIndex == page.currentPosition) {
-        int free = page.currentTop;
-        for (unsigned i = 0; i < page.currentIndex; ++i)
-            free -= boxHeight(i) + GAP;
-        if (free > 0)
-            page.currentTop -= free;
-    }
+    const tracewinrules::PageGeometry geometry{areaHeight(), GAP, page.currentIndex, page.currentPosition,
+                                               runEndsAtLast()};
+    page.currentTop = tracewinrules::clampedTop(page.currentTop, geometry, page.size(),
+                                                [this](unsigned i) { return boxHeight(i); });
     paintArea->update();
 }
 
@@ -529,16 +545,7 @@ int Tracewin::sliderValue(quint64 position) const
 
 int Tracewin::sliderValue(quint64 position, quint64 count) const
 {
-    if (count <= 1)
-        return 0;
-    const quint64 range = quint64(ui->slider->maximum() - ui->slider->minimum());
-    const quint64 last = count - 1;
-    // range x position may pass 64 bits only for views beyond 2^54
-    // messages; the quotient and remainder form keeps it exact anyway.
-    const quint64 whole = position / last;
-    const quint64 rest = position % last;
-    const quint64 scaled = range * whole + (range * rest + last - 1) / last;
-    return int(scaled);
+    return tracewinrules::sliderValue(position, count, ui->slider->maximum() - ui->slider->minimum());
 }
 
 void Tracewin::updateButtons()

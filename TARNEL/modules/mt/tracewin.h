@@ -27,12 +27,15 @@ public:
     explicit PaintRedir(QWidget *parent);
     ~PaintRedir() override;
 
-    Tracewin *viewer = nullptr;
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Set and cleared by the viewer that owns the area.
+    friend class Tracewin;
+    Tracewin *viewer_ = nullptr;
 };
 
 // Shows a trace file message by message.  Only a page of messages around
@@ -96,6 +99,9 @@ private:
     void showPage(quint64 position, int top);
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
     bool appendNext();
+    // Prepares the run's messages up to the one before `position` when that
+    // takes a few steps forward; the newest message is left to showPage.
+    void prepareUpTo(quint64 position);
     bool prependPrevious();
     bool ensureCurrent();
     int boxHeight(unsigned i) const;
@@ -138,6 +144,8 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
+    // documentStyleSheet(), worked out once.
+    QString documentStyle_;
 
     // Navigation and words table
 public:

@@ -16,6 +16,7 @@
 #include "textbuilder.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
+#include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "walkguard.h"
 
@@ -146,23 +147,20 @@ void Tracewin::exportTrace()
     }
     QPointer<Tracewin> self(this);
     QString selected = fromCp1251(kExportTraceFilter);
-    QString target = QFileDialog::getSaveFileName(this, fromCp1251(kExportCaption), directory,
-                                                  fromCp1251(kExportFilters), &selected, QFileDialog::Options());
+    const QString target = QFileDialog::getSaveFileName(this, fromCp1251(kExportCaption), directory,
+                                                        fromCp1251(kExportFilters), &selected, QFileDialog::Options());
     if (!self || target.isEmpty() || !traceFile)
         return;
 
-    // The ending decides, in the case it was typed: "a.TXT" is a trace.
-    const bool html = target.endsWith(QLatin1String(".html")) || target.endsWith(QLatin1String(".htm"));
-    const bool text = target.endsWith(QLatin1String(".txt"));
-    if (html || text) {
-        if (exportAsText(target, html) && self)
-            storeExportDirectory(target);
+    using Kind = tracewinrules::ExportTarget::Kind;
+    const tracewinrules::ExportTarget chosen = tracewinrules::exportTargetOf(target);
+    if (chosen.kind != Kind::TraceFile) {
+        if (exportAsText(chosen.path, chosen.kind == Kind::Html) && self)
+            storeExportDirectory(chosen.path);
         return;
     }
-    if (!target.endsWith(QLatin1String(".zort")))
-        target += QLatin1String(".zort");
-    exportAsTraceFile(target);
-    storeExportDirectory(target);
+    exportAsTraceFile(chosen.path);
+    storeExportDirectory(chosen.path);
 }
 
 bool Tracewin::isBoundFile(const QString &target) const

@@ -14,6 +14,7 @@
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
+#include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
 #include "walkguard.h"
@@ -82,20 +83,8 @@ void Tracewin::filter()
         const quint64 count = view->count();
         if (count > 0) {
             // The last message of the new view not after the one that was
-            // current: its number is found by halving, then stepping back.
-            quint64 lo = 0;
-            quint64 hi = count - 1;
-            while (hi - lo >= 11) {
-                const quint64 mid = lo + (hi - lo) / 2;
-                if (view->messageAt(mid) <= current)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            quint64 j = hi;
-            while (j > lo && view->messageAt(j) > current)
-                --j;
-            showPage(j, -1);
+            // current.
+            showPage(tracewinrules::positionNotAfter(*view, current), -1);
         } else {
             updateButtons();
             updateWords();

@@ -4,6 +4,7 @@
 #include "tracewin.h"
 
 #include "filteredtrace.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 
 #include <QMouseEvent>
@@ -256,17 +257,7 @@ void Tracewin::wheelOnArea(QWheelEvent *event)
 
 quint64 Tracewin::positionFromSlider(int value) const
 {
-    const quint64 count = view->count();
-    const int range = ui->slider->maximum() - ui->slider->minimum();
-    if (count == 0 || range <= 0 || value <= 0)
-        return 0;
-    const quint64 v = quint64(qMin(value, range));
-    const quint64 last = count - 1;
-    // (count - 1) x value, rounded up after the division, without passing
-    // 64 bits for any count.
-    const quint64 whole = last / quint64(range);
-    const quint64 rest = last % quint64(range);
-    return whole * v + (rest * v + quint64(range) - 1) / quint64(range);
+    return tracewinrules::positionFromSlider(value, view->count(), ui->slider->maximum() - ui->slider->minimum());
 }
 
 void Tracewin::showSliderOnCurrent()
@@ -342,6 +333,5 @@ int Tracewin::layoutForWidth(int width) const
     // The text is drawn BOX_PADDING / 2 in and clipped BOX_PADDING short of
     // the area; a layout measured against the whole width would lose the
     // last characters of its full rows.
-    const int text = width - BOX_PADDING;
-    return text >= layoutWidths[2] ? 2 : text >= layoutWidths[1] ? 1 : 0;
+    return tracewinrules::layoutForWidth(width - BOX_PADDING, {{layoutWidths[0], layoutWidths[1], layoutWidths[2]}});
 }

@@ -2,6 +2,7 @@
 #include "tracewin.h"
 
 #include "filteredtrace.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 #include "wordsmodel.h"
 
@@ -10,30 +11,6 @@
 #include <QTableWidget>
 
 namespace {
-
-enum FlagRow {
-    ROW_BUS,
-    ROW_CS_DS,
-    ROW_CONTIG_PREV,
-    ROW_CONTIG_NEXT,
-    ROW_GAP_ERR,
-    ROW_PAR_ERR,
-    ROW_LB_ERR,
-    ROW_HB_ERR,
-    ROW_ENC_ERR,
-    ROW_FERB,
-    ROW_DT_ERR,
-    ROW_EXTRA_WORD,
-    FLAG_ROWS
-};
-
-// Decoder flags of a word that say it is more than the message expects.
-constexpr quint16 EXTRA_WORD_FLAGS = msgflag::EXTRA_WORD | msgflag::TOO_MANY_WORDS;
-
-QString bitText(bool set)
-{
-    return set ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 void setRowColour(QTableWidget *table, int row, const QColor &colour)
 {
@@ -68,38 +45,23 @@ bool Tracewin::currentReady()
 
 void Tracewin::wordsViewCurrentChanged(const QModelIndex &current, const QModelIndex &)
 {
-    QTableWidget *flags = ui->tabRecogn;
-    if (!current.isValid()) {
-        for (int row = 0; row < FLAG_ROWS; ++row) {
-            flags->item(row, 0)->setText(QStringLiteral("0"));
-            if (row != ROW_BUS && row != ROW_FERB)
-                setRowColour(flags, row, Qt::black);
-        }
-        return;
+    using tracewinrules::FlagRowText;
+    const WordRecord *word = nullptr;
+    quint16 flags = 0;
+    if (current.isValid()) {
+        const trace::PreparedMessage *message = currentMessage();
+        if (!message || current.row() >= message->decoded.word_count
+            || size_t(current.row()) >= message->decoded.word_flags.size())
+            return;
+        word = &message->words[current.row()];
+        flags = message->decoded.word_flags[size_t(current.row())];
     }
-    const trace::PreparedMessage *message = currentMessage();
-    if (!message || current.row() >= message->decoded.word_count
-        || size_t(current.row()) >= message->decoded.word_flags.size())
-        return;
-    const WordRecord &w = message->words[current.row()];
-    const quint16 f = message->decoded.word_flags[size_t(current.row())];
-    const auto bit = [&w](quint32 mask) { return (w.word & mask) != 0; };
-    const auto errorRow = [&](int row, bool set) {
-        flags->item(row, 0)->setText(bitText(set));
-        setRowColour(flags, row, set ? Qt::red : Qt::black);
-    };
-
-    flags->item(ROW_BUS, 0)->setText(bitText(w.isBusB()));
-    flags->item(ROW_CS_DS, 0)->setText(bitText(bit(WordRecord::CS_DS)));
-    setRowColour(flags, ROW_CS_DS, (f & msgflag::WRONG_SYNC) ? Qt::red : Qt::black);
-    flags->item(ROW_CONTIG_PREV, 0)->setText(bitText(bit(WordRecord::CONTIG_PREV)));
-    flags->item(ROW_CONTIG_NEXT, 0)->setText(bitText(bit(WordRecord::CONTIG_NEXT)));
-    errorRow(ROW_GAP_ERR, bit(WordRecord::GAP_ERR));
-    errorRow(ROW_PAR_ERR, bit(WordRecord::PAR_ERR));
-    errorRow(ROW_LB_ERR, bit(WordRecord::LB_ERR));
-    errorRow(ROW_HB_ERR, bit(WordRecord::HB_ERR));
-    errorRow(ROW_ENC_ERR, bit(WordRecord::ENC_ERR));
-    flags->item(ROW_FERB, 0)->setText(QString::number((w.word & WordRecord::FERB_MASK) >> WordRecord::FERB_SHIFT));
-    errorRow(ROW_DT_ERR, bit(WordRecord::DT_ERR));
-    errorRow(ROW_EXTRA_WORD, (f & EXTRA_WORD_FLAGS) != 0);
+    QTableWidget *table = ui->tabRecogn;
+    const tracewinrules::FlagRows rows = tracewinrules::flagRowsOf(word, flags);
+    for (int row = 0; row < tracewinrules::FLAG_ROWS; ++row) {
+        const FlagRowText &text = rows[size_t(row)];
+        table->item(row, 0)->setText(text.value);
+        if (text.colour != FlagRowText::Colour::Keep)
+            setRowColour(table, row, text.colour == FlagRowText::Colour::Red ? Qt::red : Qt::black);
+    }
 }

@@ -23,10 +23,23 @@ void raise_priority(std::thread &thread)
         pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
+// Whether a pass has anything to do: a sub-block in flight (A != S) or
+// pushed entries not started yet (P != S, a start that failed).  Read
+// without the lock: a push seen late costs nothing, because the pusher starts
+// its own sub-block and the next pass, a millisecond later, sees it in flight.
+bool out_work_pending(const karzor_ctx *ctx)
+{
+    const ViUInt32 s = ctx->sent.load();
+    return ctx->acked.load() != s || ctx->pushed.load() != s;
+}
+
 void karzor_poll_thread(karzor_ctx *ctx)
 {
     while (ctx->poll_run.load()) {
-        karzor_out_poll(ctx, true);
+        // Most passes find the ring idle: they then take no lock and do not
+        // call into the carrier.
+        if (out_work_pending(ctx))
+            karzor_out_poll(ctx, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

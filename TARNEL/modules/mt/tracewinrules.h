@@ -1,0 +1,123 @@
+#pragma once
+
+// The trace viewer's rules that need no widget: the slider's scale, the
+// choice of a width layout, where a filter's new view opens, what an export
+// target's name asks for, the rows of the word flags table and the clamping
+// of the page.  Tracewin calls in and keeps the drawing and the dialogs, so
+// these are tested with tables of cases, without a window.
+
+#include "tracerecords.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class AbstractFilteredTrace;
+
+namespace tracewinrules {
+
+// The slider value of a position of a view of `count` messages, on a slider
+// of `range` steps: position 0 at 0, the last position at range, the
+// others rounded up.  0 for a view of at most one message.
+int sliderValue(quint64 position, quint64 count, int range);
+// The position a slider value stands for: (count - 1) x value / range,
+// rounded up; 0 for an empty view, a slider without steps or a value <= 0,
+// and a value beyond range counts as range.
+quint64 positionFromSlider(int value, quint64 count, int range);
+
+// The widest layout (0, 1 or 2) whose sample text, `widths` pixels wide,
+// fits `textWidth` pixels; 0 when none does.
+int layoutForWidth(int textWidth, const std::array<int, 3> &widths);
+
+// Where a new view opens after a filter: its last position whose message is
+// not after `message`, the message that was current; 0 when every message
+// of the view comes after it.  The view must not be empty.
+quint64 positionNotAfter(const AbstractFilteredTrace &view, quint64 message);
+
+// What the name chosen in the export dialog asks for.  The ending decides,
+// in the case it was typed: ".html" and ".htm" are a web page, ".txt" plain
+// text, anything else a trace file, which gets ".zort" unless it ends so.
+struct ExportTarget
+{
+    enum class Kind { TraceFile, Text, Html };
+    Kind kind;
+    QString path;
+};
+ExportTarget exportTargetOf(const QString &chosen);
+
+// The rows of the word flags table, top to bottom.
+enum FlagRow {
+    ROW_BUS,
+    ROW_CS_DS,
+    ROW_CONTIG_PREV,
+    ROW_CONTIG_NEXT,
+    ROW_GAP_ERR,
+    ROW_PAR_ERR,
+    ROW_LB_ERR,
+    ROW_HB_ERR,
+    ROW_ENC_ERR,
+    ROW_FERB,
+    ROW_DT_ERR,
+    ROW_EXTRA_WORD,
+    FLAG_ROWS
+};
+
+// One row of the table: its value text and the colour of its two cells
+// (Keep leaves the colour the row has).
+struct FlagRowText
+{
+    enum class Colour { Keep, Black, Red };
+    QString value;
+    Colour colour;
+};
+using FlagRows = std::array<FlagRowText, FLAG_ROWS>;
+
+// The rows for a word with its decoder flags, or, for no word, every value
+// "0" and the rows that can turn red black again.
+FlagRows flagRowsOf(const WordRecord *word, quint16 decoderFlags);
+
+// The page of boxes around the current one, as the clamping sees it: box
+// heights (padding included) by run index, separated by `gap` pixels.
+struct PageGeometry
+{
+    int areaHeight;
+    int gap;
+    unsigned currentIndex;
+    quint64 currentPosition;
+    // Whether the run of prepared boxes ends with the view's last message.
+    bool runEndsAtLast;
+};
+
+// The current box's top after clamping it into the area: not below the
+// point where it would stick out at the bottom, not above the top edge;
+// then a run that ends with the view's last message ends at the bottom edge
+// (when it is shorter than the area), and a run that starts at position 0
+// leaves no free space above its first box.
+template<class BoxHeight>
+int clampedTop(int currentTop, const PageGeometry &page, unsigned runSize, BoxHeight boxHeight)
+{
+    int top = currentTop;
+    const int current = boxHeight(page.currentIndex);
+    if (top > page.areaHeight - current)
+        top = page.areaHeight - current;
+    if (top < 0)
+        top = 0;
+    if (page.runEndsAtLast) {
+        int total = top;
+        for (unsigned i = page.currentIndex; i < runSize; ++i)
+            total += boxHeight(i) + page.gap;
+        if (total - page.gap < page.areaHeight)
+            top = page.areaHeight + top - total + page.gap;
+    }
+    if (page.currentIndex == page.currentPosition) {
+        int free = top;
+        for (unsigned i = 0; i < page.currentIndex; ++i)
+            free -= boxHeight(i) + page.gap;
+        if (free > 0)
+            top -= free;
+    }
+    return top;
+}
+
+} // namespace tracewinrules
