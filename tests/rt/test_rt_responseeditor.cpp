@@ -343,6 +343,69 @@ TEST(RtResponseEditor, GapReachesEveryStatusWord)
     EXPECT_EQ(c->statusword.wg_pw, 0x1u);
 }
 
+TEST(RtResponseEditor, SectionTables)
+{
+    RtConfig rt;
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 0), &rt.responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 1), &rt.responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 2), &rt.mc00responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 3), nullptr);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 4), nullptr);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, -1), nullptr);
+    rt.mc31responsies = new RtResponseTable;
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 3), rt.mc31responsies);
+}
+
+TEST(RtResponseEditor, DefinedModeCodes)
+{
+    // Terminal 5, subaddress 0: transmit 0x2C00 | code, receive 0x2800 | code.
+    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2C02));  // transmit status word
+    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2802)); // received: reserved
+    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2811));  // synchronize with a data word, received
+    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C11));
+    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2C12)); // transmit the last command
+    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C09));
+    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C1F));
+    // Subaddress 31 and the address do not count.
+    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x07E2));
+}
+
+TEST(RtResponseEditor, RenumberMovesTagsAndMatchingStatusWords)
+{
+    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 7), 0x3C60);
+    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 0), 0x0460);
+    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 39), 0x3C60);
+
+    RtConfig rt;
+    auto add = [](RtResponseTable &table, std::uint16_t tag, std::uint32_t coDa) {
+        auto *r = new RtResponse;
+        r->entry_tag = tag;
+        r->statusword.co_da = coDa;
+        table.data.push_back(r);
+        return r;
+    };
+    const RtResponse *own = add(rt.responsies, 0x2C60, 0x12C05);
+    // A status word edited to another terminal's address keeps it.
+    const RtResponse *other = add(rt.responsies, 0x2860, 0x14800);
+    rt.mc31responsies = new RtResponseTable;
+    const RtResponse *mc = add(*rt.mc31responsies, 0x2FF1, 0x12800);
+    RtResponseEditor::renumber(rt, 5, 7);
+    EXPECT_EQ(own->entry_tag, 0x3C60);
+    EXPECT_EQ(own->statusword.co_da, 0x13C05u);
+    EXPECT_EQ(other->entry_tag, 0x3860);
+    EXPECT_EQ(other->statusword.co_da, 0x14800u);
+    EXPECT_EQ(mc->entry_tag, 0x3FF1);
+    EXPECT_EQ(mc->statusword.co_da, 0x13800u);
+}
+
+TEST(RtResponseEditor, AddressLimit)
+{
+    EXPECT_EQ(RtResponseEditor::addressLimit(false, 5), 30);
+    EXPECT_EQ(RtResponseEditor::addressLimit(true, 5), 31);
+    // Terminal 31 from a file made while broadcasts were off stays 31.
+    EXPECT_EQ(RtResponseEditor::addressLimit(false, 31), 31);
+}
+
 TEST(RtResponseEditor, Pause)
 {
     // Typed microseconds to ticks of 0.25 us, the fraction dropped.

@@ -1,6 +1,7 @@
 #include "rtresponseeditor.h"
 
 #include "gost/command_word.h"
+#include "gost/mode_codes.h"
 #include "rt_config.h"
 
 #include <algorithm>
@@ -211,6 +212,51 @@ RtResponse RtResponseEditor::subaddress31Copy(const RtResponse &response)
 bool RtResponseEditor::tagMatches(std::uint16_t tag, unsigned value, int shift, unsigned tx)
 {
     return ((unsigned(tag) >> shift) & 31u) == value && ((tag >> 10) & 1u) == tx;
+}
+
+RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, int section)
+{
+    switch (section) {
+    case 0:
+    case 1:
+        return &rt.responsies;
+    case 2:
+        return &rt.mc00responsies;
+    case 3:
+        return rt.mc31responsies;
+    default:
+        return nullptr;
+    }
+}
+
+bool RtResponseEditor::isDefinedModeCode(std::uint16_t tag)
+{
+    const gost::ModeCodeInfo *info = gost::find_mode_code(tag & 31u);
+    return info != nullptr && info->tr == ((tag >> 10) & 1u);
+}
+
+std::uint16_t RtResponseEditor::retagged(std::uint16_t tag, unsigned address)
+{
+    return std::uint16_t((tag & 0x07FFu) | ((address & 31u) << 11));
+}
+
+void RtResponseEditor::renumber(RtConfig &rt, unsigned oldAddress, unsigned newAddress)
+{
+    const unsigned addressBits = (newAddress & 31u) << 11;
+    for (RtResponseTable *table : {&rt.responsies, &rt.mc00responsies, rt.mc31responsies}) {
+        if (table == nullptr)
+            continue;
+        for (RtResponse *r : table->data) {
+            if (((r->statusword.co_da >> 11) & 31u) == oldAddress)
+                r->statusword.co_da = (r->statusword.co_da & ~(31u << 11)) | addressBits;
+            r->entry_tag = retagged(r->entry_tag, newAddress);
+        }
+    }
+}
+
+int RtResponseEditor::addressLimit(bool broadcastsOff, unsigned current)
+{
+    return std::max(broadcastsOff ? 31 : 30, int(current));
 }
 
 void RtResponseEditor::applyGapToAll(RtConfig &rt, std::uint32_t gap)

@@ -6,6 +6,7 @@
 namespace zor::device {
 class RtConfig;
 class RtResponse;
+class RtResponseTable;
 class wgword;
 } // namespace zor::device
 
@@ -94,6 +95,24 @@ public:
     static zor::device::RtResponse subaddress31Copy(const zor::device::RtResponse &response);
     // Whether a tag's field (tag >> shift, five bits) is value in direction tx.
     static bool tagMatches(std::uint16_t tag, unsigned value, int shift, unsigned tx);
+
+    // The table that holds a section's responses (receive and transmit share
+    // one); null for mode codes of subaddress 31 while there are none, and
+    // for an unknown section.
+    static zor::device::RtResponseTable *sectionTable(zor::device::RtConfig &rt, int section);
+    // Whether a mode-code tag is a defined mode command in its direction
+    // (the others are reserved and sorted after them).
+    static bool isDefinedModeCode(std::uint16_t tag);
+    // A tag moved to another terminal address (five bits).
+    static std::uint16_t retagged(std::uint16_t tag, unsigned address);
+    // Moves every response to the new address: its tag, and its status word's
+    // address where that was the old one (a status word edited to another
+    // address keeps it).
+    static void renumber(zor::device::RtConfig &rt, unsigned oldAddress, unsigned newAddress);
+    // The highest address the terminal's address editor offers: 30, or 31
+    // while broadcasts are off, and never below the terminal's own (a file
+    // may hold 31 with broadcasts on).
+    static int addressLimit(bool broadcastsOff, unsigned current);
 
     // Writes the gap into every response's status word.
     static void applyGapToAll(zor::device::RtConfig &rt, std::uint32_t gap);
