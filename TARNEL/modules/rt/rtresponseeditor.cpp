@@ -204,14 +204,14 @@ RtResponse RtResponseEditor::newResponse(unsigned rt, int section, unsigned tx, 
 RtResponse RtResponseEditor::subaddress31Copy(const RtResponse &response)
 {
     RtResponse copy = response;
-    const std::uint16_t tag = copy.entry_tag;
-    copy.entry_tag = make_command_word((tag >> 11) & 31u, (tag >> 10) & 1u, 31, tag & 31u);
+    const gost::CommandWord tag(copy.entry_tag);
+    copy.entry_tag = make_command_word(tag.address(), tag.transmit() ? 1u : 0u, 31, tag.mode_code());
     return copy;
 }
 
 bool RtResponseEditor::tagMatches(std::uint16_t tag, unsigned value, int shift, unsigned tx)
 {
-    return ((unsigned(tag) >> shift) & 31u) == value && ((tag >> 10) & 1u) == tx;
+    return ((unsigned(tag) >> shift) & 31u) == value && (gost::CommandWord(tag).transmit() ? 1u : 0u) == tx;
 }
 
 RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, int section)
@@ -231,8 +231,9 @@ RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, int section)
 
 bool RtResponseEditor::isDefinedModeCode(std::uint16_t tag)
 {
-    const gost::ModeCodeInfo *info = gost::find_mode_code(tag & 31u);
-    return info != nullptr && info->tr == ((tag >> 10) & 1u);
+    const gost::CommandWord word(tag);
+    const gost::ModeCodeInfo *info = gost::find_mode_code(word.mode_code());
+    return info != nullptr && info->tr == (word.transmit() ? 1u : 0u);
 }
 
 std::uint16_t RtResponseEditor::retagged(std::uint16_t tag, unsigned address)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rt_tables.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +40,7 @@ public:
 
     // rt_des: the count field and its value for "taken from the command
     // word"; the flags that fix the count (dbca: none, lcmd_dw: one word).
-    static constexpr std::uint32_t kCountField = 0x3F;
+    static constexpr std::uint32_t kCountField = rt_tables::kDesCountBits;
     static constexpr std::uint32_t kCountFromCommand = 63;
     static constexpr std::uint32_t kDbca = 1u << 6;
     static constexpr std::uint32_t kSwbSav = 1u << 12;
