@@ -96,4 +96,14 @@ std::string fixture(const char *name)
         .toStdString();
 }
 
+Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count, const std::vector<ViUInt16> &sent)
+{
+    Answer a;
+    for (size_t i = 0; i < sent.size(); ++i)
+        a.data[i] = sent[i];
+    a.result = karzor_exchange(currentDriverSession(), ViUInt16(rt), tx ? 1 : 0, ViUInt16(sa), count, a.data.data(), 0,
+                               &a.status);
+    return a;
+}
+
 } // namespace rt_test

@@ -7,6 +7,7 @@
 #include "config.h"
 #include "rtcontrol.h"
 
+#include <libzor/karzor_selftest.h>
 #include <platform/sim.h>
 
 #include <array>
@@ -72,5 +73,16 @@ void mark(std::uint32_t first, std::uint32_t count, std::uint32_t marker);
 
 // The path of a configuration file under tests/rt/fixtures.
 std::string fixture(const char *name);
+
+// One message sent by the module's own bus controller and what came back:
+// the driver's status, the terminal's status word, the data words (sent ones
+// first for a receive command; words not written keep 0xEEEE).
+struct Answer
+{
+    ViStatus result = 0;
+    ViUInt16 status = 0xDEAD;
+    std::vector<ViUInt16> data = std::vector<ViUInt16>(KARZOR_EXCHANGE_DATA_WORDS + 8, 0xEEEE);
+};
+Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count, const std::vector<ViUInt16> &sent = {});
 
 } // namespace rt_test

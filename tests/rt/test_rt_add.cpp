@@ -102,21 +102,6 @@ std::function<void(QWidget *)> choose(const char *radio, int sa, int code = -1)
     };
 }
 
-struct Answer
-{
-    ViStatus result = 0;
-    ViUInt16 status = 0xDEAD;
-    std::vector<ViUInt16> data = std::vector<ViUInt16>(KARZOR_EXCHANGE_DATA_WORDS + 8, 0xEEEE);
-};
-
-Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count)
-{
-    Answer a;
-    a.result = karzor_exchange(currentDriverSession(), ViUInt16(rt), tx ? 1 : 0, ViUInt16(sa), count, a.data.data(), 0,
-                               &a.status);
-    return a;
-}
-
 } // namespace
 
 class TestRtAdd : public QObject

@@ -22,23 +22,6 @@ using zorsim::bus::Sender;
 
 namespace {
 
-struct Answer
-{
-    ViStatus result = 0;
-    ViUInt16 status = 0xDEAD;
-    std::vector<ViUInt16> data = std::vector<ViUInt16>(KARZOR_EXCHANGE_DATA_WORDS + 8, 0xEEEE);
-};
-
-Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count, const std::vector<ViUInt16> &sent = {})
-{
-    Answer a;
-    for (size_t i = 0; i < sent.size(); ++i)
-        a.data[i] = sent[i];
-    a.result = karzor_exchange(currentDriverSession(), ViUInt16(rt), tx ? 1 : 0, ViUInt16(sa), count, a.data.data(), 0,
-                               &a.status);
-    return a;
-}
-
 zorsim::bus::BusEngine *bus()
 {
     return zorsim::bus::busOf(*module());

@@ -23,27 +23,6 @@ using namespace rt_test;
 using zor::device::RtConfig;
 using zor::device::RtResponse;
 
-namespace {
-
-struct Answer
-{
-    ViStatus result = 0;
-    ViUInt16 status = 0xDEAD;
-    std::vector<ViUInt16> data = std::vector<ViUInt16>(KARZOR_EXCHANGE_DATA_WORDS + 8, 0xEEEE);
-};
-
-Answer exchange(unsigned rt, bool tx, unsigned sa, unsigned count, const std::vector<ViUInt16> &sent = {})
-{
-    Answer a;
-    for (size_t i = 0; i < sent.size(); ++i)
-        a.data[i] = sent[i];
-    a.result = karzor_exchange(currentDriverSession(), ViUInt16(rt), tx ? 1 : 0, ViUInt16(sa), count, a.data.data(), 0,
-                               &a.status);
-    return a;
-}
-
-} // namespace
-
 class TestRtEditorsBus : public QObject
 {
     Q_OBJECT

@@ -16,7 +16,7 @@ public:
 
     void setValue(ushort value);
     ushort value() const;
-    Ui_DlgEditSW *form() const { return ui; }
+    Ui_DlgEditSW *form() const { return ui_; }
 
 public slots:
     void mod(ushort value);
@@ -24,5 +24,5 @@ public slots:
     void mode(qlonglong value);
 
 private:
-    Ui_DlgEditSW *ui = nullptr;
+    Ui_DlgEditSW *ui_ = nullptr;
 };

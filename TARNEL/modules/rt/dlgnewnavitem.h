@@ -52,7 +52,7 @@ public:
     // else "Резерв".
     static QString modeCodeName(std::uint16_t word);
 
-    Ui::DlgNewNavItem *form() const { return ui; }
+    Ui::DlgNewNavItem *form() const { return ui_; }
 
 public slots:
     void RBactivated(bool on);
@@ -65,7 +65,7 @@ private:
     // With "Резерв" off the combo gives the code, and the code its direction.
     void txFromCombo();
 
-    Ui::DlgNewNavItem *ui;
+    Ui::DlgNewNavItem *ui_;
     RtWindow *window_;
     QList<QWidget *> mcWidgets;
     QTreeWidgetItem *section = nullptr;

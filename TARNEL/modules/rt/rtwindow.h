@@ -5,6 +5,8 @@
 #include "dlgnewnavitem.h"
 #include "rt_exception.h"
 #include "rtcontrol.h"
+#include "rtresponseeditor.h"
+#include "rtwordchecker.h"
 
 #include <QMap>
 
@@ -134,21 +136,21 @@ private:
     void configureAll(DlgNewNavItem *dlg);
     // Response editors
 public:
-    // Field selectors of set_rtdes_val and get_rtdes_val: 31 minus the bit
-    // of a one-bit field (WA excepted), DW_COU the count in bits 0-5, BRWARX
-    // the response's brwarx flag.
+    // Field selectors of set_rtdes_val and get_rtdes_val (the rules in
+    // RtResponseEditor): 31 minus the bit of a one-bit field (WA excepted),
+    // DW_COU the count in bits 0-5, BRWARX the response's brwarx flag.
     enum RtDesField {
-        BRWARX = -1,
-        WA = 8,
-        COM_ILLEGAL = 14,
-        LEGAL_TABLE = 15,
-        SW_DIS = 16,
-        WRONG_CH = 17,
-        LCMD_DW = 18,
-        SWB_SAV = 19,
-        DBCA_BCSTART = 24,
-        DBCA = 25,
-        DW_COU = 26
+        BRWARX = RtResponseEditor::BRWARX,
+        WA = RtResponseEditor::WA,
+        COM_ILLEGAL = RtResponseEditor::COM_ILLEGAL,
+        LEGAL_TABLE = RtResponseEditor::LEGAL_TABLE,
+        SW_DIS = RtResponseEditor::SW_DIS,
+        WRONG_CH = RtResponseEditor::WRONG_CH,
+        LCMD_DW = RtResponseEditor::LCMD_DW,
+        SWB_SAV = RtResponseEditor::SWB_SAV,
+        DBCA_BCSTART = RtResponseEditor::DBCA_BCSTART,
+        DBCA = RtResponseEditor::DBCA,
+        DW_COU = RtResponseEditor::DW_COU
     };
     // A status or data word's coding word and transmission-control word, told
     // apart by type for the word checks.
@@ -170,6 +172,8 @@ public:
     // Unbinds every response editor, clears it and binds it again, each
     // connection once.  Edits still only in the data-word buffer are stored first.
     void resetEditors();
+    // The word checks (RtWordChecker) with the pause and timeout in force;
+    // a failing word's fields are printed.
     bool test_sw_c9s(const CodData *value) const;
     bool test_sw_c9s(const WgPw *value) const;
     bool test_dw_c9s(const CodData *value) const;
@@ -205,6 +209,7 @@ protected:
 private:
     // Loads the editors from a response without writing to it.
     void showResponse(QTreeWidgetItem *item, zor::device::RtResponse *r);
+    RtWordChecker wordChecker() const;
     void showWordCount(QTreeWidgetItem *item, const zor::device::RtResponse *r);
     void showLegalTable(const zor::device::RtResponse *r);
     void showWords(QTreeWidgetItem *item, zor::device::RtResponse *r);

@@ -5,9 +5,9 @@
 // item does.
 #include "rtwindow.h"
 
-#include "gost/command_word.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
+#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -22,13 +22,6 @@ using zor::device::RtResponseTable;
 using zor::device::wgword;
 
 namespace {
-
-// rt_des: the word count taken from the command word, the status word sent
-// as configured (swb_sav), the last command's data word (lcmd_dw).
-constexpr std::uint32_t kCountField = 0x3F;
-constexpr std::uint32_t kCountFromCommand = 63;
-constexpr std::uint32_t kSwbSav = 1u << 12;
-constexpr std::uint32_t kLcmdDw = 1u << 13;
 
 // The mode codes the configure-all adds, with the terminal's direction.
 struct ModeCodeDirection
@@ -164,7 +157,7 @@ bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status,
         const std::uint16_t tag = navItemTag(section->child(i));
         const unsigned field = (unsigned(tag) >> shift) & 31u;
         std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx(tag));
-        if (field == value && tagTx(tag) == status->tx()) {
+        if (RtResponseEditor::tagMatches(tag, value, shift, status->tx())) {
             std::printf("SA = %d with TX = %d is already exist\n", int(value), int(status->tx()));
             return true;
         }
@@ -183,71 +176,39 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     const unsigned rt = rtConfig->rt_number();
     // The section follows from the type, as the table does, so that item
     // and response never part.
-    int sectionIndex = 0;
-    switch (type) {
-    case DlgNewNavItem::SEND:
-        sectionIndex = 1;
-        break;
-    case DlgNewNavItem::RECV:
-        sectionIndex = 0;
-        break;
-    case DlgNewNavItem::MC00:
-    case DlgNewNavItem::MC00N31:
-        sectionIndex = 2;
-        break;
-    case DlgNewNavItem::MC31:
-        sectionIndex = 3;
-        break;
-    default:
+    const int sectionIndex = RtResponseEditor::sectionOfType(type);
+    if (sectionIndex < 0) {
         std::printf("ERROR: unknown response type %u\n", type);
         return;
     }
     const bool subaddress = sectionIndex <= 1;
 
-    auto response = std::make_unique<RtResponse>();
-    response->reset();
+    auto response = std::make_unique<RtResponse>(
+        RtResponseEditor::newResponse(rt, sectionIndex, status->tx(), status->sa(), status->code(), responseGap()));
+    const std::uint16_t tag = response->entry_tag;
     QTreeWidgetItem *item = nullptr;
-    std::uint16_t tag = 0;
     if (subaddress) {
-        tag = make_command_word(rt, status->tx(), status->sa(), 0);
         item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(status->sa())});
         std::printf("ADDED TAG TO DATA SEND/RECIEVE TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
     } else {
-        tag = make_command_word(rt, status->tx(), status->sa(), status->code());
         item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
         std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
     }
-    response->entry_tag = tag;
 
     currentItem = item;
     item->setToolTip(0, item->text(0));
     std::printf("itemStat->b.tx = %d\n", int(status->tx()));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(*response));
+    // The item keeps only what names it: the tag.
+    RtResponse named;
+    named.entry_tag = tag;
+    item->setData(0, Qt::UserRole, QVariant::fromValue(named));
 
-    response->statusword.reset();
-    resetWordCode(&response->statusword, false);
+    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt), response->statusword.co_da);
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
-
-    // The count comes from the command word: a transmit subaddress sends
-    // what the controller asks.
-    response->rt_des = (response->rt_des & ~kCountField) | kCountFromCommand;
-    // The words of the response's kind: a transmitted mode command 16-31
-    // keeps one word, whatever its flags below.
-    const int n = defaultWordCount(response->rt_des, sectionIndex, tag);
-    if (subaddress) {
-        response->rt_des |= kSwbSav;
-    } else {
-        // A mode command's flags start over: the module sends the data word
-        // its code carries without a count, and code 18 answers with the
-        // last command word.
+    if (!subaddress)
         std::printf("n = %d\n", int(status->code()));
-        response->rt_des = status->code() == 18 ? (kSwbSav | kLcmdDw) : kSwbSav;
-    }
 
-    wgword dataWord;
-    dataWord.reset();
-    resetWordCode(&dataWord, true);
-    response->datawords.assign(std::size_t(n), dataWord);
+    const int n = int(response->datawords.size());
     auto *buffer = new WordBuffer;
     buffer->words.assign(std::size_t(n), 0);
 
@@ -322,9 +283,7 @@ void RtWindow::cbDiffer0031Toggled(bool on)
                 return;
             }
             std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
-            RtResponse copy = *r;
-            copy.entry_tag = make_command_word(tagAddress(copy.entry_tag), tagTx(copy.entry_tag), 31,
-                                               tagCode(copy.entry_tag));
+            const RtResponse copy = RtResponseEditor::subaddress31Copy(*r);
             auto *item = new MCTreeWidgetItem(nullptr, {modeCodeText(copy.entry_tag)});
             item->setToolTip(0, item->text(0));
             item->setData(0, Qt::UserRole, QVariant::fromValue(copy));

@@ -8,6 +8,7 @@
 #include "dlgeditsw.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
+#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -19,45 +20,6 @@
 using zor::device::RtResponse;
 
 // ---- response editors: flags ----------------------------------------------
-
-namespace {
-
-bool knownSelector(int selector)
-{
-    switch (selector) {
-    case RtWindow::BRWARX:
-    case RtWindow::WA:
-    case RtWindow::COM_ILLEGAL:
-    case RtWindow::LEGAL_TABLE:
-    case RtWindow::SW_DIS:
-    case RtWindow::WRONG_CH:
-    case RtWindow::LCMD_DW:
-    case RtWindow::SWB_SAV:
-    case RtWindow::DBCA_BCSTART:
-    case RtWindow::DBCA:
-    case RtWindow::DW_COU:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The rt_des bit of a one-bit selector.
-unsigned selectorBit(int selector)
-{
-    return selector == RtWindow::WA ? 8u : unsigned(31 - selector);
-}
-
-int fieldValue(const RtResponse &r, int selector)
-{
-    if (selector == RtWindow::BRWARX)
-        return r.brwarx ? 1 : 0;
-    if (selector == RtWindow::DW_COU)
-        return int(r.rt_des & 63u);
-    return int((r.rt_des >> selectorBit(selector)) & 1u);
-}
-
-} // namespace
 
 void RtWindow::markModified()
 {
@@ -88,27 +50,14 @@ void RtWindow::set_rtdes_val(int selector, int value)
         showError(e);
         return;
     }
-    if (!knownSelector(selector)) {
+    if (!RtResponseEditor::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("ERROR: unknown rt_des bit index %1\n").arg(selector));
         return;
     }
     std::printf("set_rtdes_val(%d, %d)\n", selector, value);
-    const int old = fieldValue(*r, selector);
-    int stored = 0;
-    if (selector == BRWARX) {
-        stored = value != 0 ? 1 : 0;
-        r->brwarx = stored != 0;
-    } else if (selector == DW_COU) {
-        stored = value & 63;
-        r->rt_des = (r->rt_des & ~63u) | std::uint32_t(stored);
-    } else {
-        stored = value & 1;
-        const std::uint32_t bit = 1u << selectorBit(selector);
-        r->rt_des = stored != 0 ? (r->rt_des | bit) : (r->rt_des & ~bit);
-    }
-    if (old != stored)
+    if (RtResponseEditor(*r).setField(selector, value))
         markModified();
 }
 
@@ -125,13 +74,13 @@ int RtWindow::get_rtdes_val(int selector)
         showError(e);
         return -1;
     }
-    if (!knownSelector(selector)) {
+    if (!RtResponseEditor::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("ERROR: unknown rt_des bit index %1").arg(selector));
         return -1;
     }
-    return fieldValue(*r, selector);
+    return RtResponseEditor(*r).field(selector);
 }
 
 void RtWindow::ci_toggled(bool on)
@@ -233,23 +182,28 @@ void RtWindow::brwarx_toggled(bool on)
 
 void RtWindow::enable_rt_des_widgets()
 {
-    const bool sd = ui->sw_dis_cb->isChecked();
-    const bool db = ui->dbca_cb->isChecked();
     const QTreeWidgetItem *parent = currentItem != nullptr ? currentItem->parent() : nullptr;
-    const bool mc = parent != nullptr && (parent == mc00Section || parent == mc31Section);
-    const bool rx = parent != nullptr && parent == rxSection;
+    RtResponseEditor::FlagsInput in;
+    in.swDis = ui->sw_dis_cb->isChecked();
+    in.dbca = ui->dbca_cb->isChecked();
+    in.comIllegal = ui->com_illegal_cb->isChecked();
+    in.lcmdDw = ui->lcmd_dw_cb->isChecked();
+    in.wa = ui->wa_cb->isChecked();
+    in.modeCode = parent != nullptr && (parent == mc00Section || parent == mc31Section);
+    in.receive = parent != nullptr && parent == rxSection;
+    const RtResponseEditor::FlagsState s = RtResponseEditor::flagsState(in);
     ui->sw_dis_cb->setEnabled(true);
-    ui->dbca_cb->setEnabled(!sd);
-    ui->dbca_bcstart_cb->setEnabled(!sd && db);
-    ui->com_illegal_cb->setEnabled(!sd);
-    ui->lcmd_dw_cb->setEnabled(!sd && !db);
-    ui->n_swb_sav_cb->setEnabled(!sd);
-    ui->wrong_ch_cb->setEnabled(!sd);
-    ui->legal_table_gb->setEnabled(!sd && !ui->com_illegal_cb->isChecked() && !mc);
-    ui->wa_cb->setVisible(!mc);
-    ui->wa_cb->setEnabled(!sd && !db && !ui->lcmd_dw_cb->isChecked() && !mc);
-    ui->brwarx_cb->setVisible(rx);
-    ui->brwarx_cb->setEnabled(ui->wa_cb->isChecked() && !sd);
+    ui->dbca_cb->setEnabled(s.dbcaEnabled);
+    ui->dbca_bcstart_cb->setEnabled(s.dbcaBcstartEnabled);
+    ui->com_illegal_cb->setEnabled(s.comIllegalEnabled);
+    ui->lcmd_dw_cb->setEnabled(s.lcmdDwEnabled);
+    ui->n_swb_sav_cb->setEnabled(s.nSwbSavEnabled);
+    ui->wrong_ch_cb->setEnabled(s.wrongChEnabled);
+    ui->legal_table_gb->setEnabled(s.legalTableEnabled);
+    ui->wa_cb->setVisible(s.waVisible);
+    ui->wa_cb->setEnabled(s.waEnabled);
+    ui->brwarx_cb->setVisible(s.brwarxVisible);
+    ui->brwarx_cb->setEnabled(s.brwarxEnabled);
 }
 
 // ---- response editors: status word ----------------------------------------
@@ -302,7 +256,7 @@ void RtWindow::editSWvalueEdited(qlonglong value)
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    r->statusword.co_da = (r->statusword.co_da & 0xFFFF0000u) | std::uint32_t(quint64(value) & 0xFFFFu);
+    RtResponseEditor(*r).setStatusWordValue(std::uint16_t(quint64(value) & 0xFFFFu));
     ui->codDataEdit->setValue(r->statusword.co_da);
     std::printf("RtWindow::editSWvalueEdited(%llu)\n", static_cast<unsigned long long>(value));
     markModified();
@@ -398,16 +352,16 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
     // modified, which unloads the terminal, and would rewrite what a file
     // holds (tables of types 2 and 3, counts, word lists).
     showing_ = true;
-    const std::uint32_t des = r->rt_des;
-    ui->sw_dis_cb->setChecked(des & (1u << 15));
-    ui->dbca_cb->setChecked(des & (1u << 6));
-    ui->dbca_bcstart_cb->setChecked(des & (1u << 7));
-    ui->wa_cb->setChecked(des & (1u << 8));
-    ui->n_swb_sav_cb->setChecked(!(des & (1u << 12)));
-    ui->lcmd_dw_cb->setChecked(des & (1u << 13));
-    ui->wrong_ch_cb->setChecked(des & (1u << 14));
-    ui->com_illegal_cb->setChecked(des & (1u << 17));
-    ui->brwarx_cb->setChecked(r->brwarx);
+    const RtResponseEditor editor(*r);
+    ui->sw_dis_cb->setChecked(editor.field(SW_DIS) != 0);
+    ui->dbca_cb->setChecked(editor.field(DBCA) != 0);
+    ui->dbca_bcstart_cb->setChecked(editor.field(DBCA_BCSTART) != 0);
+    ui->wa_cb->setChecked(editor.field(WA) != 0);
+    ui->n_swb_sav_cb->setChecked(editor.field(SWB_SAV) == 0);
+    ui->lcmd_dw_cb->setChecked(editor.field(LCMD_DW) != 0);
+    ui->wrong_ch_cb->setChecked(editor.field(WRONG_CH) != 0);
+    ui->com_illegal_cb->setChecked(editor.field(COM_ILLEGAL) != 0);
+    ui->brwarx_cb->setChecked(editor.field(BRWARX) != 0);
     enable_rt_des_widgets();
     showWordCount(item, r);
     showLegalTable(r);

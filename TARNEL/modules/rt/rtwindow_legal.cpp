@@ -5,6 +5,8 @@
 #include "BigNumPad.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
+#include "rtlegalcounts.h"
+#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -21,21 +23,7 @@ BigNumPad *RtWindow::numPad() const
 
 int RtWindow::defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag)
 {
-    if (rtDes & (1u << 6))
-        return 0;
-    if (rtDes & (1u << 13))
-        return 1;
-    switch (section) {
-    case 0:
-        return 0;
-    case 1:
-        return 32;
-    case 2:
-    case 3:
-        return (tag & 0x410u) == 0x410u ? 1 : 0;
-    default:
-        return 0;
-    }
+    return RtResponseEditor::defaultWordCount(rtDes, section, tag);
 }
 
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
@@ -54,57 +42,36 @@ int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 
 void RtWindow::showWordCount(QTreeWidgetItem *item, const RtResponse *r)
 {
-    const std::uint32_t field = r->rt_des & 63u;
-    if (field == 63) {
-        ui->dw_cou_ne->setValue(defaultWordCount(item));
-        ui->dw_cou_cb->setChecked(true);
-        ui->dw_cou_ne->setEnabled(false);
-    } else {
-        ui->dw_cou_ne->setValue(int(field));
-        ui->dw_cou_cb->setChecked(false);
-        ui->dw_cou_ne->setEnabled(true);
-    }
-    ui->dw_cou_cb->setEnabled(!(r->rt_des & ((1u << 13) | (1u << 6))));
+    const bool fromCommand = RtResponseEditor::countFromCommand(r->rt_des);
+    ui->dw_cou_ne->setValue(RtResponseEditor::shownWordCount(r->rt_des, fromCommand ? defaultWordCount(item) : 0));
+    ui->dw_cou_cb->setChecked(fromCommand);
+    ui->dw_cou_ne->setEnabled(!fromCommand);
+    ui->dw_cou_cb->setEnabled(!RtResponseEditor::countLocked(r->rt_des));
 }
 
 void RtWindow::showLegalTable(const RtResponse *r)
 {
-    for (int i = 0; i < legalFlagCount; ++i)
-        legalFlags[i] = true;
     // "Заданное" starts from the set the pad shows: all counts, unless the
     // response holds a set of its own.
-    legalSetValue = 0;
-    const std::uint32_t value = r->legal_table.bh;
-    switch (r->legal_table.th) {
-    case 0:
+    const RtLegalCounts::View view = RtLegalCounts::view(r->legal_table);
+    legalSetValue = view.set;
+    RtLegalCounts::allowedOfSet(view.set, legalFlags, legalFlagCount);
+    switch (view.choice) {
+    case RtLegalCounts::Any:
         ui->rb_WC_any->setChecked(true);
         break;
-    case 1:
-        ui->le_WC_exactly->setText(QString::number(value));
+    case RtLegalCounts::Exactly:
+        ui->le_WC_exactly->setText(QString::number(view.exactly));
         ui->rb_WC_exactly->setChecked(true);
         break;
-    case 2:
-    case 3:
-    case 4: {
-        // Types 2 and 3 keep one bound; the open end is shown as the module
-        // takes it (from 1, to 32).
-        std::uint32_t from = (value >> 16) & 0xFFu;
-        std::uint32_t to = value & 0xFFu;
-        if (r->legal_table.th != 4 && from == 0)
-            from = 1;
-        if (r->legal_table.th != 4 && to == 0)
-            to = 32;
-        ui->le_WC_from->setText(QString::number(from));
-        ui->le_WC_to->setText(QString::number(to));
+    case RtLegalCounts::FromTo:
+        ui->le_WC_from->setText(QString::number(view.from));
+        ui->le_WC_to->setText(QString::number(view.to));
         ui->rb_WC_from->setChecked(true);
         break;
-    }
-    case 5:
-        legalSetValue = value;
+    case RtLegalCounts::Given:
         ui->rb_WC_given->setChecked(true);
-        std::printf("------ legal_table SET  0x%x\n", value);
-        for (int i = 0; i < legalFlagCount; ++i)
-            legalFlags[i] = ((value >> i) & 1u) == 0;
+        std::printf("------ legal_table SET  0x%x\n", view.set);
         break;
     default:
         break;
@@ -123,7 +90,7 @@ void RtWindow::dw_cou_cb_toggled(bool on)
         return;
     const int n = defaultWordCount(currentItem);
     if (on) {
-        set_rtdes_val(DW_COU, 63);
+        set_rtdes_val(DW_COU, int(RtResponseEditor::kCountFromCommand));
         ui->dw_cou_ne->setValue(n);
         ui->dw_cou_ne->setEnabled(false);
     } else {
@@ -198,11 +165,7 @@ void RtWindow::restoreNPad()
 
 void RtWindow::nPadChanged()
 {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < legalFlagCount; ++i)
-        if (legalFlags[i])
-            mask |= 1u << i;
-    legalSetValue = ~mask;
+    legalSetValue = RtLegalCounts::setOfAllowed(legalFlags, legalFlagCount);
     std::printf("RtWindow::nPadChanged(): legal_table = 0x%x\n", legalSetValue);
     if (updateLegalTable(5, legalSetValue))
         markModified();
@@ -225,7 +188,7 @@ void RtWindow::applyLegalEdit(QObject *from)
         value = ui->le_WC_exactly->text().toUInt();
     } else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from) {
         type = 4;
-        value = (ui->le_WC_from->text().toUInt() << 16) | ui->le_WC_to->text().toUInt();
+        value = RtLegalCounts::fromToValue(ui->le_WC_from->text().toUInt(), ui->le_WC_to->text().toUInt());
     } else if (from == ui->rb_WC_any) {
         type = 0;
     } else if (from == ui->rb_WC_given) {
@@ -251,9 +214,7 @@ bool RtWindow::updateLegalTable(int type, std::uint32_t value)
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return false;
-    const zor::device::legal_table before = r->legal_table;
-    r->legal_table.set_value(std::uint32_t(type), value);
-    const bool present = !(type == 0 || (type == 4 && value == 0x10020u) || (type == 5 && value == 0));
-    set_rtdes_val(LEGAL_TABLE, present);
-    return before.th != r->legal_table.th || before.bh != r->legal_table.bh;
+    const bool changed = RtLegalCounts::store(r->legal_table, std::uint32_t(type), value);
+    set_rtdes_val(LEGAL_TABLE, RtLegalCounts::restricts(std::uint32_t(type), value));
+    return changed;
 }

@@ -10,24 +10,13 @@
 #include "pausesetdialog.h"
 #include "rt_config.h"
 #include "rt_timing.h"
+#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 
 #include <QDoubleSpinBox>
 
-#include <algorithm>
 
 using zor::device::RtResponse;
-using zor::device::RtResponseTable;
-
-namespace {
-
-// Microseconds as shown to the pause's ticks of 0.25 us, the fraction dropped.
-std::uint32_t ticksOf(double microseconds)
-{
-    return std::uint32_t(microseconds * 4.0);
-}
-
-} // namespace
 
 std::uint32_t RtWindow::responseGap() const
 {
@@ -51,7 +40,7 @@ void RtWindow::pause_set_btn_clicked()
         return;
     // A value that stores the pause already in force changes nothing (5.1 us
     // typed over a stored 5 us is the same 20 ticks).
-    if (ticksOf(dlg.pause_set_sb->value()) == rtConfig->resp_pause)
+    if (RtResponseEditor::pauseTicks(dlg.pause_set_sb->value()) == rtConfig->resp_pause)
         return;
     ui->pause_set_sb->setValue(dlg.pause_set_sb->value());
     applyPauseToAll();
@@ -62,14 +51,8 @@ void RtWindow::pause_set_btn_clicked()
 
 void RtWindow::applyPauseToAll()
 {
-    rtConfig->resp_pause = ticksOf(ui->pause_set_sb->value());
-    const std::uint32_t gap = responseGap();
-    for (RtResponseTable *table : {&rtConfig->responsies, &rtConfig->mc00responsies, rtConfig->mc31responsies}) {
-        if (table == nullptr)
-            continue;
-        for (RtResponse *r : table->data)
-            r->statusword.wg_pw = (r->statusword.wg_pw & 0xFFFFu) | (gap << 16);
-    }
+    rtConfig->resp_pause = RtResponseEditor::pauseTicks(ui->pause_set_sb->value());
+    RtResponseEditor::applyGapToAll(*rtConfig, responseGap());
     rtConfig->set_modified(true);
     // Only a response has a status word to show: with a section current the
     // lookup would fail and report an error after a good change.
@@ -86,7 +69,7 @@ void RtWindow::applyPauseToAll()
 
 void RtWindow::raisePauseToCommonMinimum()
 {
-    const std::uint32_t floor = std::max<std::uint32_t>(currentConfig()->common.min_pqnr, 24);
+    const std::uint32_t floor = RtResponseEditor::pauseFloor(currentConfig()->common.min_pqnr);
     if (rtConfig->resp_pause >= floor)
         return;
     rtConfig->resp_pause = floor;

@@ -7,11 +7,10 @@
 #include "common_config.h"
 #include "config.h"
 #include "devicesession.h"
-#include "gost/command_word.h"
-#include "gost/mode_codes.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
 #include "rt_config.h"
+#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -22,16 +21,6 @@
 
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
-
-namespace {
-
-bool isDefinedModeCode(std::uint16_t tag)
-{
-    const gost::ModeCodeInfo *info = gost::find_mode_code(tagCode(tag));
-    return info != nullptr && info->tr == tagTx(tag);
-}
-
-} // namespace
 
 QString RtWindow::modeCodeText(std::uint16_t tag)
 {
@@ -54,17 +43,7 @@ WordBuffer *RtWindow::makeWordBuffer(const RtResponse &response)
 
 RtResponseTable *RtWindow::sectionTable(int section) const
 {
-    switch (section) {
-    case 0:
-    case 1:
-        return &rtConfig->responsies;
-    case 2:
-        return &rtConfig->mc00responsies;
-    case 3:
-        return rtConfig->mc31responsies;
-    default:
-        return nullptr;
-    }
+    return RtResponseEditor::sectionTable(*rtConfig, section);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
@@ -123,7 +102,7 @@ MCTreeWidgetItem *RtWindow::takeReservedItems(int section)
     std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
     int i = 0;
     while (i < endpoint->childCount()) {
-        if (isDefinedModeCode(navItemTag(endpoint->child(i))))
+        if (RtResponseEditor::isDefinedModeCode(navItemTag(endpoint->child(i))))
             ++i;
         else
             holder->addChild(endpoint->takeChild(i));
@@ -200,7 +179,7 @@ void RtWindow::updateGUI()
 
     // Num5BitEdit clamps its value to the maximum: terminal 31, made while
     // broadcasts were off, would show as 30.
-    const int limit = std::max(commonBrcstDis ? 31 : 30, int(rtConfig->rt_number()));
+    const int limit = RtResponseEditor::addressLimit(commonBrcstDis, rtConfig->rt_number());
     topUi->rtnr_edt->setMaxValue(limit);
     topUi->rtnr_edt->setValue(rtConfig->rt_number());
 
@@ -274,14 +253,13 @@ void RtWindow::rtNumChanged(int n)
 
 void RtWindow::renumberResponses(unsigned oldAddress, unsigned newAddress)
 {
-    const unsigned addressBits = (newAddress & 31u) << 11;
     for (int s = 0; s < rtItem->childCount(); ++s) {
         QTreeWidgetItem *section = rtItem->child(s);
         for (int i = 0; i + 1 < section->childCount(); ++i) {
             QTreeWidgetItem *item = section->child(i);
             std::printf("%s\n", item->text(0).toLocal8Bit().constData());
             RtResponse copy = item->data(0, Qt::UserRole).value<RtResponse>();
-            copy.entry_tag = std::uint16_t((copy.entry_tag & 0x07FFu) | addressBits);
+            copy.entry_tag = RtResponseEditor::retagged(copy.entry_tag, newAddress);
             item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
             if (s >= 2) {
                 item->setText(0, modeCodeText(copy.entry_tag));
@@ -289,15 +267,7 @@ void RtWindow::renumberResponses(unsigned oldAddress, unsigned newAddress)
             }
         }
     }
-    for (RtResponseTable *table : {&rtConfig->responsies, &rtConfig->mc00responsies, rtConfig->mc31responsies}) {
-        if (table == nullptr)
-            continue;
-        for (RtResponse *r : table->data) {
-            if (((r->statusword.co_da >> 11) & 31u) == oldAddress)
-                r->statusword.co_da = (r->statusword.co_da & ~(31u << 11)) | addressBits;
-            r->entry_tag = std::uint16_t((r->entry_tag & 0x07FFu) | addressBits);
-        }
-    }
+    RtResponseEditor::renumber(*rtConfig, oldAddress, newAddress);
     // Only a response has a descriptor to show; the sections' "add" rows
     // have none and would report a lookup failure.
     if (isResponseItem(currentItem)) {

@@ -5,31 +5,20 @@
 
 #include "navtreeitems.h"
 #include "rt_config.h"
+#include "rtresponseeditor.h"
+#include "rtwordchecker.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
 #include <QEvent>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 using zor::device::RtResponse;
 using zor::device::wgword;
 
 namespace {
-
-constexpr std::uint32_t kCd = 1u << 16;
-
-unsigned gapOf(std::uint32_t wg_pw)
-{
-    return wg_pw >> 16;
-}
-
-unsigned gapLimOf(std::uint32_t wg_pw)
-{
-    return (wg_pw >> 6) & 0x3FFu;
-}
 
 void printCodData(std::uint32_t v)
 {
@@ -47,28 +36,28 @@ void printWgPw(std::uint32_t v)
     std::printf("wg_pw.b.cou_alt_same_ = %x\n", (v >> 3) & 1u);
     std::printf("wg_pw.b.cou_esync = %x\n", (v >> 4) & 1u);
     std::printf("wg_pw.b.cou_start_end_ = %x\n", (v >> 5) & 1u);
-    std::printf("wg_pw.b.gap_lim = %x\n", gapLimOf(v));
+    std::printf("wg_pw.b.gap_lim = %x\n", RtWordChecker::gapLimOf(v));
 }
 
-} // namespace
-
-// ---- word checks -----------------------------------------------------------
-
-namespace {
-
-// A coding word of the kind: the c_d bit set for a status word, clear for a
-// data word, nothing above bit 16.
+// A coding word of the kind; its fields are printed when it fails.
 bool codDataPasses(const RtWindow::CodData *value, bool statusWord)
 {
     if (value == nullptr)
         return false;
-    const bool ok = ((value->i & kCd) != 0) == statusWord && (value->i >> 17) == 0;
+    const bool ok = statusWord ? RtWordChecker::statusCodDataOk(value->i) : RtWordChecker::dataCodDataOk(value->i);
     if (!ok)
         printCodData(value->i);
     return ok;
 }
 
 } // namespace
+
+// ---- word checks -----------------------------------------------------------
+
+RtWordChecker RtWindow::wordChecker() const
+{
+    return RtWordChecker(min_silence(), respTout);
+}
 
 bool RtWindow::test_sw_c9s(const CodData *value) const
 {
@@ -85,10 +74,9 @@ bool RtWindow::test_sw_c9s(const WgPw *value) const
     if (value == nullptr)
         return false;
     const std::uint32_t v = value->i;
-    const std::uint32_t gap = gapOf(v);
-    const bool ok = (v & 1u) != 0 && (v & 0x3Eu) == 0 && gapLimOf(v) == 0 && min_silence() <= gap
-                    && gap <= 4 * respTout;
+    const bool ok = wordChecker().statusWgPwOk(v);
     if (!ok) {
+        const unsigned gap = RtWordChecker::gapOf(v);
         printWgPw(v);
         std::printf("wg_pw.b.gap = %x(%d)\n", gap, int(gap));
         std::printf("min_silence / 4 = %.2f, resp_tout = %d\n", double(min_silence()) / 4, int(respTout));
@@ -101,10 +89,10 @@ bool RtWindow::test_dw_c9s(const WgPw *value) const
     if (value == nullptr)
         return false;
     const std::uint32_t v = value->i;
-    const bool ok = (v & 1u) != 0 && (v & 0x1Eu) == 0 && (v & 0x20u) != 0 && gapLimOf(v) == 0 && gapOf(v) == 0;
+    const bool ok = RtWordChecker::dataWgPwOk(v);
     if (!ok) {
         printWgPw(v);
-        std::printf("wg_pw.b.gap = %x\n", gapOf(v));
+        std::printf("wg_pw.b.gap = %x\n", RtWordChecker::gapOf(v));
         std::printf("4 * m_min_pqnr = %d, resp_tout = %d\n", int(4 * m_min_pqnr), int(respTout));
     }
     return ok;
@@ -112,19 +100,9 @@ bool RtWindow::test_dw_c9s(const WgPw *value) const
 
 void RtWindow::resetWordCode(wgword *word, bool dataWord)
 {
-    std::uint32_t pw = word->wg_pw;
-    pw |= 1u;
-    pw &= ~0x1Eu;
-    pw = dataWord ? (pw | 0x20u) : (pw & ~0x20u);
-    pw &= ~(0x3FFu << 6);
-    const std::uint32_t gap = dataWord ? 0u : responseGap();
-    word->wg_pw = (pw & 0xFFFFu) | (gap << 16);
-    if (!dataWord) {
-        word->co_da = (word->co_da & ~0xFFFFu) | ((std::uint32_t(rtConfig->rt_number()) & 31u) << 11);
+    RtResponseEditor::resetWordCode(*word, dataWord, dataWord ? 0u : responseGap(), rtConfig->rt_number());
+    if (!dataWord)
         std::printf("rtc->rtNumber = %d, sw = %X\n", int(rtConfig->rt_number()), word->co_da);
-    }
-    word->co_da = dataWord ? (word->co_da & ~kCd) : (word->co_da | kCd);
-    word->co_da &= 0x1FFFFu;
 }
 
 // ---- buffers ---------------------------------------------------------------
@@ -164,13 +142,10 @@ bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
     ui->hexEditor->setBuffer(nullptr, 0);
     if (shownBuffer_ == buffer)
         shownBuffer_ = nullptr;
-    r->datawords.resize(size_t(n));
+    RtResponseEditor(*r).resizeWords(n);
     std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
-    for (size_t i = old; i < size_t(n); ++i) {
-        r->datawords[i].reset();
-        resetWordCode(&r->datawords[i], true);
+    for (size_t i = old; i < size_t(n); ++i)
         std::printf("reseted word N%d\n", int(i));
-    }
     buffer->resize(n);
     for (int i = 0; i < n; ++i)
         buffer->words[size_t(i)] = ushort(r->datawords[size_t(i)].co_da & 0xFFFFu);
@@ -193,17 +168,7 @@ void RtWindow::syncShownWords()
         }
     if (r == nullptr)
         return;
-    bool changed = false;
-    const size_t n = std::min(size_t(shownBuffer_->size()), r->datawords.size());
-    for (size_t i = 0; i < n; ++i) {
-        const std::uint32_t low = shownBuffer_->words[i];
-        std::uint32_t &co_da = r->datawords[i].co_da;
-        if ((co_da & 0xFFFFu) != low) {
-            co_da = (co_da & 0xFFFF0000u) | low;
-            changed = true;
-        }
-    }
-    if (changed)
+    if (RtResponseEditor(*r).storeWordValues(shownBuffer_->words))
         markModified();
 }
 

@@ -1,0 +1,65 @@
+#include "rtlegalcounts.h"
+
+#include "legal_table.h"
+
+using zor::device::legal_table;
+
+RtLegalCounts::View RtLegalCounts::view(const legal_table &table)
+{
+    View v;
+    const std::uint32_t value = table.bh;
+    switch (table.th) {
+    case Any:
+        v.choice = Any;
+        break;
+    case Exactly:
+        v.choice = Exactly;
+        v.exactly = value;
+        break;
+    case From:
+    case To:
+    case FromTo:
+        v.choice = FromTo;
+        v.from = (value >> 16) & 0xFFu;
+        v.to = value & 0xFFu;
+        if (table.th != FromTo && v.from == 0)
+            v.from = 1;
+        if (table.th != FromTo && v.to == 0)
+            v.to = 32;
+        break;
+    case Given:
+        v.choice = Given;
+        v.set = value;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+void RtLegalCounts::allowedOfSet(std::uint32_t set, bool *allowed, int count)
+{
+    for (int i = 0; i < count; ++i)
+        allowed[i] = ((set >> i) & 1u) == 0;
+}
+
+std::uint32_t RtLegalCounts::setOfAllowed(const bool *allowed, int count)
+{
+    std::uint32_t mask = 0;
+    for (int i = 0; i < count; ++i)
+        if (allowed[i])
+            mask |= 1u << i;
+    return ~mask;
+}
+
+bool RtLegalCounts::restricts(std::uint32_t type, std::uint32_t value)
+{
+    return !(type == Any || (type == FromTo && value == 0x10020u) || (type == Given && value == 0));
+}
+
+bool RtLegalCounts::store(legal_table &table, std::uint32_t type, std::uint32_t value)
+{
+    const legal_table before = table;
+    table.set_value(type, value);
+    return before.th != table.th || before.bh != table.bh;
+}

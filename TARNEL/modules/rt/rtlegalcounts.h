@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zor::device {
+class legal_table;
+}
+
+// The data-word counts a response accepts (its legal table) in the terms of
+// the terminal window's editors: one of four choices ("any", "exactly",
+// "from ... to ...", "given" on the pad), the numbers they show and the flags
+// of the pad.  The window reads and fills the widgets; the rules live here.
+class RtLegalCounts
+{
+public:
+    // Rule types as stored (see legal_table).
+    enum Type : std::uint32_t { Any = 0, Exactly = 1, From = 2, To = 3, FromTo = 4, Given = 5 };
+
+    // What the editors show for a stored table.  choice is the stored type
+    // with 2 and 3 shown as FromTo; -1 for a type the editors have no choice
+    // for (nothing is switched on).
+    struct View
+    {
+        int choice = -1;
+        std::uint32_t exactly = 0;
+        // Types 2 and 3 keep one bound; the open end is shown as the module
+        // takes it (from 1, to 32).
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+        // The refused counts of "given" (0 for the other choices, where the
+        // pad starts from every count).
+        std::uint32_t set = 0;
+    };
+    static View view(const zor::device::legal_table &table);
+
+    // The pad's flags of a set of refused counts: flag i is true when the
+    // count i + 1 is allowed.
+    static void allowedOfSet(std::uint32_t set, bool *allowed, int count);
+    // The set of refused counts of the pad's flags: every count not allowed,
+    // bits beyond count included.
+    static std::uint32_t setOfAllowed(const bool *allowed, int count);
+    // The stored value of "from ... to ...".
+    static std::uint32_t fromToValue(std::uint32_t from, std::uint32_t to) { return (from << 16) | to; }
+
+    // Whether a rule refuses any count: not "any", not "from 1 to 32", not an
+    // empty set.  The response's rt_des bit 16 says so to the module.
+    static bool restricts(std::uint32_t type, std::uint32_t value);
+    // Stores the rule; true when the table changed.
+    static bool store(zor::device::legal_table &table, std::uint32_t type, std::uint32_t value);
+};

@@ -1,0 +1,145 @@
+// The data-word counts a response accepts, as the terminal window's editors
+// show and store them, without a window.
+#include "legal_table.h"
+#include "rtlegalcounts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+using zor::device::legal_table;
+
+namespace {
+
+struct ViewCase
+{
+    const char *name;
+    std::uint32_t th;
+    std::uint32_t bh;
+    int choice;
+    std::uint32_t exactly;
+    std::uint32_t from;
+    std::uint32_t to;
+    std::uint32_t set;
+};
+
+void PrintTo(const ViewCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LegalView : public ::testing::TestWithParam<ViewCase>
+{};
+
+TEST_P(LegalView, ShownAsStored)
+{
+    legal_table table;
+    table.th = GetParam().th;
+    table.bh = GetParam().bh;
+    const RtLegalCounts::View v = RtLegalCounts::view(table);
+    EXPECT_EQ(v.choice, GetParam().choice);
+    EXPECT_EQ(v.exactly, GetParam().exactly);
+    EXPECT_EQ(v.from, GetParam().from);
+    EXPECT_EQ(v.to, GetParam().to);
+    EXPECT_EQ(v.set, GetParam().set);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LegalView,
+    ::testing::Values(ViewCase{"Any", 0, 32, RtLegalCounts::Any, 0, 0, 0, 0},
+                      ViewCase{"Exactly5", 1, 5, RtLegalCounts::Exactly, 5, 0, 0, 0},
+                      ViewCase{"FromTo4To8", 4, 0x40008, RtLegalCounts::FromTo, 0, 4, 8, 0},
+                      // Types 2 and 3 keep one bound: the open end is shown as the module takes it.
+                      ViewCase{"FromOnly5", 2, 0x50000, RtLegalCounts::FromTo, 0, 5, 32, 0},
+                      ViewCase{"ToOnly9", 3, 0x9, RtLegalCounts::FromTo, 0, 1, 9, 0},
+                      ViewCase{"FromTo5Then9", 3, 0x50009, RtLegalCounts::FromTo, 0, 5, 9, 0},
+                      // Type 4 shows what it holds, zeros included.
+                      ViewCase{"FromToZero", 4, 0, RtLegalCounts::FromTo, 0, 0, 0, 0},
+                      ViewCase{"FromToHighBitsDropped", 4, 0x1230145, RtLegalCounts::FromTo, 0, 0x23, 0x45, 0},
+                      ViewCase{"GivenSet", 5, 0x80000001, RtLegalCounts::Given, 0, 0, 0, 0x80000001},
+                      ViewCase{"UnknownType", 7, 3, -1, 0, 0, 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RtLegalCounts, PadFlagsOfASet)
+{
+    bool allowed[32];
+    RtLegalCounts::allowedOfSet(0x80000001, allowed, 32);
+    EXPECT_FALSE(allowed[0]);
+    EXPECT_FALSE(allowed[31]);
+    for (int i = 1; i < 31; ++i)
+        EXPECT_TRUE(allowed[i]) << i;
+    RtLegalCounts::allowedOfSet(0, allowed, 32);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE(allowed[i]) << i;
+}
+
+TEST(RtLegalCounts, SetOfPadFlags)
+{
+    bool allowed[32];
+    for (bool &a : allowed)
+        a = true;
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0u);
+    allowed[1] = false;
+    allowed[2] = false;
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0x6u);
+    for (bool &a : allowed)
+        a = false;
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0xFFFFFFFFu);
+    // Bits beyond the pad's buttons count as refused.
+    for (bool &a : allowed)
+        a = true;
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 8), 0xFFFFFF00u);
+}
+
+struct RestrictCase
+{
+    const char *name;
+    std::uint32_t type;
+    std::uint32_t value;
+    bool restricts;
+};
+
+void PrintTo(const RestrictCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LegalRestricts : public ::testing::TestWithParam<RestrictCase>
+{};
+
+TEST_P(LegalRestricts, MaskFlag)
+{
+    EXPECT_EQ(RtLegalCounts::restricts(GetParam().type, GetParam().value), GetParam().restricts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, LegalRestricts,
+                         ::testing::Values(RestrictCase{"Any", 0, 0, false}, RestrictCase{"AnyWithValue", 0, 5, false},
+                                           RestrictCase{"Exactly32", 1, 32, true},
+                                           RestrictCase{"From1To32", 4, 0x10020, false},
+                                           RestrictCase{"From1To8", 4, 0x10008, true},
+                                           RestrictCase{"EmptySet", 5, 0, false}, RestrictCase{"SetOfOne", 5, 1, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RtLegalCounts, StoreSaysWhetherTheTableChanged)
+{
+    legal_table table; // any count: type 0, value 32
+    EXPECT_FALSE(RtLegalCounts::store(table, 0, 0));
+    EXPECT_EQ(table.th, 0u);
+    EXPECT_EQ(table.bh, 32u);
+    EXPECT_TRUE(RtLegalCounts::store(table, 1, 5));
+    EXPECT_EQ(table.th, 1u);
+    EXPECT_EQ(table.bh, 5u);
+    EXPECT_FALSE(RtLegalCounts::store(table, 1, 5));
+    EXPECT_TRUE(RtLegalCounts::store(table, 4, RtLegalCounts::fromToValue(4, 8)));
+    EXPECT_EQ(table.th, 4u);
+    EXPECT_EQ(table.bh, 0x40008u);
+    EXPECT_TRUE(RtLegalCounts::store(table, 5, 0x6));
+    EXPECT_EQ(table.bh, 0x6u);
+    EXPECT_TRUE(RtLegalCounts::store(table, 0, 0));
+    EXPECT_EQ(table.th, 0u);
+    EXPECT_EQ(table.bh, 32u);
+}
+
+} // namespace
