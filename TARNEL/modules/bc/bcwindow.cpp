@@ -74,14 +74,14 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     bottomUi->horizontalLayout->insertWidget(bottomUi->horizontalLayout->count() - 1, ui->bStopFrame);
     ui->bStopFrame->setEnabled(false);
-    connect(control, SIGNAL(running_changed(bool)), ui->bStopFrame, SLOT(setEnabled(bool)));
-    connect(ui->bStopFrame, SIGNAL(clicked(bool)), this, SLOT(bStopFrameClicked(bool)));
+    connect(control, &BcControl::running_changed, ui->bStopFrame, &QWidget::setEnabled);
+    connect(ui->bStopFrame, &QAbstractButton::clicked, this, &BcWindow::bStopFrameClicked);
 
     stdSlots->setup(topUi, bottomUi, equip);
 
     bcBrcstDis = common().bc_brcst_dis;
     mcDis = common().mc_dis;
-    connect(&common(), SIGNAL(modified_changed(bool)), this, SLOT(common_config_modified()));
+    connect(&common(), &CommonConfig::modified_changed, this, &BcWindow::common_config_modified);
 
     delegate->html = true;
     for (int k = 0; k < 3; ++k)
@@ -90,8 +90,8 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
     ui->frameView->setMinimumWidth(modeWidths[0]);
-    connect(ui->frameView->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
-            SLOT(current_msg_changed(QModelIndex, QModelIndex)));
+    connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &BcWindow::current_msg_changed);
 
     setCurrentMessage(-1);
 
@@ -101,7 +101,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     });
 
     topUi->comstart_cb->setChecked(config->common_start);
-    connect(topUi->comstart_cb, SIGNAL(clicked(bool)), this, SLOT(common_start_changed(bool)));
+    connect(topUi->comstart_cb, &QAbstractButton::clicked, this, &BcWindow::common_start_changed);
 
     ui->boxWordParam->setCurrentIndex(0);
     ui->bselWgPw->setChecked(true);
@@ -112,40 +112,40 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeFull);
     ui->hexEditor->setBuffer(hexBuffer, 1);
 
-    connect(ui->cbxFormat, SIGNAL(currentIndexChanged(int)), this, SLOT(msg_format_changed(int)));
+    connect(ui->cbxFormat, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::msg_format_changed);
     setFormatPage(1);
     selectWord(0, -1);
 
-    connect(ui->selChnA, SIGNAL(clicked(bool)), this, SLOT(selChnClicked(bool)));
-    connect(ui->selChnB, SIGNAL(clicked(bool)), this, SLOT(selChnClicked(bool)));
-    connect(ui->edGap, SIGNAL(valueEdited(qlonglong)), this, SLOT(edGapEdited(qlonglong)));
-    connect(ui->bCorrectGap, SIGNAL(clicked(bool)), this, SLOT(correctGap(bool)));
-    connect(ui->cbOverlay, SIGNAL(clicked(bool)), this, SLOT(cbOverlayClicked(bool)));
-    connect(ui->cbWaitResponse, SIGNAL(clicked(bool)), this, SLOT(cbWaitResponseClicked(bool)));
-    connect(ui->rxRt, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->rxSa, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->txRt, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->txSa, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->grp, SIGNAL(clicked(bool)), this, SLOT(grpClicked(bool)));
-    connect(ui->srvModeSelect, SIGNAL(currentIndexChanged(int)), this, SLOT(servModeSelected(int)));
-    connect(ui->wc, SIGNAL(valueEdited(int)), this, SLOT(wcEdited(int)));
-    connect(ui->dw_cou_cb, SIGNAL(clicked(bool)), this, SLOT(dw_cou_cbClicked(bool)));
-    connect(ui->dw_cou_ne, SIGNAL(valueEdited(int)), this, SLOT(dw_cou_neEdited(int)));
-    connect(ui->hexEditor, SIGNAL(editingFinished()), this, SLOT(hexEditingFinished()));
-    connect(ui->srvCmd_b, SIGNAL(clicked(bool)), this, SLOT(srvCmd_bCkicked(bool)));
-    connect(ui->cw1, SIGNAL(textEdited(QString)), this, SLOT(cmdWordEdited(QString)));
-    connect(ui->new_msg, SIGNAL(clicked(bool)), this, SLOT(New()));
-    connect(ui->del_msg, SIGNAL(clicked(bool)), this, SLOT(Delete()));
-    connect(ui->copy_msg, SIGNAL(clicked(bool)), this, SLOT(copy()));
-    connect(ui->paste_msg, SIGNAL(clicked(bool)), this, SLOT(paste()));
-    connect(ui->msg_up, SIGNAL(clicked(bool)), this, SLOT(moveup()));
-    connect(ui->msg_down, SIGNAL(clicked(bool)), this, SLOT(movedown()));
-    connect(ui->frameIncrement, SIGNAL(clicked(bool)), this, SLOT(expand()));
-    connect(ui->frameDecrement, SIGNAL(clicked(bool)), this, SLOT(shrink()));
-    connect(qApp, SIGNAL(focusChanged(QWidget *, QWidget *)), this, SLOT(focusChanged(QWidget *, QWidget *)));
-    connect(ui->hexEditor, SIGNAL(wordClick(size_t, int, int)), this, SLOT(hexWordClick(size_t, int, int)));
-    connect(ui->wgPwEdit, SIGNAL(valueChanged(uint)), this, SLOT(wgPwChanged(uint)));
-    connect(ui->codDataEdit, SIGNAL(valueChanged(uint)), this, SLOT(codDataChanged(uint)));
+    connect(ui->selChnA, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
+    connect(ui->selChnB, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
+    connect(ui->edGap, &IntEdit::valueEdited, this, &BcWindow::edGapEdited);
+    connect(ui->bCorrectGap, &QAbstractButton::clicked, this, &BcWindow::correctGap);
+    connect(ui->cbOverlay, &QAbstractButton::clicked, this, &BcWindow::cbOverlayClicked);
+    connect(ui->cbWaitResponse, &QAbstractButton::clicked, this, &BcWindow::cbWaitResponseClicked);
+    connect(ui->rxRt, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->rxSa, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->txRt, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->txSa, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->grp, &QAbstractButton::clicked, this, &BcWindow::grpClicked);
+    connect(ui->srvModeSelect, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::servModeSelected);
+    connect(ui->wc, &Num5BitEdit::valueEdited, this, &BcWindow::wcEdited);
+    connect(ui->dw_cou_cb, &QAbstractButton::clicked, this, &BcWindow::dw_cou_cbClicked);
+    connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &BcWindow::dw_cou_neEdited);
+    connect(ui->hexEditor, &HexEditor::editingFinished, this, &BcWindow::hexEditingFinished);
+    connect(ui->srvCmd_b, &QAbstractButton::clicked, this, &BcWindow::srvCmd_bCkicked);
+    connect(ui->cw1, &QLineEdit::textEdited, this, &BcWindow::cmdWordEdited);
+    connect(ui->new_msg, &QAbstractButton::clicked, this, &BcWindow::New);
+    connect(ui->del_msg, &QAbstractButton::clicked, this, &BcWindow::Delete);
+    connect(ui->copy_msg, &QAbstractButton::clicked, this, &BcWindow::copy);
+    connect(ui->paste_msg, &QAbstractButton::clicked, this, &BcWindow::paste);
+    connect(ui->msg_up, &QAbstractButton::clicked, this, &BcWindow::moveup);
+    connect(ui->msg_down, &QAbstractButton::clicked, this, &BcWindow::movedown);
+    connect(ui->frameIncrement, &QAbstractButton::clicked, this, &BcWindow::expand);
+    connect(ui->frameDecrement, &QAbstractButton::clicked, this, &BcWindow::shrink);
+    connect(qApp, &QApplication::focusChanged, this, &BcWindow::focusChanged);
+    connect(ui->hexEditor, &HexEditor::wordClick, this, &BcWindow::hexWordClick);
+    connect(ui->wgPwEdit, &EditStructData::valueChanged, this, &BcWindow::wgPwChanged);
+    connect(ui->codDataEdit, &EditStructData::valueChanged, this, &BcWindow::codDataChanged);
 
     setupTiming();
 
@@ -161,13 +161,13 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frametime->setValue(static_cast<qint64>(config->full_period()));
     ui->deferred_start_cb->setChecked(config->deferred_start);
 
-    connect(ui->singleFrame, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->limitedRepeat, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->unlimitedRepeat, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->framecount, SIGNAL(valueEdited(qlonglong)), this, SLOT(frameCountValueEdited(qlonglong)));
-    connect(ui->frametime, SIGNAL(valueEdited(qlonglong)), this, SLOT(framePeriodValueEdited(qlonglong)));
-    connect(ui->deferred_start_cb, SIGNAL(clicked(bool)), this, SLOT(deferredStartClicked(bool)));
-    connect(ui->cbDetails, SIGNAL(clicked(bool)), this, SLOT(detailsModeChanged(bool)));
+    connect(ui->singleFrame, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->limitedRepeat, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->unlimitedRepeat, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->framecount, &IntEdit::valueEdited, this, &BcWindow::frameCountValueEdited);
+    connect(ui->frametime, &IntEdit::valueEdited, this, &BcWindow::framePeriodValueEdited);
+    connect(ui->deferred_start_cb, &QAbstractButton::clicked, this, &BcWindow::deferredStartClicked);
+    connect(ui->cbDetails, &QAbstractButton::clicked, this, &BcWindow::detailsModeChanged);
 }
 
 BcWindow::~BcWindow()
@@ -583,10 +583,10 @@ void BcWindow::setupTiming()
     ui->timeout_cb->setChecked(config->response_timeout_common);
     ui->minPause->setEnabled(!config->min_pause_common);
     ui->timeout->setEnabled(!config->response_timeout_common);
-    connect(ui->minPause_cb, SIGNAL(clicked(bool)), this, SLOT(minPause_cbClicked(bool)));
-    connect(ui->timeout_cb, SIGNAL(clicked(bool)), this, SLOT(timeout_cbClicked(bool)));
-    connect(ui->minPause, SIGNAL(valueChanged(double)), this, SLOT(minPauseValueChanged(double)));
-    connect(ui->timeout, SIGNAL(valueChanged(int)), this, SLOT(timeoutValueChanged(int)));
+    connect(ui->minPause_cb, &QAbstractButton::clicked, this, &BcWindow::minPause_cbClicked);
+    connect(ui->timeout_cb, &QAbstractButton::clicked, this, &BcWindow::timeout_cbClicked);
+    connect(ui->minPause, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &BcWindow::minPauseValueChanged);
+    connect(ui->timeout, qOverload<int>(&QSpinBox::valueChanged), this, &BcWindow::timeoutValueChanged);
 }
 
 void BcWindow::bStopFrameClicked(bool)
