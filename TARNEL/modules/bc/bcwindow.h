@@ -19,6 +19,7 @@ class StdSlots;
 class BcControl;
 class FrameModel;
 class FrameItemDelegate;
+class BcMessageRules;
 class QMenu;
 
 namespace zor::device {
@@ -127,6 +128,9 @@ private:
     // Message editor
     // Shows the current message, normalised under the module's rules, and
     // writes every edit back at once (bcwindow_editor*.cpp).
+    // The message rules under the window's copies of the common settings
+    // (bcmessagerules.h).
+    BcMessageRules rules() const;
     void fillEditor();
     void setFormatPage(int cls);
     // The widgets of the class's page shown, the others hidden.
