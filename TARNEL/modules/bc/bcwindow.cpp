@@ -211,7 +211,7 @@ int BcWindow::count() const
 
 void BcWindow::setCurrentMessage(int i)
 {
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     currentIndex = i;
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
@@ -375,7 +375,7 @@ void BcWindow::New()
 {
     if (busy())
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     BcMessage *m = nullptr;
     NeighbourState s;
     if (BcMessage *cur = currentMessage()) {
@@ -405,7 +405,7 @@ void BcWindow::Delete()
 {
     if (busy() || currentIndex < 0)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sn = captureState(n);
@@ -436,7 +436,7 @@ void BcWindow::paste()
 {
     if (busy() || clipboard == nullptr)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     insertMessage(new BcMessage(*clipboard), clipboardState, false);
 }
 
@@ -444,7 +444,7 @@ void BcWindow::moveup()
 {
     if (busy() || currentIndex < 1)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sa = captureState(k - 1);
@@ -466,7 +466,7 @@ void BcWindow::movedown()
 {
     if (busy() || currentIndex < 0 || currentIndex >= count() - 1)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 2 ? k + 2 : 0;
     const NeighbourState sa = captureState(k);
@@ -600,16 +600,16 @@ void BcWindow::common_config_modified()
     if (c.bc_brcst_dis != bcBrcstDis || c.mc_dis != mcDis) {
         bcBrcstDis = c.bc_brcst_dis;
         mcDis = c.mc_dis;
-        BusyScope scope(busyDepth);
+        BusyScope scope(busyDepth_);
         renormalizing = true;
         lockUpdates(false);
         const int current = currentIndex;
         // Showing each message's editor page in turn cost a layout pass per
         // message; only the page of the message shown at the end is built.
-        pageDeferred = true;
+        pageDeferred_ = true;
         for (int i = 0; i < count(); ++i)
             setCurrentMessage(i);
-        pageDeferred = false;
+        pageDeferred_ = false;
         setCurrentMessage(current < count() ? current : -1);
         lockUpdates(true);
         renormalizing = false;

@@ -172,7 +172,7 @@ private:
     // running: the list buttons are refused until it ends, since the
     // editor's pause delivers clicks whose index would name a message that
     // moved or went.
-    bool busy() const { return busyDepth > 0; }
+    bool busy() const { return busyDepth_ > 0; }
 
     Ui_BcWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
@@ -196,21 +196,21 @@ private:
     // While the re-check passes over the messages before the one it shows:
     // their editor pages and selected words are not shown, only those of the
     // message shown at its end are.
-    bool pageDeferred = false;
+    bool pageDeferred_ = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};
     NeighbourState nextState;
     NeighbourState clipboardState;
     bool waitTouched = false;
-    int busyDepth = 0;
+    int busyDepth_ = 0;
     // Message editor: cbWaitResponse shown for the current message (the
     // page's decision, also while the window is hidden), the rows the
     // data-word area had at its last showing, and a pause for the layout
     // owed by a fill that ran with the window's updates off.
-    bool waitShown = false;
-    int dataRows = -1;
-    bool settlePending = false;
+    bool waitShown_ = false;
+    int dataRows_ = -1;
+    bool settlePending_ = false;
 };
 
 // The role window factory of the bus controller's equipment.

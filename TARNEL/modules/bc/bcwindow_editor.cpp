@@ -42,7 +42,7 @@ void BcWindow::fillEditor()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     filling = true;
     lockUpdates(false);
     // Taken before the normalisation below: a rewrite of this message must
@@ -87,7 +87,7 @@ void BcWindow::fillEditor()
     else
         selectWord(0, -1);
 
-    const bool waits = waitShown && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
+    const bool waits = waitShown_ && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
     ui->cbWaitResponse->setChecked(waits);
     if (!waits && m->wait_1rt) {
         m->wait_1rt = false;
@@ -99,8 +99,8 @@ void BcWindow::fillEditor()
     updateGrpEnabled();
     checkOverlay();
     lockUpdates(true);
-    if (settlePending && updateLock == 0) {
-        settlePending = false;
+    if (settlePending_ && updateLock == 0) {
+        settlePending_ = false;
         pumpEvents();
         fitSubWindow();
     }
@@ -218,15 +218,15 @@ void BcWindow::showDataCount(BcMessage *m)
 
 void BcWindow::setFormatPage(int cls)
 {
-    if (!pageDeferred)
+    if (!pageDeferred_)
         showFormatPage(cls);
     ui->grp->setVisible(!bcBrcstDis);
-    waitShown = false;
+    waitShown_ = false;
     if (BcMessage *m = currentMessage()) {
         const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
-        waitShown = prev->format == gost::MF_RT_RT;
-        if (!pageDeferred)
-            ui->cbWaitResponse->setVisible(waitShown);
+        waitShown_ = prev->format == gost::MF_RT_RT;
+        if (!pageDeferred_)
+            ui->cbWaitResponse->setVisible(waitShown_);
         // A message without words has no first word to wait with.
         const wgword *first = m->first_word();
         ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
@@ -333,13 +333,13 @@ void BcWindow::showDataWords(int expected)
 void BcWindow::settleDataArea()
 {
     const int rows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
-    if (rows != dataRows) {
-        dataRows = rows;
+    if (rows != dataRows_) {
+        dataRows_ = rows;
         // Not while the window's updates are off (a fill): a pause then
         // leaves the window unpainted for good.  The fill pauses once it
         // lets them on again.
         if (updateLock > 0)
-            settlePending = !renormalizing;
+            settlePending_ = !renormalizing;
         else
             pumpEvents();
     }
@@ -399,7 +399,7 @@ void BcWindow::selectWord(int section, int index)
     wordSection = section;
     wordIndex = index;
     // The word's editors show the message shown at the end of a re-check.
-    if (pageDeferred)
+    if (pageDeferred_)
         return;
     const wgword *w = currentWord();
     ui->wgPwEdit->setEnabled(w != nullptr);

@@ -34,7 +34,7 @@ void BcWindow::msg_format_changed(int cls)
 {
     if (filling)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     if (cls == gost::TC_MODE && mcDis) {
         QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
                               QMessageBox::Ok);
@@ -321,7 +321,7 @@ void BcWindow::srvCmd_bCkicked(bool)
 {
     if (currentMessage() == nullptr)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     QMenu *menu = modeCodeMenu();
     QAction *chosen = menu->exec(ui->srvCmd_b->mapToGlobal(ui->srvCmd_b->rect().bottomLeft()));
     const int entry = chosen != nullptr ? chosen->data().toInt() : -2;
