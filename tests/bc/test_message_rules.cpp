@@ -787,4 +787,207 @@ TEST(MessageRules, StoreGapWritesTheMessageAndItsFirstWord)
     EXPECT_EQ(empty->gap, 5u);
 }
 
+// ------------------------------------------------------------ neighbour rules
+
+TEST(MessageRules, CaptureStateSaysWhichRulesAMessageKeeps)
+{
+    struct Case
+    {
+        const char *what;
+        bool busB, prevB;
+        int prevFormat;
+        std::uint32_t wg; // the first word's, 0 for a message without words
+        std::uint32_t gap;
+        std::uint64_t credit;
+        bool busBitOk, gapOk, waitCase;
+    };
+    const Case cases[] = {
+        {"other bus with the bit set", true, false, 1, kStart | kAlt, 50, 0, true, true, false},
+        {"other bus without the bit", true, false, 1, kStart, 50, 0, false, true, false},
+        {"same bus without the bit", false, false, 1, kStart, 50, 0, true, true, false},
+        {"gap below the minimum", false, false, 1, kStart, 49, 0, true, false, false},
+        {"credit makes up the gap", false, false, 1, kStart, 10, 40, true, true, false},
+        {"credit beyond any sum", false, false, 1, kStart, 10, UINT64_MAX, true, true, false},
+        {"waits after RT-RT", false, false, 3, kStart | kAact, 50, 0, true, true, true},
+        {"counted from the response after BC-RT", false, false, 1, kStart | kAact, 50, 0, true, true, false},
+        {"no words", true, false, 3, 0, 50, 0, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = message(1, {}, 0, c.busB);
+        if (c.wg != 0)
+            m->commandwords.push_back(cw(c.wg | (c.busB ? kBusB : 0u), 0x2821));
+        m->gap = c.gap;
+        auto prev = message(c.prevFormat, {0x2821}, 1, c.prevB);
+        const NeighbourState s = BcMessageRules::captureState(m.get(), prev.get(), c.credit, 50);
+        EXPECT_EQ(s.busBitOk, c.busBitOk);
+        EXPECT_EQ(s.gapOk, c.gapOk);
+        EXPECT_EQ(s.waitCase, c.waitCase);
+    }
+}
+
+TEST(MessageRules, ApplyStateRestoresOnlyTheRulesThatHeld)
+{
+    struct Case
+    {
+        const char *what;
+        NeighbourState s;
+        bool busB, prevB;
+        int prevFormat;
+        std::uint32_t wg;
+        std::uint32_t gap;
+        bool wait;
+        std::uint64_t credit;
+        // expected
+        bool changed;
+        std::uint32_t wg2;
+        std::uint32_t gap2;
+        bool wait2;
+    };
+    const Case cases[] = {
+        {"bus bit put right",
+         {true, false, false},
+         true,
+         false,
+         1,
+         kStart | gapField(50),
+         50,
+         false,
+         0,
+         true,
+         kStart | kAlt | gapField(50),
+         50,
+         false},
+        {"bus bit set by hand stays, and nothing else is touched",
+         {false, true, false},
+         true,
+         false,
+         1,
+         kStart | gapField(10),
+         10,
+         true,
+         0,
+         false,
+         kStart | gapField(10),
+         10,
+         true},
+        {"gap raised to the minimum",
+         {true, true, false},
+         false,
+         false,
+         1,
+         kStart | gapLimit(3) | gapField(10),
+         10,
+         false,
+         0,
+         true,
+         kStart | gapLimit(3) | gapField(50),
+         50,
+         false},
+        {"gap below the minimum before stays",
+         {true, false, false},
+         false,
+         false,
+         1,
+         kStart | gapField(10),
+         10,
+         false,
+         0,
+         false,
+         kStart | gapField(10),
+         10,
+         false},
+        {"credit covers the gap",
+         {true, true, false},
+         false,
+         false,
+         1,
+         kStart | gapField(10),
+         10,
+         false,
+         45,
+         false,
+         kStart | gapField(10),
+         10,
+         false},
+        {"now after RT-RT, counted from the response: waits",
+         {true, true, false},
+         false,
+         false,
+         3,
+         kStart | kAact | gapField(50),
+         50,
+         false,
+         0,
+         true,
+         kStart | kAact | gapField(50),
+         50,
+         true},
+        {"waited before too: the flag is left to the operator",
+         {true, true, true},
+         false,
+         false,
+         3,
+         kStart | kAact | gapField(50),
+         50,
+         false,
+         0,
+         false,
+         kStart | kAact | gapField(50),
+         50,
+         false},
+        {"no longer after RT-RT: the wait goes",
+         {true, true, false},
+         false,
+         false,
+         1,
+         kStart | kAact | gapField(50),
+         50,
+         true,
+         0,
+         true,
+         kStart | kAact | gapField(50),
+         50,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = message(1, {0x2821}, 1, c.busB);
+        const std::uint32_t bus = c.busB ? kBusB : 0u;
+        m->commandwords[0].wg_pw = kWord | bus | c.wg;
+        m->gap = c.gap;
+        m->wait_1rt = c.wait;
+        auto prev = message(c.prevFormat, {0x2821}, 1, c.prevB);
+        const bool changed = BcMessageRules::applyState(
+            m.get(), prev.get(), c.s, [] { return std::uint16_t(50); }, [&c] { return c.credit; });
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(m->commandwords[0].wg_pw, kWord | bus | c.wg2);
+        EXPECT_EQ(m->gap, c.gap2);
+        EXPECT_EQ(m->wait_1rt, c.wait2);
+    }
+}
+
+TEST(MessageRules, ApplyStateAsksForTheMinimumWithTheBusBitPutRight)
+{
+    auto m = message(1, {0x2821}, 1, true);
+    m->commandwords[0].wg_pw = kWord | kBusB | kStart;
+    auto prev = message(1, {0x2821}, 1, false);
+    std::uint32_t seen = 0;
+    int asked = 0;
+    BcMessageRules::applyState(
+        m.get(), prev.get(), NeighbourState{},
+        [&] {
+            ++asked;
+            seen = m->commandwords[0].wg_pw;
+            return std::uint16_t(0);
+        },
+        [] { return std::uint64_t(0); });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(seen, kWord | kBusB | kStart | kAlt);
+
+    auto empty = message(0, {});
+    EXPECT_FALSE(BcMessageRules::applyState(
+        empty.get(), prev.get(), NeighbourState{}, [] { return std::uint16_t(50); }, [] { return std::uint64_t(0); }));
+}
+
 } // namespace

@@ -413,3 +413,55 @@ void BcMessageRules::storeGap(BcMessage *m, std::uint32_t gap)
     if (wgword *first = m->first_word())
         first->wg_pw = (first->wg_pw & ~bcword::GAP_MASK) | (gap << bcword::GAP_SHIFT);
 }
+
+// Neighbour rules ------------------------------------------------------------------------
+
+NeighbourState BcMessageRules::captureState(const BcMessage *m, const BcMessage *prev, std::uint64_t idleCredit,
+                                            std::uint16_t minimumGap)
+{
+    NeighbourState s{false, false, false};
+    s.gapOk = idleCredit > UINT64_MAX - m->gap || std::uint64_t(m->gap) + idleCredit >= minimumGap;
+    if (const wgword *w = firstWord(m)) {
+        s.busBitOk = ((w->wg_pw & bcword::COU_ALT_SAME) != 0) == (m->chn != prev->chn);
+        s.waitCase = prev->format == gost::MF_RT_RT && (w->wg_pw & bcword::COU_AACT) != 0;
+    }
+    return s;
+}
+
+bool BcMessageRules::applyState(BcMessage *m, const BcMessage *prev, const NeighbourState &s,
+                                const std::function<std::uint16_t()> &minimumGap,
+                                const std::function<std::uint64_t()> &idleCredit)
+{
+    wgword *first = m->first_word();
+    if (first == nullptr)
+        return false;
+    const bool busChanges = m->chn != prev->chn;
+    std::uint32_t &w = first->wg_pw;
+    bool changed = false;
+    if (s.busBitOk && ((w & bcword::COU_ALT_SAME) != 0) != busChanges) {
+        w = busChanges ? (w | bcword::COU_ALT_SAME) : (w & ~bcword::COU_ALT_SAME);
+        changed = true;
+    }
+    if (((w & bcword::COU_ALT_SAME) != 0) == busChanges) {
+        if ((w & bcword::COU_AACT) != 0 && prev->format == gost::MF_RT_RT) {
+            if (!s.waitCase && !m->wait_1rt) {
+                m->wait_1rt = true;
+                changed = true;
+            }
+        } else if (m->wait_1rt) {
+            m->wait_1rt = false;
+            changed = true;
+        }
+        if (s.gapOk) {
+            const std::uint16_t g = minimumGap();
+            const std::uint64_t credit = idleCredit();
+            const bool covered = credit > UINT64_MAX - m->gap;
+            if (!covered && std::uint64_t(m->gap) + credit < g) {
+                m->gap = g;
+                w = (w & 0xFFFFu) | (std::uint32_t(g) << 16);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}

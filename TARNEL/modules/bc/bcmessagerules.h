@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace bceditor {
@@ -109,6 +110,15 @@ inline bool alignBroadcast(BcMessage *m, gost::CommandWord &cw, bool broadcastsO
 
 } // namespace bceditor
 
+// How a message stands towards the one before it (the last one for the
+// first message, since the frame repeats).
+struct NeighbourState
+{
+    bool busBitOk = true;  // its first word's bus-change bit matches the buses
+    bool gapOk = true;     // its gap, with the idle credit, reaches the minimum
+    bool waitCase = false; // it follows a terminal-to-terminal message and waits
+};
+
 // What one normalisation did to the message it was given.
 struct BcRuleOutcome
 {
@@ -202,6 +212,18 @@ public:
                                       std::uint64_t idleCredit);
     // The message's gap and its first word's gap field.
     static void storeGap(BcMessage *m, std::uint32_t gap);
+
+    // The neighbour rules: how m stands towards its predecessor prev, with
+    // its idle credit and minimum gap.
+    static NeighbourState captureState(const BcMessage *m, const BcMessage *prev, std::uint64_t idleCredit,
+                                       std::uint16_t minimumGap);
+    // Restores the rules s says m kept before an edit: its bus-change bit,
+    // its wait flag and a gap that reaches the minimum; true when anything
+    // changed.  The minimum and the credit are asked for after the bits are
+    // set, since they depend on them.
+    static bool applyState(BcMessage *m, const BcMessage *prev, const NeighbourState &s,
+                           const std::function<std::uint16_t()> &minimumGap,
+                           const std::function<std::uint64_t()> &idleCredit);
 
 private:
     bool broadcastsOff_;

@@ -24,9 +24,6 @@ using zor::device::CommonConfig;
 
 namespace {
 
-constexpr std::uint32_t kBusChangeBit = 1u << 3; // cou_alt_same_
-constexpr std::uint32_t kWaitBit = 1u << 2;      // cou_aact
-
 CommonConfig &common()
 {
     return DeviceSession::instance().config()->common;
@@ -288,19 +285,11 @@ std::uint64_t BcWindow::idleCredit(int i) const
 
 NeighbourState BcWindow::captureState(int i) const
 {
-    NeighbourState s{false, false, false};
     if (i < 0 || i >= count())
         return NeighbourState{};
-    BcMessage *m = config->messages[i];
+    const BcMessage *m = config->messages[i];
     const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const std::uint64_t total = std::uint64_t(m->gap) + idleCredit(i);
-    const std::uint64_t credit = idleCredit(i);
-    s.gapOk = credit > UINT64_MAX - m->gap || total >= control->minimumGap(i, true);
-    if (const zor::device::wgword *w = m->first_word()) {
-        s.busBitOk = ((w->wg_pw & kBusChangeBit) != 0) == (m->chn != p->chn);
-        s.waitCase = p->format == gost::MF_RT_RT && (w->wg_pw & kWaitBit) != 0;
-    }
-    return s;
+    return BcMessageRules::captureState(m, p, idleCredit(i), control->minimumGap(i, true));
 }
 
 void BcWindow::applyState(int i, const NeighbourState &s)
@@ -308,38 +297,9 @@ void BcWindow::applyState(int i, const NeighbourState &s)
     if (i < 0 || i >= count())
         return;
     BcMessage *m = config->messages[i];
-    zor::device::wgword *first = m->first_word();
-    if (first == nullptr)
-        return;
     const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const bool busChanges = m->chn != p->chn;
-    std::uint32_t &w = first->wg_pw;
-    bool changed = false;
-    if (s.busBitOk && ((w & kBusChangeBit) != 0) != busChanges) {
-        w = busChanges ? (w | kBusChangeBit) : (w & ~kBusChangeBit);
-        changed = true;
-    }
-    if (((w & kBusChangeBit) != 0) == busChanges) {
-        if ((w & kWaitBit) != 0 && p->format == gost::MF_RT_RT) {
-            if (!s.waitCase && !m->wait_1rt) {
-                m->wait_1rt = true;
-                changed = true;
-            }
-        } else if (m->wait_1rt) {
-            m->wait_1rt = false;
-            changed = true;
-        }
-        if (s.gapOk) {
-            const std::uint16_t g = control->minimumGap(i, true);
-            const std::uint64_t credit = idleCredit(i);
-            const bool covered = credit > UINT64_MAX - m->gap;
-            if (!covered && std::uint64_t(m->gap) + credit < g) {
-                m->gap = g;
-                w = (w & 0xFFFFu) | (std::uint32_t(g) << 16);
-                changed = true;
-            }
-        }
-    }
+    const bool changed = BcMessageRules::applyState(
+        m, p, s, [this, i] { return control->minimumGap(i, true); }, [this, i] { return idleCredit(i); });
     if (changed) {
         model->refreshRow(i);
         markModified();

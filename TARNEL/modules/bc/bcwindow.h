@@ -6,6 +6,7 @@
 // so that the next load takes the edited frame.
 
 #include "SDWindow.h"
+#include "bcmessagerules.h"
 #include "gost/command_word.h"
 
 #include <QModelIndex>
@@ -19,7 +20,6 @@ class StdSlots;
 class BcControl;
 class FrameModel;
 class FrameItemDelegate;
-class BcMessageRules;
 class QMenu;
 
 namespace zor::device {
@@ -27,15 +27,6 @@ class BcConfig;
 class BcMessage;
 class wgword;
 } // namespace zor::device
-
-// How a message stands towards the one before it (the last one for the
-// first message, since the frame repeats).
-struct NeighbourState
-{
-    bool busBitOk = true;  // its first word's bus-change bit matches the buses
-    bool gapOk = true;     // its gap, with the idle credit, reaches the minimum
-    bool waitCase = false; // it follows a terminal-to-terminal message and waits
-};
 
 class BcWindow : public zor::core::SDWindow
 {
