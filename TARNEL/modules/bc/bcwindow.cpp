@@ -24,9 +24,6 @@ using zor::device::CommonConfig;
 
 namespace {
 
-constexpr std::uint32_t kBusChangeBit = 1u << 3; // cou_alt_same_
-constexpr std::uint32_t kWaitBit = 1u << 2;      // cou_aact
-
 CommonConfig &common()
 {
     return DeviceSession::instance().config()->common;
@@ -74,14 +71,14 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     bottomUi->horizontalLayout->insertWidget(bottomUi->horizontalLayout->count() - 1, ui->bStopFrame);
     ui->bStopFrame->setEnabled(false);
-    connect(control, SIGNAL(running_changed(bool)), ui->bStopFrame, SLOT(setEnabled(bool)));
-    connect(ui->bStopFrame, SIGNAL(clicked(bool)), this, SLOT(bStopFrameClicked(bool)));
+    connect(control, &BcControl::running_changed, ui->bStopFrame, &QWidget::setEnabled);
+    connect(ui->bStopFrame, &QAbstractButton::clicked, this, &BcWindow::bStopFrameClicked);
 
     stdSlots->setup(topUi, bottomUi, equip);
 
     bcBrcstDis = common().bc_brcst_dis;
     mcDis = common().mc_dis;
-    connect(&common(), SIGNAL(modified_changed(bool)), this, SLOT(common_config_modified()));
+    connect(&common(), &CommonConfig::modified_changed, this, &BcWindow::common_config_modified);
 
     delegate->html = true;
     for (int k = 0; k < 3; ++k)
@@ -90,8 +87,8 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
     ui->frameView->setMinimumWidth(modeWidths[0]);
-    connect(ui->frameView->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
-            SLOT(current_msg_changed(QModelIndex, QModelIndex)));
+    connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &BcWindow::current_msg_changed);
 
     setCurrentMessage(-1);
 
@@ -101,7 +98,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     });
 
     topUi->comstart_cb->setChecked(config->common_start);
-    connect(topUi->comstart_cb, SIGNAL(clicked(bool)), this, SLOT(common_start_changed(bool)));
+    connect(topUi->comstart_cb, &QAbstractButton::clicked, this, &BcWindow::common_start_changed);
 
     ui->boxWordParam->setCurrentIndex(0);
     ui->bselWgPw->setChecked(true);
@@ -112,40 +109,40 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeFull);
     ui->hexEditor->setBuffer(hexBuffer, 1);
 
-    connect(ui->cbxFormat, SIGNAL(currentIndexChanged(int)), this, SLOT(msg_format_changed(int)));
+    connect(ui->cbxFormat, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::msg_format_changed);
     setFormatPage(1);
     selectWord(0, -1);
 
-    connect(ui->selChnA, SIGNAL(clicked(bool)), this, SLOT(selChnClicked(bool)));
-    connect(ui->selChnB, SIGNAL(clicked(bool)), this, SLOT(selChnClicked(bool)));
-    connect(ui->edGap, SIGNAL(valueEdited(qlonglong)), this, SLOT(edGapEdited(qlonglong)));
-    connect(ui->bCorrectGap, SIGNAL(clicked(bool)), this, SLOT(correctGap(bool)));
-    connect(ui->cbOverlay, SIGNAL(clicked(bool)), this, SLOT(cbOverlayClicked(bool)));
-    connect(ui->cbWaitResponse, SIGNAL(clicked(bool)), this, SLOT(cbWaitResponseClicked(bool)));
-    connect(ui->rxRt, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->rxSa, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->txRt, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->txSa, SIGNAL(valueEdited(int)), this, SLOT(RtSaEdited(int)));
-    connect(ui->grp, SIGNAL(clicked(bool)), this, SLOT(grpClicked(bool)));
-    connect(ui->srvModeSelect, SIGNAL(currentIndexChanged(int)), this, SLOT(servModeSelected(int)));
-    connect(ui->wc, SIGNAL(valueEdited(int)), this, SLOT(wcEdited(int)));
-    connect(ui->dw_cou_cb, SIGNAL(clicked(bool)), this, SLOT(dw_cou_cbClicked(bool)));
-    connect(ui->dw_cou_ne, SIGNAL(valueEdited(int)), this, SLOT(dw_cou_neEdited(int)));
-    connect(ui->hexEditor, SIGNAL(editingFinished()), this, SLOT(hexEditingFinished()));
-    connect(ui->srvCmd_b, SIGNAL(clicked(bool)), this, SLOT(srvCmd_bCkicked(bool)));
-    connect(ui->cw1, SIGNAL(textEdited(QString)), this, SLOT(cmdWordEdited(QString)));
-    connect(ui->new_msg, SIGNAL(clicked(bool)), this, SLOT(New()));
-    connect(ui->del_msg, SIGNAL(clicked(bool)), this, SLOT(Delete()));
-    connect(ui->copy_msg, SIGNAL(clicked(bool)), this, SLOT(copy()));
-    connect(ui->paste_msg, SIGNAL(clicked(bool)), this, SLOT(paste()));
-    connect(ui->msg_up, SIGNAL(clicked(bool)), this, SLOT(moveup()));
-    connect(ui->msg_down, SIGNAL(clicked(bool)), this, SLOT(movedown()));
-    connect(ui->frameIncrement, SIGNAL(clicked(bool)), this, SLOT(expand()));
-    connect(ui->frameDecrement, SIGNAL(clicked(bool)), this, SLOT(shrink()));
-    connect(qApp, SIGNAL(focusChanged(QWidget *, QWidget *)), this, SLOT(focusChanged(QWidget *, QWidget *)));
-    connect(ui->hexEditor, SIGNAL(wordClick(size_t, int, int)), this, SLOT(hexWordClick(size_t, int, int)));
-    connect(ui->wgPwEdit, SIGNAL(valueChanged(uint)), this, SLOT(wgPwChanged(uint)));
-    connect(ui->codDataEdit, SIGNAL(valueChanged(uint)), this, SLOT(codDataChanged(uint)));
+    connect(ui->selChnA, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
+    connect(ui->selChnB, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
+    connect(ui->edGap, &IntEdit::valueEdited, this, &BcWindow::edGapEdited);
+    connect(ui->bCorrectGap, &QAbstractButton::clicked, this, &BcWindow::correctGap);
+    connect(ui->cbOverlay, &QAbstractButton::clicked, this, &BcWindow::cbOverlayClicked);
+    connect(ui->cbWaitResponse, &QAbstractButton::clicked, this, &BcWindow::cbWaitResponseClicked);
+    connect(ui->rxRt, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->rxSa, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->txRt, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->txSa, &Num5BitEdit::valueEdited, this, &BcWindow::RtSaEdited);
+    connect(ui->grp, &QAbstractButton::clicked, this, &BcWindow::grpClicked);
+    connect(ui->srvModeSelect, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::servModeSelected);
+    connect(ui->wc, &Num5BitEdit::valueEdited, this, &BcWindow::wcEdited);
+    connect(ui->dw_cou_cb, &QAbstractButton::clicked, this, &BcWindow::dw_cou_cbClicked);
+    connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &BcWindow::dw_cou_neEdited);
+    connect(ui->hexEditor, &HexEditor::editingFinished, this, &BcWindow::hexEditingFinished);
+    connect(ui->srvCmd_b, &QAbstractButton::clicked, this, &BcWindow::srvCmd_bCkicked);
+    connect(ui->cw1, &QLineEdit::textEdited, this, &BcWindow::cmdWordEdited);
+    connect(ui->new_msg, &QAbstractButton::clicked, this, &BcWindow::New);
+    connect(ui->del_msg, &QAbstractButton::clicked, this, &BcWindow::Delete);
+    connect(ui->copy_msg, &QAbstractButton::clicked, this, &BcWindow::copy);
+    connect(ui->paste_msg, &QAbstractButton::clicked, this, &BcWindow::paste);
+    connect(ui->msg_up, &QAbstractButton::clicked, this, &BcWindow::moveup);
+    connect(ui->msg_down, &QAbstractButton::clicked, this, &BcWindow::movedown);
+    connect(ui->frameIncrement, &QAbstractButton::clicked, this, &BcWindow::expand);
+    connect(ui->frameDecrement, &QAbstractButton::clicked, this, &BcWindow::shrink);
+    connect(qApp, &QApplication::focusChanged, this, &BcWindow::focusChanged);
+    connect(ui->hexEditor, &HexEditor::wordClick, this, &BcWindow::hexWordClick);
+    connect(ui->wgPwEdit, &EditStructData::valueChanged, this, &BcWindow::wgPwChanged);
+    connect(ui->codDataEdit, &EditStructData::valueChanged, this, &BcWindow::codDataChanged);
 
     setupTiming();
 
@@ -161,13 +158,13 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frametime->setValue(static_cast<qint64>(config->full_period()));
     ui->deferred_start_cb->setChecked(config->deferred_start);
 
-    connect(ui->singleFrame, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->limitedRepeat, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->unlimitedRepeat, SIGNAL(clicked(bool)), this, SLOT(frameCountClicked(bool)));
-    connect(ui->framecount, SIGNAL(valueEdited(qlonglong)), this, SLOT(frameCountValueEdited(qlonglong)));
-    connect(ui->frametime, SIGNAL(valueEdited(qlonglong)), this, SLOT(framePeriodValueEdited(qlonglong)));
-    connect(ui->deferred_start_cb, SIGNAL(clicked(bool)), this, SLOT(deferredStartClicked(bool)));
-    connect(ui->cbDetails, SIGNAL(clicked(bool)), this, SLOT(detailsModeChanged(bool)));
+    connect(ui->singleFrame, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->limitedRepeat, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->unlimitedRepeat, &QAbstractButton::clicked, this, &BcWindow::frameCountClicked);
+    connect(ui->framecount, &IntEdit::valueEdited, this, &BcWindow::frameCountValueEdited);
+    connect(ui->frametime, &IntEdit::valueEdited, this, &BcWindow::framePeriodValueEdited);
+    connect(ui->deferred_start_cb, &QAbstractButton::clicked, this, &BcWindow::deferredStartClicked);
+    connect(ui->cbDetails, &QAbstractButton::clicked, this, &BcWindow::detailsModeChanged);
 }
 
 BcWindow::~BcWindow()
@@ -211,7 +208,7 @@ int BcWindow::count() const
 
 void BcWindow::setCurrentMessage(int i)
 {
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     currentIndex = i;
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
@@ -288,19 +285,11 @@ std::uint64_t BcWindow::idleCredit(int i) const
 
 NeighbourState BcWindow::captureState(int i) const
 {
-    NeighbourState s{false, false, false};
     if (i < 0 || i >= count())
         return NeighbourState{};
-    BcMessage *m = config->messages[i];
+    const BcMessage *m = config->messages[i];
     const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const std::uint64_t total = std::uint64_t(m->gap) + idleCredit(i);
-    const std::uint64_t credit = idleCredit(i);
-    s.gapOk = credit > UINT64_MAX - m->gap || total >= control->minimumGap(i, true);
-    if (const zor::device::wgword *w = m->first_word()) {
-        s.busBitOk = ((w->wg_pw & kBusChangeBit) != 0) == (m->chn != p->chn);
-        s.waitCase = p->format == gost::MF_RT_RT && (w->wg_pw & kWaitBit) != 0;
-    }
-    return s;
+    return BcMessageRules::captureState(m, p, idleCredit(i), control->minimumGap(i, true));
 }
 
 void BcWindow::applyState(int i, const NeighbourState &s)
@@ -308,38 +297,9 @@ void BcWindow::applyState(int i, const NeighbourState &s)
     if (i < 0 || i >= count())
         return;
     BcMessage *m = config->messages[i];
-    zor::device::wgword *first = m->first_word();
-    if (first == nullptr)
-        return;
     const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const bool busChanges = m->chn != p->chn;
-    std::uint32_t &w = first->wg_pw;
-    bool changed = false;
-    if (s.busBitOk && ((w & kBusChangeBit) != 0) != busChanges) {
-        w = busChanges ? (w | kBusChangeBit) : (w & ~kBusChangeBit);
-        changed = true;
-    }
-    if (((w & kBusChangeBit) != 0) == busChanges) {
-        if ((w & kWaitBit) != 0 && p->format == gost::MF_RT_RT) {
-            if (!s.waitCase && !m->wait_1rt) {
-                m->wait_1rt = true;
-                changed = true;
-            }
-        } else if (m->wait_1rt) {
-            m->wait_1rt = false;
-            changed = true;
-        }
-        if (s.gapOk) {
-            const std::uint16_t g = control->minimumGap(i, true);
-            const std::uint64_t credit = idleCredit(i);
-            const bool covered = credit > UINT64_MAX - m->gap;
-            if (!covered && std::uint64_t(m->gap) + credit < g) {
-                m->gap = g;
-                w = (w & 0xFFFFu) | (std::uint32_t(g) << 16);
-                changed = true;
-            }
-        }
-    }
+    const bool changed = BcMessageRules::applyState(
+        m, p, s, [this, i] { return control->minimumGap(i, true); }, [this, i] { return idleCredit(i); });
     if (changed) {
         model->refreshRow(i);
         markModified();
@@ -375,7 +335,7 @@ void BcWindow::New()
 {
     if (busy())
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     BcMessage *m = nullptr;
     NeighbourState s;
     if (BcMessage *cur = currentMessage()) {
@@ -405,7 +365,7 @@ void BcWindow::Delete()
 {
     if (busy() || currentIndex < 0)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sn = captureState(n);
@@ -436,7 +396,7 @@ void BcWindow::paste()
 {
     if (busy() || clipboard == nullptr)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     insertMessage(new BcMessage(*clipboard), clipboardState, false);
 }
 
@@ -444,7 +404,7 @@ void BcWindow::moveup()
 {
     if (busy() || currentIndex < 1)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sa = captureState(k - 1);
@@ -466,7 +426,7 @@ void BcWindow::movedown()
 {
     if (busy() || currentIndex < 0 || currentIndex >= count() - 1)
         return;
-    BusyScope scope(busyDepth);
+    BusyScope scope(busyDepth_);
     const int k = currentIndex;
     const int n = k < count() - 2 ? k + 2 : 0;
     const NeighbourState sa = captureState(k);
@@ -583,10 +543,10 @@ void BcWindow::setupTiming()
     ui->timeout_cb->setChecked(config->response_timeout_common);
     ui->minPause->setEnabled(!config->min_pause_common);
     ui->timeout->setEnabled(!config->response_timeout_common);
-    connect(ui->minPause_cb, SIGNAL(clicked(bool)), this, SLOT(minPause_cbClicked(bool)));
-    connect(ui->timeout_cb, SIGNAL(clicked(bool)), this, SLOT(timeout_cbClicked(bool)));
-    connect(ui->minPause, SIGNAL(valueChanged(double)), this, SLOT(minPauseValueChanged(double)));
-    connect(ui->timeout, SIGNAL(valueChanged(int)), this, SLOT(timeoutValueChanged(int)));
+    connect(ui->minPause_cb, &QAbstractButton::clicked, this, &BcWindow::minPause_cbClicked);
+    connect(ui->timeout_cb, &QAbstractButton::clicked, this, &BcWindow::timeout_cbClicked);
+    connect(ui->minPause, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &BcWindow::minPauseValueChanged);
+    connect(ui->timeout, qOverload<int>(&QSpinBox::valueChanged), this, &BcWindow::timeoutValueChanged);
 }
 
 void BcWindow::bStopFrameClicked(bool)
@@ -600,16 +560,16 @@ void BcWindow::common_config_modified()
     if (c.bc_brcst_dis != bcBrcstDis || c.mc_dis != mcDis) {
         bcBrcstDis = c.bc_brcst_dis;
         mcDis = c.mc_dis;
-        BusyScope scope(busyDepth);
+        BusyScope scope(busyDepth_);
         renormalizing = true;
         lockUpdates(false);
         const int current = currentIndex;
         // Showing each message's editor page in turn cost a layout pass per
         // message; only the page of the message shown at the end is built.
-        pageDeferred = true;
+        pageDeferred_ = true;
         for (int i = 0; i < count(); ++i)
             setCurrentMessage(i);
-        pageDeferred = false;
+        pageDeferred_ = false;
         setCurrentMessage(current < count() ? current : -1);
         lockUpdates(true);
         renormalizing = false;

@@ -6,6 +6,7 @@
 // so that the next load takes the edited frame.
 
 #include "SDWindow.h"
+#include "bcmessagerules.h"
 #include "gost/command_word.h"
 
 #include <QModelIndex>
@@ -26,15 +27,6 @@ class BcConfig;
 class BcMessage;
 class wgword;
 } // namespace zor::device
-
-// How a message stands towards the one before it (the last one for the
-// first message, since the frame repeats).
-struct NeighbourState
-{
-    bool busBitOk = true;  // its first word's bus-change bit matches the buses
-    bool gapOk = true;     // its gap, with the idle credit, reaches the minimum
-    bool waitCase = false; // it follows a terminal-to-terminal message and waits
-};
 
 class BcWindow : public zor::core::SDWindow
 {
@@ -127,6 +119,9 @@ private:
     // Message editor
     // Shows the current message, normalised under the module's rules, and
     // writes every edit back at once (bcwindow_editor*.cpp).
+    // The message rules under the window's copies of the common settings
+    // (bcmessagerules.h).
+    BcMessageRules rules() const;
     void fillEditor();
     void setFormatPage(int cls);
     // The widgets of the class's page shown, the others hidden.
@@ -168,7 +163,7 @@ private:
     // running: the list buttons are refused until it ends, since the
     // editor's pause delivers clicks whose index would name a message that
     // moved or went.
-    bool busy() const { return busyDepth > 0; }
+    bool busy() const { return busyDepth_ > 0; }
 
     Ui_BcWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
@@ -192,21 +187,21 @@ private:
     // While the re-check passes over the messages before the one it shows:
     // their editor pages and selected words are not shown, only those of the
     // message shown at its end are.
-    bool pageDeferred = false;
+    bool pageDeferred_ = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};
     NeighbourState nextState;
     NeighbourState clipboardState;
     bool waitTouched = false;
-    int busyDepth = 0;
+    int busyDepth_ = 0;
     // Message editor: cbWaitResponse shown for the current message (the
     // page's decision, also while the window is hidden), the rows the
     // data-word area had at its last showing, and a pause for the layout
     // owed by a fill that ran with the window's updates off.
-    bool waitShown = false;
-    int dataRows = -1;
-    bool settlePending = false;
+    bool waitShown_ = false;
+    int dataRows_ = -1;
+    bool settlePending_ = false;
 };
 
 // The role window factory of the bus controller's equipment.

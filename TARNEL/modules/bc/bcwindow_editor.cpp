@@ -30,6 +30,11 @@ void bceditor::showNumber(Num5BitEdit *edit, int v)
     edit->setValue(v);
 }
 
+BcMessageRules BcWindow::rules() const
+{
+    return BcMessageRules(bcBrcstDis, mcDis, renormalizing);
+}
+
 // Fill ------------------------------------------------------------------------
 
 void BcWindow::fillEditor()
@@ -37,7 +42,7 @@ void BcWindow::fillEditor()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     filling = true;
     lockUpdates(false);
     // Taken before the normalisation below: a rewrite of this message must
@@ -82,7 +87,7 @@ void BcWindow::fillEditor()
     else
         selectWord(0, -1);
 
-    const bool waits = waitShown && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
+    const bool waits = waitShown_ && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
     ui->cbWaitResponse->setChecked(waits);
     if (!waits && m->wait_1rt) {
         m->wait_1rt = false;
@@ -94,8 +99,8 @@ void BcWindow::fillEditor()
     updateGrpEnabled();
     checkOverlay();
     lockUpdates(true);
-    if (settlePending && updateLock == 0) {
-        settlePending = false;
+    if (settlePending_ && updateLock == 0) {
+        settlePending_ = false;
         pumpEvents();
         fitSubWindow();
     }
@@ -116,23 +121,12 @@ gost::CommandWord BcWindow::showReceiver(BcMessage *m)
 
 bool BcWindow::normaliseBcToRt(BcMessage *m)
 {
-    bool changed = addCommand(m, 0, false, 1, 1);
-    gost::CommandWord cw = commandAt(m, 0);
-    changed |= alignBroadcast(m, cw, bcBrcstDis);
-    if (!mcDis && cw.is_mode_command()) {
-        // A mode command whose data word goes to the terminal; without data
-        // words the class would give no format at all and hide the command.
-        const bool bc = isBroadcast(m);
-        if (m->datawords.empty())
-            m->format = bc ? gost::MF_BRCST_MODE : gost::MF_MODE;
-        else
-            m->format = bc ? gost::MF_BRCST_MODE_DATA : gost::MF_MODE_DATA_RX;
+    const BcRuleOutcome o = rules().normaliseBcToRt(m);
+    if (o.changed || o.reclassed)
         refreshCurrent(true);
+    if (o.reclassed)
         return true;
-    }
-    if (changed)
-        refreshCurrent(true);
-    cw = showReceiver(m);
+    const gost::CommandWord cw = showReceiver(m);
     ui->wc->setValue(int(cw.word_count()));
     ui->wcc->setText(countText(cw));
     ui->cw1->setText(hex16Text(cw.word()));
@@ -144,20 +138,12 @@ bool BcWindow::normaliseBcToRt(BcMessage *m)
 
 bool BcWindow::normaliseRtToBc(BcMessage *m)
 {
-    bool changed = addCommand(m, 0, true, 1, 1);
-    gost::CommandWord cw = commandAt(m, 0);
-    if (!bcBrcstDis && cw.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
-        cw = withAddress(cw, 30);
-        writeCommand(m, 0, cw);
-        changed = true;
-    }
-    if (!mcDis && cw.is_mode_command()) {
-        m->format = gost::MF_MODE;
+    const BcRuleOutcome o = rules().normaliseRtToBc(m);
+    if (o.changed || o.reclassed)
         refreshCurrent(true);
+    if (o.reclassed)
         return true;
-    }
-    if (changed)
-        refreshCurrent(true);
+    const gost::CommandWord cw = commandAt(m, 0);
     if (cw.address() == gost::BROADCAST_ADDRESS)
         ui->txRt->setRange(0, 31, true);
     showNumber(ui->txRt, int(cw.address()));
@@ -171,38 +157,10 @@ bool BcWindow::normaliseRtToBc(BcMessage *m)
 
 bool BcWindow::normaliseRtToRt(BcMessage *m)
 {
-    bool changed = addCommand(m, 0, false, 1, 1);
-    gost::CommandWord cw1 = commandAt(m, 0);
-    changed |= alignBroadcast(m, cw1, bcBrcstDis);
-    if (!mcDis && cw1.subaddress() == 0 && !renormalizing) {
-        cw1 = withSubaddress(cw1, 1);
-        writeCommand(m, 0, cw1);
-        changed = true;
-    }
-    if (m->commandwords.size() < 2) {
-        m->commandwords.push_back(make_command_item(std::uint8_t((cw1.address() + 1) % 30), true, 1,
-                                                    std::uint8_t(cw1.count_field()), m->chn, false));
-        changed = true;
-    }
-    gost::CommandWord cw2 = commandAt(m, 1);
-    if (cw2.count_field() != cw1.count_field()) {
-        cw2 = withCount(cw2, cw1.count_field());
-        writeCommand(m, 1, cw2);
-        changed = true;
-    }
-    if (!bcBrcstDis && cw2.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
-        cw2 = withAddress(cw2, 30);
-        writeCommand(m, 1, cw2);
-        changed = true;
-    }
-    if (!mcDis && cw2.subaddress() == 0 && !renormalizing) {
-        cw2 = withSubaddress(cw2, 1);
-        writeCommand(m, 1, cw2);
-        changed = true;
-    }
-    if (changed)
+    if (rules().normaliseRtToRt(m).changed)
         refreshCurrent(true);
-    cw1 = showReceiver(m);
+    const gost::CommandWord cw2 = commandAt(m, 1);
+    const gost::CommandWord cw1 = showReceiver(m);
     if (cw2.address() == gost::BROADCAST_ADDRESS)
         ui->txRt->setRange(0, 31, true);
     showNumber(ui->txRt, int(cw2.address()));
@@ -217,52 +175,25 @@ bool BcWindow::normaliseRtToRt(BcMessage *m)
 
 bool BcWindow::normaliseMode(BcMessage *m)
 {
+    // The list learns of an added word before the rules run on.
     if (addCommand(m, 0, true, 0, 1))
         refreshCurrent(true);
-    gost::CommandWord cw = commandAt(m, 0);
-    if (mcDis) {
-        if (cw.transmit()) {
-            m->format = gost::MF_RT_BC;
-        } else {
-            gost::MessageClass c = gost::message_class(m->format);
-            m->format = c.broadcast ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
-        }
+    const BcRuleOutcome o = rules().normaliseMode(m);
+    if (o.changed || o.reclassed)
         refreshCurrent(true);
+    if (o.reclassed)
         return true;
-    }
-    const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code());
-    const bool nobc = mc != nullptr && mc->broadcast == 0;
-    bool changed = false;
-    int shownRt = int(cw.address());
-    if (!bcBrcstDis && nobc) {
-        if (isBroadcast(m))
-            changed |= setBroadcast(m, false);
-        // The word itself is rewritten by updateGrpEnabled at the fill's end.
-        if (cw.address() == gost::BROADCAST_ADDRESS && !renormalizing)
-            shownRt = 30;
-    } else if (!bcBrcstDis) {
-        if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
-            cw = withAddress(cw, gost::BROADCAST_ADDRESS);
-            writeCommand(m, 0, cw);
-            changed = true;
-        } else if (!isBroadcast(m) && cw.address() == gost::BROADCAST_ADDRESS) {
-            changed |= setBroadcast(m, true);
-        }
-    } else if (isBroadcast(m)) {
-        changed |= setBroadcast(m, false);
-    }
-    if (changed)
-        refreshCurrent(true);
     const bool bc = isBroadcast(m);
     ui->grp->setChecked(bc);
     grpClicked(bc);
-    cw = commandAt(m, 0);
+    const gost::CommandWord cw = commandAt(m, 0);
+    int shownRt = o.shownAddress;
     if (shownRt != 30)
         shownRt = int(cw.address());
     showNumber(ui->rxRt, shownRt);
     ui->srvModeSelect->setCurrentIndex(cw.subaddress() == 31 ? 1 : 0);
     ui->cw1->setText(hex16Text(cw.word()));
-    if (mc != nullptr) {
+    if (const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code())) {
         ui->srvCmd->setPlainText(fromCp1251(mc->name_ru));
         showDataWords(mc->data_word != 0 ? 1 : 0);
         setRawCodeMode(false);
@@ -287,15 +218,15 @@ void BcWindow::showDataCount(BcMessage *m)
 
 void BcWindow::setFormatPage(int cls)
 {
-    if (!pageDeferred)
+    if (!pageDeferred_)
         showFormatPage(cls);
     ui->grp->setVisible(!bcBrcstDis);
-    waitShown = false;
+    waitShown_ = false;
     if (BcMessage *m = currentMessage()) {
         const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
-        waitShown = prev->format == gost::MF_RT_RT;
-        if (!pageDeferred)
-            ui->cbWaitResponse->setVisible(waitShown);
+        waitShown_ = prev->format == gost::MF_RT_RT;
+        if (!pageDeferred_)
+            ui->cbWaitResponse->setVisible(waitShown_);
         // A message without words has no first word to wait with.
         const wgword *first = m->first_word();
         ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
@@ -353,106 +284,10 @@ void BcWindow::showFormatPage(int cls)
 void BcWindow::convertFormat(int cls)
 {
     BcMessage *m = currentMessage();
-    if (m == nullptr || (cls == gost::TC_MODE && mcDis) || classOf(m) == cls)
+    if (m == nullptr || !rules().convert(m, cls, ui->srvModeSelect->currentIndex() == 1))
         return;
-    const int old = classOf(m);
-    if (old == gost::TC_NONE && cls != gost::TC_NONE && m->commandwords.empty()) {
-        const std::size_t most = cls == gost::TC_RT_RT ? 2 : 1;
-        while (m->commandwords.size() < most && !m->datawords.empty()
-               && (m->datawords.front().co_da & bcword::C_D) != 0) {
-            m->commandwords.push_back(m->datawords.front());
-            m->datawords.erase(m->datawords.begin());
-        }
-    }
-    const auto keep = [m](std::size_t n) {
-        if (m->commandwords.size() > n)
-            m->commandwords.resize(n);
-    };
-    const bool bcAllowed = !bcBrcstDis;
-    switch (cls) {
-    case gost::TC_NONE:
-        m->format = gost::MF_NONE;
-        m->datawords.insert(m->datawords.begin(), m->commandwords.begin(), m->commandwords.end());
-        m->commandwords.clear();
-        break;
-    case gost::TC_BC_RT: {
-        addCommand(m, 0, false, 1, 1);
-        keep(1);
-        gost::CommandWord cw = commandAt(m, 0);
-        cw = withTransmit(cw, false);
-        if (cw.is_mode_command())
-            cw = withSubaddress(cw, 1);
-        if (old == gost::TC_MODE) {
-            cw = withCount(cw, 1);
-        } else if (old == gost::TC_NONE) {
-            // At most 32: the low five bits of 33 would announce one word
-            // and the resize below would drop the other 32.
-            const std::size_t n = m->datawords.empty() ? 1 : std::min<std::size_t>(m->datawords.size(), 32);
-            cw = withCount(cw, unsigned(n) & 31);
-        }
-        writeCommand(m, 0, cw);
-        const std::size_t n = cw.word_count();
-        while (m->datawords.size() < n)
-            m->datawords.push_back(make_data_item(0, m->chn, false));
-        m->datawords.resize(n);
-        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
-        break;
-    }
-    case gost::TC_RT_BC: {
-        addCommand(m, 0, true, 1, 1);
-        keep(1);
-        gost::CommandWord cw = commandAt(m, 0);
-        if (cw.address() == gost::BROADCAST_ADDRESS && bcAllowed)
-            cw = withAddress(cw, 30);
-        cw = withTransmit(cw, true);
-        if (cw.subaddress() == 0 || cw.subaddress() > 30)
-            cw = withSubaddress(cw, 1);
-        writeCommand(m, 0, cw);
-        m->datawords.clear();
-        m->format = gost::MF_RT_BC;
-        break;
-    }
-    case gost::TC_RT_RT: {
-        addCommand(m, 0, false, 1, 1);
-        gost::CommandWord cw1 = commandAt(m, 0);
-        if (m->commandwords.size() < 2)
-            m->commandwords.push_back(make_command_item(std::uint8_t((cw1.address() + 1) % 30), true, 1,
-                                                        std::uint8_t(cw1.count_field()), m->chn, false));
-        keep(2);
-        gost::CommandWord cw2 = commandAt(m, 1);
-        if (cw2.address() == cw1.address())
-            cw2 = withAddress(cw2, (cw1.address() + 1) % 30);
-        if (cw2.address() == gost::BROADCAST_ADDRESS && bcAllowed)
-            cw2 = withAddress(cw2, 30);
-        cw1 = withTransmit(cw1, false);
-        cw2 = withTransmit(cw2, true);
-        cw2 = withCount(cw2, cw1.count_field());
-        if (cw1.subaddress() == 0 || cw1.subaddress() > 30)
-            cw1 = withSubaddress(cw1, 1);
-        if (cw2.subaddress() == 0 || cw2.subaddress() > 30)
-            cw2 = withSubaddress(cw2, 1);
-        writeCommand(m, 0, cw1);
-        writeCommand(m, 1, cw2);
-        m->datawords.clear();
-        m->format = cw1.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_RT_RT : gost::MF_RT_RT;
-        break;
-    }
-    case gost::TC_MODE: {
-        addCommand(m, 0, true, 0, 1);
-        keep(1);
-        gost::CommandWord cw = commandAt(m, 0);
-        cw = withTransmit(cw, true);
-        cw = withSubaddress(cw, ui->srvModeSelect->currentIndex() == 1 ? 31 : 0);
-        cw = withCount(cw, 1);
-        writeCommand(m, 0, cw);
-        m->datawords.clear();
-        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_MODE : gost::MF_MODE;
+    if (cls == gost::TC_MODE)
         setRawCodeMode(false);
-        break;
-    }
-    default:
-        return;
-    }
     updateGrpEnabled();
     selectWord(0, -1);
     refreshCurrent(true);
@@ -498,13 +333,13 @@ void BcWindow::showDataWords(int expected)
 void BcWindow::settleDataArea()
 {
     const int rows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
-    if (rows != dataRows) {
-        dataRows = rows;
+    if (rows != dataRows_) {
+        dataRows_ = rows;
         // Not while the window's updates are off (a fill): a pause then
         // leaves the window unpainted for good.  The fill pauses once it
         // lets them on again.
         if (updateLock > 0)
-            settlePending = !renormalizing;
+            settlePending_ = !renormalizing;
         else
             pumpEvents();
     }
@@ -514,18 +349,7 @@ void BcWindow::settleDataArea()
 
 int BcWindow::expectedDataWords(const BcMessage *m) const
 {
-    if (m == nullptr)
-        return 0;
-    switch (m->format) {
-    case gost::MF_BC_RT:
-    case gost::MF_BRCST_BC_RT:
-        return m->commandwords.empty() ? 0 : int(commandAt(m, 0).word_count());
-    case gost::MF_MODE_DATA_RX:
-    case gost::MF_BRCST_MODE_DATA:
-        return 1;
-    default:
-        return 0;
-    }
+    return BcMessageRules::expectedDataWords(m);
 }
 
 void BcWindow::setRawCodeMode(bool raw)
@@ -543,17 +367,9 @@ void BcWindow::updateGrpEnabled()
         return;
     }
     BcMessage *m = currentMessage();
-    const gost::ModeCodeInfo *mc = nullptr;
-    if (m != nullptr && classOf(m) == gost::TC_MODE && !m->commandwords.empty())
-        mc = gost::find_mode_code(commandAt(m, 0).mode_code());
-    if (mc == nullptr || mc->broadcast != 0) {
-        ui->grp->setEnabled(true);
-        return;
-    }
-    ui->grp->setEnabled(false);
-    const gost::CommandWord cw = commandAt(m, 0);
-    if (cw.address() == gost::BROADCAST_ADDRESS && !renormalizing) {
-        writeCommand(m, 0, withAddress(cw, 30));
+    const BcMessageRules r = rules();
+    ui->grp->setEnabled(r.broadcastAllowed(m));
+    if (r.leaveBroadcastAddress(m)) {
         showCommandWords();
         refreshCurrent(true);
     }
@@ -583,7 +399,7 @@ void BcWindow::selectWord(int section, int index)
     wordSection = section;
     wordIndex = index;
     // The word's editors show the message shown at the end of a re-check.
-    if (pageDeferred)
+    if (pageDeferred_)
         return;
     const wgword *w = currentWord();
     ui->wgPwEdit->setEnabled(w != nullptr);
@@ -679,25 +495,14 @@ void BcWindow::correctTiming(int index)
     if (index < 0 || index >= count())
         return;
     BcMessage *m = config->messages[std::size_t(index)];
-    wgword *first = m->first_word();
-    if (first == nullptr)
-        return;
     const BcMessage *prev = config->messages[std::size_t(previousIndex(index))];
-    const bool busDiffers = m->chn != prev->chn;
-    first->wg_pw &= ~bcword::COU_AACT;
-    first->wg_pw = busDiffers ? (first->wg_pw | bcword::COU_ALT_SAME) : (first->wg_pw & ~bcword::COU_ALT_SAME);
-    first->wg_pw |= bcword::COU_START_END;
-    std::uint32_t g = 0;
-    if (!(m->overlay && busDiffers)) {
-        g = control->minimumGap(index, true);
-        if (index == 0) {
-            const std::uint64_t credit = idleCredit(0);
-            if (credit > 0 && std::uint64_t(m->gap) + credit >= g)
-                g = 0;
-        }
-    }
-    m->gap = g;
-    first->wg_pw = (first->wg_pw & ~bcword::GAP_MASK) | (g << bcword::GAP_SHIFT);
+    if (BcMessageRules::prepareTiming(m, prev) == nullptr)
+        return;
+    // Taken after the first word's counting bits are set: the minimum
+    // depends on them.
+    const std::uint32_t minimum = control->minimumGap(index, true);
+    const std::uint64_t credit = index == 0 ? idleCredit(0) : 0;
+    BcMessageRules::storeGap(m, BcMessageRules::correctedGap(m, prev, index == 0, minimum, credit));
 }
 
 void BcWindow::checkOverlay()
@@ -705,10 +510,7 @@ void BcWindow::checkOverlay()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    const int i = currentIndex;
-    const BcMessage *prev = config->messages[std::size_t(previousIndex(i))];
-    const bool nextOverlays = i + 1 < count() && config->messages[std::size_t(i + 1)]->overlay;
-    const bool allowed = i != 0 && m->chn != prev->chn && !prev->overlay && !nextOverlays;
+    const bool allowed = BcMessageRules::overlayAllowed(config->messages, currentIndex);
     ui->cbOverlay->setEnabled(allowed);
     if (!allowed && (m->overlay || ui->cbOverlay->isChecked())) {
         m->overlay = false;
@@ -719,16 +521,9 @@ void BcWindow::checkOverlay()
 
 void BcWindow::clearOverlayChain(int from)
 {
-    bool any = false;
-    for (int j = from + 1; j < count(); ++j) {
-        BcMessage *m = config->messages[std::size_t(j)];
-        const BcMessage *prev = config->messages[std::size_t(j - 1)];
-        if (m->overlay && (prev->chn == m->chn || prev->overlay)) {
-            m->overlay = false;
-            model->refreshRow(j);
-            any = true;
-        }
-    }
-    if (any)
+    const std::vector<int> rows = BcMessageRules::clearOverlayChain(config->messages, from);
+    for (int j : rows)
+        model->refreshRow(j);
+    if (!rows.empty())
         markModified();
 }

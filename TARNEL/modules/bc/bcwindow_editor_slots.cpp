@@ -34,7 +34,7 @@ void BcWindow::msg_format_changed(int cls)
 {
     if (filling)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     if (cls == gost::TC_MODE && mcDis) {
         QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
                               QMessageBox::Ok);
@@ -63,28 +63,15 @@ void BcWindow::selChnClicked(bool)
         return;
     // A bus-change bit that followed the buses follows the new bus; one the
     // operator set against them stays.  A message without words has none.
-    const auto flipWhenConsistent = [](BcMessage *msg, const BcMessage *before) {
-        wgword *first = msg->first_word();
-        if (first == nullptr)
-            return false;
-        const bool bit = (first->wg_pw & bcword::COU_ALT_SAME) != 0;
-        if (bit != (msg->chn != before->chn))
-            return false;
-        first->wg_pw ^= bcword::COU_ALT_SAME;
-        return true;
-    };
     const int p = previousIndex(currentIndex);
     if (p != currentIndex)
-        flipWhenConsistent(m, config->messages[std::size_t(p)]);
+        BcMessageRules::followBusChange(m, config->messages[std::size_t(p)]);
     const int n = (currentIndex + 1) % count();
-    if (n != currentIndex && flipWhenConsistent(config->messages[std::size_t(n)], m)) {
+    if (n != currentIndex && BcMessageRules::followBusChange(config->messages[std::size_t(n)], m)) {
         model->refreshRow(n);
         markModified();
     }
-    m->chn = b;
-    for (std::vector<wgword> *words : {&m->commandwords, &m->datawords})
-        for (wgword &w : *words)
-            w.wg_pw = b ? (w.wg_pw | bcword::CH_B_A) : (w.wg_pw & ~bcword::CH_B_A);
+    BcMessageRules::setBus(m, b);
     if (const wgword *w = currentWord())
         ui->wgPwEdit->setValue(w->wg_pw);
     refreshCurrent(true);
@@ -199,16 +186,7 @@ void BcWindow::grpClicked(bool b)
         return;
     writeCommand(m, 0, cw);
     showCommandWords();
-    const gost::MessageClass old = gost::message_class(m->format);
-    const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code());
-    const bool mode = m->format == gost::MF_MODE || m->format == gost::MF_BRCST_MODE;
-    if (mode && (mc == nullptr || (mc->tr != 0) != cw.transmit())) {
-        m->format = b ? gost::MF_BRCST_MODE : gost::MF_MODE;
-    } else {
-        gost::MessageClass c;
-        c.set(old.transfer, b, cw.mode_has_data_word(), cw.transmit());
-        m->format = gost::message_format(c);
-    }
+    BcMessageRules::setBroadcastFormat(m, b);
     refreshCurrent(true);
 }
 
@@ -229,9 +207,7 @@ void BcWindow::wcEdited(int n)
     BcMessage *m = currentMessage();
     if (m == nullptr || m->commandwords.empty())
         return;
-    const unsigned field = unsigned(n) % 32;
-    for (std::size_t k = 0; k < std::min<std::size_t>(2, m->commandwords.size()); ++k)
-        writeCommand(m, k, withCount(commandAt(m, k), field));
+    BcMessageRules::setCount(m, n);
     refreshCurrent(true);
     showCommandWords();
     ui->wcc->setText(countText(commandAt(m, 0)));
@@ -252,8 +228,7 @@ void BcWindow::cmdWordEdited(const QString &text)
     std::uint16_t v = std::uint16_t(text.toUInt(&ok, 16));
     if (!ok)
         v = 0;
-    const std::uint16_t kept = commandAt(m, 0).word() & ~0x041Fu;
-    writeCommand(m, 0, gost::CommandWord(std::uint16_t(kept | (v & 0x041Fu))));
+    BcMessageRules::setRawCommand(m, v);
     refreshCurrent(true);
     showCommandWords();
     colourWords(-2, 0);
@@ -273,15 +248,9 @@ void BcWindow::dw_cou_neEdited(int n)
     ui->hexEditor->setBuffer(hexBuffer, uint(n));
     hexCount = n;
     ui->hexEditor->setVisible(n > 0);
-    if (std::size_t(n) > size) {
-        for (std::size_t i = size; i < std::size_t(n); ++i) {
-            const bool fromEnd = i == 0 && m->commandwords.empty();
-            m->datawords.push_back(make_data_item(hexBuffer[i], m->chn, fromEnd));
-        }
-    } else {
-        m->datawords.resize(std::size_t(n));
+    BcMessageRules::resizeDataWords(m, std::size_t(n), hexBuffer);
+    if (std::size_t(n) < size)
         selectWord(0, int(m->commandwords.size()) - 1);
-    }
     refreshCurrent(true);
     colourWords(-2, 0);
     settleDataArea();
@@ -352,7 +321,7 @@ void BcWindow::srvCmd_bCkicked(bool)
 {
     if (currentMessage() == nullptr)
         return;
-    EditorScope scope(busyDepth);
+    EditorScope scope(busyDepth_);
     QMenu *menu = modeCodeMenu();
     QAction *chosen = menu->exec(ui->srvCmd_b->mapToGlobal(ui->srvCmd_b->rect().bottomLeft()));
     const int entry = chosen != nullptr ? chosen->data().toInt() : -2;
@@ -366,23 +335,12 @@ void BcWindow::chooseModeCode(int tableIndex)
     BcMessage *m = currentMessage();
     if (m == nullptr || m->commandwords.empty())
         return;
-    gost::CommandWord cw = commandAt(m, 0);
-    const bool bcForm = cw.address() == gost::BROADCAST_ADDRESS && !bcBrcstDis;
     if (tableIndex >= 0 && tableIndex < int(gost::MODE_CODE_COUNT)) {
         const gost::ModeCodeInfo &e = gost::mode_code_table[tableIndex];
-        cw = withTransmit(withCount(cw, e.code), e.tr != 0);
-        gost::MessageFormat f = gost::MF_MODE;
-        if ((e.code & 0x10) != 0)
-            f = e.tr != 0 ? gost::MF_MODE_DATA_TX : gost::MF_MODE_DATA_RX;
-        if (bcForm && f == gost::MF_MODE)
-            f = gost::MF_BRCST_MODE;
-        else if (bcForm && f == gost::MF_MODE_DATA_RX)
-            f = gost::MF_BRCST_MODE_DATA;
-        m->format = f;
-        writeCommand(m, 0, cw);
+        rules().chooseModeCode(m, tableIndex);
         showCommandWords();
         if (ui->dw_cou_cb->isChecked()) {
-            const int k = f == gost::MF_MODE_DATA_RX || f == gost::MF_BRCST_MODE_DATA ? 1 : 0;
+            const int k = expectedDataWords(m);
             ui->dw_cou_ne->setValue(k);
             dw_cou_neEdited(k);
         }
@@ -391,8 +349,7 @@ void BcWindow::chooseModeCode(int tableIndex)
         ui->srvCmd->setPlainText(fromCp1251(e.name_ru));
     } else {
         ui->srvCmd->setPlainText(reservedText());
-        m->format = bcForm ? gost::MF_BRCST_MODE : gost::MF_MODE;
-        writeCommand(m, 0, cw);
+        rules().chooseModeCode(m, tableIndex);
         showCommandWords();
         refreshCurrent(true);
         setRawCodeMode(true);
