@@ -50,9 +50,9 @@ TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags = nullptr);
 // program makes (32 terminals, each with a response of 32 data words for every
 // subaddress and mode code in both directions, and 2000 messages of 34 words,
 // every word written with both its parts) holds about 0.9 million; a file
-// that holds more is no configuration.  Qt builds a DOM node in one to two
-// microseconds and some 200 bytes, so ten million small elements (20 MB of
-// them) would keep the reader busy for many seconds and take gigabytes.
+// that holds more is no configuration.  Every element costs the reader time
+// and memory, so ten million small elements (20 MB of them) would keep it
+// busy for many seconds.
 constexpr qint64 kMaxElements = 2000000;
 
 // The first start tag of a document that lies deeper than kMaxElementDepth
