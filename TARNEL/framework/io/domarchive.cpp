@@ -481,24 +481,23 @@ int DOMArchive::parse(QIODevice *device)
         return file_error(file, QFileDevice::ReadError);
 
     const QString name = file ? file->fileName() : QString();
+    // Status 100, or the refusal's text naming the file and the place.
+    auto refuse = [&](qint64 line, qint64 column, const QString &reason) {
+        if (throw_on_error)
+            throw std::runtime_error(located_message(name, line, column, reason).toUtf8().toStdString());
+        return 100;
+    };
     // Before any reader sees the tags: Qt's stream reader takes time that
     // grows with the square of one tag's attribute count.
     qint64 start_tags = 0;
-    if (const TagRefusal tag = oversized_tag(bytes, &start_tags); tag.line != 0) {
-        if (throw_on_error)
-            throw std::runtime_error(located_message(name, tag.line, 0, tag.reason).toUtf8().toStdString());
-        return 100;
-    }
+    if (const TagRefusal tag = oversized_tag(bytes, &start_tags); tag.line != 0)
+        return refuse(tag.line, 0, tag.reason);
     // A file with more tags than the element limit is refused by the plain
     // scan, at half the cost of building a tree up to the limit (the scan
     // stops at a syntax error before the limit, which the parse then reports).
     if (start_tags > kMaxElements) {
-        if (const TagRefusal structure = oversized_structure(bytes); structure.line != 0) {
-            if (throw_on_error)
-                throw std::runtime_error(
-                    located_message(name, structure.line, 0, structure.reason).toUtf8().toStdString());
-            return 100;
-        }
+        if (const TagRefusal structure = oversized_structure(bytes); structure.line != 0)
+            return refuse(structure.line, 0, structure.reason);
     }
 
     // Without the depth limit a file of deeply nested elements would overflow
@@ -510,14 +509,9 @@ int DOMArchive::parse(QIODevice *device)
     XmlTree parsed;
     XmlTree::Failure failure;
     // A node for every tag and for the text after it.
-    if (!parsed.parse(bytes, &failure, 2 * start_tags + 2)) {
-        if (throw_on_error) {
-            const QString reason = failure.limit ? failure.reason : parser_message_in_russian(failure.reason);
-            throw std::runtime_error(
-                located_message(name, failure.line, failure.column, reason).toUtf8().toStdString());
-        }
-        return 100;
-    }
+    if (!parsed.parse(bytes, &failure, 2 * start_tags + 2))
+        return refuse(failure.line, failure.column,
+                      failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
     tree_ = std::move(parsed);
     // The DOM of an earlier document is not read any more.
     static_cast<QDomDocument &>(*this) = QDomDocument();
