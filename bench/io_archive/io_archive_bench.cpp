@@ -193,7 +193,7 @@ BENCHMARK(BM_RefuseOversizedTag)->ArgsProduct({{1, 10, 20}, {0, 1}})->Unit(bench
 
 // A file of range(0) megabytes of empty elements "<x/>" under one root: how
 // long the load or the refusal takes.  Up to 8 MB (two million elements) the
-// DOM is built and the file loaded into an empty root; past that it is
+// tree is built and the file loaded into an empty root; past that it is
 // refused after the scan has counted two million elements.
 void BM_LoadDense(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QGroupBox>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QtMath>
 #include <QDir>
@@ -66,6 +67,30 @@ bool saveRender(QWidget *widget, const QString &name, bool alsoDoubled)
     return large.save(QStringLiteral("renders/%1_x2.png").arg(name));
 }
 
+namespace {
+
+// The style draws a title clipped to the rectangle it gives the title, which
+// Fusion measures by the glyphs' outline, narrower than the drawn text: a
+// wide box can still lose the title's last letter.
+bool titleCutByStyle(const QGroupBox *g)
+{
+    if (g->isCheckable()) // the rectangle holds the check box as well
+        return false;
+    QStyleOptionGroupBox option;
+    option.initFrom(g);
+    option.text = g->title();
+    option.textAlignment = g->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+    // The drawn ink ends at the last letter's outline, not at its advance.
+    const QString title = g->title();
+    const int ink = g->fontMetrics().horizontalAdvance(title.left(title.size() - 1))
+                    + g->fontMetrics().boundingRect(title.right(1)).right() + 1;
+    return label.width() < ink;
+}
+
+} // namespace
+
 QStringList clippedTexts(QWidget *root)
 {
     QStringList clipped;
@@ -98,7 +123,7 @@ QStringList clippedTexts(QWidget *root)
             clipped << name(e, e->text());
     for (QGroupBox *g : root->findChildren<QGroupBox *>())
         if (!g->title().isEmpty() && g->isVisibleTo(root)
-            && g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8)
+            && (g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8 || titleCutByStyle(g)))
             clipped << name(g, g->title());
     return clipped;
 }

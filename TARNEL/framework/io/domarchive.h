@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive.h"
+#include "xmltree.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -17,8 +18,11 @@ class IContainerType;
 class IField;
 class IPointerType;
 
-// The XML archive: the archive is the DOM document that it fills.  One
-// archive serves one serialize + write_file, or one read_file + deserialize.
+// The XML archive: the archive is the DOM document that serialize fills and
+// write_file writes.  read_file and read fill a lighter tree of their own
+// instead, which deserialize reads; without one, deserialize reads the DOM
+// (a document set with setContent).  One archive serves one serialize +
+// write_file, or one read_file + deserialize.
 class DOMArchive : public IArchive, public QDomDocument
 {
 public:
@@ -56,15 +60,15 @@ public:
 
 private:
     void write_field(QDomElement element, IField *field, ISerializable *object);
-    void read_field(QDomElement element, IField *field, ISerializable *object);
     void write_atom(QDomElement element, const IAtomType *type, const void *address);
-    void read_atom(QDomElement element, const IAtomType *type, void *address);
     void write_pointer(QDomElement element, const IPointerType *type, void *address);
-    void read_pointer(QDomElement element, const IPointerType *type, void *address);
     void write_container(QDomElement element, const IContainerType *type, void *address);
-    void read_container(QDomElement element, const IContainerType *type, void *address);
 
     int parse(QIODevice *device);
+
+    // What read and read_file read, which deserialize then walks in place of
+    // the DOM; empty while nothing was read.
+    XmlTree tree_;
     int write_to_device(QIODevice *device, qint64 *count);
     int file_error(QFileDevice *device, int fallback);
     // A path refused before opening: status 5, as a file that cannot be opened.

@@ -16,6 +16,15 @@ void set_up_xml_reader(QXmlStreamReader *reader)
     reader->setNamespaceProcessing(false);
 }
 
+TagRefusal StructureLimits::enter(const QXmlStreamReader &reader)
+{
+    if (++depth_ > max_depth_)
+        return {reader.lineNumber(), QStringLiteral("элементы вложены глубже %1 уровней").arg(max_depth_)};
+    if (++elements_ > max_elements_)
+        return {reader.lineNumber(), QStringLiteral("в файле больше %1 элементов").arg(max_elements_)};
+    return {};
+}
+
 namespace {
 
 // Reads bytes with a stream reader, without recursion, up to the first start
@@ -26,18 +35,15 @@ TagRefusal scan_structure(const QByteArray &bytes, int max_depth, qint64 max_ele
 {
     QXmlStreamReader reader(bytes);
     set_up_xml_reader(&reader);
-    int depth = 0;
-    qint64 elements = 0;
+    StructureLimits limits(max_depth, max_elements);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > max_depth)
-                return {reader.lineNumber(), QStringLiteral("элементы вложены глубже %1 уровней").arg(max_depth)};
-            if (++elements > max_elements)
-                return {reader.lineNumber(), QStringLiteral("в файле больше %1 элементов").arg(max_elements)};
+            if (TagRefusal refusal = limits.enter(reader); refusal.line != 0)
+                return refusal;
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
+            limits.leave();
             break;
         default:
             break;
@@ -65,7 +71,7 @@ namespace {
 // processing instructions and declarations (the document type with its
 // internal subset) are stepped over; text is not looked at.
 template<typename Unit>
-TagRefusal scan_tags(const Unit *units, std::size_t size)
+TagRefusal scan_tags(const Unit *units, std::size_t size, qint64 *start_tags)
 {
     qint64 line = 1;
     std::size_t i = 0;
@@ -128,6 +134,8 @@ TagRefusal scan_tags(const Unit *units, std::size_t size)
         } else {
             // A start or end tag: every '=' outside quotes is one attribute.
             const qint64 tag_line = line;
+            if (at(i + 1) != '/')
+                ++*start_tags;
             int attributes = 0;
             for (++i; i < size && units[i] != '>'; ++i) {
                 const char32_t d = units[i];
@@ -154,8 +162,12 @@ TagRefusal scan_tags(const Unit *units, std::size_t size)
 
 } // namespace
 
-TagRefusal oversized_tag(const QByteArray &bytes)
+TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags)
 {
+    qint64 ignored = 0;
+    if (!start_tags)
+        start_tags = &ignored;
+    *start_tags = 0;
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
     const std::size_t n = std::size_t(bytes.size());
     // UTF-16 announces itself by its byte-order mark or by the zero byte
@@ -163,11 +175,11 @@ TagRefusal oversized_tag(const QByteArray &bytes)
     const bool le = n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == '<' && b[1] == 0));
     const bool be = n >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0 && b[1] == '<'));
     if (!le && !be)
-        return scan_tags(b, n);
+        return scan_tags(b, n, start_tags);
     std::u16string units(n / 2, u'\0');
     for (std::size_t k = 0; k < units.size(); ++k)
         units[k] = le ? char16_t(b[2 * k] | b[2 * k + 1] << 8) : char16_t(b[2 * k] << 8 | b[2 * k + 1]);
-    return scan_tags(units.data(), units.size());
+    return scan_tags(units.data(), units.size(), start_tags);
 }
 
 } // namespace qvo::io

@@ -37,20 +37,22 @@ constexpr int kMaxAttributeValue = 4096;
 // line 0 when every tag is within the limits.  A plain pass over the
 // characters, done before any XML reader sees the tag; UTF-16 is read as
 // such, any other encoding as bytes (the markup is ASCII in all of them).
+// start_tags, when given, gets the number of start tags the pass went over
+// (all of them when nothing is refused), not counting what entities expand to.
 struct TagRefusal
 {
     qint64 line = 0;
     QString reason;
 };
-TagRefusal oversized_tag(const QByteArray &bytes);
+TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags = nullptr);
 
 // The most elements a document may hold.  The fullest configuration the
 // program makes (32 terminals, each with a response of 32 data words for every
 // subaddress and mode code in both directions, and 2000 messages of 34 words,
 // every word written with both its parts) holds about 0.9 million; a file
-// that holds more is no configuration.  Qt builds a DOM node in one to two
-// microseconds and some 200 bytes, so ten million small elements (20 MB of
-// them) would keep the reader busy for many seconds and take gigabytes.
+// that holds more is no configuration.  Every element costs the reader time
+// and memory, so ten million small elements (20 MB of them) would keep it
+// busy for many seconds.
 constexpr qint64 kMaxElements = 2000000;
 
 // The first start tag of a document that lies deeper than kMaxElementDepth
@@ -58,6 +60,24 @@ constexpr qint64 kMaxElements = 2000000;
 // line 0 when the document is within both limits.  Reads the document once
 // as line_deeper_than does, stopping at the refused tag.
 TagRefusal oversized_structure(const QByteArray &bytes);
+
+// The depth and element count of a document as a stream reader meets its
+// tags, for a reader that does more with them than the scans above.
+class StructureLimits
+{
+public:
+    StructureLimits(int max_depth, qint64 max_elements) : max_depth_(max_depth), max_elements_(max_elements) {}
+    // At a start tag: the refusal (its line and reason), or line 0.
+    TagRefusal enter(const QXmlStreamReader &reader);
+    // At an end tag.
+    void leave() { --depth_; }
+
+private:
+    int max_depth_;
+    qint64 max_elements_;
+    int depth_ = 0;
+    qint64 elements_ = 0;
+};
 
 
 } // namespace qvo::io

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+class QByteArray;
+
+namespace qvo::io {
+
+// A read-only tree of a document, as the archive reads it: element, text and
+// other nodes (comments, processing instructions, entity references) in the
+// order and with the content Qt's DOM gives them when it is built from
+// QXmlStreamReader (text that is all blanks is left out; CDATA is text), but
+// held in a few flat arrays.  A DOM node costs one to two microseconds and
+// some 200 bytes of its own allocations; a file of a million elements took
+// seconds to build and more to walk, most of it in the memory allocator.
+class XmlTree
+{
+public:
+    enum class Kind : unsigned char { Element, Text, Other };
+    static constexpr int kNone = -1;
+
+    // Why a document was not read: where (line from 1; column 0 when only the
+    // line is known) and the reason, Qt's parser text as it came, or the
+    // limit's own in Russian (limit set).
+    struct Failure
+    {
+        qint64 line = 0;
+        qint64 column = 0;
+        QString reason;
+        bool limit = false;
+    };
+
+    // Reads bytes as the archive reads documents (set_up_xml_reader), refusing
+    // one nested deeper than kMaxElementDepth or with more than kMaxElements
+    // elements as oversized_structure does; false (and *failure filled) for a
+    // document that is refused or not well-formed, the tree then empty.
+    // nodes_expected sizes the arrays beforehand (a guess, not a limit).
+    bool parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected = 0);
+    void clear();
+    bool empty() const { return nodes_.empty(); }
+
+    // Nodes are numbered from 0; kNone is the null node, whose every child
+    // and sibling is null and which has no name, text or attributes.
+    int document_element() const { return root_; }
+    Kind kind(int node) const { return nodes_[std::size_t(node)].kind; }
+    int first_child(int node) const { return node == kNone ? kNone : nodes_[std::size_t(node)].first_child; }
+    int next_sibling(int node) const { return node == kNone ? kNone : nodes_[std::size_t(node)].next_sibling; }
+    // An element's tag name, a text node's characters, empty for the rest.
+    QStringView text(int node) const;
+    int attribute_count(int node) const { return node == kNone ? 0 : nodes_[std::size_t(node)].attribute_count; }
+    // Whether an element has an attribute so named, and its value.
+    bool attribute(int node, QStringView name, QStringView *value) const;
+
+private:
+    struct Node
+    {
+        Kind kind;
+        int first_child = kNone;
+        int next_sibling = kNone;
+        int text = 0;
+        int text_size = 0;
+        int attributes = 0;
+        int attribute_count = 0;
+    };
+    struct Attribute
+    {
+        int name, name_size, value, value_size;
+    };
+    int add_node(Kind kind, int parent, int *last_child);
+    int add_chars(QStringView chars);
+
+    std::vector<Node> nodes_;
+    std::vector<Attribute> attributes_;
+    QString chars_;
+    int root_ = kNone;
+};
+
+} // namespace qvo::io

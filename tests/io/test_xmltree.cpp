@@ -1,0 +1,204 @@
+// The archive reads files into a tree of its own instead of Qt's DOM; the
+// object graph must come out the same as from the DOM that Qt builds from
+// the same stream reader: the same elements, texts, attributes and other
+// nodes, the same refusals at the same places.
+#include "domarchive.h"
+#include "iotesthelpers.h"
+#include "testmodel.h"
+#include "xmldepth.h"
+#include "xmltree.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace iotest;
+using namespace qvo::io;
+
+namespace {
+
+// One line per node, children indented under their element: "E name
+// a=v ...", "T text", "O" for the rest; attributes in name order.
+void dump_dom(const QDomNode &node, int level, QString *out)
+{
+    const QString indent(2 * level, QLatin1Char(' '));
+    if (node.isElement()) {
+        const QDomElement e = node.toElement();
+        QStringList attributes;
+        const QDomNamedNodeMap map = e.attributes();
+        for (int k = 0; k < map.count(); ++k)
+            attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
+        attributes.sort();
+        *out += indent + QStringLiteral("E ") + e.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
+                + QLatin1Char('\n');
+        for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+            dump_dom(c, level + 1, out);
+    } else if (node.isText()) {
+        *out += indent + QStringLiteral("T ") + node.toText().data() + QLatin1Char('\n');
+    } else {
+        *out += indent + QStringLiteral("O\n");
+        EXPECT_FALSE(node.hasChildNodes());
+    }
+}
+
+// The same of the tree; attribute names taken from the DOM's element, so
+// that a value the tree holds under another name shows.
+void dump_tree(const XmlTree &tree, int node, const QDomNode &dom, int level, QString *out)
+{
+    const QString indent(2 * level, QLatin1Char(' '));
+    switch (tree.kind(node)) {
+    case XmlTree::Kind::Element: {
+        QStringList attributes;
+        const QDomNamedNodeMap map = dom.toElement().attributes();
+        EXPECT_EQ(tree.attribute_count(node), map.count());
+        for (int k = 0; k < map.count(); ++k) {
+            QStringView value;
+            const QString name = map.item(k).nodeName();
+            if (tree.attribute(node, name, &value))
+                attributes << name + QLatin1Char('=') + value.toString();
+        }
+        attributes.sort();
+        *out += indent + QStringLiteral("E ") + tree.text(node).toString() + QLatin1Char(' ')
+                + attributes.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        QDomNode d = dom.firstChild();
+        for (int c = tree.first_child(node); c != XmlTree::kNone; c = tree.next_sibling(c), d = d.nextSibling())
+            dump_tree(tree, c, d, level + 1, out);
+        break;
+    }
+    case XmlTree::Kind::Text:
+        *out += indent + QStringLiteral("T ") + tree.text(node).toString() + QLatin1Char('\n');
+        break;
+    case XmlTree::Kind::Other:
+        *out += indent + QStringLiteral("O\n");
+        EXPECT_EQ(tree.first_child(node), XmlTree::kNone);
+        break;
+    }
+}
+
+struct Tricky
+{
+    const char *name;
+    QByteArray xml;
+};
+
+const Tricky kTricky[] = {
+    {"prefixes and a namespace declaration", "<a:T xmlns:a='urn:x' a:id='1' id='2'><a:b>7</a:b><b>8</b></a:T>"},
+    {"blank text between and inside elements", "<T>\n  <a> </a>\n\t<b>x</b>\r\n<c>\t \n</c></T>"},
+    {"a text of no-break spaces", "<T><a>\xC2\xA0</a><b>\xC2\xA0x\xC2\xA0</b></T>"},
+    {"CDATA", "<T><a><![CDATA[ <x> & ]]></a><b><![CDATA[   ]]></b><c>1<![CDATA[2]]>3</c></T>"},
+    {"character and predefined references", "<T><a>&lt;1&amp;2&gt;&#65;&#x42;&quot;&apos;</a><b>&#32;</b></T>"},
+    {"internal entities with text and elements",
+     "<!DOCTYPE T [<!ENTITY e 'ee'><!ENTITY el '<q>1</q>'>]><T><a>x&e;y</a><b>&el;</b><c>&e;</c></T>"},
+    {"an external entity", "<!DOCTYPE T [<!ENTITY ext SYSTEM 'x.txt'>]><T><a>1&ext;2</a></T>"},
+    {"comments and processing instructions",
+     "<?xml version='1.0'?><!--before--><T><!--c--><a>1<!--mid-->2</a><?pi data?><b><?pi?>3</b></T><!--after-->"},
+    {"a declaration, a line break and a document type", "<?xml version='1.0'?>\n<!DOCTYPE T>\n<T><a>1</a></T>"},
+    {"two document types", "<!DOCTYPE T><!DOCTYPE T><T/>"},
+    {"attribute order and references in values", "<T z='1' a='&lt;&#10;x' m=\"3\"><a k='v' j=''/></T>"},
+    {"mixed content", "<T>a<b/>c<d>e</d>  f  </T>"},
+    {"names and text outside Latin-1", "<Т атрибут='значение'><б>текст</б></Т>"},
+    {"UTF-16", QByteArray("\xFF\xFE<\0T\0>\0<\0a\0>\0"
+                          "7\0<\0/\0a\0>\0<\0/\0T\0>\0",
+                          30)},
+    {"an empty root", "<T/>"},
+    {"truncated", "<T>\n<a>7</a>\n<b>"},
+    {"an unclosed tag", "<T>\n  <a>7</T>"},
+    {"stray text after the root", "<T><a>7</a></T>\nstray"},
+    {"an undeclared entity", "<T><a>&nbsp;</a></T>"},
+    {"an attribute twice", "<T a='1' a='2'/>"},
+    {"nothing", ""},
+    {"blanks only", " \n "},
+};
+
+} // namespace
+
+TEST(IoXmlTree, TreeHoldsWhatQtsDomHoldsAndRefusesWhatItRefuses)
+{
+    for (const Tricky &c : kTricky) {
+        SCOPED_TRACE(c.name);
+        QXmlStreamReader reader(c.xml);
+        set_up_xml_reader(&reader);
+        QDomDocument dom;
+        QString message;
+        int line = 0;
+        int column = 0;
+        const bool dom_ok = dom.setContent(&reader, false, &message, &line, &column);
+
+        XmlTree tree;
+        XmlTree::Failure failure;
+        const bool tree_ok = tree.parse(c.xml, &failure);
+        ASSERT_EQ(tree_ok, dom_ok) << message.toStdString();
+        if (!dom_ok) {
+            EXPECT_EQ(failure.reason, message);
+            EXPECT_EQ(failure.line, line);
+            EXPECT_EQ(failure.column, column);
+            EXPECT_FALSE(failure.limit);
+            EXPECT_TRUE(tree.empty());
+            continue;
+        }
+        QString expected;
+        QString actual;
+        dump_dom(dom.documentElement(), 0, &expected);
+        dump_tree(tree, tree.document_element(), dom.documentElement(), 0, &actual);
+        EXPECT_EQ(actual.toStdString(), expected.toStdString());
+    }
+}
+
+// A few cases written out, so that the comparison above cannot pass on two
+// equally wrong readings.
+TEST(IoXmlTree, TreeOfTrickyDocuments)
+{
+    XmlTree tree;
+    XmlTree::Failure failure;
+    ASSERT_TRUE(tree.parse("<T>\n <a x='1'> </a><!--c--><b><![CDATA[q]]>&lt;r</b>\xC2\xA0</T>", &failure));
+    const int root = tree.document_element();
+    EXPECT_EQ(tree.text(root), QStringLiteral("T"));
+    const int a = tree.first_child(root);
+    EXPECT_EQ(tree.text(a), QStringLiteral("a"));
+    QStringView value;
+    ASSERT_TRUE(tree.attribute(a, QStringLiteral("x"), &value));
+    EXPECT_EQ(value, QStringLiteral("1"));
+    EXPECT_FALSE(tree.attribute(a, QStringLiteral("y"), &value));
+    EXPECT_EQ(tree.first_child(a), XmlTree::kNone); // the blank is left out
+    const int comment = tree.next_sibling(a);
+    EXPECT_EQ(tree.kind(comment), XmlTree::Kind::Other);
+    const int b = tree.next_sibling(comment);
+    const int cdata = tree.first_child(b);
+    EXPECT_EQ(tree.kind(cdata), XmlTree::Kind::Text);
+    EXPECT_EQ(tree.text(cdata), QStringLiteral("q"));
+    EXPECT_EQ(tree.text(tree.next_sibling(cdata)), QStringLiteral("<r"));
+    EXPECT_EQ(tree.next_sibling(b), XmlTree::kNone); // a no-break space alone is a blank too
+}
+
+// The object graph read from a file (the tree) and from the same document set
+// as a DOM reads back to the same document.
+TEST(IoXmlTree, ObjectsReadFromTheTreeAndFromTheDomAreTheSame)
+{
+    const QByteArray documents[] = {
+        "<T><a>7</a><b>TRUE</b><s> x&amp;y </s><p><U><n>3</n></U></p>"
+        "<v><sequence>\n<U><n>1</n></U><!--gap--><U><n>2</n></U>text</sequence></v></T>",
+        "<T a='9' s='attr'><p>NULL</p><v><sequence/></v></T>",
+        "<T><a><![CDATA[12]]></a><p><!--first--><U><n>4</n></U></p></T>",
+        "<Bag><nums><sequence>1 2  3 </sequence></nums><strs><sequence><string>a</string><string/>"
+        "<string><![CDATA[ b ]]></string></sequence></strs><ptrs><sequence><ptr>NULL</ptr><ptr><U><n>5</n></U></ptr>"
+        "</sequence></ptrs><nested><sequence><container><sequence>7 8</sequence></container></sequence></nested>"
+        "<inner><x><n>6</n></x></inner><owned>NULL</owned></Bag>",
+    };
+    for (const QByteArray &xml : documents) {
+        SCOPED_TRACE(xml.toStdString());
+        const bool bag = xml.startsWith("<Bag");
+        T t_file, t_dom;
+        Bag b_file, b_dom;
+        ISerializable *from_file = bag ? static_cast<ISerializable *>(&b_file) : &t_file;
+        ISerializable *from_dom = bag ? static_cast<ISerializable *>(&b_dom) : &t_dom;
+        ASSERT_EQ(read_xml(xml, from_file), 0);
+        DOMArchive archive;
+        ASSERT_TRUE(archive.setContent(xml));
+        archive.deserialize(from_dom);
+        EXPECT_EQ(write_xml(from_file).toStdString(), write_xml(from_dom).toStdString());
+    }
+}
