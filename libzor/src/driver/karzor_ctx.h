@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,12 @@ struct karzor_ctx
     // Guards A and S and the start of a sub-block.
     std::mutex ring_cs;
     std::atomic<bool> poll_run{false};
+    // The poll thread parks on park_wake while the ring has nothing in flight
+    // and nothing pushed; a push or a stop wakes it.  park_lock guards no data
+    // (the positions are atomics): it only orders a waker's stores before the
+    // parked thread's look at them, so that no wake-up is lost.
+    std::mutex park_lock;
+    std::condition_variable park_wake;
 
     // Serialises the multi-step register sequences of threads sharing the
     // session (the two halves of a 32-bit access, mez_cmd read-modify-write,
@@ -78,6 +85,8 @@ void reset_positions(karzor_ctx *ctx);
 // Output poll thread.
 ViStatus karzor_poll_start(karzor_ctx *ctx);
 void karzor_poll_stop(karzor_ctx *ctx);
+// Wakes a poll thread parked on an idle ring (after a push).
+void karzor_poll_wake(karzor_ctx *ctx);
 
 // Unchecked register and mez_cmd access for callers that hold reg_lock.
 ViStatus reg_read(ViSession session, ViUInt16 reg, ViUInt32 *value);

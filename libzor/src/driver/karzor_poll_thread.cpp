@@ -1,6 +1,6 @@
-// Output poll thread: while the output stream is on, notices every 1 ms when
-// the carrier has finished a sub-block and starts the next one, so transfers
-// go on while the caller does other work.
+// Output poll thread: while the output stream is on and the ring has work,
+// notices every 1 ms when the carrier has finished a sub-block and starts the
+// next one, so transfers go on while the caller does other work.
 #include "karzor_ctx.h"
 
 #include <chrono>
@@ -33,13 +33,24 @@ bool out_work_pending(const karzor_ctx *ctx)
     return ctx->acked.load() != s || ctx->pushed.load() != s;
 }
 
+// Waits while the ring is idle and the thread is meant to run.  An idle
+// workbench then costs no wake-ups at all: a 1 ms sleep loop alone is several
+// per cent of a core.  Only a push gives the ring work, and push wakes us.
+void park_while_idle(karzor_ctx *ctx)
+{
+    if (out_work_pending(ctx) || !ctx->poll_run.load())
+        return;
+    std::unique_lock<std::mutex> lock(ctx->park_lock);
+    ctx->park_wake.wait(lock, [ctx] { return !ctx->poll_run.load() || out_work_pending(ctx); });
+}
+
 void karzor_poll_thread(karzor_ctx *ctx)
 {
     while (ctx->poll_run.load()) {
-        // Most passes find the ring idle: they then take no lock and do not
-        // call into the carrier.
         if (out_work_pending(ctx))
             karzor_out_poll(ctx, true);
+        park_while_idle(ctx);
+        // While there is work, a pass every millisecond.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -65,10 +76,19 @@ ViStatus karzor_poll_start(karzor_ctx *ctx)
     return VI_SUCCESS;
 }
 
+void karzor_poll_wake(karzor_ctx *ctx)
+{
+    {
+        std::lock_guard<std::mutex> lock(ctx->park_lock);
+    }
+    ctx->park_wake.notify_one();
+}
+
 void karzor_poll_stop(karzor_ctx *ctx)
 {
     if (!ctx->poll_run.exchange(false))
         return;
+    karzor_poll_wake(ctx);
     // The context may be freed right after this returns: wait for the
     // thread's last pass to finish instead of hoping it has.
     if (ctx->poll_thread.joinable())

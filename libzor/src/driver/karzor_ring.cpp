@@ -25,7 +25,11 @@ constexpr ViUInt16 kOut = 1;
 ViStatus push(karzor_ctx *ctx)
 {
     ctx->pushed.store(ctx->written.load());
-    return karzor_out_next(ctx);
+    const ViStatus st = karzor_out_next(ctx);
+    // Whether the start went in flight or failed and stays pending, the ring
+    // now has work: the parked poll thread must watch it.
+    karzor_poll_wake(ctx);
+    return st;
 }
 
 // Entries that can be appended at W before reaching the slot before A.  A
