@@ -6,6 +6,7 @@
 #include "common_config.h"
 #include "devicesession.h"
 #include "frameassembler.h"
+#include "longwork.h"
 #include "mt_config.h"
 #include "mtcontrolupdatethread.h"
 #include "mttexts.h"
@@ -31,28 +32,6 @@ constexpr quint32 kCregMonitorStart = 0x8;
 constexpr quint32 kCregMonitorStop = 0x80;
 constexpr quint32 kStampTickMask = WordRecord::STAMP_TICK_MASK;
 constexpr unsigned long kHandOverWaitMs = 10;
-
-// The busy cursor while the recording is reopened in the user-interface
-// thread (none without a widget application, as in the benchmarks).
-class BusyCursor
-{
-public:
-    BusyCursor() : on_(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyCursor()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool on_;
-};
 
 zor::device::MtConfig *mtConfigOf(zor::core::ISDEquip *equip)
 {
@@ -225,7 +204,8 @@ bool MtControl::releaseHeld()
 
 void MtControl::reopenTrace()
 {
-    BusyCursor cursor;
+    // The recording is reopened in the user-interface thread.
+    const auto cursor = zor::gui::LongWork::busyCursor();
     trace_->reopenForReading();
 }
 

@@ -16,7 +16,7 @@
 #include "tracefile.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -47,7 +47,7 @@ void Tracewin::filter()
         if (currentFilter.enable_filter) {
             FilterWalkResult walk;
             {
-                zor::gui::WalkGuard guard(this);
+                zor::gui::LongWork guard(this);
                 if (!guard.admitted()) {
                     updateFilterButton();
                     return;
