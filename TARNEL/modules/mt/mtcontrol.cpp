@@ -42,9 +42,11 @@ zor::device::MtConfig *mtConfigOf(zor::core::ISDEquip *equip)
 
 } // namespace
 
-MtControl::MtControl(zor::core::ISDEquip *equip)
+MtControl::MtControl(zor::core::ISDEquip *equip) : MtControl(equip, new TraceFile) {}
+
+MtControl::MtControl(zor::core::ISDEquip *equip, TraceFile *trace)
     : HControl(equip), config_(mtConfigOf(equip)), common_(&currentConfig()->common),
-      thread_(new MtControlUpdateThread(this)), trace_(new TraceFile), tempFolder_(QDir::tempPath())
+      thread_(new MtControlUpdateThread(this)), trace_(trace), tempFolder_(QDir::tempPath())
 {
     const QString last = QSettings().value(lastTraceKey()).toString();
     if (!last.isEmpty() && QFileInfo::exists(last) && trace_->open(last))
