@@ -31,6 +31,10 @@ constexpr quint32 kMonitorEnable = 0x1; // com_cfg bit 0
 constexpr quint32 kCregMonitorStart = 0x8;
 constexpr quint32 kCregMonitorStop = 0x80;
 constexpr quint32 kStampTickMask = WordRecord::STAMP_TICK_MASK;
+// Setting mez_cmd bit 0x40 only asks the module to hand its partly filled
+// packet over to the FIFO; a read at once would find the packet still in the
+// module.  10 ms is ample for the hand-over and little beside the thread's
+// 50 ms between drains.
 constexpr unsigned long kHandOverWaitMs = 10;
 
 zor::device::MtConfig *mtConfigOf(zor::core::ISDEquip *equip)
@@ -141,6 +145,9 @@ void MtControl::start()
     }
     emit trace_->reset();
 
+    // A moment for the module to take the start command before the thread
+    // first reads its FIFO.  Nothing depends on it being longer: a first
+    // drain that finds the FIFO empty is an ordinary idle drain.
     QThread::msleep(1);
     thread_->startPolling(QThread::TimeCriticalPriority);
 
