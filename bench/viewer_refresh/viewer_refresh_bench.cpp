@@ -11,7 +11,7 @@
 // Run: build/bench-bin/viewer_refresh_bench (offscreen unless a display is set).
 #include "kd4device.h"
 #include "kd4window.h"
-#include "longrun.h"
+#include "longwork.h"
 #include "memorydump.h"
 #include "ramview.h"
 
@@ -148,9 +148,10 @@ Figures measureRuns(Step step, quint32 words, int repetitions)
     std::vector<double> wall[3], paused[3];
     for (int rep = 0; rep < repetitions; ++rep) {
         for (int variant = 0; variant < 3; ++variant) {
-            std::unique_ptr<LongRun> run;
+            std::unique_ptr<zor::gui::LongWork> run;
             if (variant > 0)
-                run = std::make_unique<LongRun>(QStringLiteral("bench"), words, nullptr, variant == 1 ? INT_MAX : 0);
+                run = std::make_unique<zor::gui::LongWork>(QStringLiteral("bench"), words, nullptr,
+                                                           variant == 1 ? INT_MAX : 0);
             const double w0 = wallUs();
             step(run.get(), words);
             const double us = wallUs() - w0;
@@ -229,7 +230,7 @@ int main(int argc, char **argv)
         return 1;
     }
     report(
-        [&](LongRun *run, quint32 words) {
+        [&](zor::gui::LongWork *run, quint32 words) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);
             if (run) {
@@ -243,7 +244,7 @@ int main(int argc, char **argv)
         },
         "dump");
     report(
-        [&](LongRun *run, quint32 words) {
+        [&](zor::gui::LongWork *run, quint32 words) {
             if (run) {
                 MemoryDump::fill(own, 0x400000, words, 0x5A5A5A5A, *run);
             } else {

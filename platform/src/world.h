@@ -86,6 +86,8 @@ public:
     uint64_t dropped();
 
 private:
+    // Guards every member below, the sink's writes included: entries are
+    // recorded from every thread that calls the platform.
     std::mutex mutex_;
     std::deque<JournalEntry> entries_;
     size_t capacity_;
@@ -106,6 +108,7 @@ public:
     void clear();
 
 private:
+    // Guards both rule lists and their counters: calls come from any thread.
     std::mutex mutex_;
     std::vector<CallRule> calls_;
     std::vector<OffsetRule> offsets_;

@@ -95,24 +95,6 @@ size_t pollThreads()
     return count;
 }
 
-std::vector<zorsim::JournalEntry> calls(const std::string &function)
-{
-    std::vector<zorsim::JournalEntry> out;
-    for (const auto &e : zorsim::journal())
-        if (e.kind == zorsim::JournalEntry::Call && e.function == function)
-            out.push_back(e);
-    return out;
-}
-
-std::vector<zorsim::JournalEntry> accesses()
-{
-    std::vector<zorsim::JournalEntry> out;
-    for (const auto &e : zorsim::journal())
-        if (e.kind != zorsim::JournalEntry::Call)
-            out.push_back(e);
-    return out;
-}
-
 std::vector<std::string> carrierTrace()
 {
     std::vector<std::string> out;

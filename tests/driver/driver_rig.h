@@ -2,6 +2,8 @@
 // library, plus journal helpers for the driver tests and benchmarks.
 #pragma once
 
+#include "sim_journal.h"
+
 #include <libzor/karzor.h>
 #include <platform/karbase.h>
 #include <platform/sim.h>
@@ -47,9 +49,9 @@ public:
 // Driver poll threads running in this process (the driver names them).
 size_t pollThreads();
 
-// Journal entries of one kind or function.
-std::vector<zorsim::JournalEntry> calls(const std::string &function);
-std::vector<zorsim::JournalEntry> accesses(); // 16-bit register accesses
+// Journal entries of one function, and the 16-bit register accesses.
+using zor::test::journal::accesses;
+using zor::test::journal::calls;
 // Carrier calls (karbase_*) and 16-bit accesses, formatted "name(args)" or
 // "R 34=0x0400" / "W 34=0x0400".
 std::vector<std::string> carrierTrace();

@@ -83,37 +83,13 @@ void ModuleRig::stopFrame()
 
 void ModuleRig::startTenFormats(std::uint32_t repeat)
 {
-    using namespace bustest;
-    answer(5, 1, false);
-    mem(kRtData, {0x21, 0x1111, 0x21, 0x2222});
-    answer(5, 1, true, kRtData);
-    answer(5, 1, true, 0, 0x482000);
-    mem(kRtData + 8, {0x21, 0xBEEF});
-    answer(5, 16, true, kRtData + 8, 0x482000);
-    answer(5, 17, false, 0, 0x482000);
-    answer(3, 2, false);
-    answer(3, 1, false);
-    mem(0x481F02 + 8, {1u << 3 | 1u << 5});
-    reg(kRtEna, 1u << 3 | 1u << 5);
-
-    const uint16_t rx5 = commandWord(5, false, 1, 2), tx5 = commandWord(5, true, 1, 2);
-    const uint16_t rx3 = commandWord(3, false, 2, 2), bc31 = commandWord(31, false, 1, 2);
-    // Each message counts its pause from the previous one's answer.
-    const uint32_t next = kFromOther | gapField(20), nextOther = next | kOtherBus;
-    startFrame(
-        {
-            {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},
-            {cmd(0, tx5, next)},
-            {cmd(0, rx3, next), cmd(0, tx5)},
-            {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},
-            {cmd(0, commandWord(5, true, 0, 16), next)},
-            {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)},
-            {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},
-            {cmd(1, bc31, next), cmd(1, tx5)},
-            {cmd(0, commandWord(31, true, 0, 1), nextOther)},
-            {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},
+    bustest::setUpTenFormatTerminals(
+        [this](unsigned rt, unsigned sa, bool tx, std::uint32_t block, std::uint32_t base) {
+            answer(rt, sa, tx, block, base);
         },
-        repeat);
+        [this](std::uint32_t address, const std::vector<std::uint32_t> &words) { mem(address, words); },
+        [this](unsigned r, std::uint32_t value) { reg(r, value); });
+    startFrame(bustest::tenFormatFrame(), repeat);
 }
 
 void ModuleRig::startFullLoad()

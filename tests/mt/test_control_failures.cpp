@@ -198,13 +198,16 @@ private slots:
     void startWriteFailures_data()
     {
         QTest::addColumn<int>("which");
-        QTest::newRow("info") << int(TraceFile::TestFailure::WriteInfo);
-        QTest::newRow("start time") << int(TraceFile::TestFailure::SetStartTime);
+        QTest::newRow("info") << int(tracetest::FailingTraceFile::Step::WriteInfo);
+        QTest::newRow("start time") << int(tracetest::FailingTraceFile::Step::SetStartTime);
     }
     void startWriteFailures()
     {
         QFETCH(int, which);
-        control->traceFile()->failNextForTest(TraceFile::TestFailure(which));
+        auto *failing = new tracetest::FailingTraceFile;
+        control.reset();
+        control = std::make_unique<MtControl>(currentConfig()->mt.equip(), failing);
+        failing->failNext(tracetest::FailingTraceFile::Step(which));
         answerer->answerNext(QMessageBox::Ok);
         control->start();
         QTRY_COMPARE(answerer->records().size(), 1);

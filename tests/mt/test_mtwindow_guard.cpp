@@ -16,7 +16,7 @@
 #include "ui_tracewin.h"
 #include "tracewindow.h"
 #include "tracewindowfactory.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QDialog>
 #include <QMdiSubWindow>
@@ -212,7 +212,7 @@ private slots:
         const Probe p = Probe(probe);
         selectFor(p);
         bool probed = false;
-        atFirstLook([] { return zor::gui::WalkGuard::busy(); },
+        atFirstLook([] { return zor::gui::LongWork::busy(); },
                     [&] {
                         probed = true;
                         send(p);
@@ -235,7 +235,7 @@ private slots:
             saved->exportTrace();
         }
         QVERIFY(probed);
-        QVERIFY(!zor::gui::WalkGuard::busy());
+        QVERIFY(!zor::gui::LongWork::busy());
         QVERIFY2(!acted(p), "the click was acted on during the walk");
         // The walk itself went through: bus B alone in the filtered view,
         // or the whole trace exported.

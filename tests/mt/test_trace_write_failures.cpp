@@ -268,21 +268,22 @@ TEST_F(TraceWriteFailures, FailedHeaderWriteIsReported)
 
 TEST_F(TraceWriteFailures, TestSwitchFailsTheNamedOperationOnce)
 {
-    ASSERT_TRUE(file.create(path));
+    FailingTraceFile failing;
+    ASSERT_TRUE(failing.create(path));
     TraceInfo info;
     info.min_pause_cw = 99;
-    file.failNextForTest(TraceFile::TestFailure::WriteInfo);
-    EXPECT_TRUE(file.setStartTime(5));
-    EXPECT_FALSE(file.writeInfo(info));
+    failing.failNext(FailingTraceFile::Step::WriteInfo);
+    EXPECT_TRUE(failing.setStartTime(5));
+    EXPECT_FALSE(failing.writeInfo(info));
     EXPECT_EQ(readFile(path).mid(42, 4).toHex(), QByteArray("10000000"));
-    EXPECT_TRUE(file.writeInfo(info));
+    EXPECT_TRUE(failing.writeInfo(info));
     EXPECT_EQ(readFile(path).mid(42, 4).toHex(), QByteArray("63000000"));
 
-    file.failNextForTest(TraceFile::TestFailure::SetStartTime);
-    EXPECT_TRUE(file.writeInfo(info));
-    EXPECT_FALSE(file.setStartTime(6));
+    failing.failNext(FailingTraceFile::Step::SetStartTime);
+    EXPECT_TRUE(failing.writeInfo(info));
+    EXPECT_FALSE(failing.setStartTime(6));
     EXPECT_EQ(readFile(path).mid(16, 8).toHex(), QByteArray("0500000000000000"));
-    EXPECT_TRUE(file.setStartTime(7));
+    EXPECT_TRUE(failing.setStartTime(7));
     EXPECT_EQ(readFile(path).mid(16, 8).toHex(), QByteArray("0700000000000000"));
 }
 

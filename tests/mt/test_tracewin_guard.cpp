@@ -7,7 +7,7 @@
 #include "modal_answerer.h"
 #include "trace_test_util.h"
 #include "tracewin_walks_support.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -99,7 +99,7 @@ private:
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
         probed = false;
         if (probe) {
-            atFirstLook([] { return zor::gui::WalkGuard::busy(); },
+            atFirstLook([] { return zor::gui::LongWork::busy(); },
                         [&] {
                             probed = true;
                             scene.probe();
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(result, undisturbed);
         // The filter button shows the view, not the probe's click.
         QCOMPARE(TestTracewinWalks::ui(*scene.viewer).filter->isChecked(), walk == QLatin1String("filter"));
-        QVERIFY(!zor::gui::WalkGuard::busy());
+        QVERIFY(!zor::gui::LongWork::busy());
         // Input flows again once the walk is over.
         ModalAnswerer answerer;
         scene.probe();
@@ -210,15 +210,15 @@ private slots:
     {
         Scene scene(file_.get());
         bool nested = false;
-        atFirstLook([] { return zor::gui::WalkGuard::busy(); },
+        atFirstLook([] { return zor::gui::LongWork::busy(); },
                     [&] {
-                        zor::gui::WalkGuard second(scene.host);
+                        zor::gui::LongWork second(scene.host);
                         nested = second.admitted();
                     });
         bool probed = false;
         runWalk(scene, QStringLiteral("filter"), false, probed);
         QVERIFY(!nested);
-        zor::gui::WalkGuard after(nullptr);
+        zor::gui::LongWork after(nullptr);
         QVERIFY(after.admitted());
     }
 };

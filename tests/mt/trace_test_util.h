@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <vector>
 
 namespace tracetest {
@@ -53,6 +54,28 @@ public:
 private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
+};
+
+// A trace file whose next writeInfo or setStartTime, as named, fails
+// without writing, as a full disk would make it fail; later calls write.
+class FailingTraceFile : public TraceFile
+{
+public:
+    enum class Step { None, WriteInfo, SetStartTime };
+
+    void failNext(Step step) { failing_ = step; }
+
+    bool writeInfo(const TraceInfo &info) override { return !take(Step::WriteInfo) && TraceFile::writeInfo(info); }
+    bool setStartTime(qint64 msecs) override { return !take(Step::SetStartTime) && TraceFile::setStartTime(msecs); }
+
+private:
+    bool take(Step step)
+    {
+        Step expected = step;
+        return failing_.compare_exchange_strong(expected, Step::None);
+    }
+
+    std::atomic<Step> failing_{Step::None};
 };
 
 } // namespace tracetest

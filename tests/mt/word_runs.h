@@ -5,6 +5,7 @@
 // that the host reads its end as E and its start as S.  A pause shorter
 // than 4 ticks is no pause: the two words are marked contiguous.
 
+#include "bus_frames.h"
 #include "tracerecords.h"
 
 #include <cstdint>
@@ -15,10 +16,7 @@ namespace tracetest {
 constexpr quint64 kWordTicks = 80;
 constexpr quint64 kSecond = 4000000;
 
-inline quint16 commandWord(unsigned rt, bool transmit, unsigned sa, unsigned count)
-{
-    return quint16((rt & 31) << 11 | (transmit ? 0x400 : 0) | (sa & 31) << 5 | (count & 31));
-}
+using bustest::commandWord;
 inline quint16 statusWord(unsigned rt, unsigned flags = 0)
 {
     return quint16((rt & 31) << 11 | (flags & 0x7FF));

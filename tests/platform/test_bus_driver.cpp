@@ -111,35 +111,14 @@ private:
 
 TEST_F(DriverBusTest, FrameOfAllTenFormatsComesBackThroughTheFifo)
 {
-    answer(5, 1, false);
-    write(kRtData, {0x21, 0x1111, 0x21, 0x2222});
-    answer(5, 1, true, kRtData);
-    answer(5, 1, true, 0, 0x482000);
-    write(kRtData + 8, {0x21, 0xBEEF});
-    answer(5, 16, true, kRtData + 8, 0x482000);
-    answer(5, 17, false, 0, 0x482000);
-    answer(3, 2, false);
-    answer(3, 1, false);
-    write(0x481F02 + 8, {1u << 3 | 1u << 5});
-    reg(kRtEna, 1u << 3 | 1u << 5);
+    setUpTenFormatTerminals(
+        [this](unsigned rt, unsigned sa, bool tx, uint32_t block, uint32_t base) { answer(rt, sa, tx, block, base); },
+        [this](uint32_t address, const std::vector<uint32_t> &words) { write(address, words); },
+        [this](ViUInt16 r, ViUInt32 value) { reg(r, value); });
+    loadAndStart(tenFormatFrame(), 1);
 
     const uint16_t rx5 = commandWord(5, false, 1, 2), tx5 = commandWord(5, true, 1, 2);
     const uint16_t rx3 = commandWord(3, false, 2, 2), bc31 = commandWord(31, false, 1, 2);
-    // Each message counts its pause from the previous one's answer (or the answer's time-out).
-    const uint32_t next = kFromOther | gapField(20), nextOther = next | kOtherBus;
-    const std::vector<std::vector<Item>> frame{
-        {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},             // 1
-        {cmd(0, tx5, next)},                                           // 2
-        {cmd(0, rx3, next), cmd(0, tx5)},                              // 3
-        {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},       // 4, after the second answer
-        {cmd(0, commandWord(5, true, 0, 16), next)},                   // 5
-        {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)}, // 6
-        {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},             // 7, on bus B
-        {cmd(1, bc31, next), cmd(1, tx5)},                             // 8, on bus B
-        {cmd(0, commandWord(31, true, 0, 1), nextOther)},              // 9
-        {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},  // 10
-    };
-    loadAndStart(frame, 1);
     bus->advance(40000);
     EXPECT_EQ(reg(kCreg) & (1u << 21 | 1u << 25), 0u) << "the frame has ended";
     std::vector<Record> recs;

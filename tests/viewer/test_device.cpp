@@ -2,6 +2,7 @@
 // library (built without the memory manager, as the standalone viewer links it).
 #include "kd4device.h"
 
+#include "sim_journal.h"
 #include "syshelpers.h"
 
 #include <libzor/karzor.h>
@@ -36,23 +37,8 @@ void loadWorld(const std::string &mezzanines)
     ASSERT_TRUE(zorsim::loadTopology(topology, &error)) << error;
 }
 
-std::vector<zorsim::JournalEntry> calls(const std::string &function)
-{
-    std::vector<zorsim::JournalEntry> out;
-    for (const auto &e : zorsim::journal())
-        if (e.kind == zorsim::JournalEntry::Call && e.function == function)
-            out.push_back(e);
-    return out;
-}
-
-std::vector<zorsim::JournalEntry> accesses()
-{
-    std::vector<zorsim::JournalEntry> out;
-    for (const auto &e : zorsim::journal())
-        if (e.kind != zorsim::JournalEntry::Call)
-            out.push_back(e);
-    return out;
-}
+using zor::test::journal::accesses;
+using zor::test::journal::calls;
 
 // Position of the first journal call of `function` on `session`; -1 if none.
 long indexOfCall(const std::string &function, ViSession session)

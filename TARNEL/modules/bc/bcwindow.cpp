@@ -7,11 +7,10 @@
 #include "devicesession.h"
 #include "frameitemdelegate.h"
 #include "framemodel.h"
+#include "longwork.h"
 #include "panelforms.h"
 #include "stdslots.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -652,10 +651,7 @@ void BcWindow::pumpEvents()
         return;
     // Without user input: a click or key handled inside the pause would
     // edit, or delete, the message being shown.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    zor::gui::LongWork::pause(100);
 }
 
 // Factory --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common_config.h"
 #include "devicesession.h"
 #include "frameassembler.h"
+#include "longwork.h"
 #include "mt_config.h"
 #include "mtcontrolupdatethread.h"
 #include "mttexts.h"
@@ -30,29 +31,11 @@ constexpr quint32 kMonitorEnable = 0x1; // com_cfg bit 0
 constexpr quint32 kCregMonitorStart = 0x8;
 constexpr quint32 kCregMonitorStop = 0x80;
 constexpr quint32 kStampTickMask = WordRecord::STAMP_TICK_MASK;
+// Setting mez_cmd bit 0x40 only asks the module to hand its partly filled
+// packet over to the FIFO; a read at once would find the packet still in the
+// module.  10 ms is ample for the hand-over and little beside the thread's
+// 50 ms between drains.
 constexpr unsigned long kHandOverWaitMs = 10;
-
-// The busy cursor while the recording is reopened in the user-interface
-// thread (none without a widget application, as in the benchmarks).
-class BusyCursor
-{
-public:
-    BusyCursor() : on_(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyCursor()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool on_;
-};
 
 zor::device::MtConfig *mtConfigOf(zor::core::ISDEquip *equip)
 {
@@ -63,9 +46,11 @@ zor::device::MtConfig *mtConfigOf(zor::core::ISDEquip *equip)
 
 } // namespace
 
-MtControl::MtControl(zor::core::ISDEquip *equip)
+MtControl::MtControl(zor::core::ISDEquip *equip) : MtControl(equip, new TraceFile) {}
+
+MtControl::MtControl(zor::core::ISDEquip *equip, TraceFile *trace)
     : HControl(equip), config_(mtConfigOf(equip)), common_(&currentConfig()->common),
-      thread_(new MtControlUpdateThread(this)), trace_(new TraceFile), tempFolder_(QDir::tempPath())
+      thread_(new MtControlUpdateThread(this)), trace_(trace), tempFolder_(QDir::tempPath())
 {
     const QString last = QSettings().value(lastTraceKey()).toString();
     if (!last.isEmpty() && QFileInfo::exists(last) && trace_->open(last))
@@ -160,6 +145,9 @@ void MtControl::start()
     }
     emit trace_->reset();
 
+    // A moment for the module to take the start command before the thread
+    // first reads its FIFO.  Nothing depends on it being longer: a first
+    // drain that finds the FIFO empty is an ordinary idle drain.
     QThread::msleep(1);
     thread_->startPolling(QThread::TimeCriticalPriority);
 
@@ -225,7 +213,8 @@ bool MtControl::releaseHeld()
 
 void MtControl::reopenTrace()
 {
-    BusyCursor cursor;
+    // The recording is reopened in the user-interface thread.
+    const auto cursor = zor::gui::LongWork::busyCursor();
     trace_->reopenForReading();
 }
 

@@ -41,6 +41,9 @@ class MtControl : public zor::core::HControl
     Q_OBJECT
 public:
     explicit MtControl(zor::core::ISDEquip *equip);
+    // Records into `trace` (a trace file of the caller's kind, closed), which
+    // the control takes over.
+    MtControl(zor::core::ISDEquip *equip, TraceFile *trace);
     ~MtControl() override;
 
     // Only marks the control loaded: nothing goes to the module.

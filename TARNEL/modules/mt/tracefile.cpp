@@ -429,7 +429,7 @@ void TraceFile::cutSideIndexLocked()
 bool TraceFile::writeInfo(const TraceInfo &info)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (state_ != State::Writing || takeTestFailureLocked(TestFailure::WriteInfo))
+    if (state_ != State::Writing)
         return false;
     TraceInfo block = info;
     block.size = sizeof(TraceInfo);
@@ -454,7 +454,7 @@ bool TraceFile::readInfo(TraceInfo &out) const
 bool TraceFile::setStartTime(qint64 msecs)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (state_ != State::Writing || takeTestFailureLocked(TestFailure::SetStartTime))
+    if (state_ != State::Writing)
         return false;
     header_.start_time = msecs;
     return writeHeaderLocked();
@@ -485,20 +485,6 @@ bool TraceFile::readWords(WordRecord *out, quint32 count, quint64 offset) const
     if (!fileOffset(count, WORD_RECORD, offset, end) || !data_->seek(qint64(offset)))
         return false;
     return readAll(*data_, out, quint64(count) * WORD_RECORD);
-}
-
-void TraceFile::failNextForTest(TestFailure which)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    testFailure_ = which;
-}
-
-bool TraceFile::takeTestFailureLocked(TestFailure which)
-{
-    if (testFailure_ != which)
-        return false;
-    testFailure_ = TestFailure::None;
-    return true;
 }
 
 quint64 TraceFile::messageCount() const

@@ -60,14 +60,16 @@ public:
     // and the burst is then lost.
     bool setBuffered(bool on);
 
-    // Writing state only; the size field is always written as 16.
-    bool writeInfo(const TraceInfo &info);
+    // Writing state only; the size field is always written as 16.  Virtual,
+    // like setStartTime, so that a test can make the write fail as a full
+    // disk would.
+    virtual bool writeInfo(const TraceInfo &info);
     // Any open state.  Fields the file does not hold keep their defaults;
     // false (out untouched) when fewer than 4 bytes are there.
     bool readInfo(TraceInfo &out) const;
     // Stores the recording's start time (ms since the epoch, UTC) and writes
     // the header.  Writing state only.
-    bool setStartTime(qint64 msecs);
+    virtual bool setStartTime(qint64 msecs);
 
     // `count` index records from record `first` into out; false when
     // first + count passes messageCount() or the read falls short.
@@ -75,11 +77,6 @@ public:
     // `count` word records from byte `offset` of the data file into out;
     // false when the read falls short.
     bool readWords(WordRecord *out, quint32 count, quint64 offset) const;
-
-    // For tests of the callers: the next call of the named operation fails
-    // without writing, as a full disk would make it fail.
-    enum class TestFailure { None, WriteInfo, SetStartTime };
-    void failNextForTest(TestFailure which);
 
     quint64 messageCount() const;
     TraceHeader header() const;
@@ -129,7 +126,6 @@ private:
     bool indexFitsLocked(qint64 dataSize) const;
     bool countSideIndexLocked(qint64 dataSize);
     void requestAppendedLocked();
-    bool takeTestFailureLocked(TestFailure which);
     void dropFilesLocked();
     QString sideIndexPath() const;
 
@@ -146,7 +142,6 @@ private:
     TraceHeader header_;
     // An emit_appended() call is queued and has not run yet.
     bool appendPending_ = false;
-    TestFailure testFailure_ = TestFailure::None;
     bool buffered_ = false;
     AppendBuffer dataBuffer_;
     AppendBuffer indexBuffer_;

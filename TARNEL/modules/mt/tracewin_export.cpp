@@ -18,7 +18,7 @@
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "tracewintexts.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QApplication>
 #include <QFile>
@@ -183,12 +183,12 @@ void Tracewin::exportAsTraceFile(const QString &target)
         QMessageBox::critical(this, fromCp1251(kErrorTitle), failure, QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    zor::gui::WalkGuard guard(this);
+    zor::gui::LongWork guard(this);
     if (!guard.admitted())
         return;
     const QString source = traceFile->fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    zor::gui::WalkGuard::processEventsWithoutInput();
+    zor::gui::LongWork::processEventsWithoutInput();
     if (!guard.intact()) {
         QApplication::restoreOverrideCursor();
         return;
@@ -217,7 +217,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         zor::core::showFileOpenFailure(this, target);
         return false;
     }
-    zor::gui::WalkGuard guard(this);
+    zor::gui::LongWork guard(this);
     if (!guard.admitted())
         return false;
     QFile out(target);

@@ -17,7 +17,7 @@
 #include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -48,7 +48,7 @@ void Tracewin::filter()
         if (currentFilter.enable_filter) {
             FilterWalkResult walk;
             {
-                zor::gui::WalkGuard guard(this);
+                zor::gui::LongWork guard(this);
                 if (!guard.admitted()) {
                     updateFilterButton();
                     return;

@@ -11,7 +11,7 @@
 #include "searchandfilterdialog.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
-#include "walkguard.h"
+#include "longwork.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -56,7 +56,7 @@ void Tracewin::search_next()
     const quint64 count = view->count();
     if (count == 0)
         return;
-    zor::gui::WalkGuard guard(this);
+    zor::gui::LongWork guard(this);
     if (!guard.admitted())
         return;
     // A view replaced since the search began (a new recording) starts over.

@@ -2,7 +2,7 @@
 
 #include "devicesession.h"
 #include "ringdelivery.h"
-#include "rt_busy.h"
+#include "rt_error.h"
 
 #include <libzor/karzor.h>
 

@@ -3,8 +3,9 @@
 #include "rtcontrol.h"
 
 #include "devicesession.h"
+#include "longwork.h"
 #include "openablepath.h"
-#include "rt_busy.h"
+#include "rt_error.h"
 
 #include <QDateTime>
 
@@ -60,7 +61,7 @@ void RtControl::dump(std::uint32_t start, std::uint32_t end, bool overall)
 {
     if (start > end)
         return;
-    RtWindowBusy busy(window_);
+    const auto busy = zor::gui::LongWork::disabling(window_);
     if (overall && start > kLastCopiedWord) {
         showRtError(window_, QStringLiteral("The range %1..%2 lies beyond the host copy of module memory (up to %3)")
                                  .arg(start, 0, 16)

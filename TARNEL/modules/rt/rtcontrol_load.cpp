@@ -3,9 +3,10 @@
 #include "rtcontrol.h"
 
 #include "devicesession.h"
+#include "longwork.h"
 #include "ringdelivery.h"
 #include "rt_broadcast.h"
-#include "rt_busy.h"
+#include "rt_error.h"
 #include "rt_exception.h"
 #include "rt_scratch.h"
 #include "rt_timing.h"
@@ -35,7 +36,7 @@ bool transmitOf(std::uint16_t tag)
 
 void RtControl::load()
 {
-    RtWindowBusy busy(window_);
+    const auto busy = zor::gui::LongWork::disabling(window_);
     bool writing = false;
     try {
         // While broadcasts are on, address 31 is the broadcast address, and

@@ -3,7 +3,7 @@
 #include "codepage.h"
 #include "hextext.h"
 #include "kd4device.h"
-#include "longrun.h"
+#include "longwork.h"
 #include "memorydump.h"
 #include "openablepath.h"
 #include "ui_dumpdlg.h"
@@ -138,8 +138,8 @@ void DumpDlg::process_dump()
 
     const quint64 firstLine = start - start % quint32(width);
     // "Запись дампа в файл"
-    LongRun run(from_cp1251("\xC7\xE0\xEF\xE8\xF1\xFC \xE4\xE0\xEC\xEF\xE0 \xE2 \xF4\xE0\xE9\xEB"),
-                quint64(start) + count - firstLine, parentWidget() ? parentWidget() : this);
+    zor::gui::LongWork run(from_cp1251("\xC7\xE0\xEF\xE8\xF1\xFC \xE4\xE0\xEC\xEF\xE0 \xE2 \xF4\xE0\xE9\xEB"),
+                           quint64(start) + count - firstLine, parentWidget() ? parentWidget() : this);
     const MemoryDump::Outcome outcome = MemoryDump::write(*device_, start, count, width, *file, run);
     if (outcome == MemoryDump::Outcome::WriteFailed || !finish(*file)) {
         const QString reason = file->errorString();
@@ -171,8 +171,8 @@ void DumpDlg::process_clear()
         return;
 
     // "Заполнение памяти"
-    LongRun run(from_cp1251("\xC7\xE0\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5 \xEF\xE0\xEC\xFF\xF2\xE8"), count,
-                parentWidget() ? parentWidget() : this);
+    zor::gui::LongWork run(from_cp1251("\xC7\xE0\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5 \xEF\xE0\xEC\xFF\xF2\xE8"), count,
+                           parentWidget() ? parentWidget() : this);
     const MemoryDump::FillResult result = MemoryDump::fill(*device_, start, count, filler, run);
     if (result.failed == 0)
         return;

@@ -2,14 +2,14 @@
 
 #include "hextext.h"
 #include "kd4device.h"
-#include "longrun.h"
+#include "longwork.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
 namespace MemoryDump {
 
-Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, QIODevice &out, LongRun &run)
+Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, QIODevice &out, zor::gui::LongWork &run)
 {
     Q_ASSERT(fits(start, count) && width > 0);
     const quint64 end = quint64(start) + count;
@@ -42,7 +42,7 @@ Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, 
     return Outcome::Done;
 }
 
-FillResult fill(const Kd4Device &device, quint32 start, quint32 count, quint32 value, LongRun &run)
+FillResult fill(const Kd4Device &device, quint32 start, quint32 count, quint32 value, zor::gui::LongWork &run)
 {
     Q_ASSERT(fits(start, count));
     FillResult result;

@@ -5,8 +5,11 @@
 #include <QtGlobal>
 
 class Kd4Device;
-class LongRun;
 class QIODevice;
+
+namespace zor::gui {
+class LongWork;
+}
 
 // The work of the dump and fill dialog, apart from its questions and boxes:
 // module words read into dump text, or one value written over a range.
@@ -30,7 +33,8 @@ enum class Outcome { Done, Cancelled, WriteFailed };
 // eight digits after a blank, or " XXXXXXXX" when the read gave any status
 // but 0; CR LF at the end.  Lines go out whole, one at a time; a cancel
 // stops after the current line, a failed write at once.  The range must fit.
-Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, QIODevice &out, LongRun &run);
+Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, QIODevice &out,
+              zor::gui::LongWork &run);
 
 struct FillResult
 {
@@ -43,6 +47,6 @@ struct FillResult
 // Writes `value` to every word of the range in address order; a write
 // that fails is counted and the fill goes on.  A cancel stops after the
 // current word.  The range must fit.
-FillResult fill(const Kd4Device &device, quint32 start, quint32 count, quint32 value, LongRun &run);
+FillResult fill(const Kd4Device &device, quint32 start, quint32 count, quint32 value, zor::gui::LongWork &run);
 
 } // namespace MemoryDump

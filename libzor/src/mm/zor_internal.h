@@ -114,6 +114,9 @@ struct zor_session
     std::unique_ptr<ViUInt32[], FreeDeleter> shadow;
     std::unique_ptr<zor_pool> pool_bc; // MMID 1
     std::unique_ptr<zor_pool> pool_rt; // MMID 2
+    // Guards both pools and the blocks in them, the shadow's writer, the
+    // poller's thread object, callback and user, and the retired handles:
+    // shared for reading, exclusive for changes.
     std::shared_mutex lock;
 
     // FIFO poller.  Start, stop and the callback changes are serialised by
@@ -124,7 +127,10 @@ struct zor_session
     std::atomic<std::uint8_t> stop{1};
     std::atomic<std::uint8_t> idle_ms{ZOR_FIFO_IDLE_MIN_MS};
     std::atomic<std::uint8_t> pass{0};
-    // Wakes the poller out of its idle sleep when it is stopped.
+    // Wakes the poller out of its idle sleep when it is stopped: guards no
+    // data of its own (`stop` is atomic), only the wait on `wake`, so a stop
+    // set under it cannot slip in between the poller's check and its sleep.
+    // Taken alone, never together with `lock`.
     std::mutex sleep_mutex;
     std::condition_variable wake;
     zor_fifo_callback callback = nullptr; // under `lock`

@@ -83,7 +83,7 @@ struct BusEngine::Impl
      * module lock.  threadMu guards quit and woken and is taken only after the
      * module lock or without it, never the other way round. */
     std::thread thread;
-    std::mutex threadMu;
+    std::mutex threadMu; /* guards quit and woken */
     std::condition_variable cv;
     bool quit = false;
     bool woken = false;

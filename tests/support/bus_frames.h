@@ -80,4 +80,50 @@ frameImage(const std::vector<std::vector<Item>> &blocks, const std::vector<uint3
     return out;
 }
 
+// The ten message formats, one message each: the terminals that answer them
+// and the frame.  Terminal 5 answers receive and transmit commands at
+// subaddress 1 (two data words, 0x1111 and 0x2222), transmit mode codes 1
+// and 16 (0xBEEF with the latter) and receive mode code 17; terminal 3
+// answers at subaddresses 1 and 2; both take broadcasts.  `answer(rt, sa,
+// tx, block, base)` writes one response descriptor, `write(address, words)`
+// module memory, `reg(register, value)` a register.
+template<class Answer, class Write, class Reg>
+void setUpTenFormatTerminals(Answer &&answer, Write &&write, Reg &&reg)
+{
+    constexpr uint32_t kDescriptors = 0x480000, kModeDescriptors = 0x482000;
+    answer(5, 1, false, 0, kDescriptors);
+    write(kRtData, std::vector<uint32_t>{0x21, 0x1111, 0x21, 0x2222});
+    answer(5, 1, true, kRtData, kDescriptors);
+    answer(5, 1, true, 0, kModeDescriptors);
+    write(kRtData + 8, std::vector<uint32_t>{0x21, 0xBEEF});
+    answer(5, 16, true, kRtData + 8, kModeDescriptors);
+    answer(5, 17, false, 0, kModeDescriptors);
+    answer(3, 2, false, 0, kDescriptors);
+    answer(3, 1, false, 0, kDescriptors);
+    write(0x481F02 + 8, std::vector<uint32_t>{1u << 3 | 1u << 5});
+    reg(kRtEna, 1u << 3 | 1u << 5);
+}
+
+// The frame of the ten formats (7 and 8 on bus B), each message counting its
+// pause from the previous one's answer (or the answer's time-out): 33 words
+// on the bus with the answers of setUpTenFormatTerminals.
+inline std::vector<std::vector<Item>> tenFormatFrame()
+{
+    const uint16_t rx5 = commandWord(5, false, 1, 2), tx5 = commandWord(5, true, 1, 2);
+    const uint16_t rx3 = commandWord(3, false, 2, 2), bc31 = commandWord(31, false, 1, 2);
+    const uint32_t next = kFromOther | gapField(20), nextOther = next | kOtherBus;
+    return {
+        {cmd(0, rx5, next), data(0, 0xA1), data(0, 0xA2)},             // 1
+        {cmd(0, tx5, next)},                                           // 2
+        {cmd(0, rx3, next), cmd(0, tx5)},                              // 3
+        {{0xFFC4, 0}, cmd(0, commandWord(5, true, 0, 1), next)},       // 4, after the second answer
+        {cmd(0, commandWord(5, true, 0, 16), next)},                   // 5
+        {cmd(0, commandWord(5, false, 0, 17), next), data(0, 0x1234)}, // 6
+        {cmd(1, bc31, nextOther), data(1, 7), data(1, 8)},             // 7, on bus B
+        {cmd(1, bc31, next), cmd(1, tx5)},                             // 8, on bus B
+        {cmd(0, commandWord(31, true, 0, 1), nextOther)},              // 9
+        {cmd(0, commandWord(31, false, 0, 17), next), data(0, 0x55)},  // 10
+    };
+}
+
 } // namespace bustest
