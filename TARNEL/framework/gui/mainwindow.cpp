@@ -15,9 +15,8 @@
 #include "kd4window.h"
 #include "mainwindowform.h"
 #include "newrtdlg.h"
-#include "rtcontrol.h"
-#include "rtwindow.h"
 #include "syshelpers.h"
+#include "terminalhooks.h"
 #include "tracewindowfactory.h"
 #include "txcfg.h"
 
@@ -331,7 +330,8 @@ void MainWindow::checkDeviceState()
 {
     if (!pollTimer->isActive())
         return;
-    syncRtRunningFlags();
+    if (terminalHooks().syncRunningFlags != nullptr)
+        terminalHooks().syncRunningFlags();
     checkBusActive();
 }
 
@@ -537,8 +537,8 @@ void MainWindow::addDevice(bool)
 
     ISDEquip *e = config->equip();
     e->create();
-    if (auto *rtWindow = dynamic_cast<RtWindow *>(e->window()))
-        rtWindow->raisePauseToCommonMinimum();
+    if (terminalHooks().terminalAdded != nullptr)
+        terminalHooks().terminalAdded(e);
     if (SDWindow *window = e->window()) {
         window->fitSubWindow();
         showSubWindow(window);

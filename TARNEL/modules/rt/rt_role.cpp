@@ -2,6 +2,7 @@
 
 #include "rtcontrol.h"
 #include "rtwindow.h"
+#include "terminalhooks.h"
 
 void installRtRole()
 {
@@ -16,4 +17,11 @@ void installRtRole()
         return asSDWindow(createRtWindow(equip, &window));
     };
     f.destroy_window = [](zor::core::SDWindow *window) { destroyRtWindow(static_cast<RtWindow *>(window)); };
+
+    zor::gui::TerminalHooks &hooks = zor::gui::terminalHooks();
+    hooks.syncRunningFlags = syncRtRunningFlags;
+    hooks.terminalAdded = [](zor::core::ISDEquip *equip) {
+        if (auto *window = dynamic_cast<RtWindow *>(equip->window()))
+            window->raisePauseToCommonMinimum();
+    };
 }
