@@ -165,7 +165,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 {
     initFrameIcons();
     ui->setupUi(this);
-    baseTitle = windowTitle();
+    baseTitle_ = windowTitle();
 
     mainWindow = this;
     sharedMdiArea = ui->mdiArea;
@@ -408,8 +408,8 @@ void MainWindow::restoreTitle()
         if (sub->widget() != nullptr && sub->isVisible() && sub->isMaximized())
             return;
     }
-    if (windowTitle() != baseTitle)
-        setWindowTitle(baseTitle);
+    if (windowTitle() != baseTitle_)
+        setWindowTitle(baseTitle_);
 }
 
 void MainWindow::focusChanged(QWidget *old, QWidget *)

@@ -110,7 +110,7 @@ private:
     QPixmap *busIdlePixmap = nullptr;
     DeviceActionBlock actionBlock;
     DeviceActions *deviceActions = nullptr;
-    QString baseTitle;
+    QString baseTitle_;
 };
 
 // Set while the main window lives.
