@@ -204,16 +204,16 @@ void TestRtRunning::deviceCheckFollowsTheModule()
 
 void TestRtRunning::constructionNeedsARemoteTerminal()
 {
-    RtControl *control = nullptr;
-    QVERIFY_EXCEPTION_THROWN(createRtControl(&control, currentConfig()->bc.equip()), std::bad_cast);
-    QVERIFY(control == nullptr);
+    // The role's factories, as the session installed them (openSession).
+    const zor::core::RoleFactories &f = RtEquip::factories();
+    QVERIFY_EXCEPTION_THROWN(f.create_control(currentConfig()->bc.equip()), std::bad_cast);
     RtConfig *rt = addTerminal(3);
-    RtControl *made = createRtControl(&control, rt->equip());
-    QCOMPARE(control, made);
-    QCOMPARE(made->config(), rt);
-    QCOMPARE(asHControl(made), static_cast<zor::core::IHControl *>(made));
-    destroyRtControl(made);
-    destroyRtControl(nullptr);
+    zor::core::IHControl *made = f.create_control(rt->equip());
+    auto *control = dynamic_cast<RtControl *>(made);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->config(), rt);
+    f.destroy_control(made);
+    f.destroy_control(nullptr);
 }
 
 QTEST_MAIN(TestRtRunning)

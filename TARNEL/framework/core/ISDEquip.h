@@ -21,8 +21,9 @@ class ISDEquip;
 // a control destroyer left out is a plain delete, the window destroyer is
 // required (this library knows the window type by name only).  A role
 // installs its factories with
-//   ISDEquipImpl<Cfg, Ctl, Win>::factories() = RoleFactories{...};
-// before the device session builds the user interface.
+//   ISDEquipImpl<Cfg, Ctl, Win>::factories() = roleFactories<Ctl, Win>();
+// (rolefactories.h, zor_windows) before the device session builds the user
+// interface.
 struct RoleFactories
 {
     IHControl *(*create_control)(ISDEquip *equip) = nullptr;

@@ -336,18 +336,3 @@ void BcControl::restoreFrameHeaders()
     }
     headersRewritten = false;
 }
-
-BcControl *createBcControl(zor::core::ISDEquip *equip)
-{
-    return new BcControl(equip);
-}
-
-void destroyBcControl(BcControl *control)
-{
-    delete control;
-}
-
-zor::core::IHControl *asHControl(BcControl *control)
-{
-    return control;
-}

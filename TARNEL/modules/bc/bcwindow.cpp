@@ -697,15 +697,3 @@ void BcWindow::pumpEvents()
     while (t.elapsed() < 100)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
 }
-
-// Factory --------------------------------------------------------------------
-
-void createBcWindow(zor::core::SDWindow *&out, zor::core::ISDEquip *equip)
-{
-    out = new BcWindow(equip);
-}
-
-void destroyBcWindow(zor::core::SDWindow *window)
-{
-    delete window;
-}

@@ -421,21 +421,3 @@ void MtControl::show_error(QString message)
 {
     QMessageBox::critical(boxParent(), fromCp1251(mttext::kFailureTitle), message, QMessageBox::Ok);
 }
-
-MtControl *createMtControl(MtControl **out, zor::core::ISDEquip *equip)
-{
-    auto *control = new MtControl(equip);
-    if (out)
-        *out = control;
-    return control;
-}
-
-void destroyMtControl(MtControl *control)
-{
-    delete control;
-}
-
-zor::core::IHControl *asHControl(MtControl *control)
-{
-    return control;
-}

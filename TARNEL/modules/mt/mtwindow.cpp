@@ -202,21 +202,3 @@ void MtWindow::exportTrace()
     }
     tracewin->exportTrace();
 }
-
-MtWindow *createMtWindow(MtWindow **out, zor::core::ISDEquip *equip)
-{
-    auto *window = new MtWindow(equip);
-    if (out)
-        *out = window;
-    return window;
-}
-
-void destroyMtWindow(MtWindow *window)
-{
-    delete window;
-}
-
-zor::core::SDWindow *asSDWindow(MtWindow *window)
-{
-    return window;
-}

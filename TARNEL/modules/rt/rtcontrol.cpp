@@ -73,23 +73,6 @@ void RtControl::stop()
     HControl::stop();
 }
 
-RtControl *createRtControl(RtControl **out, zor::core::ISDEquip *equipment)
-{
-    auto *control = new RtControl(equipment);
-    *out = control;
-    return control;
-}
-
-void destroyRtControl(RtControl *control)
-{
-    delete control;
-}
-
-zor::core::IHControl *asHControl(RtControl *control)
-{
-    return control;
-}
-
 void syncRtRunningFlags()
 {
     ViUInt32 rtena = 0;

@@ -354,21 +354,3 @@ void RtWindow::showDumpRangeDlg()
     }
     delete dlg;
 }
-
-RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)
-{
-    auto *window = new RtWindow(equip);
-    if (out != nullptr)
-        *out = window;
-    return window;
-}
-
-void destroyRtWindow(RtWindow *window)
-{
-    delete window;
-}
-
-zor::core::SDWindow *asSDWindow(RtWindow *window)
-{
-    return window;
-}

@@ -290,8 +290,3 @@ private:
     bool swEditing = false;
     bool sizedWhenShown_ = false;
 };
-
-// The terminal equipment's window factory and deleter.
-RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out);
-void destroyRtWindow(RtWindow *window);
-zor::core::SDWindow *asSDWindow(RtWindow *window);
