@@ -51,6 +51,16 @@ private slots:
         QVERIFY(asControl->qt_metacast("zor::core::IBCControl") != nullptr);
         f.destroy_control(asControl);
         f.destroy_control(nullptr);
+
+        // The named factory the role installs.
+        BcControl *named = createBcControl(equip);
+        QVERIFY(named != nullptr);
+        zor::core::IHControl *namedAsControl = asHControl(named);
+        QCOMPARE(static_cast<QObject *>(namedAsControl), static_cast<QObject *>(named));
+        QVERIFY(!namedAsControl->is_loaded());
+        QVERIFY(!namedAsControl->is_running());
+        destroyBcControl(named);
+        destroyBcControl(nullptr);
     }
 
     void loadSignalsAndAnEditUnloads()

@@ -214,6 +214,18 @@ void TestRtRunning::constructionNeedsARemoteTerminal()
     QCOMPARE(control->config(), rt);
     f.destroy_control(made);
     f.destroy_control(nullptr);
+
+    // The named factory the role installs: a refused equipment leaves the out
+    // pointer alone; a made control also goes through it.
+    RtControl *out = nullptr;
+    QVERIFY_EXCEPTION_THROWN(createRtControl(&out, currentConfig()->bc.equip()), std::bad_cast);
+    QVERIFY(out == nullptr);
+    RtControl *named = createRtControl(&out, rt->equip());
+    QCOMPARE(out, named);
+    QCOMPARE(named->config(), rt);
+    QCOMPARE(asHControl(named), static_cast<zor::core::IHControl *>(named));
+    destroyRtControl(named);
+    destroyRtControl(nullptr);
 }
 
 QTEST_MAIN(TestRtRunning)

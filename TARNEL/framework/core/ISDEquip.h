@@ -20,10 +20,8 @@ class ISDEquip;
 // destroyers delete through the objects' virtual destructors and accept null;
 // a control destroyer left out is a plain delete, the window destroyer is
 // required (this library knows the window type by name only).  A role
-// installs its factories with
-//   ISDEquipImpl<Cfg, Ctl, Win>::factories() = roleFactories<Ctl, Win>();
-// (rolefactories.h, zor_windows) before the device session builds the user
-// interface.
+// installs its named factories with installRole (rolefactories.h,
+// zor_windows) before the device session builds the user interface.
 struct RoleFactories
 {
     IHControl *(*create_control)(ISDEquip *equip) = nullptr;

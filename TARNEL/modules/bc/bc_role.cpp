@@ -6,5 +6,6 @@
 
 void installBcRole()
 {
-    zor::core::installRole<zor::device::BcConfig, BcControl, BcWindow>();
+    zor::core::installRole<zor::device::BcConfig, BcControl, BcWindow, createBcControl, destroyBcControl,
+                           createBcWindow, destroyBcWindow>();
 }

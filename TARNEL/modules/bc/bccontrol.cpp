@@ -6,6 +6,7 @@
 #include "bcframetable.h"
 #include "devicesession.h"
 #include "ringdelivery.h"
+#include "rolefactories.h"
 #include "syshelpers.h"
 
 #include <libzor/zor.h>
@@ -335,4 +336,19 @@ void BcControl::restoreFrameHeaders()
         return;
     }
     headersRewritten = false;
+}
+
+BcControl *createBcControl(zor::core::ISDEquip *equip)
+{
+    return zor::core::newRolePart<BcControl>(equip);
+}
+
+void destroyBcControl(BcControl *control)
+{
+    zor::core::deleteRolePart(control);
+}
+
+zor::core::IHControl *asHControl(BcControl *control)
+{
+    return control;
 }

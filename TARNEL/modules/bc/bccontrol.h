@@ -125,3 +125,9 @@ private:
 // The phase of the previous message from which the message's first word
 // counts its gap (1 when it has no words).
 int gapReference(const zor::device::BcMessage *message);
+
+// The bus controller's control factory for its equipment.
+BcControl *createBcControl(zor::core::ISDEquip *equip);
+// Deletes the control; null is allowed.
+void destroyBcControl(BcControl *control);
+zor::core::IHControl *asHControl(BcControl *control);

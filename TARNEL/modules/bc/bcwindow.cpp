@@ -8,6 +8,7 @@
 #include "frameitemdelegate.h"
 #include "framemodel.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "stdslots.h"
 
 #include <QApplication>
@@ -696,4 +697,16 @@ void BcWindow::pumpEvents()
     t.start();
     while (t.elapsed() < 100)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+}
+
+// Factory --------------------------------------------------------------------
+
+void createBcWindow(zor::core::SDWindow *&out, zor::core::ISDEquip *equip)
+{
+    out = zor::core::newRolePart<BcWindow>(equip);
+}
+
+void destroyBcWindow(zor::core::SDWindow *window)
+{
+    zor::core::deleteRolePart(window);
 }

@@ -208,3 +208,7 @@ private:
     int dataRows = -1;
     bool settlePending = false;
 };
+
+// The role window factory of the bus controller's equipment.
+void createBcWindow(zor::core::SDWindow *&out, zor::core::ISDEquip *equip);
+void destroyBcWindow(zor::core::SDWindow *window);

@@ -8,6 +8,7 @@
 
 void installMtRole()
 {
-    zor::core::installRole<zor::device::MtConfig, MtControl, MtWindow>();
+    zor::core::installRole<zor::device::MtConfig, MtControl, MtWindow, createMtControl, destroyMtControl,
+                           createMtWindow, destroyMtWindow>();
     installTraceWindow();
 }

@@ -9,6 +9,7 @@
 #include "mt_config.h"
 #include "mtcontrolupdatethread.h"
 #include "mttexts.h"
+#include "rolefactories.h"
 #include "syshelpers.h"
 #include "time48.h"
 #include "tracefile.h"
@@ -420,4 +421,19 @@ QWidget *MtControl::boxParent() const
 void MtControl::show_error(QString message)
 {
     QMessageBox::critical(boxParent(), fromCp1251(mttext::kFailureTitle), message, QMessageBox::Ok);
+}
+
+MtControl *createMtControl(MtControl **out, zor::core::ISDEquip *equip)
+{
+    return zor::core::newRolePart(equip, out);
+}
+
+void destroyMtControl(MtControl *control)
+{
+    zor::core::deleteRolePart(control);
+}
+
+zor::core::IHControl *asHControl(MtControl *control)
+{
+    return control;
 }

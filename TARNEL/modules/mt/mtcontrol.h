@@ -117,3 +117,10 @@ private:
     // nothing more.  Written by either thread.
     std::atomic<bool> failed_{false};
 };
+
+// The bus monitor's control factory for its equipment; the control also
+// goes to *out.
+MtControl *createMtControl(MtControl **out, zor::core::ISDEquip *equip);
+// Deletes the control; null is allowed.
+void destroyMtControl(MtControl *control);
+zor::core::IHControl *asHControl(MtControl *control);

@@ -5,6 +5,7 @@
 #include "devicesession.h"
 #include "mtcontrol.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "stdslots.h"
 #include "tracerecords.h"
 #include "tracewin.h"
@@ -201,4 +202,19 @@ void MtWindow::exportTrace()
         return;
     }
     tracewin->exportTrace();
+}
+
+MtWindow *createMtWindow(MtWindow **out, zor::core::ISDEquip *equip)
+{
+    return zor::core::newRolePart(equip, out);
+}
+
+void destroyMtWindow(MtWindow *window)
+{
+    zor::core::deleteRolePart(window);
+}
+
+zor::core::SDWindow *asSDWindow(MtWindow *window)
+{
+    return window;
 }

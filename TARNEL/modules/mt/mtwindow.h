@@ -60,3 +60,9 @@ private:
     TraceInfo *lastCommon = nullptr;
     zor::device::MtConfig *config = nullptr;
 };
+
+// The role window factory of the bus monitor's equipment.
+MtWindow *createMtWindow(MtWindow **out, zor::core::ISDEquip *equip);
+// Null is allowed.
+void destroyMtWindow(MtWindow *window);
+zor::core::SDWindow *asSDWindow(MtWindow *window);

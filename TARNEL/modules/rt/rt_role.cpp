@@ -7,7 +7,8 @@
 
 void installRtRole()
 {
-    zor::core::installRole<zor::device::RtConfig, RtControl, RtWindow>();
+    zor::core::installRole<zor::device::RtConfig, RtControl, RtWindow, createRtControl, destroyRtControl,
+                           createRtWindow, destroyRtWindow>();
 
     zor::gui::TerminalHooks &hooks = zor::gui::terminalHooks();
     hooks.syncRunningFlags = syncRtRunningFlags;

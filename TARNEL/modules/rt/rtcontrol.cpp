@@ -2,6 +2,7 @@
 
 #include "devicesession.h"
 #include "ringdelivery.h"
+#include "rolefactories.h"
 #include "rt_busy.h"
 
 #include <libzor/karzor.h>
@@ -71,6 +72,21 @@ void RtControl::stop()
         return;
     }
     HControl::stop();
+}
+
+RtControl *createRtControl(RtControl **out, zor::core::ISDEquip *equipment)
+{
+    return zor::core::newRolePart(equipment, out);
+}
+
+void destroyRtControl(RtControl *control)
+{
+    zor::core::deleteRolePart(control);
+}
+
+zor::core::IHControl *asHControl(RtControl *control)
+{
+    return control;
 }
 
 void syncRtRunningFlags()

@@ -104,6 +104,13 @@ private:
     std::chrono::milliseconds ringTimeout_;
 };
 
+// The control factory of the remote terminal equipment: a new control for the
+// equipment, also stored through out.  Exceptions of the constructor go on.
+RtControl *createRtControl(RtControl **out, zor::core::ISDEquip *equipment);
+// Deletes the control; null allowed.
+void destroyRtControl(RtControl *control);
+zor::core::IHControl *asHControl(RtControl *control);
+
 // The main window's device check: marks stopped every running terminal whose
 // rtena bit the module has cleared.  Never sets a running flag, never writes
 // the register; a failed read changes nothing.

@@ -9,6 +9,7 @@
 #include "dlgdumprange.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "rt_config.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
@@ -353,4 +354,19 @@ void RtWindow::showDumpRangeDlg()
         rtControl->dump(start, end, dlg->isOverall());
     }
     delete dlg;
+}
+
+RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)
+{
+    return zor::core::newRolePart(equip, out);
+}
+
+void destroyRtWindow(RtWindow *window)
+{
+    zor::core::deleteRolePart(window);
+}
+
+zor::core::SDWindow *asSDWindow(RtWindow *window)
+{
+    return window;
 }

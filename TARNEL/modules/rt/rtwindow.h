@@ -290,3 +290,8 @@ private:
     bool swEditing = false;
     bool sizedWhenShown_ = false;
 };
+
+// The terminal equipment's window factory and deleter.
+RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out);
+void destroyRtWindow(RtWindow *window);
+zor::core::SDWindow *asSDWindow(RtWindow *window);
