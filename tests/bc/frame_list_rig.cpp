@@ -12,7 +12,7 @@ using BcEquip = zor::core::ISDEquipImpl<zor::device::BcConfig, BcControl, BcWind
 zor::core::RoleFactories controlOnly()
 {
     zor::core::RoleFactories f;
-    f.create_control = [](zor::core::ISDEquip *e) -> zor::core::IHControl * { return new BcControl(e); };
+    f.create_control = [](zor::core::ISDEquip *e) -> zor::core::IHControl * { return createBcControl(e); };
     f.destroy_control = [](zor::core::IHControl *c) { delete c; };
     f.create_window = [](zor::core::ISDEquip *) -> zor::core::SDWindow * { return nullptr; };
     f.destroy_window = [](zor::core::SDWindow *) {};
