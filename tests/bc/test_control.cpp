@@ -1,6 +1,7 @@
-// The bus controller's control object as the equipment sees it: its factory,
-// its two interfaces, its flags and signals.
+// The bus controller's control object as the equipment sees it: the role's
+// factory, its two interfaces, its flags and signals.
 #include "bc_rig.h"
+#include "bc_role.h"
 #include "bccontrol.h"
 #include "bcwords.h"
 #include "devicesession.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 using namespace bctest;
+
+using BcEquip = zor::core::ISDEquipImpl<zor::device::BcConfig, BcControl, BcWindow>;
 
 class TestControl : public QObject
 {
@@ -30,9 +33,12 @@ private slots:
     void factoryMakesTheControlOfTheEquipment()
     {
         zor::core::ISDEquip *equip = currentConfig()->bc.equip();
-        BcControl *control = createBcControl(equip);
+        installBcRole();
+        const zor::core::RoleFactories f = BcEquip::factories();
+        BcEquip::factories() = zor::core::RoleFactories();
+        zor::core::IHControl *asControl = f.create_control(equip);
+        auto *control = dynamic_cast<BcControl *>(asControl);
         QVERIFY(control != nullptr);
-        zor::core::IHControl *asControl = asHControl(control);
         QCOMPARE(static_cast<QObject *>(asControl), static_cast<QObject *>(control));
         QVERIFY(!asControl->is_loaded());
         QVERIFY(!asControl->is_running());
@@ -43,7 +49,17 @@ private slots:
         QVERIFY(bc != nullptr);
         QVERIFY(!bc->waiting_for_start());
         QVERIFY(asControl->qt_metacast("zor::core::IBCControl") != nullptr);
-        destroyBcControl(control);
+        f.destroy_control(asControl);
+        f.destroy_control(nullptr);
+
+        // The named factory the role installs.
+        BcControl *named = createBcControl(equip);
+        QVERIFY(named != nullptr);
+        zor::core::IHControl *namedAsControl = asHControl(named);
+        QCOMPARE(static_cast<QObject *>(namedAsControl), static_cast<QObject *>(named));
+        QVERIFY(!namedAsControl->is_loaded());
+        QVERIFY(!namedAsControl->is_running());
+        destroyBcControl(named);
         destroyBcControl(nullptr);
     }
 

@@ -46,6 +46,7 @@ protected:
         zor::core::RoleFactories f;
         f.create_control = [](ISDEquip *e) -> IHControl * { return new HControl(e); };
         f.create_window = [](ISDEquip *) -> SDWindow * { return nullptr; };
+        f.destroy_window = [](SDWindow *) {};
         TestEquip::factories() = f;
         config.equipImpl()->create();
         control = config.equipImpl()->ctl();

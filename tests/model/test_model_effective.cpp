@@ -1,8 +1,7 @@
-// Values that follow the session's common configuration while their
-// use-common flags are set.
+// Values that follow the common configuration they were built with (their
+// owning Config's) while their use-common flags are set.
 
 #include "config.h"
-#include "devicesession.h"
 #include "model_test_util.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +15,10 @@ namespace {
 class ModelEffective : public ::testing::Test
 {
 protected:
-    void SetUp() override { common().reset(); }
-    void TearDown() override { common().reset(); }
-    static CommonConfig &common() { return DeviceSession::instance().config()->common; }
+    CommonConfig &common() { return common_; }
+
+private:
+    CommonConfig common_;
 };
 
 } // namespace
@@ -29,7 +29,7 @@ TEST_F(ModelEffective, MonitorFollowsTheCommonValuesOnlyWhileTheFlagsAreSet)
     common().min_pqnr = 40;
     common().resp_tout = 25;
 
-    MtConfig mt;
+    MtConfig mt(common());
     EXPECT_EQ(mt.effective_min_pause_cw(), 33u);
     EXPECT_EQ(mt.min_pause_cw, 33u);
     EXPECT_EQ(mt.effective_min_pause_sw(), 40u);
@@ -52,7 +52,7 @@ TEST_F(ModelEffective, MonitorFollowsTheCommonValuesOnlyWhileTheFlagsAreSet)
 
 TEST_F(ModelEffective, MonitorTimeoutAboveSixteenBitsLoadsCut)
 {
-    MtConfig mt;
+    MtConfig mt(common());
     load_from_string(&mt, "<MtConfig><response_timeout>65546</response_timeout></MtConfig>");
     EXPECT_EQ(mt.response_timeout, 10);
 }
@@ -61,7 +61,7 @@ TEST_F(ModelEffective, BusControllerFollowsTheCommonValuesOnlyWhileTheFlagsAreSe
 {
     common().min_pqnc = 6;
     common().resp_tout = 1;
-    BcConfig bc;
+    BcConfig bc(common());
     EXPECT_EQ(bc.effective_min_pause(), 6u);
     EXPECT_EQ(bc.min_pause, 6u);
     EXPECT_EQ(bc.min_pause_gap(), 0u);
@@ -89,7 +89,7 @@ TEST_F(ModelEffective, BusControllerLoadTakesTheCommonValuesWhateverTheFileSays)
 {
     common().min_pqnc = 44;
     common().resp_tout = 22;
-    BcConfig bc;
+    BcConfig bc(common());
     load_from_string(&bc, "<BcConfig><min_pause>99</min_pause><response_timeout>77</response_timeout></BcConfig>");
     EXPECT_EQ(bc.min_pause, 44u);
     EXPECT_EQ(bc.response_timeout, 22);
@@ -103,16 +103,39 @@ TEST_F(ModelEffective, BusControllerLoadTakesTheCommonValuesWhateverTheFileSays)
 
 TEST_F(ModelEffective, RootLoadsTheCommonValuesBeforeTheBusController)
 {
-    // The session's own configuration: its bus controller follows the
-    // common values just read from the same file.
-    Config &config = *DeviceSession::instance().config();
+    // The bus controller follows the common values just read from the same
+    // file.
+    Config config;
     load_from_string(&config, "<ZOR_CONFIG><common><CommonConfig><min_pqnc>28</min_pqnc><resp_tout>19</resp_tout>"
                               "</CommonConfig></common><bc><BcConfig><min_pause>5</min_pause></BcConfig></bc>"
                               "</ZOR_CONFIG>");
     EXPECT_EQ(config.common.min_pqnc, 28);
     EXPECT_EQ(config.bc.min_pause, 28u);
     EXPECT_EQ(config.bc.response_timeout, 19);
-    config.reset();
+}
+
+TEST_F(ModelEffective, EachConfigurationFollowsItsOwnCommonValues)
+{
+    Config first;
+    Config second;
+    first.common.min_pqnc = 21;
+    first.common.min_pqnr = 22;
+    first.common.resp_tout = 23;
+    second.common.min_pqnc = 31;
+    second.common.min_pqnr = 32;
+    second.common.resp_tout = 33;
+    common().min_pqnc = 41;
+
+    EXPECT_EQ(first.bc.effective_min_pause(), 21u);
+    EXPECT_EQ(first.bc.effective_response_timeout(), 23);
+    EXPECT_EQ(first.mt.effective_min_pause_cw(), 21u);
+    EXPECT_EQ(first.mt.effective_min_pause_sw(), 22u);
+    EXPECT_EQ(first.mt.effective_response_timeout(), 23);
+    EXPECT_EQ(second.bc.effective_min_pause(), 31u);
+    EXPECT_EQ(second.bc.effective_response_timeout(), 33);
+    EXPECT_EQ(second.mt.effective_min_pause_cw(), 31u);
+    EXPECT_EQ(second.mt.effective_min_pause_sw(), 32u);
+    EXPECT_EQ(second.mt.effective_response_timeout(), 33);
 }
 
 TEST_F(ModelEffective, TerminalKeepsItsOwnValuesWhenTheFlagsAreSet)
@@ -133,7 +156,7 @@ TEST_F(ModelEffective, TerminalKeepsItsOwnValuesWhenTheFlagsAreSet)
 TEST_F(ModelEffective, EffectiveValueReachesTheFileAtTheNextSave)
 {
     common().min_pqnr = 40;
-    MtConfig mt;
+    MtConfig mt(common());
     EXPECT_EQ(mt.min_pause_sw, 16u);
     EXPECT_NE(save_to_string(&mt).find("<min_pause_sw>16</min_pause_sw>"), std::string::npos);
     (void)mt.effective_min_pause_sw();

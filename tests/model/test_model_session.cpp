@@ -56,8 +56,8 @@ protected:
 
 TEST_F(ModelSession, SetModifiedEmitsEveryTimeInOrder)
 {
-    BcConfig bc;
     CommonConfig common;
+    BcConfig bc(common);
     SignalLog log;
     log.watch(&bc, "bc");
     log.watch(&common, "common");
@@ -166,7 +166,8 @@ TEST_F(ModelSession, NamesOfAClosedSession)
 TEST_F(ModelSession, EquipmentBindsConfigurationAndControlThroughTheRoleFactories)
 {
     using Equip = zor::core::ISDEquipImpl<MtConfig, MtControl, MtWindow>;
-    MtConfig mt;
+    CommonConfig common;
+    MtConfig mt(common);
     Equip *equip = mt.equipImpl();
     EXPECT_EQ(equip->cfg(), &mt);
     EXPECT_EQ(equip->config(), static_cast<zor::core::ISDConfig *>(&mt));

@@ -146,7 +146,8 @@ TEST(ModelSkipRules, BcMessageCopyIsDeepAndFirstWordFollowsTheLists)
 
 TEST(ModelSkipRules, NewBcConfigLeavesOutTheValuesThatFollowTheCommonConfiguration)
 {
-    BcConfig bc;
+    CommonConfig common;
+    BcConfig bc(common);
     EXPECT_EQ(save_to_string(&bc),
               "<BcConfig>\n<common_start>TRUE</common_start>\n<deferred_start>FALSE</deferred_start>\n"
               "<repeat>1</repeat>\n<period>0</period>\n<min_pause_common>TRUE</min_pause_common>\n"
@@ -156,7 +157,8 @@ TEST(ModelSkipRules, NewBcConfigLeavesOutTheValuesThatFollowTheCommonConfigurati
 
 TEST(ModelSkipRules, BcConfigWritesOwnValuesWhenTheyDoNotFollowTheCommonOnes)
 {
-    BcConfig bc;
+    CommonConfig common;
+    BcConfig bc(common);
     bc.min_pause_common = false;
     bc.min_pause = 20;
     bc.response_timeout_common = false;
@@ -174,14 +176,15 @@ TEST(ModelSkipRules, BcConfigWritesOwnValuesWhenTheyDoNotFollowTheCommonOnes)
 
 TEST(ModelSkipRules, PeriodHighIsWrittenOnlyWhenNotZero)
 {
-    BcConfig bc;
+    CommonConfig common;
+    BcConfig bc(common);
     bc.set_period(1ull << 32);
     EXPECT_EQ(bc.period, 0u);
     EXPECT_EQ(bc.period_high, 1u);
     std::string bytes = save_to_string(&bc);
     EXPECT_NE(bytes.find("<period>0</period>\n<period_high>1</period_high>\n"), std::string::npos) << bytes;
 
-    BcConfig back;
+    BcConfig back(common);
     load_from_string(&back, bytes);
     EXPECT_EQ(back.full_period(), 1ull << 32);
 
@@ -254,7 +257,8 @@ TEST(ModelSkipRules, SkipFlagsAreClearedAlsoWhenTheSaveFails)
     wgword w;
     w.reset();
     BcMessage m;
-    BcConfig bc;
+    CommonConfig common;
+    BcConfig bc(common);
     legal_table t;
     qvo::io::ISerializable *objects[] = {&w, &m, &bc, &t};
     for (qvo::io::ISerializable *o : objects) {

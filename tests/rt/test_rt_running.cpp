@@ -204,15 +204,27 @@ void TestRtRunning::deviceCheckFollowsTheModule()
 
 void TestRtRunning::constructionNeedsARemoteTerminal()
 {
-    RtControl *control = nullptr;
-    QVERIFY_EXCEPTION_THROWN(createRtControl(&control, currentConfig()->bc.equip()), std::bad_cast);
-    QVERIFY(control == nullptr);
+    // The role's factories, as the session installed them (openSession).
+    const zor::core::RoleFactories &f = RtEquip::factories();
+    QVERIFY_EXCEPTION_THROWN(f.create_control(currentConfig()->bc.equip()), std::bad_cast);
     RtConfig *rt = addTerminal(3);
-    RtControl *made = createRtControl(&control, rt->equip());
-    QCOMPARE(control, made);
-    QCOMPARE(made->config(), rt);
-    QCOMPARE(asHControl(made), static_cast<zor::core::IHControl *>(made));
-    destroyRtControl(made);
+    zor::core::IHControl *made = f.create_control(rt->equip());
+    auto *control = dynamic_cast<RtControl *>(made);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->config(), rt);
+    f.destroy_control(made);
+    f.destroy_control(nullptr);
+
+    // The named factory the role installs: a refused equipment leaves the out
+    // pointer alone; a made control also goes through it.
+    RtControl *out = nullptr;
+    QVERIFY_EXCEPTION_THROWN(createRtControl(&out, currentConfig()->bc.equip()), std::bad_cast);
+    QVERIFY(out == nullptr);
+    RtControl *named = createRtControl(&out, rt->equip());
+    QCOMPARE(out, named);
+    QCOMPARE(named->config(), rt);
+    QCOMPARE(asHControl(named), static_cast<zor::core::IHControl *>(named));
+    destroyRtControl(named);
     destroyRtControl(nullptr);
 }
 

@@ -9,14 +9,19 @@
 
 namespace zor::device {
 
+class CommonConfig;
+
 // The bus controller's run settings and its frame.  min_pause and
-// response_timeout follow the common configuration while their use-common
-// flags are set (see the effective getters).
+// response_timeout follow the common configuration it is built with (its
+// owning Config's) while their use-common flags are set (see the effective
+// getters).
 class BcConfig : public qvo::io::ISerializableImpl<BcConfig>,
                  public zor::core::ISDConfigImpl2<BcConfig, BcControl, BcWindow>
 {
 public:
-    BcConfig();
+    // common is the configuration whose values the use-common flags follow;
+    // it outlives this one (the owning Config holds both).
+    explicit BcConfig(const CommonConfig &common);
     BcConfig(const BcConfig &) = delete;
     BcConfig &operator=(const BcConfig &) = delete;
     ~BcConfig() override;
@@ -53,6 +58,9 @@ public:
     std::uint16_t response_timeout = 14; // us
     bool response_timeout_common = true;
     std::vector<BcMessage *> messages; // owned, never null
+
+private:
+    const CommonConfig &common_;
 };
 
 class BcConfig_metaobject : public qvo::io::IMetaobjectImpl<BcConfig>

@@ -12,7 +12,7 @@ Config_metaobject::Config_metaobject() : IMetaobjectImpl("ZOR_CONFIG")
     add_fields({&rsname, &datetime, &common, &bc, &rt, &mt});
 }
 
-Config::Config()
+Config::Config() : bc(common), mt(common)
 {
     reset();
 }

@@ -30,7 +30,7 @@ public:
 
     std::string rsname;   // carried through the file only
     std::string datetime; // carried through the file only
-    CommonConfig common;
+    CommonConfig common;  // before bc and mt, which follow it
     BcConfig bc;
     std::vector<RtConfig *> rt; // owned, never null
     MtConfig mt;

@@ -1,7 +1,6 @@
 #include "mt_config.h"
 
 #include "common_config.h"
-#include "common_values.h"
 
 namespace zor::device {
 
@@ -13,7 +12,7 @@ MtConfig_metaobject::MtConfig_metaobject() : IMetaobjectImpl("MtConfig")
                 &response_timeout, &response_timeout_common});
 }
 
-MtConfig::MtConfig() : ISDConfigImpl2(this)
+MtConfig::MtConfig(const CommonConfig &common) : ISDConfigImpl2(this), common_(common)
 {
     reset();
 }
@@ -32,21 +31,21 @@ void MtConfig::reset()
 std::uint32_t MtConfig::effective_min_pause_cw()
 {
     if (min_pause_cw_common)
-        min_pause_cw = session_common().min_pqnc;
+        min_pause_cw = common_.min_pqnc;
     return min_pause_cw;
 }
 
 std::uint32_t MtConfig::effective_min_pause_sw()
 {
     if (min_pause_sw_common)
-        min_pause_sw = session_common().min_pqnr;
+        min_pause_sw = common_.min_pqnr;
     return min_pause_sw;
 }
 
 std::uint16_t MtConfig::effective_response_timeout()
 {
     if (response_timeout_common)
-        response_timeout = session_common().resp_tout;
+        response_timeout = common_.resp_tout;
     return response_timeout;
 }
 

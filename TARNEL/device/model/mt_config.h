@@ -8,14 +8,19 @@
 
 namespace zor::device {
 
+class CommonConfig;
+
 // The bus monitor's timing: minimum pauses before command and status words
-// and the response timeout, each following the common configuration while
-// its use-common flag is set.  Every field is always written.
+// and the response timeout, each following the common configuration it is
+// built with (its owning Config's) while its use-common flag is set.  Every
+// field is always written.
 class MtConfig : public qvo::io::ISerializableImpl<MtConfig>,
                  public zor::core::ISDConfigImpl2<MtConfig, MtControl, MtWindow>
 {
 public:
-    MtConfig();
+    // common is the configuration whose values the use-common flags follow;
+    // it outlives this one (the owning Config holds both).
+    explicit MtConfig(const CommonConfig &common);
     MtConfig(const MtConfig &) = delete;
     MtConfig &operator=(const MtConfig &) = delete;
     ~MtConfig() override = default;
@@ -35,6 +40,9 @@ public:
     bool min_pause_sw_common = true;     // follow the common min_pqnr
     std::uint16_t response_timeout = 14; // us
     bool response_timeout_common = true; // follow the common resp_tout
+
+private:
+    const CommonConfig &common_;
 };
 
 class MtConfig_metaobject : public qvo::io::IMetaobjectImpl<MtConfig>

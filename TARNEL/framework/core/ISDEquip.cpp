@@ -2,7 +2,6 @@
 
 #include "IHControl.h"
 #include "ISDConfig.h"
-#include "SDWindow.h"
 
 namespace zor::core {
 
@@ -15,6 +14,10 @@ void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDW
 {
     if (!factories.create_control || !factories.create_window)
         throw std::logic_error("ISDEquip::create: the role has not installed its factories");
+    // The window type is only declared here, so a window cannot be deleted
+    // without the role's destroyer.
+    if (!factories.destroy_window)
+        throw std::logic_error("ISDEquip::create: the role has not installed its window destroyer");
     ctl = factories.create_control(this);
     win = factories.create_window(this);
     connect_config_to_control(this);
@@ -22,12 +25,8 @@ void ISDEquip::create_parts(const RoleFactories &factories, IHControl *&ctl, SDW
 
 void ISDEquip::destroy_parts(const RoleFactories &factories, IHControl *&ctl, SDWindow *&win)
 {
-    if (win) {
-        if (factories.destroy_window)
-            factories.destroy_window(win);
-        else
-            delete win;
-    }
+    if (win && factories.destroy_window)
+        factories.destroy_window(win);
     win = nullptr;
     if (ctl) {
         if (factories.destroy_control)

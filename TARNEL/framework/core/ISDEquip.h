@@ -18,9 +18,10 @@ class ISDEquip;
 
 // How one role makes and disposes of its control object and window.  The
 // destroyers delete through the objects' virtual destructors and accept null;
-// a destroyer left out is a plain delete.  A role installs its factories with
-//   ISDEquipImpl<Cfg, Ctl, Win>::factories() = RoleFactories{...};
-// before the device session builds the user interface.
+// a control destroyer left out is a plain delete, the window destroyer is
+// required (this library knows the window type by name only).  A role
+// installs its named factories with installRole (rolefactories.h,
+// zor_windows) before the device session builds the user interface.
 struct RoleFactories
 {
     IHControl *(*create_control)(ISDEquip *equip) = nullptr;
@@ -39,6 +40,8 @@ public:
     virtual ISDConfig *config() const = 0;
     // Builds the control object, then the window, then connects the
     // configuration's was_modified() to the control's set_config_modified().
+    // Throws std::logic_error when a creator or the window destroyer is
+    // missing.
     virtual void create() = 0;
     // Deletes the window, then the control object.
     virtual void destroy() = 0;

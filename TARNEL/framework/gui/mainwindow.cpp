@@ -15,9 +15,8 @@
 #include "kd4window.h"
 #include "mainwindowform.h"
 #include "newrtdlg.h"
-#include "rtcontrol.h"
-#include "rtwindow.h"
 #include "syshelpers.h"
+#include "terminalhooks.h"
 #include "tracewindowfactory.h"
 #include "txcfg.h"
 
@@ -166,7 +165,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 {
     initFrameIcons();
     ui->setupUi(this);
-    baseTitle = windowTitle();
+    baseTitle_ = windowTitle();
 
     mainWindow = this;
     sharedMdiArea = ui->mdiArea;
@@ -331,7 +330,8 @@ void MainWindow::checkDeviceState()
 {
     if (!pollTimer->isActive())
         return;
-    syncRtRunningFlags();
+    if (terminalHooks().syncRunningFlags != nullptr)
+        terminalHooks().syncRunningFlags();
     checkBusActive();
 }
 
@@ -408,8 +408,8 @@ void MainWindow::restoreTitle()
         if (sub->widget() != nullptr && sub->isVisible() && sub->isMaximized())
             return;
     }
-    if (windowTitle() != baseTitle)
-        setWindowTitle(baseTitle);
+    if (windowTitle() != baseTitle_)
+        setWindowTitle(baseTitle_);
 }
 
 void MainWindow::focusChanged(QWidget *old, QWidget *)
@@ -537,8 +537,8 @@ void MainWindow::addDevice(bool)
 
     ISDEquip *e = config->equip();
     e->create();
-    if (auto *rtWindow = dynamic_cast<RtWindow *>(e->window()))
-        rtWindow->raisePauseToCommonMinimum();
+    if (terminalHooks().terminalAdded != nullptr)
+        terminalHooks().terminalAdded(e);
     if (SDWindow *window = e->window()) {
         window->fitSubWindow();
         showSubWindow(window);

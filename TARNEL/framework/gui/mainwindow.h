@@ -29,8 +29,8 @@ class DeviceTreeModel;
 // shut-down, and checks the module every 200 ms.
 //
 // Built once, after the device session is open and its configuration file
-// loaded; the roles', settings windows' and trace window's factories are
-// installed before.
+// loaded; the roles', settings windows' and trace window's factories and the
+// terminal's hooks are installed before.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -110,7 +110,7 @@ private:
     QPixmap *busIdlePixmap = nullptr;
     DeviceActionBlock actionBlock;
     DeviceActions *deviceActions = nullptr;
-    QString baseTitle;
+    QString baseTitle_;
 };
 
 // Set while the main window lives.

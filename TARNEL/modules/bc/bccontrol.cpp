@@ -6,6 +6,7 @@
 #include "bcframetable.h"
 #include "devicesession.h"
 #include "ringdelivery.h"
+#include "rolefactories.h"
 #include "syshelpers.h"
 
 #include <libzor/zor.h>
@@ -339,12 +340,12 @@ void BcControl::restoreFrameHeaders()
 
 BcControl *createBcControl(zor::core::ISDEquip *equip)
 {
-    return new BcControl(equip);
+    return zor::core::newRolePart<BcControl>(equip);
 }
 
 void destroyBcControl(BcControl *control)
 {
-    delete control;
+    zor::core::deleteRolePart(control);
 }
 
 zor::core::IHControl *asHControl(BcControl *control)

@@ -9,6 +9,7 @@
 #include "framemodel.h"
 #include "longwork.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "stdslots.h"
 
 #include <QItemSelectionModel>
@@ -658,10 +659,10 @@ void BcWindow::pumpEvents()
 
 void createBcWindow(zor::core::SDWindow *&out, zor::core::ISDEquip *equip)
 {
-    out = new BcWindow(equip);
+    out = zor::core::newRolePart<BcWindow>(equip);
 }
 
 void destroyBcWindow(zor::core::SDWindow *window)
 {
-    delete window;
+    zor::core::deleteRolePart(window);
 }

@@ -10,6 +10,7 @@
 #include "mt_config.h"
 #include "mtcontrolupdatethread.h"
 #include "mttexts.h"
+#include "rolefactories.h"
 #include "syshelpers.h"
 #include "time48.h"
 #include "tracefile.h"
@@ -413,15 +414,12 @@ void MtControl::show_error(QString message)
 
 MtControl *createMtControl(MtControl **out, zor::core::ISDEquip *equip)
 {
-    auto *control = new MtControl(equip);
-    if (out)
-        *out = control;
-    return control;
+    return zor::core::newRolePart(equip, out);
 }
 
 void destroyMtControl(MtControl *control)
 {
-    delete control;
+    zor::core::deleteRolePart(control);
 }
 
 zor::core::IHControl *asHControl(MtControl *control)

@@ -5,6 +5,7 @@
 #include "devicesession.h"
 #include "mtcontrol.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "stdslots.h"
 #include "tracerecords.h"
 #include "tracewin.h"
@@ -61,21 +62,21 @@ MtWindow::MtWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     // "Закрыть окно" hides the sub-window, as its close box does.
     if (QMdiSubWindow *sub = subWindow())
-        connect(bottomUi->btnHide, SIGNAL(clicked(bool)), sub, SLOT(hide()));
+        connect(bottomUi->btnHide, &QAbstractButton::clicked, sub, &QWidget::hide);
 
     topUi->comstart_cb->setChecked(config->common_start);
-    connect(topUi->comstart_cb, SIGNAL(clicked(bool)), this, SLOT(common_start_changed(bool)));
+    connect(topUi->comstart_cb, &QAbstractButton::clicked, this, &MtWindow::common_start_changed);
 
     auto *control = static_cast<MtControl *>(equip->control());
     tracewin->setTraceFile(control->traceFile());
 
     lastCommon = new TraceInfo;
     takeCommon(*lastCommon, common());
-    connect(&common(), SIGNAL(was_modified()), this, SLOT(common_config_modified()));
+    connect(&common(), &zor::core::IConfig::was_modified, this, &MtWindow::common_config_modified);
 
     setupParameterEditors();
 
-    connect(control, SIGNAL(running_changed(bool)), this, SLOT(running_changed(bool)));
+    connect(control, &zor::core::IHControl::running_changed, this, &MtWindow::running_changed);
 }
 
 MtWindow::~MtWindow()
@@ -98,12 +99,12 @@ void MtWindow::setupParameterEditors()
     ui->minPauseCw->setEnabled(!config->min_pause_cw_common);
     ui->minPauseSw->setEnabled(!config->min_pause_sw_common);
     ui->timeout->setEnabled(!config->response_timeout_common);
-    connect(ui->minPauseCw_cb, SIGNAL(clicked(bool)), this, SLOT(minPauseCw_cbClicked(bool)));
-    connect(ui->minPauseSw_cb, SIGNAL(clicked(bool)), this, SLOT(minPauseSw_cbClicked(bool)));
-    connect(ui->timeout_cb, SIGNAL(clicked(bool)), this, SLOT(timeout_cbClicked(bool)));
-    connect(ui->minPauseCw, SIGNAL(valueChanged(double)), this, SLOT(minPauseCwValueChanged(double)));
-    connect(ui->minPauseSw, SIGNAL(valueChanged(double)), this, SLOT(minPauseSwValueChanged(double)));
-    connect(ui->timeout, SIGNAL(valueChanged(int)), this, SLOT(timeoutValueChanged(int)));
+    connect(ui->minPauseCw_cb, &QAbstractButton::clicked, this, &MtWindow::minPauseCw_cbClicked);
+    connect(ui->minPauseSw_cb, &QAbstractButton::clicked, this, &MtWindow::minPauseSw_cbClicked);
+    connect(ui->timeout_cb, &QAbstractButton::clicked, this, &MtWindow::timeout_cbClicked);
+    connect(ui->minPauseCw, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MtWindow::minPauseCwValueChanged);
+    connect(ui->minPauseSw, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MtWindow::minPauseSwValueChanged);
+    connect(ui->timeout, qOverload<int>(&QSpinBox::valueChanged), this, &MtWindow::timeoutValueChanged);
 }
 
 void MtWindow::refreshParameterEditors()
@@ -205,15 +206,12 @@ void MtWindow::exportTrace()
 
 MtWindow *createMtWindow(MtWindow **out, zor::core::ISDEquip *equip)
 {
-    auto *window = new MtWindow(equip);
-    if (out)
-        *out = window;
-    return window;
+    return zor::core::newRolePart(equip, out);
 }
 
 void destroyMtWindow(MtWindow *window)
 {
-    delete window;
+    zor::core::deleteRolePart(window);
 }
 
 zor::core::SDWindow *asSDWindow(MtWindow *window)

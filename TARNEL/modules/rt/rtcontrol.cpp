@@ -2,6 +2,7 @@
 
 #include "devicesession.h"
 #include "ringdelivery.h"
+#include "rolefactories.h"
 #include "rt_error.h"
 
 #include <libzor/karzor.h>
@@ -75,14 +76,12 @@ void RtControl::stop()
 
 RtControl *createRtControl(RtControl **out, zor::core::ISDEquip *equipment)
 {
-    auto *control = new RtControl(equipment);
-    *out = control;
-    return control;
+    return zor::core::newRolePart(equipment, out);
 }
 
 void destroyRtControl(RtControl *control)
 {
-    delete control;
+    zor::core::deleteRolePart(control);
 }
 
 zor::core::IHControl *asHControl(RtControl *control)

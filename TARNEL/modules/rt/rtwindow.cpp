@@ -9,6 +9,7 @@
 #include "dlgdumprange.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
+#include "rolefactories.h"
 #include "rt_config.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
@@ -357,15 +358,12 @@ void RtWindow::showDumpRangeDlg()
 
 RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)
 {
-    auto *window = new RtWindow(equip);
-    if (out != nullptr)
-        *out = window;
-    return window;
+    return zor::core::newRolePart(equip, out);
 }
 
 void destroyRtWindow(RtWindow *window)
 {
-    delete window;
+    zor::core::deleteRolePart(window);
 }
 
 zor::core::SDWindow *asSDWindow(RtWindow *window)

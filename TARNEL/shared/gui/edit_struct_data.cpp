@@ -302,7 +302,7 @@ QObject *EditStructData::createComboBox2(const WordPart &part, QVBoxLayout *layo
     row->addWidget(label);
     row->addWidget(combo);
     layout->addLayout(row);
-    connect(combo, SIGNAL(currentIndexChanged(int)), this, SLOT(onComboBoxChanged(int)));
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &EditStructData::onComboBoxChanged);
     return combo;
 }
 

@@ -87,7 +87,7 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
         row->addWidget(combo);
         row->addWidget(new QLabel(QStringLiteral(" [ cou_start_end ]"), box));
         boxLayout->addLayout(row);
-        connect(combo, SIGNAL(currentIndexChanged(int)), this, SLOT(onComboBoxChanged(int)));
+        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &WgPwEdit::onComboBoxChanged);
         startEnd.wdg = combo;
         startEnd.set = comboPartSetter;
     }

@@ -3,11 +3,11 @@
 #include "HControl.h"
 #include "SDWindow.h"
 #include "config.h"
+#include "rolefactories.h"
 
 namespace {
 
 using zor::core::HControl;
-using zor::core::IHControl;
 using zor::core::ISDEquip;
 using zor::core::RoleFactories;
 using zor::core::SDWindow;
@@ -22,22 +22,12 @@ public:
     void stop() override {}
 };
 
-RoleFactories standInFactories()
-{
-    RoleFactories f;
-    f.create_control = [](ISDEquip *equip) -> IHControl * { return new StandInControl(equip); };
-    f.destroy_control = [](IHControl *control) { delete control; };
-    f.create_window = [](ISDEquip *equip) { return new SDWindow(equip); };
-    f.destroy_window = [](SDWindow *window) { delete window; };
-    return f;
-}
-
 template<class Equip>
 void installIfNone()
 {
     RoleFactories &f = Equip::factories();
     if (f.create_control == nullptr && f.create_window == nullptr)
-        f = standInFactories();
+        f = zor::core::roleFactories<StandInControl, SDWindow>();
 }
 
 } // namespace
