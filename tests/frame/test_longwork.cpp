@@ -4,6 +4,8 @@
 // viewer labels).
 #include "longwork.h"
 
+#include "event_probe.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -13,25 +15,8 @@ using zor::gui::LongWork;
 
 namespace {
 
-const QEvent::Type kProbeEvent = QEvent::Type(QEvent::User + 23);
-
-// Counts the probe events it receives: one posted before a call and seen
-// after it means the call processed pending events.
-class Probe : public QObject
-{
-public:
-    int seen = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == kProbeEvent) {
-            ++seen;
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
+using Probe = zor::test::EventProbe;
+const QEvent::Type kProbeEvent = Probe::kType;
 
 Qt::CursorShape overrideShape()
 {

@@ -3,6 +3,8 @@
 #include "modal_answerer.h"
 #include "progresswindow.h"
 
+#include "event_probe.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,25 +16,8 @@ using zor::test::ModalAnswerer;
 
 namespace {
 
-const QEvent::Type kProbeEvent = QEvent::Type(QEvent::User + 17);
-
-// Counts the probe events it receives: one posted before a call and seen
-// after it means the call processed pending events.
-class Probe : public QObject
-{
-public:
-    int seen = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == kProbeEvent) {
-            ++seen;
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
+using Probe = zor::test::EventProbe;
+const QEvent::Type kProbeEvent = Probe::kType;
 
 struct Step
 {
