@@ -169,6 +169,14 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
 BcWindow::~BcWindow()
 {
+    // ~QWidget still hides the window and takes the form's widgets down, and
+    // that emits: the application's focus change, a focused editor's editing
+    // finished.  By then the forms below are freed and this is no longer a
+    // BcWindow, so none of those signals may reach its slots.
+    disconnect(qApp, nullptr, this, nullptr);
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        disconnect(child, nullptr, this, nullptr);
     // The hex editor keeps a pointer into this window's buffer.
     ui->hexEditor->setBuffer(nullptr, 0);
     delete stdSlots;
