@@ -79,15 +79,7 @@ public:
     {
         Run r;
         const QString journal = path(QStringLiteral("journal.txt"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        env.insert(QStringLiteral("ZOR_SIM_JOURNAL"), journal);
-        if (topology.isEmpty())
-            env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
-        else
-            env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology);
+        const QProcessEnvironment env = zor::test::childEnvironment(home, journal, topology);
         const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(STARTUP_CHILD), arguments, env);
         if (!child.finished)
             return r;

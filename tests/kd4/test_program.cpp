@@ -121,23 +121,15 @@ public:
     {
         Run r;
         const QString journal = dir_.filePath(QStringLiteral("journal.txt"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home_);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/.config"));
+        QProcessEnvironment env = zor::test::childEnvironment(home_, journal, topology_);
         // Font caches and the runtime folder are not the program's doing.
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("runtime")));
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        env.insert(QStringLiteral("ZOR_SIM_JOURNAL"), journal);
         env.insert(QStringLiteral("ZOR_KD4_ANSWER"), QString::fromLatin1(answer));
         if (shots_.isEmpty())
             env.remove(QStringLiteral("ZOR_KD4_SHOTS"));
         else
             env.insert(QStringLiteral("ZOR_KD4_SHOTS"), shots_);
-        if (topology_.isEmpty())
-            env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
-        else
-            env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology_);
         const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(PROGRAM_CHILD), arguments, env);
         if (!child.finished)
             return r;

@@ -4,6 +4,20 @@
 
 namespace zor::test {
 
+QProcessEnvironment childEnvironment(const QString &home, const QString &journal, const QString &topology)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("ZOR_SIM_JOURNAL"), journal);
+    if (topology.isEmpty())
+        env.remove(QStringLiteral("ZOR_SIM_TOPOLOGY"));
+    else
+        env.insert(QStringLiteral("ZOR_SIM_TOPOLOGY"), topology);
+    return env;
+}
+
 ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
     ChildRecords result;
