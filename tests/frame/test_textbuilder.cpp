@@ -455,3 +455,34 @@ TEST(AppendWrappedProperties, RandomWordsWithValidMargins)
 }
 
 } // namespace
+
+// A <pre> text as the paragraph that typesets the same without the fixed-font
+// lookup; anything else is left to the caller (a null string).
+TEST(PreAsParagraph, KeepsTheStyleAndRefusesOtherTexts)
+{
+    struct Case
+    {
+        const char *html;
+        const char *expected; // nullptr: a null string
+    };
+    const Case cases[] = {
+        {"<pre>abc</pre>", "<p style=\"white-space: pre\">abc</p>"},
+        {"<pre style=\"font-weight: bold;\">x</pre>", "<p style=\"white-space: pre; font-weight: bold;\">x</p>"},
+        {"<pre style=\"font-weight: bold;color: #ff0000\"><span style=\"color: #12abcd\">1</span>\n2</pre>",
+         "<p style=\"white-space: pre; font-weight: bold;color: #ff0000\"><span style=\"color: "
+         "#12abcd\">1</span>\n2</p>"},
+        {"<pre></pre>", "<p style=\"white-space: pre\"></p>"},
+        {"<pre</pre>", nullptr},
+        {"<prefix>a</pre>", nullptr},
+        {"<p>a</p>", nullptr},
+        {"<pre>a</pre> ", nullptr},
+        {"abc", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString out = zor::core::preAsParagraph(u(c.html));
+        if (c.expected == nullptr)
+            EXPECT_TRUE(out.isNull()) << c.html;
+        else
+            EXPECT_EQ(out.toStdString(), std::string(c.expected)) << c.html;
+    }
+}

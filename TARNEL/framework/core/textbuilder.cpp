@@ -196,4 +196,25 @@ QString TextBuilder::text() const
     return open + text_ + QLatin1String("</pre>");
 }
 
+QString preAsParagraph(const QString &html)
+{
+    const QLatin1String open("<pre"), close("</pre>"), style(" style=\"");
+    if (!html.startsWith(open) || !html.endsWith(close) || html.size() < open.size() + close.size() + 1)
+        return QString();
+    QString out;
+    out.reserve(html.size() + 24);
+    int body = open.size();
+    if (html.midRef(body, style.size()) == style) {
+        out += QLatin1String("<p style=\"white-space: pre; ");
+        body += style.size();
+    } else if (html.at(body) == QLatin1Char('>')) {
+        out += QLatin1String("<p style=\"white-space: pre\"");
+    } else {
+        return QString();
+    }
+    out += html.midRef(body, html.size() - close.size() - body);
+    out += QLatin1String("</p>");
+    return out;
+}
+
 } // namespace zor::core

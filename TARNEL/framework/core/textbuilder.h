@@ -98,4 +98,13 @@ private:
     int column_;
 };
 
+// An HTML text "<pre>...</pre>" or "<pre style=\"...\">...</pre>" (as
+// TextBuilder makes it) as a paragraph that keeps its white space, with the
+// same style; a null string for any other text.  The HTML reader looks the
+// system's fixed font up again for every <pre> (a font configuration search
+// each time, a good part of typesetting a short text); the paragraph gives
+// the same blocks and margins, and takes its family from the document's
+// default font, which the caller resolves once.
+QString preAsParagraph(const QString &html);
+
 } // namespace zor::core

@@ -1,6 +1,7 @@
 #include "frameitemdelegate.h"
 
 #include "framemodel.h"
+#include "textbuilder.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -14,33 +15,6 @@ constexpr int kSeparator = 3;
 bool isLastRow(const QModelIndex &index)
 {
     return index.model()->rowCount(index.parent()) == index.row() + 1;
-}
-
-// A row text "<pre>...</pre>" or "<pre style=\"...\">...</pre>" as a paragraph
-// that keeps its white space, with the same style; a null string for any
-// other text.  The HTML reader looks the system's fixed font up again for
-// every <pre> (a font configuration search each time, a good part of
-// typesetting a row); the paragraph gives the same blocks and margins, and
-// the fixed family comes with the document's font, looked up once.
-QString asParagraph(const QString &text)
-{
-    const QLatin1String open("<pre"), close("</pre>"), style(" style=\"");
-    if (!text.startsWith(open) || !text.endsWith(close) || text.size() < open.size() + close.size() + 1)
-        return QString();
-    QString out;
-    out.reserve(text.size() + 24);
-    int body = open.size();
-    if (text.midRef(body, style.size()) == style) {
-        out += QLatin1String("<p style=\"white-space: pre; ");
-        body += style.size();
-    } else if (text.at(body) == QLatin1Char('>')) {
-        out += QLatin1String("<p style=\"white-space: pre\"");
-    } else {
-        return QString();
-    }
-    out += text.midRef(body, text.size() - close.size() - body);
-    out += QLatin1String("</p>");
-    return out;
 }
 
 } // namespace
@@ -64,7 +38,7 @@ QTextDocument &FrameItemDelegate::setUp(const QString &text, const QFont &font, 
     // the text is then laid out once.
     doc.clear();
     doc.setTextWidth(width);
-    const QString paragraph = html ? asParagraph(text) : QString();
+    const QString paragraph = html ? zor::core::preAsParagraph(text) : QString();
     if (!paragraph.isNull()) {
         if (fixedFamily_.isNull() || !(font == rowFont_)) {
             if (fixedFamily_.isNull())

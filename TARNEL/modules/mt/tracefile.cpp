@@ -364,8 +364,13 @@ bool TraceFile::setBufferedLocked(bool on)
         quint64 indexAt = 0;
         if (dataEnd < 0 || !fileOffset(header_.message_count, INDEX_RECORD, 0, indexAt))
             return false;
-        dataBuffer_.bytes.reset(new (std::nothrow) char[DATA_BUFFER_SIZE]);
-        indexBuffer_.bytes.reset(new (std::nothrow) char[INDEX_BUFFER_SIZE]);
+        // The buffers stay from one burst to the next until the file is
+        // closed: a recording buffers every drain of the FIFO, and would
+        // otherwise take and give back 1.3 MB each time.
+        if (!dataBuffer_.bytes)
+            dataBuffer_.bytes.reset(new (std::nothrow) char[DATA_BUFFER_SIZE]);
+        if (!indexBuffer_.bytes)
+            indexBuffer_.bytes.reset(new (std::nothrow) char[INDEX_BUFFER_SIZE]);
         if (!dataBuffer_.bytes || !indexBuffer_.bytes) {
             dataBuffer_ = AppendBuffer();
             indexBuffer_ = AppendBuffer();
@@ -385,8 +390,6 @@ bool TraceFile::setBufferedLocked(bool on)
 
     bool ok = flushBuffersLocked();
     buffered_ = false;
-    dataBuffer_ = AppendBuffer();
-    indexBuffer_ = AppendBuffer();
     if (ok) {
         ok = writeHeaderLocked();
         ok = data_->flush() && ok;

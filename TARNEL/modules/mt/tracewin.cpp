@@ -99,7 +99,8 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     // text outgrows the boxes (height is lineCount x lineHeight) and the
     // layouts' widths.  Resolving the font's family asks the font
     // configuration: once, not for every message.
-    documentStyle_ = documentStyleSheet();
+    documentFont_ = messageFont();
+    documentFont_.setFamily(QFontInfo(messageFont()).family());
     for (int i = 0; i < 3; ++i) {
         QTextDocument sample;
         setupDocument(sample);
@@ -107,7 +108,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
         builder.setHtml(1);
         builder.setBaseFormat(messageBaseFormat());
         builder.append(TraceTextFormatter::sampleText(i));
-        sample.setHtml(builder.text());
+        setDocumentText(sample, builder);
         layoutWidths[i] = int(std::ceil(sample.idealWidth()));
     }
     lineHeight = QFontMetrics(messageFont()).height();
@@ -173,18 +174,20 @@ Tracewin::~Tracewin()
     delete filterDialog.data();
 }
 
-QString Tracewin::documentStyleSheet() const
-{
-    // <pre> brings a fixed font of its own; naming the family the message
-    // font resolves to keeps it.
-    return QStringLiteral("pre { font-family: \"%1\"; font-size: 8pt; }").arg(QFontInfo(messageFont()).family());
-}
-
 void Tracewin::setupDocument(QTextDocument &document) const
 {
     document.setDocumentMargin(0);
-    document.setDefaultFont(messageFont());
-    document.setDefaultStyleSheet(documentStyle_);
+    document.setDefaultFont(documentFont_);
+}
+
+void Tracewin::setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder)
+{
+    // The text is one <pre> element; as a paragraph that keeps its blanks it
+    // reads the same and takes the document's font, where <pre> would ask
+    // the font configuration for the platform's fixed font every time.
+    const QString html = builder.text();
+    const QString paragraph = zor::core::preAsParagraph(html);
+    document.setHtml(paragraph.isNull() ? html : paragraph);
 }
 
 void Tracewin::setTraceFile(TraceFile *file)
@@ -294,7 +297,7 @@ std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 positio
     builder.setBaseFormat(messageBaseFormat());
     formatter->buildMessageText(builder, n, message->decoded, message->words.get(), previousPtr);
     setupDocument(message->document);
-    message->document.setHtml(builder.text());
+    setDocumentText(message->document, builder);
     message->height = message->document.lineCount() * lineHeight;
     return message;
 }

@@ -3,6 +3,7 @@
 #include "mtfilter.h"
 #include "tracepage.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ class Tracewin;
 class Ui_Tracewin;
 class WordsModel;
 struct TraceDecoderSettings;
+namespace zor::core {
+class TextBuilder;
+}
 
 // The paint area of the trace viewer: hands its mouse presses, wheel turns
 // and paints to the viewer, which owns the page drawn on it.
@@ -124,8 +128,9 @@ private:
     // currentTop + the sum of (box height + 3) from the current entry to the run's end.
     int runBottom() const;
     int areaHeight() const;
-    QString documentStyleSheet() const;
     void setupDocument(QTextDocument &document) const;
+    // Typesets a message text built in HTML into `document`.
+    static void setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder);
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
@@ -144,8 +149,8 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
-    // documentStyleSheet(), worked out once.
-    QString documentStyle_;
+    // The message font in the family it resolves to, worked out once.
+    QFont documentFont_;
 
     // Navigation and words table
 public:

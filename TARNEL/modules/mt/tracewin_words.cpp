@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -58,10 +59,18 @@ void Tracewin::wordsViewCurrentChanged(const QModelIndex &current, const QModelI
     }
     QTableWidget *table = ui->tabRecogn;
     const tracewinrules::FlagRows rows = tracewinrules::flagRowsOf(word, flags);
-    for (int row = 0; row < tracewinrules::FLAG_ROWS; ++row) {
-        const FlagRowText &text = rows[size_t(row)];
-        table->item(row, 0)->setText(text.value);
-        if (text.colour != FlagRowText::Colour::Keep)
-            setRowColour(table, row, text.colour == FlagRowText::Colour::Red ? Qt::red : Qt::black);
+    // Heard one by one, every changed item would fit the table's columns to
+    // their contents again and repaint its cell: up to sixteen fits for one
+    // word.  The items change unheard, and the table hears of them once.
+    QAbstractItemModel *model = table->model();
+    {
+        const QSignalBlocker quiet(model);
+        for (int row = 0; row < tracewinrules::FLAG_ROWS; ++row) {
+            const FlagRowText &text = rows[size_t(row)];
+            table->item(row, 0)->setText(text.value);
+            if (text.colour != FlagRowText::Colour::Keep)
+                setRowColour(table, row, text.colour == FlagRowText::Colour::Red ? Qt::red : Qt::black);
+        }
     }
+    emit model->dataChanged(model->index(0, 0), model->index(tracewinrules::FLAG_ROWS - 1, 1));
 }
