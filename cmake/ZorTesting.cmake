@@ -23,27 +23,36 @@ function(zor_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
+  if(T_GTEST)
+    zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
+  else()
+    zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT} QT_TEST)
+  endif()
 endfunction()
 
 # LeakSanitizer's options for programs built with ASan: the suppressions of
-# the leaks inside Qt's offscreen platform plugin; ThreadSanitizer's: those of
-# what it cannot see in Qt's own locks (see the files).
+# the leaks inside Qt's offscreen platform plugin; ThreadSanitizer's, for the
+# Qt Test programs only: those of what it cannot see in Qt's own locks (see
+# the file).  Plain-code programs (GoogleTest, fuzz replays) run without
+# ThreadSanitizer suppressions, so nothing in them goes unseen.
 set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_suppressions=0")
 set(ZOR_TSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan_qt.supp")
 
-# zor_test_properties(<test> <label> <timeout>)
+# zor_test_properties(<test> <label> <timeout> [QT_TEST])
 #
 # The label, time-out, working folder and environment (offscreen platform,
 # pinned locale and time zone, a home of the test's own, in the sanitizer
-# builds the sanitizer's suppressions) of one CTest test.
+# builds the sanitizer's suppressions) of one CTest test.  QT_TEST marks a
+# program that runs Qt's event loop (a Qt Test program): only such a program
+# gets ThreadSanitizer's Qt suppressions.
 function(zor_test_properties test label timeout)
+  cmake_parse_arguments(P "QT_TEST" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
-  elseif(ZOR_SANITIZE STREQUAL "thread")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_TEST)
     list(APPEND env "TSAN_OPTIONS=${ZOR_TSAN_OPTIONS}")
   endif()
   if(NOT ZOR_SANITIZE STREQUAL "")
