@@ -192,7 +192,7 @@ void TestDeviceActions::failedLoadIsNeverFollowedByStart()
 // only, a running member left alone; group stop and stop-all walk forward.
 void TestDeviceActions::groupWalks()
 {
-    RtConfig *rt3 = addTerminal(3);
+    addTerminal(3);
     RtConfig *rt9 = addTerminal(9, false);
     RtConfig *rt7 = addTerminal(7);
     build();

@@ -295,8 +295,9 @@ TEST_F(SessionOpen, ErrorTextsOfDriverCarrierAndUnknownStatuses)
 {
     DeviceSession &s = DeviceSession::instance();
     for (bool open : {false, true}) {
-        if (open)
+        if (open) {
             ASSERT_EQ(s.open(kResource), VI_SUCCESS);
+        }
         const char *when = open ? "open" : "closed";
         EXPECT_EQ(fromCp1251(s.errorText(ViStatus(0xBFFC0A05)).c_str()),
                   QString::fromUtf8("Ошибка записи данных (BFFC0A05)"))

@@ -136,8 +136,9 @@ TEST_F(Openable, DescriptorOpening)
             EXPECT_EQ(std::string(c.name), "missing-folder/a.zorcfg") << std::strerror(errno);
             EXPECT_EQ(errno, ENOENT);
         }
-        if (*c.write != 0)
+        if (*c.write != 0) {
             EXPECT_EQ(kindOf(path(c.name)), before) << c.name;
+        }
     }
     EXPECT_EQ(kindOf(path("missing.zorcfg")), 'f');
     watchdog.stop();

@@ -113,13 +113,15 @@ TEST_F(WholeFile, FailedWriteKeepsThePreviousFile)
             WholeFileWriter out(path("kept.txt"));
             ASSERT_TRUE(out.open());
             wrote = out.write(QByteArray(size, 'x'));
-            if (!wrote)
+            if (!wrote) {
                 EXPECT_FALSE(out.write("more")) << size; // refused after a failure
+            }
             committed = out.commit();
         }
         EXPECT_FALSE(committed) << size;
-        if (size > 20000)
+        if (size > 20000) {
             EXPECT_FALSE(wrote) << size;
+        }
         EXPECT_EQ(contents(path("kept.txt")), QByteArray("previous")) << size;
         EXPECT_EQ(entries(dir.path()), QStringList{"kept.txt"}) << size;
     }

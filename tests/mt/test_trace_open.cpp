@@ -130,12 +130,14 @@ TEST_F(TraceOpen, RefusesNodesThatAreNoFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString trace = dir.filePath(QStringLiteral("t%1.zort").arg(++n));
-        if (c.data.isEmpty())
+        if (c.data.isEmpty()) {
             ASSERT_TRUE(writeFile(trace, RECORDED));
-        else
+        } else {
             ASSERT_TRUE(QFile::link(c.data, trace));
-        if (!c.index.isEmpty())
+        }
+        if (!c.index.isEmpty()) {
             ASSERT_TRUE(QFile::link(c.index, trace + ".index"));
+        }
         const QByteArray before = c.data.isEmpty() ? RECORDED : QByteArray();
         zor::test::FifoWatchdog watchdog({pipe});
         TraceFile file;
@@ -146,12 +148,14 @@ TEST_F(TraceOpen, RefusesNodesThatAreNoFiles)
         EXPECT_EQ(file.state(), TraceFile::State::Closed);
         watchdog.stop();
         EXPECT_FALSE(watchdog.fired());
-        if (c.data.isEmpty())
+        if (c.data.isEmpty()) {
             EXPECT_EQ(readFile(trace), before);
-        else
+        } else {
             EXPECT_EQ(QFileInfo(trace).symLinkTarget(), c.data);
-        if (c.index.isEmpty())
+        }
+        if (c.index.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(trace + ".index"));
+        }
     }
     EXPECT_TRUE(zor::test::isFifo(pipe));
     EXPECT_TRUE(QDir(folder).isEmpty());
