@@ -67,6 +67,13 @@ private:
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static QWidget *area(Tracewin &w) { return w.paintArea; }
     static void show(Tracewin &w, quint64 position, int top = -1) { w.showPage(position, top); }
+    // The viewer at the size every case here reads its page at, on screen.
+    static bool exposed(Tracewin &w)
+    {
+        w.resize(600, 400);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
     static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
 
     // Rows of column x whose pixel is the separators' maroon.
@@ -168,9 +175,7 @@ private slots:
             QVERIFY(breakMessage(rec.path + QStringLiteral(".index"), count - 3));
         }
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         w.setTraceFile(&rec.file);
 
         std::mt19937 random(20261214u + count);
@@ -235,9 +240,7 @@ private slots:
         TraceFile file;
         QVERIFY(file.open(path));
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         w.setTraceFile(&file);
         const int x = 10;
         const int height = area(w)->height();
@@ -360,9 +363,7 @@ private slots:
         Recording rec;
         QVERIFY(rec.start(dir_.filePath(QStringLiteral("follow.trc")), {}));
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         w.setTraceFile(&rec.file);
         settle();
         PaintCounter counter;
@@ -430,9 +431,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(rec.addNext());
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         w.setTraceFile(&rec.file);
         show(w, 2);
         settle();
@@ -464,9 +463,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(rec.addNext());
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         // Connected before the viewer binds the file, so it runs first.
         bool armed = false;
         int *toAdd = nullptr;
@@ -526,9 +523,7 @@ private slots:
         TraceFile file;
         QVERIFY(file.open(path));
         Tracewin w(nullptr, nullptr);
-        w.resize(600, 400);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(exposed(w));
         w.setTraceFile(&file);
         const quint64 count = quint64(1) << 40;
         w.view.reset(new ModuloView(count, 7));
