@@ -1,13 +1,14 @@
 // Loads that cannot complete: a carrier that never finishes, failing carrier
-// writes at the scratch block, the word-count mask and the broadcast masks, a
-// ring without room for the broadcast masks, a data pool that is nearly full,
-// terminal 31 as the broadcast address; and what the next load makes of the
-// blocks a failed one left.  Every failure shows its box and leaves the
-// terminal not loaded; a scratch block without room is no failure.
+// writes at the word-count mask and the broadcast masks, a ring without room
+// for the broadcast masks, a data pool that is nearly full, terminal 31 as the
+// broadcast address; and what the next load makes of the blocks a failed one
+// left.  Every failure shows its box and leaves the terminal not loaded.  No
+// failure: a scratch block that cannot be had or written.
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "ringdelivery.h"
 #include "rt_rig.h"
+#include "rt_scratch.h"
 #include "SDWindow.h"
 
 #include <QtTest>
@@ -132,25 +133,46 @@ void TestRtLoadFaults::manyDataWords()
 }
 
 // The first write of the session's first load is the scratch block's.  When
-// it fails the load stops there; the next load makes the block again, and
-// responses without data words never point at module word 0.
+// it fails the load goes on without a box: responses without data words get
+// address 0 (no data block) for the rest of the session, at the next load
+// and for another terminal too, and the unwritten block stays allocated.
 void TestRtLoadFaults::scratchWriteFails()
 {
     RtConfig *rt = addTerminal(5);
     addResponse(rt->responsies, 5, false, 1, 0, 0x2800, kCountFromCommand);
+    addResponse(rt->responsies, 5, true, 2, 0, 0x2801, 1, {0x4321});
+    RtConfig *other = addTerminal(6);
+    addResponse(other->responsies, 6, false, 1, 0, 0x3000, kCountFromCommand);
     RtControl *control = createControl(rt);
+    RtControl *second = createControl(other);
     zor::test::ModalAnswerer answerer;
-    answerer.answerNext(QMessageBox::Ok);
     zorsim::failCall("karbase_m_write_block", 1, kCarrierFault);
     control->load();
-    expectFailure(control, answerer, QStringLiteral("zor_block_write error"));
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false)), (Descriptor{0, 0, 0, 0}));
-
-    control->load();
-    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().size(), 0);
     QVERIFY(control->is_loaded());
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false))[3], kRtData);
-    QCOMPARE(wordsAt(kRtData, 4), (std::vector<std::uint32_t>{0x21, 0, 0x21, 0}));
+    const Descriptor noBlock5 = {kStatusWgPw, 0x12800, kCountFromCommand, 0};
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false)), noBlock5);
+    // The data block comes after the unwritten scratch block.
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 2, true))[3], kRtData + kRtScratchWords);
+    QCOMPARE(wordsAt(kRtData + kRtScratchWords, 2), (std::vector<std::uint32_t>{0x21, 0x4321}));
+
+    // The carrier takes writes again, but no new attempt is made.
+    control->load();
+    second->load();
+    QCOMPARE(answerer.records().size(), 0);
+    QVERIFY(control->is_loaded());
+    QVERIFY(second->is_loaded());
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 1, false)), noBlock5);
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 6, 1, false)),
+             (Descriptor{kStatusWgPw, 0x13000, kCountFromCommand, 0}));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 2, true))[3], kRtData + kRtScratchWords);
+    QCOMPARE(wordsAt(kRtData, 2), (std::vector<std::uint32_t>{0, 0}));
+    // The pool holds the kept block and the data block of two words.
+    zor_chunk *rest = nullptr;
+    QVERIFY(zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - kRtScratchWords - 1, &rest)
+            != 0);
+    QCOMPARE(
+        zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - kRtScratchWords - 2, &rest), 0);
 }
 
 // Without room for the scratch block the load goes on without a box:

@@ -1,8 +1,7 @@
 #include "rt_scratch.h"
 
-#include "rt_exception.h"
-
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -10,6 +9,7 @@ namespace {
 struct ScratchBlock
 {
     zor_chunk *block = nullptr;
+    // What descriptors get: the block's address, or 0 once its write failed.
     ViUInt32 address = 0;
 };
 
@@ -23,28 +23,34 @@ std::vector<ViUInt32> scratchWords()
     return words;
 }
 
-// Scratch blocks by memory manager session.  A session that was destroyed
-// may leave its entry behind, and a new session may come at the same
-// address; its shadow then does not hold the scratch words at the
-// remembered address, and the entry is dropped unused.
-std::map<zor_session *, ScratchBlock> &scratchBlocks()
+// Scratch blocks by memory manager session and its driver session.  A
+// session that was destroyed may leave its entry behind, and a new one may
+// come at the same address; the driver session of the new one is another
+// handle, and a written block is checked in the shadow as well.
+using SessionKey = std::pair<zor_session *, ViSession>;
+
+std::map<SessionKey, ScratchBlock> &scratchBlocks()
 {
-    static std::map<zor_session *, ScratchBlock> blocks;
+    static std::map<SessionKey, ScratchBlock> blocks;
     return blocks;
 }
 
 bool stillThere(zor_session *session, const ScratchBlock &scratch)
 {
+    // A block whose write failed has nothing in the shadow to look at.
+    if (scratch.address == 0)
+        return true;
     std::vector<ViUInt32> shadow(kRtScratchWords, 0);
     return zor_read(session, shadow.data(), scratch.address, kRtScratchWords) == 0 && shadow == scratchWords();
 }
 
 } // namespace
 
-ViUInt32 ensure_rt_scratch_block(zor_session *session)
+ViUInt32 ensure_rt_scratch_block(zor_session *session, ViSession driver)
 {
     auto &blocks = scratchBlocks();
-    const auto known = blocks.find(session);
+    const SessionKey key{session, driver};
+    const auto known = blocks.find(key);
     if (known != blocks.end()) {
         if (stillThere(session, known->second))
             return known->second.address;
@@ -59,12 +65,13 @@ ViUInt32 ensure_rt_scratch_block(zor_session *session)
     if (zor_block_alloc(session, KARZOR_MMID_RT_DATA, kRtScratchWords, &block) != 0)
         return 0;
     const std::vector<ViUInt32> words = scratchWords();
-    if (zor_block_write(block, words.data(), 0, kRtScratchWords) != VI_SUCCESS) {
-        // Kept with its address unwritten, the block would hand the terminals
-        // whatever the module holds there; freed, the next load tries anew.
-        zor_block_free(block);
-        throw rt_exception(QStringLiteral("zor_block_write error"));
-    }
-    blocks[session] = ScratchBlock{block, zor_block_addr(block)};
-    return zor_block_addr(block);
+    // Unwritten, the block would hand the terminals whatever the module holds
+    // there: descriptors get address 0 (no data block) instead, for the rest
+    // of the session.  The block stays allocated and is not tried again, and
+    // no load fails for it.
+    const ViUInt32 address = zor_block_write(block, words.data(), 0, kRtScratchWords) == VI_SUCCESS
+                                 ? zor_block_addr(block)
+                                 : 0;
+    blocks[key] = ScratchBlock{block, address};
+    return address;
 }

@@ -10,9 +10,10 @@
 
 constexpr ViUInt32 kRtScratchWords = 128;
 
-// Makes the scratch block of the session exist and returns its word address.
-// Without room in the pool it returns 0 (no data block, for the module) and
-// remembers nothing, so the next call tries again.  Throws rt_exception when
-// the block cannot be written ("zor_block_write error"); it is freed then and
-// the next call tries again.
-ViUInt32 ensure_rt_scratch_block(zor_session *session);
+// Makes the scratch block of the memory manager session (over the driver
+// session driver) exist and returns its word address.  Without room in the
+// pool it returns 0 (no data block, for the module) and remembers nothing, so
+// the next call tries again.  When the block cannot be written it is kept
+// allocated and 0 is returned from then on, for as long as the session lives,
+// without a new attempt.  Never throws.
+ViUInt32 ensure_rt_scratch_block(zor_session *session, ViSession driver);

@@ -67,7 +67,7 @@ void RtControl::loadTables()
 
     freeBlocks();
     zor_session *memory = currentMemorySession();
-    scratch_ = ensure_rt_scratch_block(memory);
+    scratch_ = ensure_rt_scratch_block(memory, currentDriverSession());
 
     std::printf("RtControl loading...\n");
     std::printf("resp_tout = %d\n", int(rtEffectiveResponseTimeout(*config_, common)));
