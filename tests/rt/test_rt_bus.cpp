@@ -22,6 +22,9 @@ using zorsim::bus::Sender;
 
 namespace {
 
+using Counts = QVector<unsigned>;
+using Words = std::vector<ViUInt16>;
+
 zorsim::bus::BusEngine *bus()
 {
     return zorsim::bus::busOf(*module());
@@ -47,6 +50,7 @@ private slots:
     void cleanup() { closeSession(); }
 
     void answersWithItsStatusDataAndGap();
+    void refusedCounts_data();
     void refusedCounts();
     void modeCodesOnBothSubaddresses();
     void modeCodesCopiedToSubaddress31();
@@ -103,36 +107,84 @@ void TestRtBus::answersWithItsStatusDataAndGap()
     QCOMPARE(answerer_.records().size(), 0);
 }
 
-// Subaddress 4 takes two to four data words: other counts get the
-// message-error bit.  Transmit subaddress 5 sends exactly three; asked for
-// two, the terminal answers its status word alone.
+void TestRtBus::refusedCounts_data()
+{
+    QTest::addColumn<QString>("file"); // empty: the responses built here
+    QTest::addColumn<Counts>("accepted");
+    QTest::addColumn<Counts>("refused");
+    QTest::addColumn<Words>("transmitted");
+    QTest::addColumn<Counts>("refusedTransmit");
+
+    QTest::newRow("2 to 4 received, exactly 3 transmitted")
+        << QString() << Counts{2, 4} << Counts{1, 5, 32} << Words{0x4444, 0x5555, 0x6666} << Counts{2};
+    QTest::newRow("from 1 to 32 from a file") << QStringLiteral("count_rule_1_to_32.zorcfg") << Counts{1, 5, 32}
+                                              << Counts{} << Words{0x1111, 0x2222, 0x3333} << Counts{};
+}
+
+// Terminal 5's receive subaddress 4 and transmit subaddress 5 have a
+// word-count rule (rt_des bit 16, count from the command word): counts the
+// rule refuses get the message-error bit, and a refused transmit command is
+// answered with the status word alone.  A rule that accepts every count, as a
+// file may hold it, leaves every count answered and the words sent as
+// configured.
 void TestRtBus::refusedCounts()
 {
-    RtConfig *rt = addTerminal(5);
-    addResponse(rt->responsies, 5, false, 4, 0, 0x2800, kMaskFlag | kCountFromCommand)
-        ->legal_table.set_value(4, (2 << 16) | 4);
-    addResponse(rt->responsies, 5, true, 5, 0, 0x2800, kMaskFlag | kCountFromCommand, {0x4444, 0x5555, 0x6666})
-        ->legal_table.set_value(1, 3);
-    loadAndStart(rt);
-    for (unsigned count : {2u, 4u}) {
-        const Answer a = exchange(5, false, 4, count, {1, 2, 3, 4});
-        QCOMPARE(a.result, VI_SUCCESS);
+    QFETCH(QString, file);
+    QFETCH(Counts, accepted);
+    QFETCH(Counts, refused);
+    QFETCH(Words, transmitted);
+    QFETCH(Counts, refusedTransmit);
+    RtConfig *rt = nullptr;
+    if (file.isEmpty()) {
+        rt = addTerminal(5);
+        addResponse(rt->responsies, 5, false, 4, 0, 0x2800, kMaskFlag | kCountFromCommand)
+            ->legal_table.set_value(4, (2 << 16) | 4);
+        addResponse(rt->responsies, 5, true, 5, 0, 0x2800, kMaskFlag | kCountFromCommand, {0x4444, 0x5555, 0x6666})
+            ->legal_table.set_value(1, 3);
+    } else {
+        qvo::io::ConfFile conf(currentConfig());
+        conf.load(fixture(file.toLatin1().constData()));
+        QCOMPARE(currentConfig()->rt.size(), size_t(1));
+        rt = currentConfig()->rt.front();
+        QCOMPARE(rt->responsies.data.size(), size_t(2));
+        for (const zor::device::RtResponse *r : rt->responsies.data)
+            QCOMPARE(r->rt_des, kMaskFlag | kCountFromCommand);
+    }
+    RtControl *control = loadAndStart(rt);
+    QVERIFY(control->is_running());
+    std::vector<ViUInt16> sent(32);
+    for (unsigned i = 0; i < 32; ++i)
+        sent[i] = ViUInt16(i + 1);
+    for (unsigned count : accepted) {
+        const Answer a = exchange(5, false, 4, count % 32, sent);
+        QVERIFY2(a.result == VI_SUCCESS, QByteArray::number(count).constData());
         QCOMPARE(a.status, ViUInt16(0x2800));
     }
-    for (unsigned count : {1u, 5u, 0u}) {
-        const Answer a = exchange(5, false, 4, count, {1, 2, 3, 4, 5});
-        QCOMPARE(a.result, KARZOR_WARN_MSG_ERROR);
+    for (unsigned count : refused) {
+        const Answer a = exchange(5, false, 4, count % 32, sent);
+        QVERIFY2(a.result == KARZOR_WARN_MSG_ERROR, QByteArray::number(count).constData());
         QCOMPARE(a.status, ViUInt16(0x2C00));
     }
-    const Answer a = exchange(5, true, 5, 3);
-    QCOMPARE(a.result, VI_SUCCESS);
-    QCOMPARE(std::vector<ViUInt16>(a.data.begin(), a.data.begin() + 4),
-             (std::vector<ViUInt16>{0x4444, 0x5555, 0x6666, 0xEEEE}));
     bus()->setLogEnabled(true);
-    exchange(5, true, 5, 2);
-    const std::vector<BusLogEntry> answer = from(bus()->takeLog(), Sender::Terminal);
-    QCOMPARE(answer.size(), size_t(1));
-    QCOMPARE(answer[0].value, std::uint16_t(0x2C00));
+    bus()->takeLog();
+    const Answer a = exchange(5, true, 5, unsigned(transmitted.size()));
+    QCOMPARE(a.result, VI_SUCCESS);
+    QCOMPARE(a.status, ViUInt16(0x2800));
+    Words words(a.data.begin(), a.data.begin() + transmitted.size() + 1);
+    Words expected = transmitted;
+    expected.push_back(0xEEEE); // nothing beyond the words asked for
+    QCOMPARE(words, expected);
+    std::vector<BusLogEntry> answer = from(bus()->takeLog(), Sender::Terminal);
+    QCOMPARE(answer.size(), transmitted.size() + 1);
+    for (size_t i = 0; i < transmitted.size(); ++i)
+        QCOMPARE(answer[i + 1].value, std::uint16_t(transmitted[i]));
+    for (unsigned count : refusedTransmit) {
+        exchange(5, true, 5, count);
+        answer = from(bus()->takeLog(), Sender::Terminal);
+        QCOMPARE(answer.size(), size_t(1));
+        QCOMPARE(answer[0].value, std::uint16_t(0x2C00));
+    }
+    QCOMPARE(answerer_.records().size(), 0);
 }
 
 void TestRtBus::modeCodesOnBothSubaddresses()

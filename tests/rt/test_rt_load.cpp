@@ -167,7 +167,7 @@ void TestRtLoad::countMasks_data()
     QTest::addColumn<std::uint32_t>("value");
     QTest::addColumn<std::uint32_t>("secondValue"); // a second step of type 3, 0 for none
     QTest::addColumn<std::uint32_t>("des");
-    QTest::addColumn<std::uint32_t>("mask"); // 0: no mask word
+    QTest::addColumn<std::uint32_t>("mask"); // the mask word, when des has bit 16
 
     const std::uint32_t on = kMaskFlag | kCountFromCommand;
     QTest::newRow("exactly 32") << 1u << 32u << 0u << on << 0xFFFFFFFEu;
@@ -178,12 +178,15 @@ void TestRtLoad::countMasks_data()
     QTest::newRow("from 5") << 2u << 5u << 0u << on << 0x0000001Eu;
     QTest::newRow("5 to 9 in two steps") << 2u << 5u << 9u << on << 0xFFFFFC1Fu;
     QTest::newRow("any count, flag set") << 0u << 0u << 0u << on << 0u;
+    QTest::newRow("empty set") << 5u << 0u << 0u << on << 0u;
+    QTest::newRow("from 1 in two steps") << 2u << 1u << 32u << on << 0u;
     QTest::newRow("exactly 5, flag clear") << 1u << 5u << 0u << kCountFromCommand << 0u;
+    QTest::newRow("1 to 32, flag clear") << 4u << ((1u << 16) | 32u) << 0u << kCountFromCommand << 0u;
 }
 
-// A response with two data words and a word-count rule: a mask word heads its
-// block exactly when there is a mask; rt_des reaches the module as the
-// configuration holds it, bit 16 with or without a mask word.
+// A response with two data words and a word-count rule: rt_des reaches the
+// module as the configuration holds it, and a mask word heads the block
+// exactly when its bit 16 is set, the word 0 for a rule that refuses nothing.
 void TestRtLoad::countMasks()
 {
     QFETCH(std::uint32_t, type);
@@ -197,19 +200,24 @@ void TestRtLoad::countMasks()
     if (secondValue != 0)
         r->legal_table.set_value(3, secondValue);
     RtControl *control = createControl(rt);
+    const std::uint32_t block = 0x486080;
+    mark(block, 6, kMarker);
     control->load();
     QVERIFY(control->is_loaded());
 
-    const std::uint32_t block = 0x486080;
     QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 4, false)), responseDescriptor(0x2800, des, block));
     std::vector<std::uint32_t> expected = {0x21, 0x1234, 0x21, 0x5678};
-    if (mask != 0)
+    if (des & kMaskFlag)
         expected.insert(expected.begin(), mask);
+    QCOMPARE(control->blocks().size(), size_t(1));
+    QCOMPARE(zor_block_size(control->blocks().front().block), ViUInt32(expected.size()));
+    expected.push_back(kMarker); // the block ends there
     QCOMPARE(wordsAt(block, std::uint32_t(expected.size())), expected);
     QCOMPARE(r->rt_des, des);
 }
 
-// Without data words, a mask still needs a block: one word holding it.
+// Without data words, bit 16 still needs a block: one word holding the mask,
+// 0 for a rule that refuses nothing.  Without the bit no block is made.
 void TestRtLoad::maskOnlyResponse()
 {
     RtConfig *rt = addTerminal(5);
@@ -217,14 +225,22 @@ void TestRtLoad::maskOnlyResponse()
     r->legal_table.set_value(1, 5);
     zor::device::RtResponse *none = addResponse(rt->responsies, 5, false, 5, 0, 0x2800, kMaskFlag);
     none->legal_table.set_value(0, 0);
+    addResponse(rt->responsies, 5, false, 6, 0, 0x2800, kMaskFlag | kCountFromCommand)
+        ->legal_table.set_value(4, (1u << 16) | 32u);
+    addResponse(rt->responsies, 5, false, 7, 0, 0x2800, kCountFromCommand)->legal_table.set_value(1, 5);
     RtControl *control = createControl(rt);
+    mark(0x486080, 4, kMarker);
     control->load();
     QVERIFY(control->is_loaded());
     QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 4, false)),
              responseDescriptor(0x2800, kMaskFlag | kCountFromCommand, 0x486080));
-    QCOMPARE(module()->readMemory(0x486080), 0xFFFFFFDFu);
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 5, false)), responseDescriptor(0x2800, kMaskFlag, 0x486000));
-    QCOMPARE(control->blocks().size(), size_t(1));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 5, false)), responseDescriptor(0x2800, kMaskFlag, 0x486081));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 6, false)),
+             responseDescriptor(0x2800, kMaskFlag | kCountFromCommand, 0x486082));
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 7, false)),
+             responseDescriptor(0x2800, kCountFromCommand, 0x486000));
+    QCOMPARE(wordsAt(0x486080, 4), (std::vector<std::uint32_t>{0xFFFFFFDFu, 0, 0, kMarker}));
+    QCOMPARE(control->blocks().size(), size_t(3));
 }
 
 void TestRtLoad::firstResponseOfAKeyWins()

@@ -18,11 +18,13 @@
 
 using RtEquip = zor::core::ISDEquipImpl<zor::device::RtConfig, RtControl, RtWindow>;
 
-// One data block a load allocated: the block, the word-count mask written at
-// its offset 0 (0: none) and the response's data words that follow it.
+// One data block a load allocated: the block, whether a word-count mask heads
+// it (the response's rt_des bit 16) and the mask, which may be 0, then the
+// response's data words that follow it.
 struct RtBlockEntry
 {
     zor_chunk *block = nullptr;
+    bool mask_word = false;
     std::uint32_t lt_bits = 0;
     const std::vector<zor::device::wgword> *words = nullptr;
 };
@@ -66,8 +68,9 @@ public:
     // Fills d with this terminal's empty descriptor.
     void emptyDescriptor(rt_tables::RtResponseDescriptor &d) const;
     // Fills d from the response (the empty descriptor for null); allocates
-    // the response's data block when it has data words or a word-count mask
-    // and appends it to the block list.  Throws rt_exception.
+    // the response's data block when it has data words or rt_des bit 16 (a
+    // mask word, 0 included) and appends it to the block list.  Throws
+    // rt_exception.
     void fillDescriptor(rt_tables::RtResponseDescriptor &d, const zor::device::RtResponse *r);
 
     // The first response of the table for subaddress sa and direction tx.

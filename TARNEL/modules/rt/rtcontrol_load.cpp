@@ -164,15 +164,19 @@ void RtControl::fillDescriptor(RtResponseDescriptor &d, const RtResponse *r)
         emptyDescriptor(d);
         return;
     }
-    const std::uint32_t lt = (r->rt_des & rt_tables::kDesMaskWord) ? rt_tables::countMask(r->legal_table) : 0;
+    // Bit 16 tells the module that a mask word heads the block, so the block
+    // gets one whenever the bit is set: a mask of 0 (every count accepted) is
+    // written as the word 0.  Without it the module would take the first
+    // data word, or the scratch block's 0x21, for the mask.
+    const bool maskWord = (r->rt_des & rt_tables::kDesMaskWord) != 0;
+    const std::uint32_t lt = maskWord ? rt_tables::countMask(r->legal_table) : 0;
     d.w[0] = r->statusword.wg_pw;
     d.w[1] = r->statusword.co_da;
-    // The flags go to the module as the configuration holds them; a rule
-    // without effect (1 to 32) has no mask word but keeps its flag.
+    // The flags go to the module as the configuration holds them.
     d.w[2] = r->rt_des;
 
     const std::size_t n = r->datawords.size();
-    const std::size_t size = (lt != 0 ? 1 : 0) + 2 * n;
+    const std::size_t size = (maskWord ? 1 : 0) + 2 * n;
     if (size == 0) {
         d.w[3] = scratch_;
         return;
@@ -185,7 +189,7 @@ void RtControl::fillDescriptor(RtResponseDescriptor &d, const RtResponse *r)
     }
     d.w[3] = zor_block_addr(block);
     std::printf("DATABLOCK 0x%x len = %d, lt_val = %u\n", d.w[3], int(n), lt);
-    blocks_.push_back(RtBlockEntry{block, lt, &r->datawords});
+    blocks_.push_back(RtBlockEntry{block, maskWord, lt, &r->datawords});
     std::printf("added datawords block %X\n", d.w[3]);
 }
 
@@ -203,7 +207,7 @@ void RtControl::writeBlocks()
         std::printf("writing datablock (size = %d) at address 0x%4X\n", int(zor_block_size(entry.block)),
                     zor_block_addr(entry.block));
         ViUInt32 offset = 0;
-        if (entry.lt_bits != 0) {
+        if (entry.mask_word) {
             std::printf("    writing legal_table 0x%04X at offset = %u\n", entry.lt_bits, 0u);
             if (zor_block_write(entry.block, &entry.lt_bits, 0, 1) != VI_SUCCESS)
                 throw rt_exception(QStringLiteral("zor_block_write error"));
