@@ -3,7 +3,8 @@
 // for the broadcast masks, a data pool that is nearly full, terminal 31 as the
 // broadcast address; and what the next load makes of the blocks a failed one
 // left.  Every failure shows its box and leaves the terminal not loaded.  No
-// failure: a scratch block that cannot be had or written.
+// failure: a scratch block that cannot be had or written, and a word-count
+// mask without data words that finds no room.
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "ringdelivery.h"
@@ -19,6 +20,8 @@ using namespace rt_test;
 using zor::device::RtConfig;
 
 namespace {
+
+using Counts = QVector<unsigned>;
 
 const ViStatus kCarrierFault = static_cast<ViStatus>(0xBFFF0000);
 constexpr std::uint32_t kMarker = 0x5A5AA5A5;
@@ -49,6 +52,7 @@ private slots:
     void broadcastMaskWriteFails();
     void broadcastMasksFindTheRingShort();
     void dataPoolNearlyFull();
+    void maskBlockCannotBeAllocated_data();
     void maskBlockCannotBeAllocated();
     void terminal31WhileBroadcastsAreOn();
     void terminal31WhileBroadcastsAreOff();
@@ -313,20 +317,68 @@ void TestRtLoadFaults::dataPoolNearlyFull()
     QCOMPARE(zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - 128, &rest), 0);
 }
 
+void TestRtLoadFaults::maskBlockCannotBeAllocated_data()
+{
+    QTest::addColumn<std::uint32_t>("type");
+    QTest::addColumn<std::uint32_t>("value");
+    QTest::addColumn<std::uint32_t>("mask");
+    QTest::addColumn<Counts>("refused"); // once the rule is in the module
+
+    QTest::newRow("exactly 3") << 1u << 3u << 0xFFFFFFF7u << Counts{5, 32};
+    QTest::newRow("from 1 to 32") << 4u << ((1u << 16) | 32u) << 0u << Counts{};
+}
+
+// A receive response with a word-count rule and no data words, whose one-word
+// block finds no room: the load goes on without a box, and for this load the
+// response has no rule (bit 16 left out of its descriptor, which points at
+// the scratch block): every count is accepted, where the scratch block's
+// first word taken for the mask would refuse 5 and 32.  With room again, the
+// next load writes the rule.
 void TestRtLoadFaults::maskBlockCannotBeAllocated()
 {
+    QFETCH(std::uint32_t, type);
+    QFETCH(std::uint32_t, value);
+    QFETCH(std::uint32_t, mask);
+    QFETCH(Counts, refused);
     RtConfig *rt = addTerminal(5);
     RtControl *control = createControl(rt);
-    control->load();
+    control->load(); // the scratch block
     zor_chunk *filler = nullptr;
-    QCOMPARE(zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - 128, &filler), 0);
-    addResponse(rt->responsies, 5, false, 7, 0, 0x2800, kMaskFlag | kCountFromCommand)->legal_table.set_value(1, 3);
+    QCOMPARE(zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ZOR_POOL_RT_SIZE - kRtScratchWords, &filler),
+             0);
+    zor::device::RtResponse *r = addResponse(rt->responsies, 5, false, 7, 0, 0x2800, kMaskFlag | kCountFromCommand);
+    r->legal_table.set_value(type, value);
     zor::test::ModalAnswerer answerer;
-    answerer.answerNext(QMessageBox::Ok);
     control->load();
-    expectFailure(control, answerer, QStringLiteral("cannot allocate block"));
-    // Still the first load's empty descriptor: the failed one never got to it.
-    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 7, false)), (Descriptor{0x00080001, 0x00012C00, 0x00021000, 0}));
+    QCOMPARE(answerer.records().size(), 0);
+    QVERIFY(control->is_loaded());
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 7, false)),
+             (Descriptor{kStatusWgPw, 0x12800, kCountFromCommand, kRtData}));
+    QCOMPARE(r->rt_des, kMaskFlag | kCountFromCommand);
+    QVERIFY(control->blocks().empty());
+    control->start();
+    std::vector<ViUInt16> sent(32, 0x0707);
+    for (unsigned count : {3u, 5u, 32u}) {
+        const Answer a = exchange(5, false, 7, count % 32, sent);
+        QVERIFY2(a.result == VI_SUCCESS, QByteArray::number(count).constData());
+        QCOMPARE(a.status, ViUInt16(0x2800));
+    }
+
+    control->stop();
+    QCOMPARE(zor_block_free(filler), 0);
+    control->load();
+    QCOMPARE(answerer.records().size(), 0);
+    QVERIFY(control->is_loaded());
+    QCOMPARE(descriptorAt(descriptorAddress(kRtSw, 5, 7, false)),
+             (Descriptor{kStatusWgPw, 0x12800, kMaskFlag | kCountFromCommand, kRtData + kRtScratchWords}));
+    QCOMPARE(module()->readMemory(kRtData + kRtScratchWords), mask);
+    control->start();
+    for (unsigned count : {3u, 5u, 32u}) {
+        const bool refuse = refused.contains(count);
+        const Answer a = exchange(5, false, 7, count % 32, sent);
+        QVERIFY2(a.result == (refuse ? KARZOR_WARN_MSG_ERROR : VI_SUCCESS), QByteArray::number(count).constData());
+        QCOMPARE(a.status, ViUInt16(refuse ? 0x2C00 : 0x2800));
+    }
 }
 
 // Loading terminal 31 would overwrite the broadcast masks: refused before

@@ -69,8 +69,9 @@ public:
     void emptyDescriptor(rt_tables::RtResponseDescriptor &d) const;
     // Fills d from the response (the empty descriptor for null); allocates
     // the response's data block when it has data words or rt_des bit 16 (a
-    // mask word, 0 included) and appends it to the block list.  Throws
-    // rt_exception.
+    // mask word, 0 included) and appends it to the block list.  A mask-only
+    // block that cannot be had leaves the response without its count rule for
+    // this load (bit 16 cleared in d).  Throws rt_exception.
     void fillDescriptor(rt_tables::RtResponseDescriptor &d, const zor::device::RtResponse *r);
 
     // The first response of the table for subaddress sa and direction tx.

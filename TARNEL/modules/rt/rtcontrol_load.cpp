@@ -184,8 +184,17 @@ void RtControl::fillDescriptor(RtResponseDescriptor &d, const RtResponse *r)
     zor_chunk *block = nullptr;
     if (size > ZOR_POOL_RT_SIZE
         || zor_block_alloc(currentMemorySession(), KARZOR_MMID_RT_DATA, ViUInt32(size), &block) != 0) {
-        std::printf("ERROR: cannot allocate block\n");
-        throw rt_exception(QStringLiteral("cannot allocate block"));
+        d.w[3] = scratch_;
+        if (n > 0) {
+            std::printf("ERROR: cannot allocate block\n");
+            throw rt_exception(QStringLiteral("cannot allocate block"));
+        }
+        // A mask-only response whose one word cannot be had keeps no mask,
+        // silently.  With bit 16 left in w2 the module would read the scratch
+        // block's first word (0x21) as the mask and refuse 5 and 32 words;
+        // without it the response accepts every count until the next load.
+        d.w[2] &= ~rt_tables::kDesMaskWord;
+        return;
     }
     d.w[3] = zor_block_addr(block);
     std::printf("DATABLOCK 0x%x len = %d, lt_val = %u\n", d.w[3], int(n), lt);
