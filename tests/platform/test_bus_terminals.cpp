@@ -89,6 +89,45 @@ TEST_F(TerminalTest, WordCountMaskRefusesItsCounts)
     }
 }
 
+// Bit 16 says that a mask word heads the block, whatever it holds: a mask of
+// 0 refuses nothing and the data words still start after it.  Without the
+// bit the block starts with the data words; with the bit and no mask word
+// the first word is taken for the mask.
+TEST_F(TerminalTest, MaskWordHeadsTheBlockExactlyWhenBit16IsSet)
+{
+    const std::vector<uint32_t> pairs = {0x21, 0xAAAA, 0x21, 0xBBBB, 0x21, 0xCCCC};
+    std::vector<uint32_t> zeroMask = pairs;
+    zeroMask.insert(zeroMask.begin(), 0);
+    struct Case
+    {
+        const char *name;
+        uint32_t flags;
+        std::vector<uint32_t> block;
+        unsigned transmitCount;
+        std::vector<uint16_t> transmitted;
+        std::vector<uint16_t> received5; // answer to five received words
+    };
+    const Case cases[] = {
+        {"mask word 0", 63 | kMaskWord, zeroMask, 3, {0x2800, 0xAAAA, 0xBBBB, 0xCCCC}, {0x2800}},
+        {"no bit, no mask word", 63, pairs, 3, {0x2800, 0xAAAA, 0xBBBB, 0xCCCC}, {0x2800}},
+        {"bit without a mask word", 63 | kMaskWord, pairs, 1, {0x2800, 0x0021}, {0x2C00}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        mem(kRtData, c.block);
+        answer(5, 1, true, c.flags, kRtData);
+        answer(5, 1, false, c.flags, kRtData);
+        writeRegister(kRtEna, 1u << 5);
+        EXPECT_EQ(values(exchange({cmd(0, commandWord(5, true, 1, c.transmitCount))})), c.transmitted);
+        std::vector<Item> items{cmd(0, commandWord(5, false, 1, 5))};
+        for (unsigned i = 0; i < 5; ++i)
+            items.push_back(data(0, uint16_t(i)));
+        EXPECT_EQ(values(exchange(items)), c.received5);
+        TearDown();
+    }
+}
+
 TEST_F(TerminalTest, IncompleteReceiveGetsNoAnswer)
 {
     answer(5, 1, false);
