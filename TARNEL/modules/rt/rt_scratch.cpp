@@ -25,8 +25,9 @@ std::vector<ViUInt32> scratchWords()
 
 // Scratch blocks by memory manager session and its driver session.  A
 // session that was destroyed may leave its entry behind, and a new one may
-// come at the same address; the driver session of the new one is another
-// handle, and a written block is checked in the shadow as well.
+// come at the same address: the pair tells them apart while driver session
+// handles are not handed out twice, and a written block is checked in the
+// shadow as well.  The program itself opens one session per process.
 using SessionKey = std::pair<zor_session *, ViSession>;
 
 std::map<SessionKey, ScratchBlock> &scratchBlocks()
