@@ -73,7 +73,8 @@ elseif(ZOR_FUZZ AND ZOR_SANITIZE STREQUAL "")
     set(ZOR_FUZZ_SUBBUILD_DIR ${CMAKE_BINARY_DIR}/fuzz-clang)
     # The whole tree is configured, but only the fuzz programs and what they
     # link are built.  BUILD_ALWAYS hands every build to the sub-build's own
-    # Ninja, which rebuilds what changed in the sources.
+    # Ninja, which rebuilds what changed in the sources.  The optimisation,
+    # debug information and linker are this build's (CI lightens them).
     ExternalProject_Add(zor_fuzz_subbuild
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${ZOR_FUZZ_SUBBUILD_DIR}
@@ -82,6 +83,10 @@ elseif(ZOR_FUZZ AND ZOR_SANITIZE STREQUAL "")
         -DCMAKE_C_COMPILER=${ZOR_FUZZ_CLANG_C}
         -DCMAKE_CXX_COMPILER=${ZOR_FUZZ_CLANG_CXX}
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=${CMAKE_C_FLAGS_RELWITHDEBINFO}"
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${CMAKE_CXX_FLAGS_RELWITHDEBINFO}"
+        "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+        "-DCMAKE_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}"
         -DZOR_SANITIZE=address
         -DZOR_FUZZ_SUBBUILD=ON
         -DZOR_BUILD_BENCH=OFF

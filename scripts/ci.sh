@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
-# What CI runs (.ci/run): every test (scripts/test.sh), then the tests of the
-# driver, memory manager, simulated platform, trace file, the three roles,
-# the widget library and the settings windows again, built with the address
-# and undefined-behaviour sanitizers into a build folder of their own
-# (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those labels' tests are built
-# there, so the second build stays short.
+# What CI runs (.ci/run): every test, built into build-ci/ (or $ZOR_BUILD_DIR),
+# then the tests of the driver, memory manager, simulated platform, trace
+# file, the three roles, the widget library and the settings windows again,
+# built with the address and undefined-behaviour sanitizers into a build
+# folder of their own (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those
+# labels' tests and what they link are built there.
+#
+# Both builds serve one test run on a machine that may have two cores and an
+# empty compiler cache, so they leave out what only a debugger wants: line
+# tables only (-g1, still file:line in the sanitizers' and a crash's stacks),
+# linked by lld.  The sanitizer build is optimised at -O1, as ASan advises:
+# with -O2 and full debug information its compiles took twice as long and its
+# links several times longer.  These flags are CI's alone, so its plain build
+# has a folder of its own and a developer's build/ keeps its flags.  The fuzz
+# sub-build (cmake/ZorFuzz.cmake) takes the plain build's flags.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/test.sh"
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Ninja has the compiler write the included files' list (-MD), so ccache takes
+# the key from it instead of running the preprocessor a second time.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+
+link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+build=${ZOR_BUILD_DIR:-$here/build-ci}
+ZOR_BUILD_DIR=$build bash "$here/scripts/build.sh" "${link[@]}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG' \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG'
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition
 # and trace windows, the terminal's and controller's editors over word
@@ -17,11 +40,10 @@ bash "$here/scripts/test.sh"
 # suite's fuzz run (model_conffile_fuzz) has ASan and UBSan already.
 labels='^(driver|platform|mt|rt|bc|settings|widgets)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' >/dev/null
 targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
