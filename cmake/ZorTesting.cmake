@@ -57,11 +57,11 @@ endfunction()
 # the leaks inside Qt's offscreen platform plugin.
 #
 # ThreadSanitizer's, for the Qt Test programs only: those of what it cannot
-# see in Qt's own locks (see the files).  ThreadSanitizer reads one file, so
-# each mark's file is joined after those of the marks below it into the build
-# folder: every Qt Test program gets cmake/tsan_qt.supp; QT_POSTED_EVENTS adds
-# cmake/tsan_qt_posted_events.supp; QT_FILE_DIALOG adds that and
-# cmake/tsan_qt_file_dialog.supp.  Plain-code programs (GoogleTest, fuzz
+# see in Qt's own locks (see the files).  Every Qt Test program gets
+# cmake/tsan_qt.supp; QT_POSTED_EVENTS adds cmake/tsan_qt_posted_events.supp;
+# QT_FILE_DIALOG adds that and cmake/tsan_qt_file_dialog.supp.
+# ThreadSanitizer reads one file, so the build folder gets each mark's files
+# joined into one of the mark's file name.  Plain-code programs (GoogleTest, fuzz
 # replays) run without ThreadSanitizer suppressions, so nothing in them goes
 # unseen.
 set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_suppressions=0")
@@ -76,8 +76,7 @@ if(ZOR_SANITIZE STREQUAL "thread")
     file(READ ${source} text)
     string(APPEND joined "${text}")
     if(NOT part STREQUAL "tsan_qt")
-      file(WRITE ${CMAKE_BINARY_DIR}/${part}.supp.new "${joined}")
-      configure_file(${CMAKE_BINARY_DIR}/${part}.supp.new ${CMAKE_BINARY_DIR}/${part}.supp COPYONLY)
+      file(WRITE ${CMAKE_BINARY_DIR}/${part}.supp "${joined}")
     endif()
   endforeach()
 endif()
