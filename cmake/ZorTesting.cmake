@@ -1,14 +1,31 @@
 # Helpers for tests and benchmarks.
 
-# zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST] [TIMEOUT s])
+# zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST]
+#              [QT_FILE_DIALOG] [QT_POSTED_EVENTS] [TIMEOUT s])
 #
 # Builds one test program and registers it with CTest under its subsystem's
 # label.  Every test runs with the offscreen Qt platform, a pinned locale and
 # time zone and a HOME/XDG_CONFIG_HOME of its own, so nothing leaks between
 # tests or into the developer's settings.  GTEST links GoogleTest's main;
 # otherwise the sources bring their own main (QTEST_MAIN).
+#
+# Two marks matter only to the thread build (README, "Building and testing";
+# the suppression files say why), and only for Qt Test programs.  Unmarked,
+# a Qt Test program runs with no library-wide line, so a Qt container shared
+# by our threads without a lock is reported even where the racing copy
+# happens inside Qt.
+#   QT_FILE_DIALOG: the program shows or builds a real QFileDialog (a save
+#     or open path answered by the test helper, or Qt's labels read from
+#     one), itself or in a child program it runs.  Qt's file-dialog thread
+#     then posts into the main thread's event queue and shares its own data
+#     with it: memory calls from inside QtCore and QtWidgets go unchecked.
+#     Mark every new program whose tests reach a file dialog.
+#   QT_POSTED_EVENTS: one of our threads (the bus monitor's acquisition)
+#     posts into the main thread's event queue while the main thread is busy,
+#     and ThreadSanitizer reports the queue itself: memory calls from inside
+#     QtCore go unchecked.  Mark a program only when its report shows that.
 function(zor_add_test name)
-  cmake_parse_arguments(T "GTEST" "LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "GTEST;QT_FILE_DIALOG;QT_POSTED_EVENTS" "LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "zor_add_test(${name}): LABEL is required")
   endif()
@@ -23,37 +40,69 @@ function(zor_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  if(T_GTEST)
+  if(T_GTEST AND (T_QT_FILE_DIALOG OR T_QT_POSTED_EVENTS))
+    message(FATAL_ERROR "zor_add_test(${name}): QT_FILE_DIALOG and QT_POSTED_EVENTS are for Qt Test programs")
+  elseif(T_GTEST)
     zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT})
+  elseif(T_QT_FILE_DIALOG)
+    zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT} QT_FILE_DIALOG)
+  elseif(T_QT_POSTED_EVENTS)
+    zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT} QT_POSTED_EVENTS)
   else()
     zor_test_properties(${name} ${T_LABEL} ${T_TIMEOUT} QT_TEST)
   endif()
 endfunction()
 
 # LeakSanitizer's options for programs built with ASan: the suppressions of
-# the leaks inside Qt's offscreen platform plugin; ThreadSanitizer's, for the
-# Qt Test programs only: those of what it cannot see in Qt's own locks (see
-# the file).  Plain-code programs (GoogleTest, fuzz replays) run without
-# ThreadSanitizer suppressions, so nothing in them goes unseen.
+# the leaks inside Qt's offscreen platform plugin.
+#
+# ThreadSanitizer's, for the Qt Test programs only: those of what it cannot
+# see in Qt's own locks (see the files).  Every Qt Test program gets
+# cmake/tsan_qt.supp; QT_POSTED_EVENTS adds cmake/tsan_qt_posted_events.supp;
+# QT_FILE_DIALOG adds that and cmake/tsan_qt_file_dialog.supp.
+# ThreadSanitizer reads one file, so the build folder gets each mark's files
+# joined into one of the mark's file name.  Plain-code programs (GoogleTest, fuzz
+# replays) run without ThreadSanitizer suppressions, so nothing in them goes
+# unseen.
 set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_suppressions=0")
-set(ZOR_TSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan_qt.supp")
+set(ZOR_TSAN_QT_SUPP ${CMAKE_CURRENT_LIST_DIR}/tsan_qt.supp)
+set(ZOR_TSAN_POSTED_EVENTS_SUPP ${CMAKE_BINARY_DIR}/tsan_qt_posted_events.supp)
+set(ZOR_TSAN_FILE_DIALOG_SUPP ${CMAKE_BINARY_DIR}/tsan_qt_file_dialog.supp)
+if(ZOR_SANITIZE STREQUAL "thread")
+  set(joined "")
+  foreach(part tsan_qt tsan_qt_posted_events tsan_qt_file_dialog)
+    set(source ${CMAKE_CURRENT_LIST_DIR}/${part}.supp)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(APPEND joined "${text}")
+    if(NOT part STREQUAL "tsan_qt")
+      file(WRITE ${CMAKE_BINARY_DIR}/${part}.supp "${joined}")
+    endif()
+  endforeach()
+endif()
 
-# zor_test_properties(<test> <label> <timeout> [QT_TEST])
+# zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG])
 #
 # The label, time-out, working folder and environment (offscreen platform,
 # pinned locale and time zone, a home of the test's own, in the sanitizer
 # builds the sanitizer's suppressions) of one CTest test.  QT_TEST marks a
 # program that runs Qt's event loop (a Qt Test program): only such a program
-# gets ThreadSanitizer's Qt suppressions.
+# gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
+# QT_FILE_DIALOG mark Qt Test programs that get more of them (see
+# zor_add_test).
 function(zor_test_properties test label timeout)
-  cmake_parse_arguments(P "QT_TEST" "" "" ${ARGN})
+  cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_FILE_DIALOG_SUPP}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_POSTED_EVENTS)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_POSTED_EVENTS_SUPP}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_TEST)
-    list(APPEND env "TSAN_OPTIONS=${ZOR_TSAN_OPTIONS}")
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_QT_SUPP}")
   endif()
   if(NOT ZOR_SANITIZE STREQUAL "")
     # The sanitizers slow the simulated module's busy threads several times.

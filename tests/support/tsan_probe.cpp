@@ -1,10 +1,12 @@
-// A deliberately racy program, not a test: it shows whether the thread
-// build's suppressions (cmake/tsan_qt.supp) let ThreadSanitizer see a Qt
-// container shared between our threads without a lock.  A worker thread
-// overwrites the bytes of a QByteArray with QByteArray::replace (the copy
-// happens inside QtCore) while the main thread reads them; nothing orders the
-// two.  Run it in the thread build (README, "Building and testing"): a data
-// race report and ThreadSanitizer's exit status 66 mean the race is seen.
+// A deliberately racy program: it shows whether the thread build's
+// suppressions let ThreadSanitizer see a Qt container shared between our
+// threads without a lock.  A worker thread overwrites the bytes of a
+// QByteArray with QByteArray::replace (the copy happens inside QtCore) while
+// the main thread reads them; nothing orders the two.  A data race report and
+// ThreadSanitizer's exit status 66 mean the race is seen.  The thread build's
+// test frame_tsan_probe runs it as the Qt Test programs run (with
+// cmake/tsan_qt.supp) and passes only on that report; README, "Building and
+// testing", says where the race goes unseen.
 #include <QByteArray>
 
 #include <cstdio>
