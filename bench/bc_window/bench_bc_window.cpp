@@ -1,28 +1,57 @@
-// Bus controller window figures: the shown window over a frame of mixed
-// messages, offscreen.  Each figure is the median over several rounds of one
-// list button (or a period keystroke) until the list is laid out and its
-// viewport painted; then the re-check of every message after a change of
-// mc_dis, and the selection of a message whose data words take as much room
-// as the previous one's (no pause for the layout).  The same at twice the
-// frame size shows how they grow.  The re-check's goal: under 200 ms at
-// 2000 messages, printed as the ratio of its time to the goal.
+// Bus controller window figures, offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 //
-//   QT_QPA_PLATFORM=offscreen bc_window_bench [messages]   (default 2000)
+// First, what the operator waits for after "Применить" in the settings
+// window: the main window over the largest configuration (31 terminals with
+// every response table full, 2000 bus-controller messages) from its own
+// file, the controller's window open, a common setting that makes the
+// controller re-check every message and changes row texts (mc_dis, or
+// bc_brcst_dis), then "Применить"; the time from the click until the event
+// loop has nothing left to do, over several rounds that switch the setting
+// on and off, as min/median/max with the load average.  Goal: under 0.5 s.
+//
+// Then, with "list": the shown window alone over a frame of mixed messages.
+// Each figure is the median over several rounds of one list button (or a
+// period keystroke) until the list is laid out and its viewport painted;
+// then the re-check of every message after a change of mc_dis, and the
+// selection of a message whose data words take as much room as the previous
+// one's (no pause for the layout).  The same at twice the frame size shows
+// how they grow.
+//
+//   bc_window_bench [rounds] [mc_dis|bc_brcst_dis]   (default 5, mc_dis)
+//   bc_window_bench list [messages]                  (default 2000)
+#include "proc_cpu.h"
+
 #include "bc_role.h"
 #include "bccontrol.h"
 #include "bcwindow.h"
 #include "bcwindowform.h"
+#include "comcfg.h"
+#include "conffile.h"
+#include "config_builders.h"
 #include "devicesession.h"
 #include "frame_list_rig.h"
+#include "mainwindowform.h"
+#include "mt_window_rig.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -123,20 +152,127 @@ Figures run(int messages)
     return f;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Runs the event loop until a pass over it finds nothing to do.
+void untilQuiet()
 {
-    QApplication app(argc, argv);
-    const int messages = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    while (events->processEvents(QEventLoop::AllEvents)) {}
+}
+
+QStringList rowTexts(const QListView *view)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = view->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts << model->index(i, 0).data().toString();
+    return texts;
+}
+
+double loadAverage()
+{
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+void printSpread(const char *what, std::vector<double> v, const char *unit)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("  %-22s %9.1f %9.1f %9.1f %s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
+}
+
+int applyFigures(int rounds, const char *setting)
+{
+    mtwindowtest::MainRig rig;
+    if (!rig.open()) {
+        std::fprintf(stderr, "bc_window_bench: the module did not open\n");
+        return 1;
+    }
+    const QString file = rig.path(QStringLiteral("maximal.zorcfg"));
+    {
+        zor::device::Config config;
+        modeltest::fill_maximal(config);
+        qvo::io::ConfFile(&config).save_as(QFile::encodeName(file).toStdString());
+    }
+    if (!rig.load(file)) {
+        std::fprintf(stderr, "bc_window_bench: the configuration did not load\n");
+        return 1;
+    }
+    rig.build();
+    rig.window->resize(1600, 1000);
+    rig.window->show();
+    if (!QTest::qWaitForWindowExposed(rig.window.get())) {
+        std::fprintf(stderr, "bc_window_bench: the main window did not show\n");
+        return 1;
+    }
+    auto *bc = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+    bc->subWindow()->show();
+    bc->subWindow()->resize(900, 800);
+    rig.form().acComSettings->trigger();
+    ComCfgDlg *settings = currentConfig()->common.com_cfg_dlg();
+    auto *box = settings->findChild<QCheckBox *>(QStringLiteral("%1_cb").arg(QLatin1String(setting)));
+    auto *buttons = settings->findChild<QDialogButtonBox *>();
+    if (box == nullptr || buttons == nullptr) {
+        std::fprintf(stderr, "bc_window_bench: no check box %s_cb in the settings window\n", setting);
+        return 1;
+    }
+    untilQuiet();
+
+    std::printf("\"Применить\" after a change of %s, %zu messages, %zu terminals, %.1f MB file\n", setting,
+                currentConfig()->bc.messages.size(), currentConfig()->rt.size(), QFileInfo(file).size() / 1e6);
+    std::printf("load average %.2f at the start\n", loadAverage());
+    std::vector<double> wall, cpu;
+    for (int r = 0; r < rounds; ++r) {
+        const QStringList before = rowTexts(bc->form()->frameView);
+        box->click();
+        untilQuiet();
+        QElapsedTimer clock;
+        const double cpu0 = zor::bench::processCpuSeconds();
+        clock.start();
+        buttons->button(QDialogButtonBox::Apply)->click();
+        untilQuiet();
+        wall.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(1000 * (zor::bench::processCpuSeconds() - cpu0));
+        const QStringList after = rowTexts(bc->form()->frameView);
+        int changed = 0;
+        for (int i = 0; i < std::min(before.size(), after.size()); ++i)
+            changed += before[i] != after[i] ? 1 : 0;
+        std::printf("  round %d (%s %s): %.1f ms wall, %.1f ms CPU, %d row texts changed\n", r + 1, setting,
+                    box->isChecked() ? "on" : "off", wall.back(), cpu.back(), changed);
+    }
+    std::printf("min / median / max over %d rounds (load average %.2f at the end)\n", rounds, loadAverage());
+    printSpread("until quiet", wall, "ms  (goal < 500 ms)");
+    printSpread("CPU", cpu, "ms");
+    rig.close();
+    return 0;
+}
+
+int listFigures(int messages)
+{
     const Figures small = run(messages);
     const Figures large = run(2 * messages);
     std::printf("bus controller window, mixed messages, median ms until laid out and painted\n");
     std::printf("  %-18s %10d %10d %8s\n", "operation", messages, 2 * messages, "ratio");
     for (int i = 0; i < 8; ++i)
         std::printf("  %-18s %10.2f %10.2f %8.2f\n", kNames[i], small.op[i], large.op[i], large.op[i] / small.op[i]);
-    constexpr double kRecheckGoalMs = 200;
-    std::printf("mc_dis re-check of %d messages: %.2f ms, %.2f of the goal (< %.0f ms at 2000)\n", messages,
-                small.op[6], small.op[6] / kRecheckGoalMs, kRecheckGoalMs);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool list = argc > 1 && std::strcmp(argv[1], "list") == 0;
+    // A home of its own: the rig's folders and the settings go there.
+    QTemporaryDir home(QDir::temp().filePath(QStringLiteral("bc-window-bench-XXXXXX")));
+    if (!list)
+        qputenv("HOME", QFile::encodeName(home.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+    if (list)
+        return listFigures(argc > 2 ? std::max(10, std::atoi(argv[2])) : 2000);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const char *setting = argc > 2 ? argv[2] : "mc_dis";
+    return applyFigures(rounds, setting);
 }

@@ -1,6 +1,8 @@
 // Saving and loading a maximal configuration: 31 terminals, each with a
 // response for every subaddress and mode code in both directions with 32 data
-// words, and 2000 bus-controller messages.
+// words, and 2000 bus-controller messages.  The save after the first finds
+// its bytes in the file already: it makes the text and compares, as the
+// workbench's saves without a change do.
 
 #include "config.h"
 #include "config_builders.h"

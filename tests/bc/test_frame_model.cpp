@@ -220,6 +220,29 @@ private slots:
         QCOMPARE(changed.at(2).at(1).toModelIndex(), model.index(2));
     }
 
+    // A refresh says a row's text may have changed: the size typeset from
+    // its text stays while the text is the same (a re-check of the frame
+    // refreshes every row, most of them unchanged) and goes once it differs.
+    void refreshedRowsKeepTheirSizesWhileTheirTextsStay()
+    {
+        setFrame({twoWords(), twoWords(), twoWords()});
+        FrameModel model(&bc());
+        RowSizeCache &sizes = model.rowSizes();
+        const RowSizeCache::Key key{300, QFont(), true};
+        const auto textOf = [&model](int row) { return [&model, row] { return model.index(row).data().toString(); }; };
+        for (int row = 0; row < 3; ++row)
+            sizes.store(row, 3, key, QSize(100, 20 + row), textOf(row)());
+
+        model.refreshRow(1); // also touches row 2 (its predecessor changed) and row 0
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(sizes.size(row, 3, key, textOf(row)), QSize(100, 20 + row));
+
+        bc().messages[1]->datawords[0].co_da ^= 0xFF; // row 1's text changes, the others' do not
+        model.refreshRow(1);
+        QCOMPARE(sizes.size(1, 3, key, textOf(1)), QSize());
+        QCOMPARE(sizes.size(2, 3, key, textOf(2)), QSize(100, 22));
+    }
+
     void otherRolesAreInvalid()
     {
         setFrame({twoWords()});

@@ -664,6 +664,43 @@ private slots:
         QCOMPARE(afterRecheck, page());
     }
 
+    // A re-check that changes many messages tells the rest of the program
+    // (the device tree, the control, the title) once, at its end: here every
+    // mode command becomes a plain transfer when mode commands are turned off.
+    void commonChangeMarksModifiedOnce()
+    {
+        open(0);
+        std::vector<Msg> frame(5);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            frame[i].format = gost::MF_MODE;
+            frame[i].gap = 3000;
+            // Terminal 5, transmit, subaddress 0, mode code 2.
+            frame[i].commands = {cw(kStart | gapField(3000), 0x2C02)};
+        }
+        setFrame(frame);
+        tester.reset();
+        bc().equip()->destroy();
+        bc().equip()->create();
+        window = static_cast<BcWindow *>(bc().equip()->window());
+        window->show();
+        select(1);
+        bc().set_modified(false);
+        QSignalSpy marks(&bc(), &zor::core::IConfig::was_modified);
+        QSignalSpy flags(&bc(), &zor::core::IConfig::modified_changed);
+
+        currentConfig()->common.mc_dis = true;
+        currentConfig()->common.set_modified(true);
+
+        int reclassed = 0;
+        for (const zor::device::BcMessage *m : bc().messages)
+            reclassed += m->format != gost::MF_MODE ? 1 : 0;
+        QCOMPARE(reclassed, 5);
+        QCOMPARE(marks.count(), 1);
+        QCOMPARE(flags.count(), 1);
+        QVERIFY(bc().is_modified());
+        QCOMPARE(window->current(), 1);
+    }
+
     // The re-check of every message after an mc_dis change paints the list
     // once, at its end, not once per message.
     void commonChangePaintsOnce()

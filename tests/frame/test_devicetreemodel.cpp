@@ -119,6 +119,7 @@ private slots:
     void invalidIndexGivesNothing();
     void terminalNumberChangeRepaintsTheModuleRows();
     void removingAnUnknownRowChangesNothing();
+    void iconsAreMadeOnceAndFollowTheState();
 
 private:
     std::unique_ptr<QMdiArea> area;
@@ -454,6 +455,38 @@ void TestDeviceTreeModel::removingAnUnknownRowChangesNothing()
     QCOMPARE(aboutToRemove.count(), 0);
     QCOMPARE(currentConfig()->rt.size(), std::size_t(1));
     QCOMPARE(model->rowCount(at(*model, {0, 1})), 2);
+}
+
+// A view asks for a row's icon at every measurement and paint; each picture
+// is made once and handed out again, and a row still shows the picture of
+// its state as that changes.
+void TestDeviceTreeModel::iconsAreMadeOnceAndFollowTheState()
+{
+    Config &config = *currentConfig();
+    config.bc.common_start = false;
+    model->addRt(terminal(3));
+    model->addRt(terminal(9));
+    DeviceSession::instance().createGui();
+    const QModelIndex bc = at(*model, {0, 0});
+    const QModelIndex rt3 = at(*model, {0, 1, 0});
+    const QModelIndex rt9 = at(*model, {0, 1, 1});
+    const QModelIndex folder = at(*model, {0, 1});
+    const auto iconAt = [](const QModelIndex &index) { return qvariant_cast<QIcon>(index.data(Qt::DecorationRole)); };
+
+    const QIcon stopped = iconAt(bc);
+    QCOMPARE(iconAt(bc).cacheKey(), stopped.cacheKey());
+    QCOMPARE(iconAt(folder).cacheKey(), iconAt(folder).cacheKey());
+    // Two terminals in the same state share one picture.
+    QCOMPARE(iconAt(rt9).cacheKey(), iconAt(rt3).cacheKey());
+
+    controlOf(&config.bc)->start();
+    const QIcon running = iconAt(bc);
+    QVERIFY(running.cacheKey() != stopped.cacheKey());
+    QCOMPARE(imageOf(running), resourceImage(QStringLiteral(":/icons/devices/bc_running.png")));
+    QCOMPARE(iconAt(bc).cacheKey(), running.cacheKey());
+    controlOf(&config.bc)->stop();
+    QCOMPARE(iconAt(bc).cacheKey(), stopped.cacheKey());
+    QCOMPARE(imageOf(iconAt(bc)), resourceImage(QStringLiteral(":/icons/devices/bc_paused.png")));
 }
 
 QTEST_MAIN(TestDeviceTreeModel)

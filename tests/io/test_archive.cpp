@@ -11,6 +11,37 @@
 
 #include <gtest/gtest.h>
 
+namespace iotest {
+
+// One field written as an attribute of its object's element.
+struct Labelled : qvo::io::ISerializableImpl<Labelled>
+{
+    std::string label;
+    std::uint32_t n = 0;
+    std::vector<Labelled *> more;
+    ~Labelled() override { reset(); }
+    void reset() override
+    {
+        label.clear();
+        n = 0;
+        for (Labelled *m : more)
+            delete m;
+        more.clear();
+    }
+};
+
+class Labelled_metaobject : public qvo::io::IMetaobjectImpl<Labelled>
+{
+public:
+    qvo::io::Metafield<Labelled, std::string> label{&Labelled::label, "label", nullptr, true};
+    qvo::io::Metafield<Labelled, std::uint32_t> n{&Labelled::n, "n"};
+    qvo::io::Metafield<Labelled, std::vector<Labelled *>> more{&Labelled::more, "more"};
+    Labelled_metaobject() : IMetaobjectImpl("Labelled") { add_fields({&label, &n, &more}); }
+};
+QVO_IO_DEFINE_METAOBJECT(Labelled)
+
+} // namespace iotest
+
 using namespace iotest;
 using namespace qvo::io;
 
@@ -283,6 +314,76 @@ TEST(IoArchive, SkipMarksAreClearedWhenTheSaveThrows)
     other.reset();
     other.y = 4;
     EXPECT_TRUE(write_xml(&other).contains("<y>4</y>"));
+}
+
+// A save writes its text straight from the objects; every byte is the one
+// the DOM of the same objects writes, whatever the strings hold, at either
+// indentation.
+TEST(IoArchive, TheTextMadeFromTheObjectsIsTheDocumentsText)
+{
+    const std::string nasty("\x01<&>]]>\"'\r\n\t\xE9\xFF\0end]]]>", 22);
+    T worked;
+    fill_worked_example(worked);
+    T pointing;
+    fill_worked_example(pointing);
+    pointing.s = nasty;
+    pointing.p = new U(7);
+    pointing.v.clear();
+    Atoms atoms;
+    atoms.u8 = 200;
+    atoms.hex = 0xBEEF;
+    atoms.flag = true;
+    atoms.mode = Mode::last;
+    atoms.text = nasty;
+    Atoms blank;
+    Bag bag;
+    bag.nums = {1, 2, 65535};
+    bag.strs = {"", nasty, "строка"};
+    bag.ptrs = {new U(1), nullptr, new U(3)};
+    bag.nested = {{}, {1, 2}, {3}};
+    bag.owned = new U(5);
+    Bag emptyBag;
+    Empty empty;
+    Hooked hooked;
+    hooked.reset();
+    hooked.x = 9;
+    Labelled labelled;
+    labelled.label = nasty;
+    labelled.n = 4;
+    labelled.more = {new Labelled, new Labelled};
+    labelled.more[1]->label = "a\tb\nc";
+
+    const std::vector<std::pair<const char *, ISerializable *>> roots = {
+        {"worked example", &worked},
+        {"pointer and nasty string", &pointing},
+        {"atoms", &atoms},
+        {"default atoms", &blank},
+        {"bag", &bag},
+        {"empty bag", &emptyBag},
+        {"no fields", &empty},
+        {"save hook", &hooked},
+        {"attributes", &labelled},
+    };
+    for (const auto &[name, root] : roots) {
+        for (const int indent : {0, 2}) {
+            SCOPED_TRACE(std::string(name) + ", indentation " + std::to_string(indent));
+            DOMArchive dom;
+            dom.indent = indent;
+            dom.serialize(root);
+            const QByteArray expected = dom.toByteArray(indent);
+            DOMArchive direct;
+            direct.indent = indent;
+            QByteArray text;
+            ASSERT_TRUE(direct.text_of(root, &text));
+            EXPECT_EQ(text, expected);
+            EXPECT_TRUE(direct.documentElement().isNull()) << "no document built";
+
+            QTemporaryDir dir;
+            const QString path = dir.path() + QStringLiteral("/f.zorcfg");
+            EXPECT_EQ(direct.write_file(path.toStdString(), root), 0);
+            EXPECT_EQ(read_bytes(path), expected);
+        }
+    }
 }
 
 TEST(IoArchive, NotWellFormedXml)

@@ -6,12 +6,17 @@
 #include "qfileerror.h"
 #include "testmodel.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 #include <sys/resource.h>
 
 using namespace iotest;
@@ -181,6 +186,64 @@ TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
     Bag r;
     ConfFile(&r).load(path.toStdString());
     EXPECT_EQ(r.nums, small.nums);
+}
+
+// The workbench saves at every start and every "Применить", mostly without a
+// change: a file that already holds the bytes is left alone, time stamp and
+// all; any other file is replaced.
+TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Bag &, const QString &)> change; // before the second save
+        bool written;
+    };
+    const auto tamper = [](const QString &path, const std::function<void(QByteArray &)> &edit) {
+        QByteArray bytes = read_bytes(path);
+        edit(bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](Bag &, const QString &) {}, false},
+        {"a field changed", [](Bag &b, const QString &) { b.inner = U(99); }, true},
+        {"the file's last byte differs",
+         [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b[b.size() - 1] = 'x'; }); }, true},
+        {"the file holds more", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
+         true},
+        {"the file holds less", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
+         true},
+    };
+    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+        Bag b;
+        fill(b, 6);
+        ConfFile f(&b);
+        f.save_as(path.toStdString());
+        const QByteArray first = read_bytes(path);
+        c.change(b, path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        f.save();
+        EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
+        if (c.written) {
+            const QString fresh = dir.path() + QStringLiteral("/fresh.zorcfg");
+            ConfFile(&b).save_as(fresh.toStdString());
+            EXPECT_EQ(read_bytes(path), read_bytes(fresh));
+            QFile::remove(fresh);
+        } else {
+            EXPECT_EQ(read_bytes(path), first);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.zorcfg"});
+    }
 }
 
 TEST(IoConfFile, FileNameIsACopy)

@@ -68,17 +68,12 @@ EquipState stateOf(ISDConfig *config)
     return s;
 }
 
-QIcon icon(const char *path)
-{
-    return QIcon(QString::fromLatin1(path));
-}
-
 // The picture of a running or stopped equipment; "_cs" marks the group.
-QIcon equipIcon(const char *role, const EquipState &s)
+QString equipIconPath(const char *role, const EquipState &s)
 {
     const char *state = s.running ? (s.waiting ? "waiting" : "running") : "paused";
-    return QIcon(QStringLiteral(":/icons/devices/%1_%2%3.png")
-                     .arg(QLatin1String(role), QLatin1String(state), s.group ? QStringLiteral("_cs") : QString()));
+    return QStringLiteral(":/icons/devices/%1_%2%3.png")
+        .arg(QLatin1String(role), QLatin1String(state), s.group ? QStringLiteral("_cs") : QString());
 }
 
 Config &config()
@@ -259,24 +254,34 @@ QVariant DeviceTreeModel::decoration(const QModelIndex &index) const
 {
     switch (nodeKind(index)) {
     case ModuleNode:
-        return icon(":/icons/devices/vxi_ready.png");
+        return icon(QStringLiteral(":/icons/devices/vxi_ready.png"));
     case BcNode:
-        return equipIcon("bc", stateOf(&config().bc));
+        return icon(equipIconPath("bc", stateOf(&config().bc)));
     case RtFolderNode:
-        return icon(":/icons/devices/ready.png");
+        return icon(QStringLiteral(":/icons/devices/ready.png"));
     case RtNode:
-        return equipIcon("rt", stateOf(rtOf(index)));
+        return icon(equipIconPath("rt", stateOf(rtOf(index))));
     case AddRtNode:
-        return icon(":/icons/add_device.png");
+        return icon(QStringLiteral(":/icons/add_device.png"));
     case MtNode:
-        return equipIcon("mt", stateOf(&config().mt));
+        return icon(equipIconPath("mt", stateOf(&config().mt)));
     case TraceFolderNode:
     case TraceNode:
     case OpenTraceNode:
-        return icon(":/icons/opentrace.png");
+        return icon(QStringLiteral(":/icons/opentrace.png"));
     default:
         return QVariant();
     }
+}
+
+QIcon DeviceTreeModel::icon(const QString &path) const
+{
+    // A new icon decodes its picture again whenever a view measures or
+    // paints its row; the tree measures every row at each change.
+    auto it = icons_.constFind(path);
+    if (it == icons_.constEnd())
+        it = icons_.insert(path, QIcon(path));
+    return *it;
 }
 
 void DeviceTreeModel::allDataChanged()

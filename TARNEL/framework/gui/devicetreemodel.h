@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
 #include <QString>
 
 #include <vector>
@@ -119,8 +121,11 @@ private:
     QModelIndex traceFolderIndex() const;
     QVariant display(const QModelIndex &index) const;
     QVariant decoration(const QModelIndex &index) const;
+    // The icon of the picture at path, made at its first use.
+    QIcon icon(const QString &path) const;
 
-    std::vector<TraceWindow *> traces; // not owned, in the order they registered
+    std::vector<TraceWindow *> traces;    // not owned, in the order they registered
+    mutable QHash<QString, QIcon> icons_; // by picture path
 };
 
 // The main window's tree model, for the trace windows; null until the main

@@ -27,8 +27,7 @@ void ConfFile::save_as(const std::string &path)
     DOMArchive archive;
     archive.set_throw(true);
     archive.indent = indent;
-    archive.serialize(root);
-    archive.write_file(path);
+    archive.write_file(path, root);
 }
 
 void ConfFile::save()

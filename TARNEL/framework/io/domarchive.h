@@ -36,8 +36,18 @@ public:
     int read_file(const std::string &path) override;
     // Writes to a temporary file in the same folder, which replaces the old
     // file only when the whole document is written and its size checked; a
-    // failed write leaves the old file as it was.
+    // failed write leaves the old file as it was.  A file that already holds
+    // exactly the document's bytes is left alone, time stamp included.
     int write_file(const std::string &path) override;
+    // The root's document written to the file as write_file writes it, the
+    // text made straight from the objects; the archive's own document is
+    // built only for a root the direct text cannot hold (an element with
+    // more than one attribute).
+    int write_file(const std::string &path, ISerializable *root);
+    // The root's document as write_file(path, root) writes it; false, with
+    // bytes empty, for a root only the DOM can write.  expected: about how
+    // many bytes it will take (the buffer is made that large at once).
+    bool text_of(ISerializable *root, QByteArray *bytes, qint64 expected = 0) const;
 
     // When set, read_file, write_file and write throw instead of returning a
     // failure status: QFileError for the file system, std::runtime_error for
@@ -70,6 +80,12 @@ private:
     // the DOM; empty while nothing was read.
     XmlTree tree_;
     int write_to_device(QIODevice *device, qint64 *count);
+    // The file's text: the document at the archive's indentation, in UTF-8.
+    QByteArray text() const;
+    // write_file's body; with a root, the text is made from it.
+    int write_bytes(const std::string &path, ISerializable *root);
+    // Whether the regular file at name holds exactly these bytes.
+    static bool holds(const QString &name, const QByteArray &bytes);
     int file_error(QFileDevice *device, int fallback);
     // A path refused before opening: status 5, as a file that cannot be opened.
     int refused_file(const QString &name);

@@ -273,6 +273,13 @@ void BcWindow::refreshCurrent(bool propagate)
 
 void BcWindow::markModified()
 {
+    // Each mark tells the device tree, the control and the main window;
+    // once per message of a re-check made the tree measure all its rows
+    // thousands of times over.
+    if (renormalizing) {
+        modifiedInPass_ = true;
+        return;
+    }
     config->set_modified(true);
 }
 
@@ -584,6 +591,10 @@ void BcWindow::common_config_modified()
         // The fills skipped their pauses: one fit for the whole pass.
         fitSubWindow();
         model->refreshAll();
+        if (modifiedInPass_) {
+            modifiedInPass_ = false;
+            markModified();
+        }
     }
     if (config->min_pause_common && c.min_pqnc != config->min_pause) {
         showMinPause();

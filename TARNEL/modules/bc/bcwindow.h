@@ -188,6 +188,9 @@ private:
     // their editor pages and selected words are not shown, only those of the
     // message shown at its end are.
     bool pageDeferred_ = false;
+    // A message changed during the re-check: the configuration is marked
+    // modified once, at its end.
+    bool modifiedInPass_ = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};

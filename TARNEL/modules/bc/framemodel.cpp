@@ -57,11 +57,14 @@ void FrameModel::setWidthMode(int mode)
 
 void FrameModel::forgetTextsAround(int row)
 {
+    // Most refreshes leave most of these texts as they were (a re-check of
+    // the frame refreshes every message in turn): a size typeset from the
+    // same text is kept.
     const int n = count();
-    rowSizes_.forget(row);
+    rowSizes_.check(row);
     if (n > 0)
-        rowSizes_.forget((row + 1) % n);
-    rowSizes_.forget(0);
+        rowSizes_.check((row + 1) % n);
+    rowSizes_.check(0);
 }
 
 void FrameModel::refreshRow(int row)

@@ -76,6 +76,13 @@ void RowSizeCache::forgetAll()
         set.sizes.assign(set.sizes.size(), Entry());
 }
 
+void RowSizeCache::check(int row)
+{
+    for (Set &set : sets_)
+        if (row >= 0 && row < int(set.sizes.size()))
+            set.sizes[std::size_t(row)].check = true;
+}
+
 void RowSizeCache::checkAll()
 {
     for (Set &set : sets_)

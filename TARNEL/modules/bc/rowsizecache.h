@@ -45,6 +45,9 @@ public:
     void remove(int row);
     void forget(int row);
     void forgetAll();
+    // The row's text may have changed: its size stays valid only for the
+    // text it was typeset from.
+    void check(int row);
     // Every row's text may have changed: each size stays valid only for the
     // text it was typeset from.
     void checkAll();

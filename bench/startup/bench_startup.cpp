@@ -1,0 +1,199 @@
+// The program's start-up as the operator meets it, with the largest
+// configuration the workbench holds (31 terminals with every response
+// table full, 2000 bus-controller messages): the real start-up path on the
+// simulated module, OK clicked in the device selection, until the main
+// window is shown and the event loop has nothing left to do.  Each run is a
+// process of its own (the device session is one per process) with a fresh
+// home whose settings name the file.  Printed per run: wall and CPU seconds
+// from OK to quiet, resident memory then and at its peak, whether the file
+// was written; then min/median/max with the load average.  Goal: under 2 s.
+//
+//   startup_bench [runs]   (default 5; QT_QPA_PLATFORM as given, else offscreen)
+#include "proc_cpu.h"
+#include "proc_memory.h"
+
+#include "config.h"
+#include "config_builders.h"
+#include "conffile.h"
+#include "modal_answerer.h"
+#include "startup.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDateTime>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The child: the program's body, timed from the click on OK.
+int child()
+{
+    int argc = 1;
+    char name[] = "startup_bench";
+    char *argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith([&](QWidget *modal) {
+        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
+        if (buttons == nullptr || table == nullptr || table->rowCount() == 0) {
+            static_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        table->selectRow(0);
+        cpu0 = zor::bench::processCpuSeconds();
+        wall.start();
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+
+    // Once the main window shows: the event loop is quiet when a pass over
+    // it finds nothing to do (the window's own 200 ms poll may still come).
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *main = qobject_cast<QMainWindow *>(w);
+            if (main == nullptr || !main->isVisible())
+                continue;
+            watcher.stop();
+            QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+            while (events->processEvents(QEventLoop::AllEvents)) {}
+            const double seconds = wall.nsecsElapsed() / 1e9;
+            const double cpu = zor::bench::processCpuSeconds() - cpu0;
+            // The heap's blocks in use, and what it holds from the system
+            // (freed blocks it kept included).
+            const struct mallinfo2 heap = mallinfo2();
+            std::printf("run\t%.3f\t%.3f\t%ld\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmRSS"),
+                        zor::bench::procStatusKiB("VmHWM"), (heap.uordblks + heap.hblkhd) / 1024,
+                        (heap.arena + heap.hblkhd) / 1024);
+            std::fflush(stdout);
+            main->close();
+            return;
+        }
+    });
+    watcher.start();
+    return runWorkbench(application);
+}
+
+struct Figure
+{
+    double wall, cpu, rssMiB, peakMiB, heapUsedMiB, heapHeldMiB;
+};
+
+void printSpread(const char *what, std::vector<double> v, const char *unit)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("  %-26s %9.3f %9.3f %9.3f %s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
+}
+
+double loadAverage()
+{
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+        return child();
+
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("startup-bench-XXXXXX")));
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("maximal.zorcfg"));
+    {
+        zor::device::Config config;
+        modeltest::fill_maximal(config);
+        qvo::io::ConfFile(&config).save_as(QFile::encodeName(file).toStdString());
+    }
+    std::printf("start-up with %s (%.1f MB), %d runs, load average %.2f at the start\n",
+                qPrintable(QFileInfo(file).fileName()), QFileInfo(file).size() / 1e6, runs, loadAverage());
+
+    std::vector<Figure> figures;
+    int written = 0;
+    for (int r = 0; r < runs; ++r) {
+        const QString home = QDir(dir.path()).filePath(QStringLiteral("home%1").arg(r));
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        {
+            QSettings settings(home + QStringLiteral("/.config/VELNORA/startup_bench.conf"), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("devices/VXI#0#5/configfile"), file);
+        }
+        const QDateTime stamp = QFileInfo(file).lastModified();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        if (!process.waitForFinished(600000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        bool found = false;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() == 7 && f[0] == "run") {
+                figures.push_back({f[1].toDouble(), f[2].toDouble(), f[3].toDouble() / 1024, f[4].toDouble() / 1024,
+                                   f[5].toDouble() / 1024, f[6].toDouble() / 1024});
+                found = true;
+            }
+        }
+        if (!found) {
+            std::fprintf(stderr, "startup_bench: run %d did not reach the main window\n", r + 1);
+            return 1;
+        }
+        const bool rewritten = QFileInfo(file).lastModified() != stamp;
+        written += rewritten ? 1 : 0;
+        const Figure &g = figures.back();
+        std::printf("  run %d: %.3f s wall, %.3f s CPU, %.0f MiB resident (peak %.0f MiB), heap %.0f MiB in use of "
+                    "%.0f MiB held, file %s\n",
+                    r + 1, g.wall, g.cpu, g.rssMiB, g.peakMiB, g.heapUsedMiB, g.heapHeldMiB,
+                    rewritten ? "written again" : "left as it was");
+    }
+    std::vector<double> wall, cpu, rss, peak, used, held;
+    for (const Figure &g : figures) {
+        wall.push_back(g.wall);
+        cpu.push_back(g.cpu);
+        rss.push_back(g.rssMiB);
+        peak.push_back(g.peakMiB);
+        used.push_back(g.heapUsedMiB);
+        held.push_back(g.heapHeldMiB);
+    }
+    std::printf("OK to the main window quiet, min / median / max over %d runs (load average %.2f at the end)\n", runs,
+                loadAverage());
+    printSpread("wall", wall, "s  (goal < 2 s)");
+    printSpread("CPU", cpu, "s");
+    printSpread("resident when quiet", rss, "MiB");
+    printSpread("resident at its peak", peak, "MiB");
+    printSpread("heap in use when quiet", used, "MiB");
+    printSpread("heap held when quiet", held, "MiB");
+    std::printf("  file written again in %d of %d runs\n", written, runs);
+    return 0;
+}
