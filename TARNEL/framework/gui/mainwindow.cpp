@@ -15,6 +15,7 @@
 #include "kd4window.h"
 #include "mainwindowform.h"
 #include "newrtdlg.h"
+#include "savefilechoice.h"
 #include "syshelpers.h"
 #include "terminalhooks.h"
 #include "tracewindowfactory.h"
@@ -64,6 +65,15 @@ const char kConfigExtension[] = ".zorcfg";
 DeviceSession &session()
 {
     return DeviceSession::instance();
+}
+
+// The configuration file to write for "new" and "save as", ".zorcfg" added
+// to a name without it; empty when the operator cancelled.
+QString chooseConfigurationFile(QWidget *parent, const QString &caption, const QString &start)
+{
+    const zor::core::SaveFileKind configuration{MainWindow::tr("Файлы конфигураций (*.zorcfg)"),
+                                                {QLatin1String(kConfigExtension)}};
+    return zor::core::chooseSaveFile(parent, caption, start, {configuration}).path;
 }
 
 CommonConfig &common()
@@ -660,13 +670,10 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 
 void MainWindow::new_()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Создать новый файл конфигурации"),
-                                                QFileInfo(currentFile()).canonicalPath(),
-                                                tr("Файлы конфигураций (*.zorcfg)"));
+    const QString path = chooseConfigurationFile(this, tr("Создать новый файл конфигурации"),
+                                                 QFileInfo(currentFile()).canonicalPath());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(kConfigExtension)))
-        path += QLatin1String(kConfigExtension);
     replaceConfiguration(path, true);
 }
 
@@ -692,13 +699,10 @@ void MainWindow::save()
 
 void MainWindow::saveAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Сохранить файл конфигурации как"),
-                                                QFileInfo(currentFile()).canonicalFilePath(),
-                                                tr("Файлы конфигураций (*.zorcfg)"));
+    const QString path = chooseConfigurationFile(this, tr("Сохранить файл конфигурации как"),
+                                                 QFileInfo(currentFile()).canonicalFilePath());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(kConfigExtension)))
-        path += QLatin1String(kConfigExtension);
     // The old file may be the one that cannot be written: saving under the
     // new name is then the way out, so its failure does not stop here.
     try {
