@@ -76,6 +76,29 @@ QString chooseConfigurationFile(QWidget *parent, const QString &caption, const Q
     return zor::core::chooseSaveFile(parent, caption, start, {configuration}).path;
 }
 
+// A top-level window opened from the main window appears over it, not
+// where the window manager puts a new window (the screen's top-left
+// corner).  Only the first time: once placed, or moved by the operator, it
+// opens again where it was.
+void placeOver(QWidget *window, const QWidget *owner)
+{
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    // Made now, so that its frame counts in its size.
+    window->winId();
+    QRect frame(QPoint(), window->frameGeometry().size());
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen *screen = owner->screen()) {
+        // Kept whole on the owner's screen, its title bar in reach.
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() - frame.width() + 1)));
+        frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
+}
+
 CommonConfig &common()
 {
     return session().config()->common;
@@ -220,7 +243,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 
     registerViewer->attach_device(session().carrierSession(), session().driverSession());
 
-    connect(ui->acInspect, &QAction::triggered, registerViewer, &QWidget::setVisible);
+    connect(ui->acInspect, &QAction::triggered, this, [this](bool show) {
+        if (show)
+            placeOver(registerViewer, this);
+        registerViewer->setVisible(show);
+    });
     connect(ui->acComSettings, &QAction::triggered, this, &MainWindow::showSettings);
     connect(ui->acTxCfg, &QAction::triggered, this, &MainWindow::showTxCfg);
     connect(registerViewer, &Kd4Window::visibleChanged, ui->acInspect, &QAction::setChecked);
