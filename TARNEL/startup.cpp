@@ -4,6 +4,7 @@
 #include "devicesession.h"
 #include "mainwindow.h"
 #include "mt_role.h"
+#include "openablepath.h"
 #include "qtrussian.h"
 #include "rt_role.h"
 #include "selectdevicedlg.h"
@@ -12,12 +13,18 @@
 #include "syshelpers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +33,68 @@ void showRefusal(const QString &text)
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Отказ"), text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
+}
+
+// What the system says about a file that could not be opened, as a
+// sentence for the box.
+QString systemReason(int error, const QString &folder, bool creating)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return creating ? QString::fromUtf8("Нет прав на запись в папку %1.").arg(folder)
+                        : QString::fromUtf8("Нет прав на чтение файла.");
+    case ENOENT:
+        return QString::fromUtf8("Файл не найден.");
+    case ENOTDIR:
+        return QString::fromUtf8("Часть пути к файлу — не папка.");
+    case ELOOP:
+        return QString::fromUtf8("Слишком много символических ссылок в пути.");
+    case EROFS:
+        return QString::fromUtf8("Папка %1 только для чтения.").arg(folder);
+    default:
+        return QString::fromUtf8("Системная ошибка: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+// Why the configuration file could not be created or read, as far as the
+// file system tells: the reader's own text names the file but, for a file it
+// cannot open, not the reason, and the operator is left guessing what to
+// fix.  Empty when the file itself opens: its contents are at fault, and the
+// reader's text says where.
+QString fileReason(const QString &path, bool creating)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (creating) {
+        const QFileInfo where(folder);
+        if (!where.exists())
+            return QString::fromUtf8("Нет папки %1.").arg(folder);
+        if (!where.isDir())
+            return QString::fromUtf8("%1 — не папка.").arg(folder);
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return systemReason(errno, folder, true);
+        return QString();
+    }
+    const QString refusal = zor::files::openRefusal(path, zor::files::Use::Read);
+    if (!refusal.isEmpty())
+        return refusal + QLatin1Char('.');
+    // Without waiting: a pipe put in the file's place meanwhile must not hang
+    // the start.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return QString();
+    }
+    return systemReason(errno, folder, false);
+}
+
+void refuseConfigFile(const char *what, const QString &path, const std::exception &e, bool creating)
+{
+    QString text = QString::fromUtf8(what).arg(path, fromCString(e.what()));
+    const QString reason = fileReason(path, creating);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    showRefusal(text);
 }
 
 // Writes the default configuration at path when no file is there, then
@@ -38,16 +107,14 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
         try {
             session.confFile()->save_as(path);
         } catch (const std::exception &e) {
-            showRefusal(
-                QString::fromUtf8("Не удалось создать файл конфигурации %1\n%2").arg(shownPath, fromCString(e.what())));
+            refuseConfigFile("Не удалось создать файл конфигурации %1\n%2", shownPath, e, true);
             return false;
         }
     }
     try {
         session.confFile()->load(path);
     } catch (const std::exception &e) {
-        showRefusal(
-            QString::fromUtf8("Не удалось загрузить файл конфигурации %1\n%2").arg(shownPath, fromCString(e.what())));
+        refuseConfigFile("Не удалось загрузить файл конфигурации %1\n%2", shownPath, e, false);
         return false;
     }
     return true;

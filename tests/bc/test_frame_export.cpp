@@ -11,6 +11,7 @@
 #include "frame_export_rig.h"
 #include "framemodel.h"
 #include "modal_answerer.h"
+#include "save_dialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -170,7 +171,8 @@ private slots:
         QCOMPARE(readBytes(path(name)), want);
     }
 
-    // The name alone decides the kind, case-sensitively.
+    // With the filter as the dialog opens, the name decides the kind,
+    // case-sensitively.
     void kindByName_data()
     {
         QTest::addColumn<QString>("typed");
@@ -206,6 +208,87 @@ private slots:
         exportTo(QDir(out).filePath(typed));
         QCOMPARE(filesIn(out), QStringList{written});
         QCOMPARE(readBytes(QDir(out).filePath(written)), expectedFile(expected));
+    }
+
+    // A name without either ending takes the ending of the filter chosen;
+    // a name with one keeps its kind whatever the filter.
+    void filterDecidesAnUnendedName_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("expected");
+        const QString page = QStringLiteral("Веб-страница (*.html *.htm)");
+        const QString text = QStringLiteral("Обычный текст (*.txt)");
+        QTest::newRow("text chosen, a") << text << "a"
+                                        << "a.txt"
+                                        << "three-w0-details.txt";
+        QTest::newRow("text chosen, a.HTML") << text << "a.HTML"
+                                             << "a.HTML.txt"
+                                             << "three-w0-details.txt";
+        QTest::newRow("text chosen, a.htm") << text << "a.htm"
+                                            << "a.htm"
+                                            << "three-w0-details.html";
+        QTest::newRow("page chosen, a.txt") << page << "a.txt"
+                                            << "a.txt"
+                                            << "three-w0-details.txt";
+    }
+    void filterDecidesAnUnendedName()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, expected);
+        open(threeMessageFrame());
+        const QString out = path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        answerer->answerNextWith(zor::test::typeSaveName(QDir(out).filePath(typed), filter));
+        window->exportFrame();
+        QCOMPARE(filesIn(out), QStringList{written});
+        QCOMPARE(readBytes(QDir(out).filePath(written)), expectedFile(expected));
+    }
+
+    // Both kinds against a file of their name that is there already, the
+    // name typed with and without its ending: "No" leaves the file's bytes.
+    void takenFileIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("typedWithEnding");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<QString, QString>> kinds{
+            {QStringLiteral("Веб-страница (*.html *.htm)"), QStringLiteral(".html")},
+            {QStringLiteral("Обычный текст (*.txt)"), QStringLiteral(".txt")}};
+        for (const auto &kind : kinds) {
+            for (const zor::test::ReplaceCase &c : zor::test::replaceCases())
+                QTest::addRow("%s, %s", qPrintable(kind.second), c.name)
+                    << kind.first << kind.second << c.typedWithEnding << int(c.answer);
+        }
+    }
+    void takenFileIsAskedAbout()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ending);
+        QFETCH(bool, typedWithEnding);
+        QFETCH(int, answer);
+        open(threeMessageFrame());
+        const QString out = path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString keep = QDir(out).filePath(QStringLiteral("keep") + ending);
+        const QByteArray before("not to be lost");
+        {
+            QFile file(keep);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        zor::test::queueReplaceAnswers(*answerer, typedWithEnding ? keep : QDir(out).filePath(QStringLiteral("keep")),
+                                       QMessageBox::StandardButton(answer), filter);
+        window->exportFrame();
+        QCOMPARE(zor::test::boxTexts(*answerer),
+                 QStringList{zor::test::qtReplaceQuestion(QStringLiteral("keep") + ending)});
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("keep") + ending});
+        QCOMPARE(readBytes(keep),
+                 answer == QMessageBox::No ? before : expectedFile(QStringLiteral("three-w0-details") + ending));
     }
 
     void dialogStartsInTheConfigurationFolderThenWhereTheLastExportWent()

@@ -12,6 +12,8 @@
 //   rts     the number of remote terminals in the configuration
 //   handles the VISA and carrier handles still open
 //   exit    the body's exit code (also the process's)
+// "--as-operator" first gives up root's right to read and write any file, so
+// that a file's permissions hold for the program as for an operator.
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "qt_texts.h"
@@ -29,6 +31,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 void print(const char *key, const QString &value)
@@ -38,10 +44,34 @@ void print(const char *key, const QString &value)
     std::printf("%s\t%s\n", key, escaped.toUtf8().constData());
 }
 
+// Drops root's rights to pass file permissions, before any thread starts
+// (threads take the rights of the thread that starts them).  False when
+// they stay.
+bool dropFileRights()
+{
+    if (geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned rights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~rights;
+    data[0].permitted &= ~rights;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--as-operator") == 0 && !dropFileRights()) {
+            std::fprintf(stderr, "cannot give up root's file rights\n");
+            return 3;
+        }
+    }
     QApplication application(argc, argv);
     int row = -1;
     for (int i = 1; i + 1 < argc; ++i)

@@ -12,6 +12,7 @@
 #include "mainwindow_rig.h"
 #include "mainwindowform.h"
 #include "modal_answerer.h"
+#include "save_dialog.h"
 #include "Num5BitEdit.h"
 #include "syshelpers.h"
 
@@ -128,6 +129,8 @@ private slots:
     void contextMenuShownAndCommandRows();
     void newOpenAndSaveAs();
     void extensionAppendedOnSaveOnly();
+    void takenFileIsAskedAbout_data();
+    void takenFileIsAskedAbout();
     void failuresKeepEverything_data();
     void failuresKeepEverything();
     void unsavableOldFile();
@@ -420,6 +423,56 @@ void TestMainWindowFiles::extensionAppendedOnSaveOnly()
     QVERIFY(!QFile::exists(path("c.ZORCFG.zorcfg")));
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
+}
+
+// "New" and "save as" against a file that is there already, however its
+// name was typed: "No" leaves the file and the session as they were.
+void TestMainWindowFiles::takenFileIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<bool>("typedWithEnding");
+    QTest::addColumn<int>("answer");
+    for (const bool saveAs : {false, true}) {
+        for (const zor::test::ReplaceCase &c : zor::test::replaceCases())
+            QTest::addRow("%s, %s", saveAs ? "save as" : "new", c.name) << saveAs << c.typedWithEnding << int(c.answer);
+    }
+}
+
+void TestMainWindowFiles::takenFileIsAskedAbout()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(bool, typedWithEnding);
+    QFETCH(int, answer);
+    addTerminal(5);
+    build();
+    const QString start = sessionFile();
+    const QString precious = path("precious.zorcfg");
+    const QByteArray before("not to be lost");
+    {
+        QFile file(precious);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    zor::test::ModalAnswerer answerer;
+    zor::test::queueReplaceAnswers(answerer, typedWithEnding ? precious : path("precious"),
+                                   QMessageBox::StandardButton(answer));
+    if (saveAs)
+        window->saveAs();
+    else
+        window->new_();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(zor::test::boxTexts(answerer),
+             QStringList{zor::test::qtReplaceQuestion(QStringLiteral("precious.zorcfg"))});
+    QVERIFY(!QFile::exists(path("precious")));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(readFile(precious), before);
+        QCOMPARE(sessionFile(), start);
+        QCOMPARE(terminals(), QList<int>{5});
+    } else {
+        QCOMPARE(sessionFile(), precious);
+        QCOMPARE(terminalsInFile(precious), saveAs ? QList<int>{5} : QList<int>{});
+    }
 }
 
 void TestMainWindowFiles::failuresKeepEverything_data()

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QDoubleSpinBox>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +96,7 @@ private slots:
     void closingSwitchesEveryTerminalOff();
     void busIndicatorFollowsTheBus();
     void settingsWindowsAndViewerToggle();
+    void viewerOpensOverTheMainWindow();
     void addedTerminalGetsTheCommonMinimumPause();
 
 private:
@@ -321,6 +323,44 @@ void TestMainWindowModule::settingsWindowsAndViewerToggle()
     QCOMPARE(viewer->windowTitle(), utf8("Крейт 0 Слот 5"));
     viewer->close();
     QVERIFY(!form.acInspect->isChecked());
+}
+
+// The register viewer is a window of its own: it opens over the main
+// window, wherever that stands, and whole on its screen; once moved it opens
+// where it was left.
+void TestMainWindowModule::viewerOpensOverTheMainWindow()
+{
+    build();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window in the screen's bottom-right corner, far from where a
+    // window manager puts a new window.
+    window->resize(screen.width() / 2, screen.height() / 2);
+    window->move(screen.center());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Kd4Window *viewer = window->viewer();
+    window->form()->acInspect->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QRect main = window->frameGeometry();
+    const QRect shown = viewer->frameGeometry();
+    const QString where = QStringLiteral("viewer %1,%2 %3x%4, main window %5,%6 %7x%8")
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(shown.width())
+                              .arg(shown.height())
+                              .arg(main.x())
+                              .arg(main.y())
+                              .arg(main.width())
+                              .arg(main.height());
+    QVERIFY2(main.contains(shown.center()), qPrintable(where));
+    QVERIFY2(screen.contains(shown), qPrintable(where));
+
+    viewer->close();
+    viewer->move(screen.topLeft() + QPoint(20, 30));
+    window->form()->acInspect->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->pos(), screen.topLeft() + QPoint(20, 30));
+    viewer->close();
 }
 
 // A terminal added through the main window answers no sooner than the

@@ -264,18 +264,28 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("reason"); // a part of the reason's text
+        // The last line, saying what is wrong with the file ("%1": the
+        // file's folder); empty where the reader's own text says it.
+        QTest::addColumn<QString>("because");
         const QString create = utf8("Не удалось создать файл конфигурации ");
         const QString load = utf8("Не удалось загрузить файл конфигурации ");
-        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу открыть файл");
-        QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << QString();
+        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу открыть файл")
+                                        << utf8("Нет папки %1.");
+        QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << utf8("строка 1")
+                                 << QString();
         QTest::newRow("refused by the checks")
             << "file"
             << QByteArray("<ZOR_CONFIG><rt><sequence><ptr><RtConfig><RT_Number>32</RT_Number></RtConfig></ptr>"
                           "</sequence></rt></ZOR_CONFIG>")
-            << load << QStringLiteral("RT_Number");
-        QTest::newRow("a directory") << "directory" << QByteArray() << load << utf8("Не могу открыть файл");
+            << load << QStringLiteral("RT_Number") << QString();
+        QTest::newRow("a directory") << "directory" << QByteArray() << load << utf8("Не могу открыть файл")
+                                     << utf8("Это папка, а не файл.");
         // Opening it would wait for a writer: the program would hang at start.
-        QTest::newRow("a named pipe") << "pipe" << QByteArray() << load << utf8("Не могу открыть файл");
+        QTest::newRow("a named pipe") << "pipe" << QByteArray() << load << utf8("Не могу открыть файл")
+                                      << utf8("Это именованный канал, а не файл.");
+        // The program runs without root's right to read any file.
+        QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << utf8("Не могу открыть файл")
+                                             << utf8("Нет прав на чтение файла.");
     }
 
     void badFileIsRefused()
@@ -284,8 +294,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, prefix);
         QFETCH(QString, reason);
+        QFETCH(QString, because);
         Start start;
         QString file;
+        QStringList arguments = kOk;
         if (kind == QLatin1String("missing")) {
             file = start.path(QStringLiteral("no such folder/a.zorcfg"));
         } else if (kind == QLatin1String("directory")) {
@@ -294,13 +306,19 @@ private slots:
         } else if (kind == QLatin1String("pipe")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(zor::test::makeFifo(file));
+        } else if (kind == QLatin1String("unreadable")) {
+            file = start.path(QStringLiteral("a.zorcfg"));
+            content = fixture("default.zorcfg");
+            QVERIFY(writeFile(file, content));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+            arguments << QStringLiteral("--as-operator");
         } else {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(writeFile(file, content));
         }
         start.setSetting(configFileKey(0, 5), file);
         zor::test::FifoWatchdog watchdog({file});
-        const Run r = start.run(kOk);
+        const Run r = start.run(arguments);
         watchdog.stop();
         QVERIFY(!watchdog.fired());
         QCOMPARE(r.exitCode, 1);
@@ -309,6 +327,12 @@ private slots:
         QVERIFY2(text.startsWith(prefix + file + QLatin1Char('\n')), qPrintable(text));
         QVERIFY2(text.size() > prefix.size() + file.size() + 1, qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
+        if (!because.isEmpty()) {
+            const QString line = because.contains(QLatin1String("%1")) ? because.arg(QFileInfo(file).path()) : because;
+            QVERIFY2(text.endsWith(QLatin1Char('\n') + line), qPrintable(text));
+        }
+        if (kind == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         checkRefused(r, text);
         // The file stays as it was; nothing else is written.
         if (kind == QLatin1String("missing"))

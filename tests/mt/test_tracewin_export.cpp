@@ -7,6 +7,7 @@
 #include "fifo_watchdog.h"
 #include "filtercontext.h"
 #include "modal_answerer.h"
+#include "save_dialog.h"
 #include "textbuilder.h"
 #include "trace_test_util.h"
 #include "tracetextformatter.h"
@@ -323,6 +324,101 @@ private slots:
 
     // Exports onto the bound trace or its side index are refused before
     // anything is touched.
+    // A name typed without a known ending takes the ending of the filter
+    // chosen, and is written as that kind.
+    void filterDecidesAnUnendedName_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("trace") << "Трассу (*.zort)"
+                               << "export1.zort"
+                               << "trace";
+        QTest::newRow("web page") << "Веб-страницу (*.html *.htm)"
+                                  << "export1.html"
+                                  << "html";
+        QTest::newRow("plain text") << "Обычный текст (*.txt)"
+                                    << "export1.txt"
+                                    << "text";
+    }
+    void filterDecidesAnUnendedName()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(QString, kind);
+        auto file = openAt(fresh(QStringLiteral("s.zort")), busMessages(3, {1}), true);
+        QVERIFY(file);
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        answerer.answerNextWith(zor::test::typeSaveName(folder + QStringLiteral("/export1"), filter));
+        w.exportTrace();
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(boxes(answerer).size(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        const QString path = folder + QLatin1Char('/') + written;
+        const QByteArray bytes = readFile(path);
+        TraceFile copy;
+        QCOMPARE(copy.open(path), kind == QLatin1String("trace"));
+        QCOMPARE(bytes.startsWith(kHead), kind == QLatin1String("html"));
+        QCOMPARE(bytes.endsWith("\r\n") && !bytes.startsWith("<"), kind == QLatin1String("text"));
+    }
+
+    // Every kind against a file of its name that is there already, the name
+    // typed with and without its ending: "No" leaves the file's bytes.
+    void takenFileIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("typedWithEnding");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<QString, QString>> kinds{
+            {QStringLiteral("Трассу (*.zort)"), QStringLiteral(".zort")},
+            {QStringLiteral("Веб-страницу (*.html *.htm)"), QStringLiteral(".html")},
+            {QStringLiteral("Обычный текст (*.txt)"), QStringLiteral(".txt")}};
+        for (const auto &kind : kinds) {
+            for (const zor::test::ReplaceCase &c : zor::test::replaceCases())
+                QTest::addRow("%s, %s", qPrintable(kind.second), c.name)
+                    << kind.first << kind.second << c.typedWithEnding << int(c.answer);
+        }
+    }
+    void takenFileIsAskedAbout()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ending);
+        QFETCH(bool, typedWithEnding);
+        QFETCH(int, answer);
+        auto file = openAt(fresh(QStringLiteral("s.zort")), busMessages(3, {1}), true);
+        QVERIFY(file);
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        const QString keep = folder + QStringLiteral("/keep") + ending;
+        const QByteArray before("not to be lost");
+        QVERIFY(writeFile(keep, before));
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        zor::test::queueReplaceAnswers(answerer, typedWithEnding ? keep : folder + QStringLiteral("/keep"),
+                                       QMessageBox::StandardButton(answer), filter);
+        w.exportTrace();
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(zor::test::boxTexts(answerer),
+                 QStringList{zor::test::qtReplaceQuestion(QStringLiteral("keep") + ending)});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("keep") + ending});
+        const QByteArray bytes = readFile(keep);
+        if (answer == QMessageBox::No) {
+            QCOMPARE(bytes, before);
+            return;
+        }
+        TraceFile copy;
+        QCOMPARE(copy.open(keep), ending == QLatin1String(".zort"));
+        QCOMPARE(bytes.startsWith(kHead), ending == QLatin1String(".html"));
+        QCOMPARE(bytes.endsWith("\r\n") && !bytes.startsWith("<"), ending == QLatin1String(".txt"));
+    }
+
     void ontoItself_data()
     {
         QTest::addColumn<QString>("name");
@@ -363,12 +459,21 @@ private slots:
         w.setTraceFile(file.get());
         ModalAnswerer answerer;
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
-        exportAs(w, answerer, typed, {QMessageBox::Ok});
+        // Typed without its ending, the trace is asked about first, as any
+        // file that is there already.
+        const bool unended = how == QLatin1String("no ending");
+        exportAs(w, answerer, typed,
+                 unended ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+                         : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(answerer.pending(), 0);
-        const auto shown = boxes(answerer);
-        QCOMPARE(shown.size(), 1);
-        const bool trace = typed.endsWith(QLatin1String(".zort")) || how == QLatin1String("no ending");
-        const QString target = how == QLatin1String("no ending") ? typed + QStringLiteral(".zort") : typed;
+        auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), unended ? 2 : 1);
+        if (unended) {
+            QCOMPARE(shown[0].text, zor::test::qtReplaceQuestion(name));
+            shown.removeFirst();
+        }
+        const bool trace = typed.endsWith(QLatin1String(".zort")) || unended;
+        const QString target = unended ? typed + QStringLiteral(".zort") : typed;
         QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
         QCOMPARE(shown[0].text, trace ? QStringLiteral("Ошибка записи в файл\n") + target
                                       : QStringLiteral("Ошибка открытия файла ") + target);

@@ -11,6 +11,7 @@
 #include "modal_answerer.h"
 #include "progress_records.h"
 #include "progresswindow.h"
+#include "save_dialog.h"
 
 #include <libzor/karzor.h>
 
@@ -108,6 +109,8 @@ private slots:
     void dumpFiles_data();
     void dumpFiles();
     void cancelledFileDialogWritesNothing();
+    void takenFileIsAskedAbout_data();
+    void takenFileIsAskedAbout();
     void fileThatCannotBeOpened();
     void pipeOrSocketIsRefused_data();
     void pipeOrSocketIsRefused();
@@ -310,6 +313,51 @@ void TestDumpDlg::cancelledFileDialogWritesNothing()
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.unexpected(), 0);
     QVERIFY(memoryAccesses().empty());
+}
+
+// The dump writes the name as typed, adding no ending, so Qt's own question
+// is about the very file written: "No" leaves it as it was, and a name
+// typed without ".txt" is a file of its own beside "keep.txt".
+void TestDumpDlg::takenFileIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // NoButton: no question
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("keep.txt, no") << "keep.txt" << int(QMessageBox::No) << false;
+    QTest::newRow("keep.txt, yes") << "keep.txt" << int(QMessageBox::Yes) << true;
+    QTest::newRow("keep: a file of its own") << "keep" << int(QMessageBox::NoButton) << false;
+}
+
+void TestDumpDlg::takenFileIsAskedAbout()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString keep = folder.filePath(QStringLiteral("keep.txt"));
+    const QByteArray before("not to be lost");
+    {
+        QFile file(keep);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
+    ModalAnswerer answerer;
+    answerer.answerNextWith(fillIn(QStringLiteral("400000"), QStringLiteral("8")));
+    if (answer == QMessageBox::NoButton)
+        answerer.answerNextWith(zor::test::typeSaveName(folder.filePath(typed)));
+    else
+        zor::test::queueReplaceAnswers(answerer, folder.filePath(typed), QMessageBox::StandardButton(answer));
+    dialog.exec();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(zor::test::boxTexts(answerer),
+             answer == QMessageBox::NoButton ? QStringList() : QStringList{zor::test::qtReplaceQuestion(typed)});
+    QCOMPARE(readAll(keep) == before, !replaced);
+    QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("keep"))), typed == QLatin1String("keep"));
+    if (replaced || typed == QLatin1String("keep"))
+        QVERIFY(readAll(folder.filePath(typed)).startsWith("00400000"));
 }
 
 void TestDumpDlg::fileThatCannotBeOpened()

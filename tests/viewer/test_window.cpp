@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCodec>
@@ -121,6 +122,7 @@ private slots:
     void dumpAndClearByPage();
     void clearFillsAPage();
     void failedOpen();
+    void failedOpenBoxCentredOnTheScreen();
     void titleAndAttach();
     void visibleChanged();
     void sizeFitsTheMemoryPage();
@@ -451,6 +453,54 @@ void TestWindow::failedOpen()
     zorsim::clearJournal();
     w.refresh();
     QVERIFY(reads16().empty());
+}
+
+// The viewer is not shown when its module fails to open: its box stands in
+// the middle of the screen, where the operator looks, not over the hidden
+// window in the top-left corner.  Once the viewer is shown, the box stands
+// over it.
+void TestWindow::failedOpenBoxCentredOnTheScreen()
+{
+    std::string error;
+    QVERIFY(zorsim::loadTopology(std::string("instrument ") + kResource
+                                     + " crate=0 slot=5 la=5 manufacturer=0x0FF6 "
+                                       "model=0x0177 mezzanines=1---\n",
+                                 &error));
+    Kd4Window w;
+    QRect box;
+    auto measure = [&box](QWidget *modal) {
+        box = modal->frameGeometry();
+        if (auto *b = qobject_cast<QMessageBox *>(modal))
+            b->button(QMessageBox::Ok)->click();
+        else
+            modal->close();
+    };
+    ModalAnswerer answerer;
+    answerer.answerNextWith(measure);
+    w.open_device(kResource);
+    QCOMPARE(answerer.unexpected(), 0);
+    QVERIFY(!box.isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2((box.center() - screen.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4, screen centre %5,%6")
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(screen.center().x())
+                            .arg(screen.center().y())));
+
+    w.move(screen.topLeft() + QPoint(10, 10));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    box = QRect();
+    answerer.answerNextWith(measure);
+    w.open_device(kResource);
+    QCOMPARE(answerer.unexpected(), 0);
+    QVERIFY2(
+        (box.center() - w.frameGeometry().center()).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    w.close_device();
 }
 
 void TestWindow::titleAndAttach()

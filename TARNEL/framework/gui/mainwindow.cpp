@@ -15,6 +15,7 @@
 #include "kd4window.h"
 #include "mainwindowform.h"
 #include "newrtdlg.h"
+#include "savefilechoice.h"
 #include "syshelpers.h"
 #include "terminalhooks.h"
 #include "tracewindowfactory.h"
@@ -64,6 +65,38 @@ const char kConfigExtension[] = ".zorcfg";
 DeviceSession &session()
 {
     return DeviceSession::instance();
+}
+
+// The configuration file to write for "new" and "save as", ".zorcfg" added
+// to a name without it; empty when the operator cancelled.
+QString chooseConfigurationFile(QWidget *parent, const QString &caption, const QString &start)
+{
+    const zor::core::SaveFileKind configuration{MainWindow::tr("Файлы конфигураций (*.zorcfg)"),
+                                                {QLatin1String(kConfigExtension)}};
+    return zor::core::chooseSaveFile(parent, caption, start, {configuration}).path;
+}
+
+// A top-level window opened from the main window appears over it, not
+// where the window manager puts a new window (the screen's top-left
+// corner).  Only the first time: once placed, or moved by the operator, it
+// opens again where it was.
+void placeOver(QWidget *window, const QWidget *owner)
+{
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    // Made now, so that its frame counts in its size.
+    window->winId();
+    QRect frame(QPoint(), window->frameGeometry().size());
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen *screen = owner->screen()) {
+        // Kept whole on the owner's screen, its title bar in reach.
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() - frame.width() + 1)));
+        frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
 }
 
 CommonConfig &common()
@@ -210,7 +243,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 
     registerViewer->attach_device(session().carrierSession(), session().driverSession());
 
-    connect(ui->acInspect, &QAction::triggered, registerViewer, &QWidget::setVisible);
+    connect(ui->acInspect, &QAction::triggered, this, [this](bool show) {
+        if (show)
+            placeOver(registerViewer, this);
+        registerViewer->setVisible(show);
+    });
     connect(ui->acComSettings, &QAction::triggered, this, &MainWindow::showSettings);
     connect(ui->acTxCfg, &QAction::triggered, this, &MainWindow::showTxCfg);
     connect(registerViewer, &Kd4Window::visibleChanged, ui->acInspect, &QAction::setChecked);
@@ -660,13 +697,10 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 
 void MainWindow::new_()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Создать новый файл конфигурации"),
-                                                QFileInfo(currentFile()).canonicalPath(),
-                                                tr("Файлы конфигураций (*.zorcfg)"));
+    const QString path = chooseConfigurationFile(this, tr("Создать новый файл конфигурации"),
+                                                 QFileInfo(currentFile()).canonicalPath());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(kConfigExtension)))
-        path += QLatin1String(kConfigExtension);
     replaceConfiguration(path, true);
 }
 
@@ -692,13 +726,10 @@ void MainWindow::save()
 
 void MainWindow::saveAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Сохранить файл конфигурации как"),
-                                                QFileInfo(currentFile()).canonicalFilePath(),
-                                                tr("Файлы конфигураций (*.zorcfg)"));
+    const QString path = chooseConfigurationFile(this, tr("Сохранить файл конфигурации как"),
+                                                 QFileInfo(currentFile()).canonicalFilePath());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(kConfigExtension)))
-        path += QLatin1String(kConfigExtension);
     // The old file may be the one that cannot be written: saving under the
     // new name is then the way out, so its failure does not stop here.
     try {

@@ -10,13 +10,13 @@
 #include "devicesession.h"
 #include "filefailurebox.h"
 #include "framemodel.h"
+#include "savefilechoice.h"
 #include "syshelpers.h"
 #include "textbuilder.h"
 #include "wholefilewriter.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -30,25 +30,14 @@ const char kExportPathKey[] = "exportframepath";
 
 // "Сохранить кадр как"
 constexpr char kCaption[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xEA\xE0\xE4\xF0 \xEA\xE0\xEA";
-// "Веб-страница (*.html *.htm);;Обычный текст (*.txt)"
-constexpr char kFilters[] = "\xC2\xE5\xE1-\xF1\xF2\xF0\xE0\xED\xE8\xF6\xE0 (*.html *.htm);;"
-                            "\xCE\xE1\xFB\xF7\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 (*.txt)";
+// "Веб-страница (*.html *.htm)", offered first
+constexpr char kHtmlFilter[] = "\xC2\xE5\xE1-\xF1\xF2\xF0\xE0\xED\xE8\xF6\xE0 (*.html *.htm)";
+// "Обычный текст (*.txt)"
+constexpr char kTextFilter[] = "\xCE\xE1\xFB\xF7\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 (*.txt)";
 
 const char kHtmlHead[] = "<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=windows-1251 "
                          "></head>\n<body>\n";
 const char kHtmlTail[] = "\n</body>\n</html>\n";
-
-// The kind follows the name alone, case-sensitively; the dialog's filter
-// plays no part.  Any other name becomes a web page with ".html" appended.
-bool takeHtmlName(QString &name)
-{
-    if (name.endsWith(QLatin1String(".html")) || name.endsWith(QLatin1String(".htm")))
-        return true;
-    if (name.endsWith(QLatin1String(".txt")))
-        return false;
-    name += QLatin1String(".html");
-    return true;
-}
 
 QByteArray cp1251Bytes(const QString &text)
 {
@@ -65,10 +54,17 @@ void BcWindow::exportFrame()
     if (dir.isEmpty())
         dir = QFileInfo(fromLocal8BitString(currentSession()->confFile()->file_name())).path();
 
-    QString name = QFileDialog::getSaveFileName(this, fromCp1251(kCaption), dir, fromCp1251(kFilters));
+    // The kind follows the name's ending, compared case-sensitively; a name
+    // with neither takes the ending of the filter chosen, so "frame" with
+    // plain text chosen is the text "frame.txt".
+    const zor::core::SaveFileChoice choice = zor::core::chooseSaveFile(
+        this, fromCp1251(kCaption), dir,
+        {{fromCp1251(kHtmlFilter), {QStringLiteral(".html"), QStringLiteral(".htm")}},
+         {fromCp1251(kTextFilter), {QStringLiteral(".txt")}}});
+    const QString name = choice.path;
     if (name.isEmpty())
         return;
-    const bool html = takeHtmlName(name);
+    const bool html = choice.kind == 0;
 
     qvo::io::WholeFileWriter file(name);
     if (!file.open()) {

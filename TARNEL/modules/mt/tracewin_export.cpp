@@ -13,6 +13,7 @@
 #include "mttexts.h"
 #include "openablepath.h"
 #include "progresswindow.h"
+#include "savefilechoice.h"
 #include "textbuilder.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -146,9 +146,13 @@ void Tracewin::exportTrace()
         directory = QFileInfo(QString::fromLocal8Bit(configuration.c_str())).path();
     }
     QPointer<Tracewin> self(this);
-    QString selected = fromCp1251(kExportTraceFilter);
-    const QString target = QFileDialog::getSaveFileName(this, fromCp1251(kExportCaption), directory,
-                                                        fromCp1251(kExportFilters), &selected, QFileDialog::Options());
+    // A name without a known ending takes the chosen filter's: "export1" with
+    // plain text chosen is the text "export1.txt", not a trace copy.
+    const QVector<zor::core::SaveFileKind> kinds{
+        {fromCp1251(kExportTraceFilter), {QStringLiteral(".zort")}},
+        {fromCp1251(kExportHtmlFilter), {QStringLiteral(".html"), QStringLiteral(".htm")}},
+        {fromCp1251(kExportTextFilter), {QStringLiteral(".txt")}}};
+    const QString target = zor::core::chooseSaveFile(this, fromCp1251(kExportCaption), directory, kinds).path;
     if (!self || target.isEmpty() || !traceFile)
         return;
 

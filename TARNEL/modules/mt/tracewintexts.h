@@ -27,12 +27,13 @@ inline constexpr char kFilterTip[] = "\xD4\xE8\xEB\xFC\xF2\xF0";
 
 // "Сохранить трассу как"
 inline constexpr char kExportCaption[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xF2\xF0\xE0\xF1\xF1\xF3 \xEA\xE0\xEA";
-// "Трассу (*.zort);;Веб-страницу (*.html *.htm);;Обычный текст (*.txt)"
-inline constexpr char kExportFilters[] =
-    "\xD2\xF0\xE0\xF1\xF1\xF3 (*.zort);;\xC2\xE5\xE1-\xF1\xF2\xF0\xE0\xED\xE8\xF6\xF3 (*.html *.htm);;\xCE\xE1\xFB"
-    "\xF7\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 (*.txt)";
+// The export's three filters, offered in this order.
 // "Трассу (*.zort)"
 inline constexpr char kExportTraceFilter[] = "\xD2\xF0\xE0\xF1\xF1\xF3 (*.zort)";
+// "Веб-страницу (*.html *.htm)"
+inline constexpr char kExportHtmlFilter[] = "\xC2\xE5\xE1-\xF1\xF2\xF0\xE0\xED\xE8\xF6\xF3 (*.html *.htm)";
+// "Обычный текст (*.txt)"
+inline constexpr char kExportTextFilter[] = "\xCE\xE1\xFB\xF7\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 (*.txt)";
 // "Ошибка": title of the trace-file export's failure box.
 inline constexpr char kErrorTitle[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
 // "Ошибка записи в файл\n", followed by the target.

@@ -7,8 +7,12 @@
 #include "ramview.h"
 #include "ui_kd4window.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <memory>
 
 namespace {
 
@@ -25,6 +29,28 @@ constexpr int kSkippedRegister = 1;
 constexpr quint32 kRegisterDumpWords = 16;
 constexpr quint32 kPageDumpWords = 64;
 constexpr quint32 kPageFillWords = 0x2000;
+
+// A box centred on its screen, for a window that is not shown yet: centred
+// over that window, as Qt places a box, it would stand in the screen's
+// top-left corner, where nothing else is.  Placed once the box has taken its
+// size and before it appears.
+class ScreenCentredBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen *shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        if (shownOn == nullptr)
+            return;
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(shownOn->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
 
 } // namespace
 
@@ -104,11 +130,17 @@ void Kd4Window::reportOpen(ViStatus status)
         char text[256];
         device_.errorText(status, text);
         // "Ошибка", "Ошибка открытия устройства"
-        QMessageBox::critical(this, from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0"),
-                              from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF "
-                                          "\xF3\xF1\xF2\xF0\xEE\xE9\xF1\xF2\xE2\xE0")
-                                  + QLatin1Char('\n') + from_cp1251(text),
-                              QMessageBox::Ok, QMessageBox::Ok);
+        const QString title = from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0");
+        const QString message = from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF "
+                                            "\xF3\xF1\xF2\xF0\xEE\xE9\xF1\xF2\xE2\xE0")
+                                + QLatin1Char('\n') + from_cp1251(text);
+        std::unique_ptr<QMessageBox> box;
+        if (isVisible())
+            box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
+        else
+            box = std::make_unique<ScreenCentredBox>(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->exec();
     } else {
         // "Крейт %1 Слот %2"
         setWindowTitle(
