@@ -158,7 +158,9 @@ void TestMainWindowModule::loadFailingOnTheCarrierLeavesItOff()
     selectRow(*window, rt5);
     zor::test::ModalAnswerer answerer;
     answerer.answerNext(QMessageBox::Ok);
-    zorsim::failCall("karbase_m_write_block", 1, kCarrierFault);
+    // The session's first write is the scratch block's, whose failure the
+    // load goes on without; the second is a descriptor's.
+    zorsim::failCall("karbase_m_write_block", 2, kCarrierFault);
 
     actions().acStart->trigger();
     QCOMPARE(answerer.records().size(), 1);
