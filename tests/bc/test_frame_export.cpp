@@ -252,18 +252,8 @@ private slots:
     // name typed with and without its ending: "No" leaves the file's bytes.
     void takenFileIsAskedAbout_data()
     {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("ending");
-        QTest::addColumn<bool>("typedWithEnding");
-        QTest::addColumn<int>("answer");
-        const QList<QPair<QString, QString>> kinds{
-            {QStringLiteral("Веб-страница (*.html *.htm)"), QStringLiteral(".html")},
-            {QStringLiteral("Обычный текст (*.txt)"), QStringLiteral(".txt")}};
-        for (const auto &kind : kinds) {
-            for (const zor::test::ReplaceCase &c : zor::test::replaceCases())
-                QTest::addRow("%s, %s", qPrintable(kind.second), c.name)
-                    << kind.first << kind.second << c.typedWithEnding << int(c.answer);
-        }
+        zor::test::addReplaceRows({{QStringLiteral("Веб-страница (*.html *.htm)"), QStringLiteral(".html")},
+                                   {QStringLiteral("Обычный текст (*.txt)"), QStringLiteral(".txt")}});
     }
     void takenFileIsAskedAbout()
     {

@@ -1,11 +1,13 @@
 // The save dialog of every save that adds a file's ending itself: which file
 // a typed name becomes, and that a taken file is asked about, in Qt's own
 // Russian words, before anything replaces it.
+#include "look_check.h"
 #include "modal_answerer.h"
 #include "qtrussian.h"
 #include "save_dialog.h"
 #include "savefilechoice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,7 @@ private slots:
     void typedNames();
     void takenFiles_data();
     void takenFiles();
+    void questionLooks();
 };
 
 void TestSaveChoice::typedNames_data()
@@ -157,6 +160,34 @@ void TestSaveChoice::takenFiles()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("precious"));
     }
+}
+
+// The question, rendered for a look by eye, shows its whole text.
+void TestSaveChoice::questionLooks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("precious.zort")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ModalAnswerer answerer;
+    QStringList clipped{QStringLiteral("(not shown)")};
+    answerer.answerNextWith(zor::test::typeSaveName(QStringLiteral("precious")));
+    bool rendered = false;
+    answerer.answerNextWith([&clipped, &rendered](QWidget *w) {
+        clipped = zor::test::clippedTexts(w);
+        rendered = zor::test::saveRender(w, QStringLiteral("save_choice_question"), true);
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->button(QMessageBox::Yes)->click();
+        else
+            w->close();
+    });
+    const SaveFileChoice choice = zor::core::chooseSaveFile(nullptr, kCaption, dir.path(), kinds());
+    QCOMPARE(answerer.unexpected(), 0);
+    QVERIFY(rendered);
+    QCOMPARE(choice.path, QDir(dir.path()).filePath(QStringLiteral("precious.zort")));
+    QCOMPARE(clipped, QStringList());
 }
 
 QTEST_MAIN(TestSaveChoice)

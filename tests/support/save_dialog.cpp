@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace zor::test {
 
@@ -70,6 +71,19 @@ void queueReplaceAnswers(ModalAnswerer &answerer, const QString &typed, QMessage
     // cancels; asked about the completed name, the dialog opens again.
     if (answer != QMessageBox::Yes && !QFileInfo::exists(typed))
         answerer.answerNextWith(rejectDialog());
+}
+
+void addReplaceRows(const QVector<SavedKind> &kinds)
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("typedWithEnding");
+    QTest::addColumn<int>("answer");
+    for (const SavedKind &kind : kinds) {
+        for (const ReplaceCase &c : replaceCases())
+            QTest::addRow("%s, %s", qPrintable(kind.ending), c.name)
+                << kind.filter << kind.ending << c.typedWithEnding << int(c.answer);
+    }
 }
 
 QStringList boxTexts(const ModalAnswerer &answerer)

@@ -56,6 +56,19 @@ const QVector<ReplaceCase> &replaceCases();
 void queueReplaceAnswers(ModalAnswerer &answerer, const QString &typed, QMessageBox::StandardButton answer,
                          const QString &filter = QString());
 
+// One kind a save dialog offers: its filter as shown and the ending it adds.
+struct SavedKind
+{
+    QString filter;
+    QString ending;
+};
+
+// The rows of a save of every kind against a file of its name that is there
+// already, in every case of replaceCases(): the QTest data columns "filter",
+// "ending", "typedWithEnding" and "answer" (a QMessageBox::StandardButton
+// as int).
+void addReplaceRows(const QVector<SavedKind> &kinds);
+
 // The texts of the message boxes the answerer met, in order.
 QStringList boxTexts(const ModalAnswerer &answerer);
 
