@@ -62,6 +62,8 @@ int child()
             return;
         }
         table->selectRow(0);
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("ok\t%ld\t%zu\n", zor::bench::procStatusKiB("VmRSS"), (heap.uordblks + heap.hblkhd) / 1024);
         cpu0 = zor::bench::processCpuSeconds();
         wall.start();
         buttons->button(QDialogButtonBox::Ok)->click();
@@ -157,8 +159,13 @@ int main(int argc, char **argv)
             process.waitForFinished();
         }
         bool found = false;
+        double okRssMiB = 0, okHeapMiB = 0;
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split('\t');
+            if (f.size() == 3 && f[0] == "ok") {
+                okRssMiB = f[1].toDouble() / 1024;
+                okHeapMiB = f[2].toDouble() / 1024;
+            }
             if (f.size() == 7 && f[0] == "run") {
                 figures.push_back({f[1].toDouble(), f[2].toDouble(), f[3].toDouble() / 1024, f[4].toDouble() / 1024,
                                    f[5].toDouble() / 1024, f[6].toDouble() / 1024});
@@ -176,6 +183,7 @@ int main(int argc, char **argv)
                     "%.0f MiB held, file %s\n",
                     r + 1, g.wall, g.cpu, g.rssMiB, g.peakMiB, g.heapUsedMiB, g.heapHeldMiB,
                     rewritten ? "written again" : "left as it was");
+        std::printf("         at OK: %.0f MiB resident, heap %.0f MiB in use\n", okRssMiB, okHeapMiB);
     }
     std::vector<double> wall, cpu, rss, peak, used, held;
     for (const Figure &g : figures) {
