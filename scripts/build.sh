@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, configures and builds everything into build/ (or $ZOR_BUILD_DIR).
-# Extra arguments go to CMake's configure step, e.g. -DZOR_SANITIZE=thread.
+# Extra arguments go to CMake's configure step, e.g. -DZOR_SANITIZE=thread;
+# so do the lines of $ZOR_CMAKE_ARGS (one argument a line), which reach it
+# through scripts/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -11,5 +13,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # a fresh clone in another folder reuses the objects this one compiled.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
+extra=()
+[ -z "${ZOR_CMAKE_ARGS:-}" ] || mapfile -t extra <<<"$ZOR_CMAKE_ARGS"
+cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

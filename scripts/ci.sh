@@ -26,11 +26,11 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
 link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-build=${ZOR_BUILD_DIR:-$here/build-ci}
-ZOR_BUILD_DIR=$build bash "$here/scripts/build.sh" "${link[@]}" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG' \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG'
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
+# The README's test command, with CI's folder and flags.
+ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
+  ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" \
+    '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG') \
+  bash "$here/scripts/test.sh"
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition
 # and trace windows, the terminal's and controller's editors over word
