@@ -8,6 +8,10 @@
 // busiest threads by name.  Goals: under 2 % at rest, under 5 % recording.
 //
 //   QT_QPA_PLATFORM=offscreen workbench_cpu_bench [seconds]
+//   DISPLAY=:N QT_QPA_PLATFORM=xcb workbench_cpu_bench [seconds]
+//
+// The second form, under Xvfb with a window manager, paints as the
+// operator's screen does; offscreen leaves out the window system's share.
 #include "proc_cpu.h"
 
 #include "config.h"

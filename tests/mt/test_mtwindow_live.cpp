@@ -2,7 +2,8 @@
 // module: the demonstration configuration (an endless 100 ms frame of
 // several formats on both buses, two terminals) started with the group
 // start.  While it records, the window's viewer shows the newest message
-// after every appended(), slider at the bottom, search and filter off; the
+// after every appended() or has a follow waiting that will, slider at the
+// bottom, search and filter off; the
 // trace export is refused; after the stop search and filter are on again and
 // the current message is the recording's last one, as the message text
 // formatter writes it.  Exported after the stop, the recording opens in a
@@ -132,8 +133,9 @@ private slots:
 
         // Connected after the viewer: it has handled each appended() before
         // this runs.  The acquisition thread may have appended more since;
-        // the current message is at least the newest one noted before, and
-        // the slider stands at its end for the count the viewer went by.
+        // the current message is at least the newest one noted before (or a
+        // follow is waiting, which will show a newer one), and the slider
+        // stands at its end for the count the viewer went by.
         int checks = 0;
         QString failure;
         connect(file, &TraceFile::appended, this, [&] {
@@ -141,8 +143,8 @@ private slots:
             const quint64 count = viewer.view->count();
             if (newest < 2 || !failure.isEmpty())
                 return;
-            if (!viewer.page.hasCurrent() || viewer.page.currentPosition + 1 < newest
-                || viewer.page.currentPosition >= count)
+            const bool behind = viewer.page.currentPosition + 1 < newest && !viewer.followTimer_.isActive();
+            if (!viewer.page.hasCurrent() || behind || viewer.page.currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
                               .arg(viewer.page.currentPosition)

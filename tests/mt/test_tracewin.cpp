@@ -10,7 +10,9 @@
 #include "tracefile.h"
 #include "tracetextformatter.h"
 #include "tracewin.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
+#include "wordsmodel.h"
 
 #include <QAction>
 #include <QFile>
@@ -376,9 +378,12 @@ private slots:
         // The first message's words widen the words table once, which
         // narrows the page: one paint more.
         QCOMPARE(counter.paints, 2);
+        // Appends coming faster than the page follows are shown by the
+        // follow that comes due: waited for, then settled.
         for (int i = 1; i < 6; ++i) {
             counter.paints = 0;
             QVERIFY(rec.addNext());
+            QTRY_COMPARE(page(w).currentPosition, quint64(i));
             settle();
             QCOMPARE(page(w).currentPosition, quint64(i));
             QCOMPARE(ui(w).slider->sliderPosition(), 999);
@@ -397,8 +402,7 @@ private slots:
 
         show(w, rec.file.messageCount() - 1);
         QVERIFY(rec.addNext());
-        settle();
-        QCOMPARE(page(w).currentPosition, quint64(7));
+        QTRY_COMPARE(page(w).currentPosition, quint64(7));
 
         // A filtered view does not grow with the file.
         auto *filtered = new FilteredTrace;
@@ -410,6 +414,8 @@ private slots:
         settle();
         counter.paints = 0;
         QVERIFY(rec.addNext());
+        // A follow the append may have left waiting has come due.
+        QTRY_VERIFY(!w.followTimer_.isActive());
         settle();
         QCOMPARE(page(w).currentPosition, quint64(1));
         QCOMPARE(counter.paints, 0);
@@ -502,17 +508,159 @@ private slots:
         connect(&rec.file, &TraceFile::appended, this,
                 [&] { seen << qMakePair(page(w).currentPosition, ui(w).slider->sliderPosition()); });
         for (int step = 0; step < 3; ++step) {
+            // Each step's first append comes after a quiet spell, so the
+            // page follows it at once; the message added under the handler
+            // comes right after and is followed when the next follow is due.
+            QTRY_VERIFY(!w.followTimer_.isActive()
+                        && (!w.sinceFollow_.isValid() || w.sinceFollow_.hasExpired(Tracewin::FOLLOW_PERIOD_MS)));
             seen.clear();
             const quint64 before = rec.file.messageCount();
             armed = true;
             QVERIFY(rec.addNext());
-            // The first appended() sees one message more, the second (for the
-            // message added under the handler) one more again.
+            // The first appended() sees one message more; the second (for the
+            // message added under the handler) leaves the page where it was
+            // until the follow comes due, which shows one more again.
             QTRY_COMPARE(seen.size(), 2);
-            const QList<QPair<quint64, int>> expected{{before, 999}, {before + 1, 999}};
+            const QList<QPair<quint64, int>> expected{{before, 999}, {before, 999}};
             QCOMPARE(seen, expected);
+            QTRY_COMPARE(page(w).currentPosition, before + 1);
+            QCOMPARE(ui(w).slider->sliderPosition(), 999);
             settle();
         }
+    }
+
+    // A recording appends a burst every 50 ms.  While the newest message is
+    // followed, the page and the words table follow at most once per follow
+    // period however many bursts arrive, and the page still reaches the
+    // newest message; while it is not followed, every burst moves the
+    // slider at once, as before.
+    void followingCoalescesBursts()
+    {
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("bursts.trc")), {}));
+        Tracewin w(nullptr, nullptr);
+        QVERIFY(exposed(w));
+        w.setTraceFile(&rec.file);
+        QVERIFY(rec.addNext());
+        QTRY_COMPARE(page(w).currentPosition, quint64(0));
+        settle();
+        QVERIFY(w.followTail);
+
+        PaintCounter counter;
+        area(w)->installEventFilter(&counter);
+        QSignalSpy resets(w.wordsModel, &QAbstractItemModel::modelReset);
+        QSignalSpy bursts(&rec.file, &TraceFile::appended);
+        // Every message's words differ from the one before (makeMessages'
+        // data words), so every follow refills the words table.
+        const int appends = 60;
+        QElapsedTimer took;
+        took.start();
+        for (int i = 0; i < appends; ++i) {
+            QVERIFY(rec.addNext());
+            settle();
+        }
+        const qint64 ms = took.elapsed();
+        QCOMPARE(bursts.count(), appends);
+        // One follow at once, then at most one per period that has begun.
+        const qint64 bound = 2 + ms / Tracewin::FOLLOW_PERIOD_MS;
+        const quint64 newest = rec.file.messageCount() - 1;
+        QTRY_COMPARE(page(w).currentPosition, newest);
+        QTRY_VERIFY(!w.followTimer_.isActive());
+        settle();
+        QVERIFY2(
+            resets.count() <= bound,
+            qPrintable(QStringLiteral("%1 refills for %2 bursts in %3 ms").arg(resets.count()).arg(appends).arg(ms)));
+        QVERIFY2(
+            counter.paints <= 2 * bound,
+            qPrintable(QStringLiteral("%1 paints for %2 bursts in %3 ms").arg(counter.paints).arg(appends).arg(ms)));
+        QVERIFY(w.followTail);
+        QCOMPARE(ui(w).slider->sliderPosition(), 999);
+        QVERIFY(page(w).hasCurrent());
+        QCOMPARE(page(w).messages[page(w).currentIndex]->words[0].word, rec.messages.back().words[0].word);
+        QCOMPARE(w.wordsModel->rowCount(), int(rec.messages.back().words.size()));
+
+        // Not following: the page stays, and the slider follows the count
+        // at every burst, without waiting.  Position 1 of 61 is at
+        // 999 x 1 / 60 = 16.7, rounded up 17; of 62, 999 / 61 = 16.4, 17;
+        // of 63, 999 / 62 = 16.1, 17; of 64, 999 / 63 = 15.9, 16.
+        show(w, 1);
+        settle();
+        QVERIFY(!w.followTail);
+        QCOMPARE(ui(w).slider->sliderPosition(), 17);
+        const int sliders[] = {17, 17, 16};
+        for (const int expected : sliders) {
+            counter.paints = 0;
+            QVERIFY(rec.addNext());
+            settle();
+            QVERIFY(!w.followTimer_.isActive());
+            QCOMPARE(page(w).currentPosition, quint64(1));
+            QCOMPARE(ui(w).slider->sliderPosition(), expected);
+            QCOMPARE(counter.paints, 0);
+        }
+    }
+
+    // A follow whose newest message has the same words as the one shown
+    // (a frame repeats its messages) leaves the words table and the flags
+    // table alone; a message with other words refills them.
+    void followingLeavesUnchangedTablesAlone_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<int>("refills");
+        QTest::addColumn<int>("flagChanges");
+        // Kind 0 and kind 1 differ in their data words; kind 2 is kind 0
+        // with a receiver count in its command word's record, which the
+        // flags table shows and the words table does not.
+        QTest::newRow("same words") << QList<int>{0, 0, 0, 0} << 0 << 0;
+        QTest::newRow("other words") << QList<int>{1, 0, 1} << 3 << 0;
+        QTest::newRow("other flags") << QList<int>{2, 0, 0} << 0 << 2;
+    }
+    void followingLeavesUnchangedTablesAlone()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(int, refills);
+        QFETCH(int, flagChanges);
+        Recording rec;
+        QVERIFY(rec.start(dir_.filePath(QStringLiteral("repeats.trc")), {}));
+        quint64 start = 1000;
+        const auto addKind = [&](int kind) {
+            WordRun run(start);
+            run.cs(commandWord(3, false, 2, 2));
+            run.dw(kind == 1 ? 0x1234 : 0xA001);
+            run.dw(0xA002);
+            run.cs(statusWord(3), 40);
+            TraceMessage m = messageOf(run);
+            if (kind == 2)
+                m.words[0].word |= 5u << WordRecord::FERB_SHIFT;
+            start = m.start + m.duration + 100;
+            return rec.add(m);
+        };
+        Tracewin w(nullptr, nullptr);
+        QVERIFY(exposed(w));
+        w.setTraceFile(&rec.file);
+        QVERIFY(addKind(0));
+        QTRY_COMPARE(page(w).currentPosition, quint64(0));
+        settle();
+        QSignalSpy resets(w.wordsModel, &QAbstractItemModel::modelReset);
+        QSignalSpy flags(ui(w).tabRecogn->model(), &QAbstractItemModel::dataChanged);
+        PaintCounter wordsPaints;
+        ui(w).wordview->viewport()->installEventFilter(&wordsPaints);
+        for (const int kind : kinds) {
+            QVERIFY(addKind(kind));
+            const quint64 newest = rec.file.messageCount() - 1;
+            QTRY_COMPARE(page(w).currentPosition, newest);
+            settle();
+            // Row 0 is current and its flags are shown, whatever was skipped.
+            QCOMPARE(ui(w).wordview->currentIndex(), w.wordsModel->index(0, 0));
+            QCOMPARE(ui(w).tabRecogn->item(tracewinrules::ROW_FERB, 0)->text(),
+                     QString(kind == 2 ? QStringLiteral("5") : QStringLiteral("0")));
+        }
+        QCOMPARE(resets.count(), refills);
+        QCOMPARE(flags.count(), flagChanges);
+        if (refills == 0)
+            QCOMPARE(wordsPaints.paints, 0);
+        QCOMPARE(w.wordsModel->rowCount(), 4);
+        QCOMPARE(w.wordsModel->data(w.wordsModel->index(1, 1)).toString(),
+                 QString(kinds.last() == 1 ? QStringLiteral("1234") : QStringLiteral("A001")));
     }
 
     void hugeView()

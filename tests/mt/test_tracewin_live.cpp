@@ -64,7 +64,8 @@ private slots:
         TraceFile *file = control->traceFile();
 
         // Runs after the viewer's own handler (it connected first, at the
-        // start's reset): the newest message it saw is current.
+        // start's reset): the newest message it saw is current, or a follow
+        // is waiting for its turn and will show a newer one.
         int checks = 0;
         unsigned largestPage = 0;
         bool followed = true;
@@ -77,9 +78,8 @@ private slots:
             largestPage = std::max(largestPage, page.size());
             // The acquisition thread may have appended more since the viewer
             // ran; the current message is at least the newest one before.
-            if (count > 0
-                && (!page.hasCurrent() || page.currentPosition + 1 < countBefore || page.currentPosition >= count
-                    || !viewer.followTail)) {
+            const bool behind = page.currentPosition + 1 < countBefore && !viewer.followTimer_.isActive();
+            if (count > 0 && (!page.hasCurrent() || behind || page.currentPosition >= count || !viewer.followTail)) {
                 followed = false;
                 failure = QStringLiteral("check %1: current %2 of %3 (before %4)")
                               .arg(checks)

@@ -159,6 +159,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     searchDialog->setFilter(MtFilter());
     filterDialog->setFilter(MtFilter());
 
+    followTimer_.setSingleShot(true);
+    connect(&followTimer_, &QTimer::timeout, this, &Tracewin::followAppended);
+
     connect(ui->search, &QToolButton::clicked, this, &Tracewin::search);
     connect(ui->filter, &QToolButton::clicked, this,
             &Tracewin::filter); // Unbound, every move does nothing; the buttons say so from the start.
@@ -197,6 +200,10 @@ void Tracewin::setTraceFile(TraceFile *file)
         disconnect(traceFile, &TraceFile::reset, this, &Tracewin::filereset);
     }
     page.reset();
+    // A follow still waiting belongs to the trace bound before.
+    followTimer_.stop();
+    sinceFollow_.invalidate();
+    wordsShown_ = false;
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
     if (file) {
@@ -231,6 +238,23 @@ void Tracewin::filereset()
 
 void Tracewin::appended()
 {
+    // Following, a burst soon after the last follow waits for the timer,
+    // which shows the newest message of every burst until then; a burst
+    // after a quiet spell is shown at once.  Not following, only the slider
+    // moves, and it moves with every burst as before.
+    if (followTail) {
+        if (followTimer_.isActive())
+            return;
+        if (sinceFollow_.isValid() && !sinceFollow_.hasExpired(FOLLOW_PERIOD_MS)) {
+            followTimer_.start(FOLLOW_PERIOD_MS - int(sinceFollow_.elapsed()));
+            return;
+        }
+    }
+    followAppended();
+}
+
+void Tracewin::followAppended()
+{
     const quint64 count = view->count();
     if (count == 0)
         return;
@@ -240,6 +264,7 @@ void Tracewin::appended()
         prepareUpTo(count - 1);
         showPage(count - 1, -1);
         followTail = true;
+        sinceFollow_.start();
     }
     if (!sliderGuard)
         setSlider(page.currentPosition, count);
@@ -577,6 +602,37 @@ void Tracewin::updateWidthButtons()
 
 void Tracewin::updateWords()
 {
+    // A message whose words read the same as those shown (a frame repeats
+    // its messages) leaves the table as it is: a reset would lay it out,
+    // fit it and repaint it for nothing.
+    std::vector<WordsRow> rows;
+    if (const trace::PreparedMessage *message = currentMessage()) {
+        const int count = wordsModel->rowCount();
+        rows.reserve(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            const WordRecord &word = message->words[row];
+            rows.push_back({WordsModel::wordLabel(*message, row), word.busWord(), (word.word & WordRecord::CS_DS) != 0,
+                            message->decoded.word_flags[size_t(row)] != 0});
+        }
+    }
+    const QModelIndex first = wordsModel->index(0, 0);
+    if (wordsShown_ && rows == shownWords_) {
+        // Row 0 becomes current and selected, and in sight, as after a reset.
+        // The flags table reads the whole word record, which the rows above
+        // do not all hold: it is asked again, and repaints only what changed.
+        const bool wasCurrent = ui->wordview->currentIndex() == first;
+        ui->wordview->setCurrentIndex(first);
+        if (wasCurrent && first.isValid()) {
+            // Row 0 is in sight exactly when the table is scrolled to its top;
+            // scrollTo would repaint its cell even then.
+            if (ui->wordview->isVisible() && ui->wordview->verticalScrollBar()->value() != 0)
+                ui->wordview->scrollTo(first);
+            wordsViewCurrentChanged(first, first);
+        }
+        return;
+    }
+    shownWords_ = std::move(rows);
+    wordsShown_ = true;
     wordsModel->beginReset();
     wordsModel->endReset();
     fitWordsView();

@@ -3,11 +3,14 @@
 #include "mtfilter.h"
 #include "tracepage.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class AbstractFilteredTrace;
 class QModelIndex;
@@ -122,6 +125,9 @@ private:
     void fitWordsView();
     void setSlider(quint64 position);
     void setSlider(quint64 position, quint64 count);
+    // The part of appended() that moves the page: the newest message becomes
+    // current while following, and the slider follows the count.
+    void followAppended();
 
     // Whether the run ends with the view's last message.
     bool runEndsAtLast() const;
@@ -151,6 +157,32 @@ private:
     quint64 searchPosition = 0;
     // The message font in the family it resolves to, worked out once.
     QFont documentFont_;
+    // While following, the page, the words and the flags follow the newest
+    // message at most once per FOLLOW_PERIOD_MS: a recording appends a
+    // burst every 50 ms, faster than anyone reads, and every follow lays
+    // out and repaints the page and refills the tables.  The first burst
+    // after a quiet spell is shown at once; later ones wait for the timer,
+    // which shows the newest message of all of them.
+    static constexpr int FOLLOW_PERIOD_MS = 250;
+    QTimer followTimer_;
+    // Since the last follow that moved the page; invalid before the first.
+    QElapsedTimer sinceFollow_;
+    // What the words table shows now, row by row; an update that would show
+    // the same leaves the table (and its fit) alone.
+    struct WordsRow
+    {
+        QString label;
+        quint16 value = 0;
+        bool command = false;
+        bool flagged = false;
+        bool operator==(const WordsRow &other) const
+        {
+            return value == other.value && command == other.command && flagged == other.flagged && label == other.label;
+        }
+    };
+    std::vector<WordsRow> shownWords_;
+    // False until the table was filled once, and after a binding.
+    bool wordsShown_ = false;
 
     // Navigation and words table
 public:

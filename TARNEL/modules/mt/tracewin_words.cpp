@@ -13,10 +13,19 @@
 
 namespace {
 
-void setRowColour(QTableWidget *table, int row, const QColor &colour)
+// Whether the row's colour changed.
+bool setRowColour(QTableWidget *table, int row, const QColor &colour)
 {
-    for (int column = 0; column < 2; ++column)
-        table->item(row, column)->setForeground(QBrush(colour));
+    bool changed = false;
+    for (int column = 0; column < 2; ++column) {
+        QTableWidgetItem *item = table->item(row, column);
+        const QVariant before = item->data(Qt::ForegroundRole);
+        if (before.isValid() && before.value<QBrush>() == QBrush(colour))
+            continue;
+        item->setForeground(QBrush(colour));
+        changed = true;
+    }
+    return changed;
 }
 
 } // namespace
@@ -61,16 +70,24 @@ void Tracewin::wordsViewCurrentChanged(const QModelIndex &current, const QModelI
     const tracewinrules::FlagRows rows = tracewinrules::flagRowsOf(word, flags);
     // Heard one by one, every changed item would fit the table's columns to
     // their contents again and repaint its cell: up to sixteen fits for one
-    // word.  The items change unheard, and the table hears of them once.
+    // word.  The items change unheard, and the table hears of them once,
+    // and not at all when every row reads as before (the next message of a
+    // repeating frame): it is neither fitted nor repainted then.
     QAbstractItemModel *model = table->model();
+    bool changed = false;
     {
         const QSignalBlocker quiet(model);
         for (int row = 0; row < tracewinrules::FLAG_ROWS; ++row) {
             const FlagRowText &text = rows[size_t(row)];
-            table->item(row, 0)->setText(text.value);
+            QTableWidgetItem *value = table->item(row, 0);
+            if (value->text() != text.value) {
+                value->setText(text.value);
+                changed = true;
+            }
             if (text.colour != FlagRowText::Colour::Keep)
-                setRowColour(table, row, text.colour == FlagRowText::Colour::Red ? Qt::red : Qt::black);
+                changed |= setRowColour(table, row, text.colour == FlagRowText::Colour::Red ? Qt::red : Qt::black);
         }
     }
-    emit model->dataChanged(model->index(0, 0), model->index(tracewinrules::FLAG_ROWS - 1, 1));
+    if (changed)
+        emit model->dataChanged(model->index(0, 0), model->index(tracewinrules::FLAG_ROWS - 1, 1));
 }
