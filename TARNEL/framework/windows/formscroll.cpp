@@ -50,7 +50,10 @@ QScrollArea *scrollForm(QWidget *owner)
     // A form whose size hint is its minimum would hold owner at it still.
     owner->setMinimumSize(0, 0);
     owner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    scroll->setVisible(owner->isVisible());
+    // Only a shown owner needs its new child shown; hiding it while owner is
+    // hidden would keep it hidden, and the form blank, once owner shows.
+    if (owner->isVisible())
+        scroll->show();
     outer->activate();
     return scroll;
 }
