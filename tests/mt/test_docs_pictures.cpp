@@ -69,9 +69,10 @@ private slots:
         QStringList clipped = zor::test::clippedTexts(monitor);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
         // What the moment shows: the messages, their words and flags, the
-        // slider's place and the bus indicator.
+        // slider's place and which of the scroll buttons the page's place
+        // enables, and the bus indicator.
         QList<QRect> live;
-        for (const char *name : {"traceview", "slider", "wordview", "busLabel"})
+        for (const char *name : {"traceview", "frame_navig", "wordview", "busLabel"})
             if (const QWidget *part = rig.window->findChild<QWidget *>(QLatin1String(name)))
                 live << QRect(part->mapTo(rig.window.get(), QPoint(0, 0)), part->size());
         auto *flags = monitor->findChild<QTableWidget *>(QStringLiteral("tabRecogn"));
