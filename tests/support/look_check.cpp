@@ -53,7 +53,69 @@ int labelTextWidth(const QLabel *l)
     return widest;
 }
 
+// Whether some pixel of other within one pixel of (x, y) has about the
+// colour c.
+bool nearMatch(QRgb c, const QImage &other, int x, int y)
+{
+    // Anti-aliased edges shift their shading between rasterisers; a glyph's
+    // own strokes are far darker than that.
+    const int tolerance = 64;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int ox = x + dx;
+            const int oy = y + dy;
+            if (ox < 0 || oy < 0 || ox >= other.width() || oy >= other.height())
+                continue;
+            const QRgb o = other.pixel(ox, oy);
+            if (qAbs(qRed(c) - qRed(o)) <= tolerance && qAbs(qGreen(c) - qGreen(o)) <= tolerance
+                && qAbs(qBlue(c) - qBlue(o)) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+QString pictureChange(const QImage &drawn, const QImage &stored, const QList<QRect> &live)
+{
+    if (stored.isNull())
+        return QStringLiteral("no stored picture");
+    if (drawn.size() != stored.size())
+        return QStringLiteral("%1x%2 drawn, %3x%4 stored")
+            .arg(drawn.width())
+            .arg(drawn.height())
+            .arg(stored.width())
+            .arg(stored.height());
+    const QImage a = drawn.convertToFormat(QImage::Format_RGB32);
+    const QImage b = stored.convertToFormat(QImage::Format_RGB32);
+    // Under ten pixels: rasterisers' odd pixel.  The smallest letter cut off
+    // changes some tens.
+    const int allowed = 9;
+    int changed = 0;
+    QRect where;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            bool inLive = false;
+            for (const QRect &r : live)
+                inLive = inLive || r.contains(x, y);
+            if (inLive)
+                continue;
+            if (!nearMatch(a.pixel(x, y), b, x, y) || !nearMatch(b.pixel(x, y), a, x, y)) {
+                ++changed;
+                where |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (changed <= allowed)
+        return QString();
+    return QStringLiteral("%1 pixels changed in %2,%3 %4x%5")
+        .arg(changed)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
+}
 
 bool saveRender(QWidget *widget, const QString &name, bool alsoDoubled)
 {

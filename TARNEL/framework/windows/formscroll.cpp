@@ -50,7 +50,10 @@ QScrollArea *scrollForm(QWidget *owner)
     // A form whose size hint is its minimum would hold owner at it still.
     owner->setMinimumSize(0, 0);
     owner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    scroll->setVisible(owner->isVisible());
+    // Only a shown owner needs its new child shown; hiding it while owner is
+    // hidden would keep it hidden, and the form blank, once owner shows.
+    if (owner->isVisible())
+        scroll->show();
     outer->activate();
     return scroll;
 }
@@ -67,15 +70,25 @@ void fitToScreen(QWidget *window)
     if (window->layout() != nullptr)
         window->layout()->activate();
     const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
-    if (wanted.width() <= room.width() && wanted.height() <= room.height())
-        return;
-    QScrollArea *scroll = scrollForm(window);
-    QSize size = wanted.boundedTo(room);
-    // Wider than the room only by the scroll bar it now needs: the page
-    // keeps its width and the bar goes beside it where there is room.
-    if (scroll != nullptr && wanted.height() > room.height())
-        size.setWidth(qMin(room.width(), wanted.width() + scroll->verticalScrollBar()->sizeHint().width()));
-    window->resize(size);
+    if (wanted.width() > room.width() || wanted.height() > room.height()) {
+        QScrollArea *scroll = scrollForm(window);
+        QSize size = wanted.boundedTo(room);
+        // Wider than the room only by the scroll bar it now needs: the page
+        // keeps its width and the bar goes beside it where there is room.
+        if (scroll != nullptr && wanted.height() > room.height())
+            size.setWidth(qMin(room.width(), wanted.width() + scroll->verticalScrollBar()->sizeHint().width()));
+        window->resize(size);
+    }
+    // Qt centres a dialog over its parent inside the screen; one the program
+    // placed itself (beside the control that opened it) would otherwise stay
+    // where it was put, partly off a small screen.
+    if (window->testAttribute(Qt::WA_Moved)) {
+        const QSize whole = window->size() + frame;
+        const QPoint at(qBound(available.left(), window->x(), available.left() + available.width() - whole.width()),
+                        qBound(available.top(), window->y(), available.top() + available.height() - whole.height()));
+        if (at != window->pos())
+            window->move(at);
+    }
 }
 
 } // namespace zor::gui

@@ -18,7 +18,8 @@ QScrollArea *formScrollArea(const QWidget *owner);
 
 // Bounds a top-level window (a dialog) to the available part of its
 // parent's screen, leaving room for the window manager's frame: a form
-// taller or wider than that scrolls.
+// taller or wider than that scrolls.  A window placed with move() is moved
+// as little as keeps it inside that part.
 void fitToScreen(QWidget *window);
 
 } // namespace zor::gui

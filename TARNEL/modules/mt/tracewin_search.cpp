@@ -30,6 +30,9 @@ void Tracewin::search()
     searchPosition = page.currentPosition;
     zor::gui::fitToScreen(searchDialog.data());
     placeSearchDialog();
+    // Centred on a main window taller than the dialog's room, it would
+    // stick out above the screen.
+    zor::gui::fitToScreen(searchDialog.data());
     searchDialog->exec();
 }
 

@@ -5,6 +5,7 @@
 // item does.
 #include "rtwindow.h"
 
+#include "formscroll.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtresponseeditor.h"
@@ -106,6 +107,7 @@ void RtWindow::addNavItem(QTreeWidgetItem *item, int column)
     }
     dlg->selectSection(item != nullptr ? item->parent() : nullptr);
     dlg->move(ui->btnAdd->parentWidget()->mapToGlobal(ui->btnAdd->pos()));
+    zor::gui::fitToScreen(dlg.get());
     if (dlg->exec() == QDialog::Accepted) {
         DlgNewNavItem::Status status = dlg->status();
         doAddNavItem(dlg.get(), &status);

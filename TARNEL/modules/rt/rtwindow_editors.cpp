@@ -5,6 +5,7 @@
 // word count and legal table: rtwindow_legal.cpp.
 #include "rtwindow.h"
 
+#include "formscroll.h"
 #include "dlgeditsw.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
@@ -222,6 +223,7 @@ void RtWindow::editSW(bool)
     QWidget *button = ui->btnEditSW;
     const QPoint corner = button->pos() + QPoint(0, button->height());
     dlg->move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(corner) : corner);
+    zor::gui::fitToScreen(dlg);
     if (dlg->exec() == QDialog::Accepted) {
         const ushort v = dlg->value();
         ui->editSW->setValue(v);

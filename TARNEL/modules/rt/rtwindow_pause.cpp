@@ -3,6 +3,7 @@
 // pause is raised to.
 #include "rtwindow.h"
 
+#include "formscroll.h"
 #include "common_config.h"
 #include "config.h"
 #include "devicesession.h"
@@ -36,6 +37,7 @@ void RtWindow::pause_set_btn_clicked()
     p += QPoint(ui->pause_set_btn->width(), -4);
     p -= QPoint(dlg.width() + 8, dlg.height() + 28);
     dlg.move(p);
+    zor::gui::fitToScreen(&dlg);
     if (dlg.exec() != QDialog::Accepted)
         return;
     // A value that stores the pause already in force changes nothing (5.1 us

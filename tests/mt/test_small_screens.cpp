@@ -1,0 +1,345 @@
+// Every dialog and window of the workbench and of the register viewer, on
+// the screen the test runs on (tests/support/on_screens.sh runs it on an
+// X server of 1366 x 768 and of 1024 x 600): opened the way an operator
+// opens it, at its first and at its second opening, each control of its
+// form is shown and lies inside the screen, in view or once its form's
+// scroll area has scrolled to it.  Renders go to renders/screen_<W>x<H>_*.
+#include "mt_window_rig.h"
+
+#include "SDWindow.h"
+#include "config.h"
+#include "devicesession.h"
+#include "dumpdlg.h"
+#include "kd4window.h"
+#include "look_check.h"
+#include "mainwindow_rig.h"
+#include "modal_answerer.h"
+#include "progresswindow.h"
+#include "rtwindow.h"
+#include "ui_rtwindow.h"
+#include "selectdevicedlg.h"
+#include "trace_test_util.h"
+#include "tracefile.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace mtwindowtest;
+
+namespace {
+
+bool isControl(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)
+           || qobject_cast<const QAbstractSlider *>(w) || qobject_cast<const QLabel *>(w)
+           || qobject_cast<const QGroupBox *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString nameOf(const QWidget *w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char(' ') + w->objectName();
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        name += QStringLiteral(" \"%1\"").arg(label->text());
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        name += QStringLiteral(" \"%1\"").arg(button->text());
+    return name;
+}
+
+// The part of w that its ancestors up to its window let through, in w's
+// own coordinates.
+QRect shownPart(const QWidget *w)
+{
+    QRect part = w->rect();
+    QPoint offset(0, 0);
+    for (const QWidget *p = w; !p->isWindow(); p = p->parentWidget()) {
+        offset += p->pos();
+        part &= p->parentWidget()->rect().translated(-offset);
+    }
+    return part;
+}
+
+// The controls of window's form that the operator cannot see on the
+// screen: outside the screen, or cut by an ancestor, even after the scroll
+// areas round them scrolled to them; and none at all when the form is
+// blank.  What lives inside another
+// control (a spin box's line edit, an item view's editors, the MDI area's
+// windows, which have tests of their own) is that control's business.
+QStringList unseen(QWidget *window)
+{
+    QStringList lost;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!window->isVisible())
+        lost << QStringLiteral("the window is hidden");
+    if (!screen.contains(frame))
+        lost << QStringLiteral("the window at %1 on the screen %2").arg(rectText(frame), rectText(screen));
+    int controls = 0;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->isWindow() || w->window() != window || !isControl(w) || qobject_cast<QScrollBar *>(w))
+            continue;
+        bool inner = false;
+        QList<QScrollArea *> scrolls;
+        for (QWidget *p = w->parentWidget(); p != window; p = p->parentWidget()) {
+            // A page of tabs other than the current one shows when its tab is chosen.
+            auto *pages = qobject_cast<QStackedWidget *>(p->parentWidget());
+            if (qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p)
+                || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QMdiArea *>(p)
+                || (pages != nullptr && pages->currentWidget() != p)) {
+                inner = true;
+                break;
+            }
+            if (auto *scroll = qobject_cast<QScrollArea *>(p))
+                scrolls.prepend(scroll);
+        }
+        // Hidden by the program itself, or inside a box it hid (a field
+        // that does not apply).  A window whose whole form is hidden shows
+        // no control at all.
+        if (inner || !w->isVisible())
+            continue;
+        ++controls;
+        for (QScrollArea *scroll : scrolls)
+            scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect part = shownPart(w);
+        const QRect global(w->mapToGlobal(part.topLeft()), part.size());
+        // A control larger than its scroll area's view shows as much as fits.
+        const bool cut = scrolls.isEmpty() ? part != w->rect() : part.isEmpty();
+        if (cut || !screen.contains(global))
+            lost << nameOf(w)
+                        + QStringLiteral(" shows %1 of %2x%3 at %4 on the screen %5")
+                              .arg(rectText(part))
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(rectText(global), rectText(screen));
+    }
+    if (controls == 0)
+        lost << QStringLiteral("no control shown");
+    return lost;
+}
+
+} // namespace
+
+class TestSmallScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+        const QString wanted = qEnvironmentVariable("ZOR_TEST_SCREEN");
+        if (wanted.isEmpty())
+            QSKIP("run by tests/support/on_screens.sh, which sets the screen");
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), wanted);
+        screenTag = wanted;
+    }
+    void init()
+    {
+        QVERIFY(rig.open());
+        mainwindow_test::addTerminal(7);
+        rig.build();
+        answerer = std::make_unique<zor::test::ModalAnswerer>();
+        answerer->ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    }
+    void cleanup()
+    {
+        QCOMPARE(answerer->unexpected(), 0);
+        answerer.reset();
+        rig.close();
+        trace.clear();
+    }
+
+    void allControlsOnScreen_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what :
+             {"main window", "select device", "add terminal", "search", "filter", "progress", "rt dump range",
+              "rt new item", "rt pause", "register viewer", "register dump", "register fill", "kd4 window"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    void allControlsOnScreen()
+    {
+        QFETCH(QString, what);
+        for (int opening = 1; opening <= 2; ++opening) {
+            QStringList lost;
+            bool met = false;
+            const QString name = QStringLiteral("screen_%1_%2_%3").arg(screenTag, what).arg(opening).replace(' ', '_');
+            const auto look = [&](QWidget *window) {
+                met = true;
+                QCoreApplication::processEvents();
+                lost = unseen(window);
+                zor::test::saveRender(window, name);
+            };
+            open(what, look);
+            QVERIFY2(met, qPrintable(QStringLiteral("opening %1 showed nothing").arg(opening)));
+            QVERIFY2(lost.isEmpty(),
+                     qPrintable(QStringLiteral("opening %1: ").arg(opening) + lost.join(QStringLiteral("; "))));
+        }
+    }
+
+private:
+    // Opens the window as the operator does, hands it to look while it is
+    // shown, and closes it again.
+    void open(const QString &what, const std::function<void(QWidget *)> &look)
+    {
+        zor::gui::MainWindow &w = *rig.window;
+        const auto modal = [&](const std::function<void()> &trigger) {
+            answerer->answerNextWith([&](QWidget *dialog) {
+                look(dialog);
+                static_cast<QDialog *>(dialog)->reject();
+            });
+            trigger();
+            QCOMPARE(answerer->pending(), 0);
+        };
+        if (what == QLatin1String("main window")) {
+            look(&w);
+        } else if (what == QLatin1String("select device")) {
+            SelectDeviceDlg dialog;
+            dialog.scan();
+            modal([&] { dialog.exec(); });
+        } else if (what == QLatin1String("add terminal")) {
+            modal([&] { w.deviceClicked(mainwindow_test::addRow(w)); });
+        } else if (what == QLatin1String("search") || what == QLatin1String("filter")) {
+            QWidget *trace = traceWindow();
+            QVERIFY(trace != nullptr);
+            auto *tool = trace->findChild<QToolButton *>(what);
+            QVERIFY(tool != nullptr && tool->isEnabled());
+            modal([&] { tool->click(); });
+        } else if (what == QLatin1String("progress")) {
+            zor::gui::ProgressWindow progress(QStringLiteral("Фильтрация"), QStringLiteral("Ожидайте"), 100, &w);
+            progress.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&progress));
+            look(&progress);
+        } else if (what.startsWith(QLatin1String("rt "))) {
+            QWidget *rt = rtWindow();
+            QVERIFY(rt != nullptr);
+            const char *button = what == QLatin1String("rt dump range") ? "btnDump"
+                                 : what == QLatin1String("rt new item") ? "btnAdd"
+                                                                        : "pause_set_btn";
+            auto *b = rt->findChild<QAbstractButton *>(QLatin1String(button));
+            QVERIFY(b != nullptr);
+            auto *terminal = qobject_cast<RtWindow *>(rt);
+            QVERIFY(terminal != nullptr);
+            if (what == QLatin1String("rt dump range")) {
+                // The dump's button shows only with the option --dump; the
+                // dump asks first whether to go on with a terminal not loaded.
+                answerer->answerNext(QMessageBox::Yes);
+                modal([&] { terminal->showDumpRangeDlg(); });
+                return;
+            }
+            modal([&] { b->click(); });
+        } else if (what == QLatin1String("register viewer")) {
+            w.form()->acInspect->trigger();
+            QWidget *viewer = w.findChild<Kd4Window *>();
+            QVERIFY(viewer != nullptr);
+            QTRY_VERIFY(viewer->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            look(viewer);
+            w.form()->acInspect->trigger();
+            QTRY_VERIFY(!viewer->isVisible());
+        } else if (what == QLatin1String("register dump") || what == QLatin1String("register fill")) {
+            w.form()->acInspect->trigger();
+            auto *viewer = w.findChild<Kd4Window *>();
+            QVERIFY(viewer != nullptr);
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            const bool fill = what == QLatin1String("register fill");
+            auto *tabs = viewer->findChild<QTabWidget *>(QStringLiteral("tabs"));
+            QVERIFY(tabs != nullptr);
+            // The fill works on a memory page, the dump on any.
+            tabs->setCurrentIndex(tabs->count() - 1);
+            modal([&] { fill ? viewer->clear() : viewer->dump(); });
+            w.form()->acInspect->trigger();
+        } else if (what == QLatin1String("kd4 window")) {
+            // The viewer program's own window: top-level, over the module.
+            Kd4Window viewer;
+            viewer.open_device(QStringLiteral("VXI0::5::INSTR"));
+            viewer.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+            look(&viewer);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no way to open ") + what));
+        }
+    }
+
+    QWidget *traceWindow()
+    {
+        zor::gui::MainWindow &w = *rig.window;
+        if (trace)
+            return trace;
+        const QString path = rig.path(QStringLiteral("run.zort"));
+        if (!QFile::exists(path)) {
+            TraceFile file;
+            if (!file.create(path))
+                return nullptr;
+            for (quint64 i = 0; i < 40; ++i)
+                tracetest::appendNumbered(file, i);
+            file.close(true);
+        }
+        answerer->answerNextWith(mainwindow_test::chooseFile(path));
+        w.deviceClicked(mainwindow_test::openRow(w));
+        QMdiSubWindow *sub = w.form()->mdiArea->activeSubWindow();
+        if (sub == nullptr)
+            return nullptr;
+        // The search looks at the messages shown: wait for the trace's.
+        auto *slider = sub->widget()->findChild<QSlider *>(QStringLiteral("slider"));
+        if (slider == nullptr || !QTest::qWaitFor([&] { return slider->maximum() > 0; }, 10000))
+            return nullptr;
+        trace = sub->widget();
+        return trace;
+    }
+
+    QWidget *rtWindow()
+    {
+        zor::gui::MainWindow &w = *rig.window;
+        zor::device::RtConfig *rt = nullptr;
+        for (zor::device::RtConfig *c : currentConfig()->rt)
+            if (c->rt_number() == 7)
+                rt = c;
+        if (rt == nullptr)
+            return nullptr;
+        mainwindow_test::selectRow(w, rt);
+        emit w.deviceView()->doubleClicked(w.deviceView()->currentIndex());
+        QWidget *window = rt->equip()->window();
+        if (window == nullptr || !QTest::qWaitForWindowExposed(window->window()))
+            return nullptr;
+        return window;
+    }
+
+    MainRig rig;
+    std::unique_ptr<zor::test::ModalAnswerer> answerer;
+    QString screenTag;
+    QPointer<QWidget> trace; // the saved trace's window, opened once a row
+};
+
+QTEST_MAIN(TestSmallScreens)
+#include "test_small_screens.moc"
