@@ -322,8 +322,6 @@ private slots:
         QCOMPARE(iconvToUtf8(target), expected);
     }
 
-    // Exports onto the bound trace or its side index are refused before
-    // anything is touched.
     // A name typed without a known ending takes the ending of the filter
     // chosen, and is written as that kind.
     void filterDecidesAnUnendedName_data()
@@ -409,6 +407,8 @@ private slots:
         QCOMPARE(bytes.endsWith("\r\n") && !bytes.startsWith("<"), ending == QLatin1String(".txt"));
     }
 
+    // Exports onto the bound trace or its side index are refused before
+    // anything is touched.
     void ontoItself_data()
     {
         QTest::addColumn<QString>("name");
