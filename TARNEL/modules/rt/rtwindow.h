@@ -6,6 +6,7 @@
 #include "rt_exception.h"
 #include "rtcontrol.h"
 #include "rtresponseeditor.h"
+#include "rtterminaleditor.h"
 #include "rtwordchecker.h"
 
 #include <QMap>
@@ -249,6 +250,11 @@ private:
     // Width the tree needs to show every item's text whole.
     int treeTextWidth() const;
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
+    // A response's item of a section, not yet in the tree.
+    QTreeWidgetItem *makeResponseItem(int section, std::uint16_t tag);
+    // The terminal's responses: the configuration's tables, which the tree
+    // shows.
+    RtTerminalEditor terminal() const;
     MCTreeWidgetItem *takeReservedItems(int section);
     void putBackReservedItems(int section, MCTreeWidgetItem *holder);
     void renumberResponses(unsigned oldAddress, unsigned newAddress);
@@ -294,6 +300,8 @@ private:
     bool *legalFlags = nullptr;
     bool swEditing = false;
     bool sizedWhenShown_ = false;
+    // The responses have items: the constructor has built the tree.
+    bool treeFilled = false;
 };
 
 // The terminal equipment's window factory and deleter.

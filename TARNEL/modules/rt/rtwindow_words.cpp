@@ -157,15 +157,7 @@ void RtWindow::syncShownWords()
     // The item itself is not touched: it may be on its way out of the tree.
     if (shownItem_ == nullptr || shownBuffer_ == nullptr || he_data.value(shownItem_, nullptr) != shownBuffer_)
         return;
-    zor::device::RtResponseTable *table = sectionTable(shownSection_);
-    if (table == nullptr)
-        return;
-    RtResponse *r = nullptr;
-    for (RtResponse *e : table->data)
-        if (e->entry_tag == shownTag_) {
-            r = e;
-            break;
-        }
+    RtResponse *r = terminal().find(shownSection_, shownTag_);
     if (r == nullptr)
         return;
     if (RtResponseEditor(*r).storeWordValues(shownBuffer_->words))
