@@ -167,7 +167,7 @@ void RtWindow::nPadChanged()
 {
     legalSetValue = RtLegalCounts::setOfAllowed(legalFlags, legalFlagCount);
     std::printf("RtWindow::nPadChanged(): legal_table = 0x%x\n", legalSetValue);
-    if (updateLegalTable(5, legalSetValue))
+    if (updateLegalTable(RtLegalCounts::Given, legalSetValue))
         markModified();
 }
 
@@ -184,15 +184,15 @@ void RtWindow::applyLegalEdit(QObject *from)
     int type = -1;
     std::uint32_t value = 0;
     if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly) {
-        type = 1;
+        type = RtLegalCounts::Exactly;
         value = ui->le_WC_exactly->text().toUInt();
     } else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from) {
-        type = 4;
+        type = RtLegalCounts::FromTo;
         value = RtLegalCounts::fromToValue(ui->le_WC_from->text().toUInt(), ui->le_WC_to->text().toUInt());
     } else if (from == ui->rb_WC_any) {
-        type = 0;
+        type = RtLegalCounts::Any;
     } else if (from == ui->rb_WC_given) {
-        type = 5;
+        type = RtLegalCounts::Given;
         value = legalSetValue;
     }
     std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),

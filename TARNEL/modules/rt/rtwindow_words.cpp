@@ -327,7 +327,7 @@ void RtWindow::wgPwChanged(uint value)
     if (r == nullptr)
         return;
     std::printf("wgPwChanged %X\n", value);
-    value |= 1u;
+    value |= RtWordChecker::kWordPause; // the module sends no word without its pause
     std::printf("wgPwChanged with corrected value %X\n", value);
     if (swEditing) {
         r->statusword.wg_pw = value;

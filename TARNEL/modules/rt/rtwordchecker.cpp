@@ -24,11 +24,12 @@ bool RtWordChecker::dataCodDataOk(std::uint32_t coDa)
 bool RtWordChecker::statusWgPwOk(std::uint32_t wgPw) const
 {
     const std::uint32_t gap = gapOf(wgPw);
-    return (wgPw & 1u) != 0 && (wgPw & 0x3Eu) == 0 && gapLimOf(wgPw) == 0 && minGap_ <= gap
+    return (wgPw & kWordPause) != 0 && (wgPw & 0x3Eu) == 0 && gapLimOf(wgPw) == 0 && minGap_ <= gap
            && gap <= 4 * responseTimeout_;
 }
 
 bool RtWordChecker::dataWgPwOk(std::uint32_t wgPw)
 {
-    return (wgPw & 1u) != 0 && (wgPw & 0x1Eu) == 0 && (wgPw & 0x20u) != 0 && gapLimOf(wgPw) == 0 && gapOf(wgPw) == 0;
+    return (wgPw & kWordPause) != 0 && (wgPw & 0x1Eu) == 0 && (wgPw & 0x20u) != 0 && gapLimOf(wgPw) == 0
+           && gapOf(wgPw) == 0;
 }

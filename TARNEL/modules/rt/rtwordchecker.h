@@ -11,6 +11,10 @@
 class RtWordChecker
 {
 public:
+    // wg_pw bit 0: the word is sent after its pause.  Every word the
+    // terminal sends has it set.
+    static constexpr std::uint32_t kWordPause = 1u;
+
     // minGap: the smallest status-word gap (ticks) the minimum pause in force
     // allows; responseTimeout: the response timeout in force (us).
     RtWordChecker(std::uint32_t minGap, std::uint32_t responseTimeout)
