@@ -242,9 +242,9 @@ RtWindow::~RtWindow()
 void RtWindow::showEvent(QShowEvent *event)
 {
     SDWindow::showEvent(event);
-    if (sizedWhenShown_)
+    if (sizedWhenShown)
         return;
-    sizedWhenShown_ = true;
+    sizedWhenShown = true;
     // Only once polished for the screen do the editors know their texts'
     // size; fitted before, the window would open too low.
     fitSubWindow();

@@ -233,15 +233,15 @@ private:
     void hexEditingFinished();
     void markModified();
 
-    bool showing_ = false;
-    bool syncQueued_ = false;
+    bool showing = false;
+    bool syncQueued = false;
     // The item whose buffer the hexadecimal editor shows, with the buffer,
     // the tag and the section, so that its edits can be stored without
     // touching an item that may be going away.
-    QTreeWidgetItem *shownItem_ = nullptr;
-    WordBuffer *shownBuffer_ = nullptr;
-    std::uint16_t shownTag_ = 0;
-    int shownSection_ = -1;
+    QTreeWidgetItem *shownItem = nullptr;
+    WordBuffer *shownBuffer = nullptr;
+    std::uint16_t shownTag = 0;
+    int shownSection = -1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -299,7 +299,7 @@ private:
     std::uint32_t legalSetValue = 0;
     bool *legalFlags = nullptr;
     bool swEditing = false;
-    bool sizedWhenShown_ = false;
+    bool sizedWhenShown = false;
     // The responses have items: the constructor has built the tree.
     bool treeFilled = false;
 };

@@ -48,9 +48,9 @@ void RtWindow::freeWordBuffer(QTreeWidgetItem *item)
     ui->hexEditor->setBuffer(nullptr, 0);
     // So does the note of what the editor shows: an item or buffer made
     // later at the same address would be taken for this one.
-    if (shownItem_ == item || shownBuffer_ == buffer) {
-        shownItem_ = nullptr;
-        shownBuffer_ = nullptr;
+    if (shownItem == item || shownBuffer == buffer) {
+        shownItem = nullptr;
+        shownBuffer = nullptr;
     }
     delete buffer;
     if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
@@ -192,11 +192,11 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // The count editor shows the words made; it writes nothing back here
     // (a mode command keeps a count field of 0), the selection below shows
     // the response as it stands.
-    showing_ = true;
+    showing = true;
     ui->dw_cou_ne->setValue(n);
     ui->dw_cou_ne->setEnabled(false);
     ui->dw_cou_cb->setChecked(true);
-    showing_ = false;
+    showing = false;
 
     ui->treeWidget->setCurrentItem(item);
     currentItem = item;

@@ -80,7 +80,7 @@ void RtWindow::showLegalTable(const RtResponse *r)
 
 void RtWindow::dw_cou_cb_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     // Only a response item has a count and a buffer (an add item has neither).
     if (!hasWordBuffer(currentItem))
@@ -102,7 +102,7 @@ void RtWindow::dw_cou_cb_toggled(bool on)
     if (resizeWords(buffer, r, n))
         markModified();
     attachWords(buffer, r);
-    shownBuffer_ = buffer;
+    shownBuffer = buffer;
     ui->hexEditor->setCursorAtHead();
     ui->codDataEdit->setEnabled(false);
     ui->wgPwEdit->setEnabled(false);
@@ -110,7 +110,7 @@ void RtWindow::dw_cou_cb_toggled(bool on)
 
 void RtWindow::dw_cou_ne_changed(int n)
 {
-    if (showing_)
+    if (showing)
         return;
     std::printf("dw_cou_ne_changed on %d\n", n);
     ui->codDataEdit->setEnabled(false);
@@ -125,7 +125,7 @@ void RtWindow::dw_cou_ne_changed(int n)
 
 void RtWindow::dw_cou_edFin()
 {
-    if (showing_)
+    if (showing)
         return;
     if (!hasWordBuffer(currentItem))
         return;
@@ -147,7 +147,7 @@ void RtWindow::dw_cou_edFin()
     std::printf("new size = %lu\n", static_cast<unsigned long>(newSize));
     resizeWords(buffer, r, newSize);
     attachWords(buffer, r);
-    shownBuffer_ = buffer;
+    shownBuffer = buffer;
     if (newSize != 0)
         ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
     set_rtdes_val(DW_COU, newSize);
@@ -179,7 +179,7 @@ void RtWindow::ltrb_toggled(bool on)
 
 void RtWindow::applyLegalEdit(QObject *from)
 {
-    if (showing_)
+    if (showing)
         return;
     int type = -1;
     std::uint32_t value = 0;

@@ -140,8 +140,8 @@ bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
     const size_t old = r->datawords.size();
     // The editor points into the buffer, which may move.
     ui->hexEditor->setBuffer(nullptr, 0);
-    if (shownBuffer_ == buffer)
-        shownBuffer_ = nullptr;
+    if (shownBuffer == buffer)
+        shownBuffer = nullptr;
     RtResponseEditor(*r).resizeWords(n);
     std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
     for (size_t i = old; i < size_t(n); ++i)
@@ -155,12 +155,12 @@ bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
 void RtWindow::syncShownWords()
 {
     // The item itself is not touched: it may be on its way out of the tree.
-    if (shownItem_ == nullptr || shownBuffer_ == nullptr || he_data.value(shownItem_, nullptr) != shownBuffer_)
+    if (shownItem == nullptr || shownBuffer == nullptr || he_data.value(shownItem, nullptr) != shownBuffer)
         return;
-    RtResponse *r = terminal().find(shownSection_, shownTag_);
+    RtResponse *r = terminal().find(shownSection, shownTag);
     if (r == nullptr)
         return;
-    if (RtResponseEditor(*r).storeWordValues(shownBuffer_->words))
+    if (RtResponseEditor(*r).storeWordValues(shownBuffer->words))
         markModified();
 }
 
@@ -170,10 +170,10 @@ bool RtWindow::eventFilter(QObject *watched, QEvent *event)
     // moves the cursor nowhere and so reports no word.  Stored once the key is
     // handled, no edit waits for Return or a focus change (the tool bar's Load
     // takes no focus).
-    if (watched == ui->hexEditor && event->type() == QEvent::KeyPress && !syncQueued_) {
-        syncQueued_ = true;
+    if (watched == ui->hexEditor && event->type() == QEvent::KeyPress && !syncQueued) {
+        syncQueued = true;
         QTimer::singleShot(0, this, [this] {
-            syncQueued_ = false;
+            syncQueued = false;
             syncShownWords();
         });
     }
@@ -189,10 +189,10 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
         for (size_t i = 0; i < r->datawords.size(); ++i)
             buffer->words[i] = ushort(r->datawords[i].co_da & 0xFFFFu);
         attachWords(buffer, r);
-        shownItem_ = item;
-        shownBuffer_ = buffer;
-        shownTag_ = navItemTag(item);
-        shownSection_ = rtItem->indexOfChild(item->parent());
+        shownItem = item;
+        shownBuffer = buffer;
+        shownTag = navItemTag(item);
+        shownSection = rtItem->indexOfChild(item->parent());
     }
     if (buffer != nullptr && buffer->size() > 0) {
         ui->hexEditor->setCursorAtHead();
@@ -213,7 +213,7 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
 
 void RtWindow::wordClick(size_t n, int x, int y)
 {
-    if (showing_)
+    if (showing)
         return;
     syncShownWords();
     RtResponse *r = currentResponse();
@@ -268,7 +268,7 @@ void RtWindow::editingFinished()
 
 void RtWindow::hexEditingFinished()
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
@@ -285,7 +285,7 @@ void RtWindow::hexEditingFinished()
 
 void RtWindow::codDataChanged(uint value)
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
@@ -321,7 +321,7 @@ void RtWindow::codDataChanged(uint value)
 
 void RtWindow::wgPwChanged(uint value)
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
