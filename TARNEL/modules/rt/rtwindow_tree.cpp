@@ -36,9 +36,7 @@ QString RtWindow::modeCodeText(std::uint16_t tag)
 WordBuffer *RtWindow::makeWordBuffer(const RtResponse &response)
 {
     auto *buffer = new WordBuffer;
-    buffer->words.reserve(response.datawords.size());
-    for (const zor::device::wgword &w : response.datawords)
-        buffer->words.push_back(ushort(w.co_da & 0xFFFFu));
+    buffer->load(response.datawords);
     return buffer;
 }
 
