@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 using namespace iotest;
@@ -112,7 +115,37 @@ const Tricky kTricky[] = {
     {"an attribute twice", "<T a='1' a='2'/>"},
     {"nothing", ""},
     {"blanks only", " \n "},
+    // Plain documents and the near-plain ones the plain reading leaves to
+    // the stream reader.
+    {"plain", "<T>\n<a>7</a>\n<b>TRUE</b>\n<c/><d.e-f_1>x y</d.e-f_1>\t</T>\n"},
+    {"plain with text outside Latin-1", "<T><a>текст</a><b> \xC2\xA0</b><c>\xC2\x85</c></T>"},
+    {"plain but for a carriage return", "<T><a>1\r\n2</a></T>"},
+    {"plain but for a bad byte", "<T><a>\xFF</a></T>"},
+    {"plain but for an overlong sequence", "<T><a>\xC0\xAF</a></T>"},
+    {"plain but for a noncharacter", "<T><a>\xEF\xBF\xBE</a></T>"},
+    {"plain but for a control character", "<T><a>\x01</a></T>"},
+    {"plain but for a CDATA end", "<T><a>x]]>y</a></T>"},
+    {"plain but for a mismatched end tag", "<T>\n<a>7</b>\n</T>"},
+    {"plain but for an end tag with a blank", "<T><a>7</a ></T>"},
+    {"plain but for a second root", "<T/><U/>"},
+    {"plain but for text after the root", "<T/>x"},
+    {"plain but for text before the root", "x<T/>"},
+    {"plain but for an unclosed root", "<T><a>1</a>"},
+    {"plain but for a name starting with a digit", "<T><1a>1</1a></T>"},
+    {"plain but for a colon", "<T><a:b>1</a:b></T>"},
+    {"plain but for a byte order mark", "\xEF\xBB\xBF<T><a>1</a></T>"},
+    {"plain but for a lone end tag", "</T>"},
+    {"plain but for a tag cut short", "<T><a"},
 };
+
+// Whether the plain reading takes a document of kTricky itself.
+bool read_plain(const char *name)
+{
+    static const char *const plain[] = {"a text of no-break spaces", "an empty root", "mixed content", "plain",
+                                        "plain with text outside Latin-1"};
+    return std::find_if(std::begin(plain), std::end(plain), [name](const char *p) { return std::strcmp(p, name) == 0; })
+           != std::end(plain);
+}
 
 } // namespace
 
@@ -127,6 +160,10 @@ TEST(IoXmlTree, TreeHoldsWhatQtsDomHoldsAndRefusesWhatItRefuses)
         int line = 0;
         int column = 0;
         const bool dom_ok = dom.setContent(&reader, false, &message, &line, &column);
+
+        XmlTree plain;
+        EXPECT_EQ(plain.parse_plain(c.xml), read_plain(c.name));
+        EXPECT_EQ(plain.empty(), !read_plain(c.name));
 
         XmlTree tree;
         XmlTree::Failure failure;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -111,3 +112,64 @@ TEST(RtWordChecker, FieldsOfTheControlWord)
 }
 
 } // namespace
+
+// The window's checks print the fields of a word that fails, and nothing for
+// one that passes.
+struct ReportCase
+{
+    const char *name;
+    int check; // 0 status cod_data, 1 data cod_data, 2 status wg_pw, 3 data wg_pw
+    std::uint32_t word;
+    bool ok;
+    const char *printed;
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Report : public ::testing::TestWithParam<ReportCase>
+{};
+
+TEST_P(Report, FailingWordsPrintTheirFields)
+{
+    const ReportCase &c = GetParam();
+    const RtWordChecker checker(8, 14);
+    ::testing::internal::CaptureStdout();
+    bool ok = false;
+    switch (c.check) {
+    case 0:
+        ok = RtWordChecker::reportStatusCodData(c.word);
+        break;
+    case 1:
+        ok = RtWordChecker::reportDataCodData(c.word);
+        break;
+    case 2:
+        ok = checker.reportStatusWgPw(c.word);
+        break;
+    default:
+        ok = checker.reportDataWgPw(c.word, 40);
+        break;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
+    EXPECT_EQ(ok, c.ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Report,
+    ::testing::Values(
+        ReportCase{"status cod_data passes", 0, 0x1ABCD, true, ""},
+        ReportCase{"data cod_data with c_d", 1, 0x31234, false,
+                   "cod_data.b.c_d = 1\ncod_data.b.et = 1\ncod_data.b.bn = 0\ncod_data.b.el = 0\n"},
+        ReportCase{"status wg_pw passes", 2, 0x100001, true, ""},
+        ReportCase{"status wg_pw without its pause", 2, 0x40000, false,
+                   "wg_pw.b.word_pause = 0\nwg_pw.b.ch_b_a = 0\nwg_pw.b.cou_aact = 0\nwg_pw.b.cou_alt_same_ = 0\n"
+                   "wg_pw.b.cou_esync = 0\nwg_pw.b.cou_start_end_ = 0\nwg_pw.b.gap_lim = 0\nwg_pw.b.gap = 4(4)\n"
+                   "min_silence / 4 = 2.00, resp_tout = 14\n"},
+        ReportCase{"data wg_pw passes", 3, 0x21, true, ""},
+        ReportCase{"data wg_pw not counted from the start", 3, 0x1, false,
+                   "wg_pw.b.word_pause = 1\nwg_pw.b.ch_b_a = 0\nwg_pw.b.cou_aact = 0\nwg_pw.b.cou_alt_same_ = 0\n"
+                   "wg_pw.b.cou_esync = 0\nwg_pw.b.cou_start_end_ = 0\nwg_pw.b.gap_lim = 0\nwg_pw.b.gap = 0\n"
+                   "4 * m_min_pqnr = 160, resp_tout = 14\n"}),
+    [](const ::testing::TestParamInfo<ReportCase> &info) { return std::to_string(info.index); });

@@ -204,6 +204,73 @@ private slots:
         QCOMPARE(visibleNumbers(p), range(0, 63));
     }
 
+    // A panel made without its labels shows, once they are made, what one
+    // made with them shows after the same calls.
+    void labelsMadeLateShowTheSame_data()
+    {
+        QTest::addColumn<QString>("calls");
+        QTest::newRow("none") << QString();
+        QTest::newRow("value") << QStringLiteral("v40");
+        QTest::newRow("range synced") << QStringLiteral("r10-20s v15");
+        QTest::newRow("range unsynced") << QStringLiteral("v5 r32-62u v40");
+        QTest::newRow("bounds one by one") << QStringLiteral("v30 m10 M20 m5 M50");
+        QTest::newRow("lower bound above the value") << QStringLiteral("v3 m9 v1");
+        QTest::newRow("upper bound below the value") << QStringLiteral("v60 M33 v63");
+        QTest::newRow("wrapping") << QStringLiteral("w r4-8s v9 v3");
+    }
+
+    void labelsMadeLateShowTheSame()
+    {
+        QFETCH(QString, calls);
+        Num5BitSelectPanel eager(12, 0, 62);
+        Num5BitSelectPanel late(12, 0, 62, nullptr, Num5BitSelectPanel::DeferItems());
+        QVERIFY(late.findChildren<NumSelectItem *>().isEmpty());
+        for (const QString &call : calls.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (Num5BitSelectPanel *p : {&eager, &late}) {
+                const QStringRef arg = call.midRef(1);
+                switch (call.at(0).toLatin1()) {
+                case 'v':
+                    p->setValue(arg.toInt());
+                    break;
+                case 'm':
+                    p->setMinValue(arg.toInt());
+                    break;
+                case 'M':
+                    p->setMaxValue(arg.toInt());
+                    break;
+                case 'w':
+                    p->setWrapping(true);
+                    break;
+                case 'r': {
+                    const QVector<QStringRef> bounds = arg.left(arg.size() - 1).split(QLatin1Char('-'));
+                    p->setRange(bounds[0].toInt(), bounds[1].toInt(), arg.endsWith(QLatin1Char('s')));
+                    break;
+                }
+                }
+            }
+        }
+        QVERIFY(late.findChildren<NumSelectItem *>().isEmpty());
+        QCOMPARE(late.value(), eager.value());
+        QCOMPARE(visibleNumbers(late), visibleNumbers(eager));
+        QCOMPARE(late.findChildren<NumSelectItem *>().size(), Num5BitSelectPanel::ItemCount);
+        QCOMPARE(late.currentItem()->value(), eager.currentItem()->value());
+        for (int n = 0; n < Num5BitSelectPanel::ItemCount; ++n) {
+            QCOMPARE(late.item(n)->backgroundRole(), eager.item(n)->backgroundRole());
+            QCOMPARE(late.item(n)->foregroundRole(), eager.item(n)->foregroundRole());
+            QCOMPARE(late.item(n)->lineWidth(), eager.item(n)->lineWidth());
+        }
+    }
+
+    // Shown, a panel made without its labels makes them first.
+    void labelsMadeWhenShown()
+    {
+        Num5BitSelectPanel late(7, 0, 62, nullptr, Num5BitSelectPanel::DeferItems());
+        late.show();
+        QCOMPARE(late.findChildren<NumSelectItem *>().size(), Num5BitSelectPanel::ItemCount);
+        QCOMPARE(late.currentItem(), late.findChildren<NumSelectItem *>().at(7));
+        QVERIFY(late.sizeHint().height() > 0);
+    }
+
     void mousePickAndDrag()
     {
         Num5BitSelectPanel p;

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qvo::io {
 
@@ -16,6 +17,21 @@ namespace {
 QString dom_parser_text(const char *text)
 {
     return QCoreApplication::translate("QDomParser", text);
+}
+
+bool name_start(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool name_char(char c)
+{
+    return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
 }
 
 } // namespace
@@ -35,6 +51,143 @@ int XmlTree::add_chars(QStringView chars)
     return at;
 }
 
+int XmlTree::add_chars(QLatin1String chars)
+{
+    const int at = chars_.size();
+    chars_.append(chars);
+    return at;
+}
+
+void XmlTree::reserve(qint64 bytes, qint64 nodes_expected)
+{
+    // Growing the node array copies it and touches twice the memory, which
+    // costs more here than the parse; memory reserved and never used is
+    // never touched.
+    nodes_.reserve(std::size_t(std::min<qint64>(nodes_expected, 2 * kMaxElements + 2)));
+    // Names and text take no more characters than the file has bytes, but
+    // for what entities expand to.
+    chars_.reserve(int(bytes));
+}
+
+bool XmlTree::parse_plain(const QByteArray &bytes, qint64 nodes_expected)
+{
+    clear();
+    reserve(bytes.size(), nodes_expected);
+    auto other = [this] {
+        clear();
+        return false;
+    };
+    struct Open
+    {
+        int node;
+        int last_child;
+        const char *name;
+        int name_size;
+    };
+    std::vector<Open> open;
+    open.reserve(kMaxElementDepth);
+    qint64 elements = 0;
+    bool closed = false;
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        if (*p != '<') {
+            const char *const start = p;
+            bool ascii = true;
+            for (; p < end && *p != '<'; ++p) {
+                const auto c = static_cast<unsigned char>(*p);
+                // References, line ends the reader normalises, characters it
+                // refuses and the end of a CDATA section: the reader's.
+                if (c == '&' || c == '\r' || (c < 0x20 && c != '\t' && c != '\n'))
+                    return other();
+                if (c == '>' && p - start >= 2 && p[-1] == ']' && p[-2] == ']')
+                    return other();
+                if (c >= 0x80)
+                    ascii = false;
+            }
+            if (open.empty()) {
+                // Around the document element only blanks.
+                if (!std::all_of(start, p, blank))
+                    return other();
+                continue;
+            }
+            const int size = int(p - start);
+            int at = 0;
+            if (ascii) {
+                // Blanks as the reader's text takes them: of the characters
+                // let through, space, tab and line feed.
+                if (std::all_of(start, p, blank))
+                    continue;
+                at = add_chars(QLatin1String(start, size));
+            } else {
+                const QString text = QString::fromUtf8(start, size);
+                // A byte sequence that is no UTF-8 decodes to U+FFFD; the
+                // reader refuses it, and U+FFFE and U+FFFF as well.
+                for (const QChar ch : text)
+                    if (ch.unicode() >= 0xFFFD)
+                        return other();
+                if (QStringView(text).trimmed().isEmpty())
+                    continue;
+                at = add_chars(QStringView(text));
+            }
+            const int index = add_node(Kind::Text, open.back().node, &open.back().last_child);
+            nodes_[std::size_t(index)].text = at;
+            nodes_[std::size_t(index)].text_size = chars_.size() - at;
+            continue;
+        }
+        if (end - p < 2)
+            return other();
+        if (p[1] == '/') {
+            // An end tag: exactly the name of the element it closes.
+            if (open.empty())
+                return other();
+            const Open &o = open.back();
+            const char *const name = p + 2;
+            if (end - name < o.name_size + 1 || std::memcmp(name, o.name, std::size_t(o.name_size)) != 0
+                || name[o.name_size] != '>')
+                return other();
+            p = name + o.name_size + 1;
+            open.pop_back();
+            closed = open.empty();
+            continue;
+        }
+        // A start tag: a name of ASCII letters, digits, '_', '-' and '.',
+        // then '>' or "/>".
+        const char *const name = p + 1;
+        if (closed || !name_start(*name))
+            return other();
+        const char *q = name + 1;
+        while (q < end && name_char(*q))
+            ++q;
+        if (q == end)
+            return other();
+        const bool empty = *q == '/';
+        if (empty ? end - q < 2 || q[1] != '>' : *q != '>')
+            return other();
+        if (int(open.size()) >= kMaxElementDepth || ++elements > kMaxElements)
+            return other();
+        int index;
+        if (open.empty()) {
+            index = int(nodes_.size());
+            nodes_.push_back(Node{Kind::Element});
+            root_ = index;
+        } else {
+            index = add_node(Kind::Element, open.back().node, &open.back().last_child);
+        }
+        const int name_size = int(q - name);
+        nodes_[std::size_t(index)].text = add_chars(QLatin1String(name, name_size));
+        nodes_[std::size_t(index)].text_size = name_size;
+        if (empty)
+            closed = open.empty();
+        else
+            open.push_back({index, kNone, name, name_size});
+        p = q + (empty ? 2 : 1);
+    }
+    if (!closed || !open.empty())
+        return other();
+    return true;
+}
+
 int XmlTree::add_node(Kind kind, int parent, int *last_child)
 {
     const int index = int(nodes_.size());
@@ -49,14 +202,10 @@ int XmlTree::add_node(Kind kind, int parent, int *last_child)
 
 bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
 {
+    if (parse_plain(bytes, nodes_expected))
+        return true;
     clear();
-    // Growing the node array copies it and touches twice the memory, which
-    // costs more here than the parse; memory reserved and never used is
-    // never touched.
-    nodes_.reserve(std::size_t(std::min<qint64>(nodes_expected, 2 * kMaxElements + 2)));
-    // Names and text take no more characters than the file has bytes, but
-    // for what entities expand to.
-    chars_.reserve(bytes.size());
+    reserve(bytes.size(), nodes_expected);
 
     QXmlStreamReader reader(bytes);
     set_up_xml_reader(&reader);

@@ -39,6 +39,15 @@ public:
     // document that is refused or not well-formed, the tree then empty.
     // nodes_expected sizes the arrays beforehand (a guess, not a limit).
     bool parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected = 0);
+    // The same tree for a plain document, read without the stream reader:
+    // UTF-8 without a byte order mark, start tags without attributes, text
+    // without references, CDATA or carriage returns, no declaration, comment,
+    // processing instruction or document type, within both limits.  false
+    // (the tree empty) for any other document, which parse then reads with
+    // the stream reader, so that every refusal reads as before.  The files
+    // the configuration model writes are plain, and Qt's reader takes several
+    // times as long over them.
+    bool parse_plain(const QByteArray &bytes, qint64 nodes_expected = 0);
     void clear();
     bool empty() const { return nodes_.empty(); }
 
@@ -71,6 +80,8 @@ private:
     };
     int add_node(Kind kind, int parent, int *last_child);
     int add_chars(QStringView chars);
+    int add_chars(QLatin1String chars);
+    void reserve(qint64 bytes, qint64 nodes_expected);
 
     std::vector<Node> nodes_;
     std::vector<Attribute> attributes_;

@@ -131,16 +131,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     // timeout: a terminal set to its own takes the common values over.  The
     // flag is cleared again at the end of construction, so this alone does
     // not count as an edit; it reaches the file with the next save.
-    if (!rtConfig->min_pqnr_common) {
-        rtConfig->min_pqnr_common = true;
-        rtConfig->min_pqnr = common.min_pqnr;
+    if (terminal().adoptCommonTiming(common))
         rtConfig->set_modified(true);
-    }
-    if (!rtConfig->resp_tout_common) {
-        rtConfig->resp_tout_common = true;
-        rtConfig->resp_tout = common.resp_tout;
-        rtConfig->set_modified(true);
-    }
     ui->min_pqnr_cb->setEnabled(false);
     ui->resp_tout_cb->setEnabled(false);
     m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;
@@ -177,6 +169,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
         mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
     if (rtConfig->mc31responsies != nullptr)
         addResponseItems(3, *rtConfig->mc31responsies);
+    treeFilled = true;
 
     legalFlags = new bool[legalFlagCount]();
     wcNumPad = new BigNumPad(ui->bt_WC_set, legalFlagCount, 8, this);
@@ -249,9 +242,9 @@ RtWindow::~RtWindow()
 void RtWindow::showEvent(QShowEvent *event)
 {
     SDWindow::showEvent(event);
-    if (sizedWhenShown_)
+    if (sizedWhenShown)
         return;
-    sizedWhenShown_ = true;
+    sizedWhenShown = true;
     // Only once polished for the screen do the editors know their texts'
     // size; fitted before, the window would open too low.
     fitSubWindow();

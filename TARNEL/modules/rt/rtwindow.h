@@ -6,6 +6,7 @@
 #include "rt_exception.h"
 #include "rtcontrol.h"
 #include "rtresponseeditor.h"
+#include "rtterminaleditor.h"
 #include "rtwordchecker.h"
 
 #include <QMap>
@@ -232,15 +233,15 @@ private:
     void hexEditingFinished();
     void markModified();
 
-    bool showing_ = false;
-    bool syncQueued_ = false;
+    bool showing = false;
+    bool syncQueued = false;
     // The item whose buffer the hexadecimal editor shows, with the buffer,
     // the tag and the section, so that its edits can be stored without
     // touching an item that may be going away.
-    QTreeWidgetItem *shownItem_ = nullptr;
-    WordBuffer *shownBuffer_ = nullptr;
-    std::uint16_t shownTag_ = 0;
-    int shownSection_ = -1;
+    QTreeWidgetItem *shownItem = nullptr;
+    WordBuffer *shownBuffer = nullptr;
+    std::uint16_t shownTag = 0;
+    int shownSection = -1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -249,6 +250,11 @@ private:
     // Width the tree needs to show every item's text whole.
     int treeTextWidth() const;
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
+    // A response's item of a section, not yet in the tree.
+    QTreeWidgetItem *makeResponseItem(int section, std::uint16_t tag);
+    // The terminal's responses: the configuration's tables, which the tree
+    // shows.
+    RtTerminalEditor terminal() const;
     MCTreeWidgetItem *takeReservedItems(int section);
     void putBackReservedItems(int section, MCTreeWidgetItem *holder);
     void renumberResponses(unsigned oldAddress, unsigned newAddress);
@@ -293,7 +299,9 @@ private:
     std::uint32_t legalSetValue = 0;
     bool *legalFlags = nullptr;
     bool swEditing = false;
-    bool sizedWhenShown_ = false;
+    bool sizedWhenShown = false;
+    // The responses have items: the constructor has built the tree.
+    bool treeFilled = false;
 };
 
 // The terminal equipment's window factory and deleter.

@@ -1,14 +1,15 @@
 // Which responses a terminal has: adding one through the new-item dialog or
 // every allowed one at once, deleting the selected one, and switching the
-// separate mode-code set of subaddress 31 on and off.  The tree and the
-// configuration's tables change together: a response exists exactly when its
-// item does.
+// separate mode-code set of subaddress 31 on and off.  The configuration's
+// tables hold the responses (RtTerminalEditor changes them); the tree
+// follows: an item is made for every response added and taken out with it.
 #include "rtwindow.h"
 
 #include "formscroll.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtresponseeditor.h"
+#include "rtterminaleditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -24,14 +25,9 @@ using zor::device::wgword;
 
 namespace {
 
-// The mode codes the configure-all adds, with the terminal's direction.
-struct ModeCodeDirection
-{
-    unsigned code;
-    unsigned tx;
-};
-constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},
-                                                   {8, 1}, {16, 1}, {17, 0}, {18, 1}, {19, 1}, {20, 0}, {21, 0}};
+// The dialog's type of a response of each section.
+constexpr unsigned kSectionTypes[] = {DlgNewNavItem::RECV, DlgNewNavItem::SEND, DlgNewNavItem::MC00,
+                                      DlgNewNavItem::MC31};
 
 } // namespace
 
@@ -52,9 +48,9 @@ void RtWindow::freeWordBuffer(QTreeWidgetItem *item)
     ui->hexEditor->setBuffer(nullptr, 0);
     // So does the note of what the editor shows: an item or buffer made
     // later at the same address would be taken for this one.
-    if (shownItem_ == item || shownBuffer_ == buffer) {
-        shownItem_ = nullptr;
-        shownBuffer_ = nullptr;
+    if (shownItem == item || shownBuffer == buffer) {
+        shownItem = nullptr;
+        shownBuffer = nullptr;
     }
     delete buffer;
     if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
@@ -116,36 +112,15 @@ void RtWindow::addNavItem(QTreeWidgetItem *item, int column)
 
 void RtWindow::configureAll(DlgNewNavItem *dlg)
 {
-    const unsigned first = commonMcDis ? 0 : 1;
-    const unsigned last = commonMcDis ? 31 : 30;
-    for (unsigned sa = first; sa <= last; ++sa) {
+    for (const RtTerminalEditor::NewResponse &c : terminal().configureAllCandidates(commonMcDis)) {
         DlgNewNavItem::Status status;
-        status.setType(DlgNewNavItem::RECV);
-        status.setSa(sa);
-        status.setTx(0);
-        if (!responseExists(dlg, &status, rxSection, sa, 5))
+        status.setType(kSectionTypes[c.section]);
+        status.setSa(c.sa);
+        if (c.section >= 2)
+            status.setCode(c.code);
+        status.setTx(c.tx);
+        if (!responseExists(dlg, &status, sectionItem(c.section), c.field(), c.shift()))
             doAddNavItem(dlg, &status);
-        status.setType(DlgNewNavItem::SEND);
-        status.setTx(1);
-        if (!responseExists(dlg, &status, txSection, sa, 5))
-            doAddNavItem(dlg, &status);
-    }
-    if (commonMcDis)
-        return;
-    for (const ModeCodeDirection &mc : kDefinedModeCodes) {
-        DlgNewNavItem::Status status;
-        status.setType(DlgNewNavItem::MC00);
-        status.setSa(0);
-        status.setCode(mc.code);
-        status.setTx(mc.tx);
-        if (!responseExists(dlg, &status, mc00Section, mc.code, 0))
-            doAddNavItem(dlg, &status);
-        if (rtConfig->differ00and31mc) {
-            status.setType(DlgNewNavItem::MC31);
-            status.setSa(31);
-            if (!responseExists(dlg, &status, mc31Section, mc.code, 0))
-                doAddNavItem(dlg, &status);
-        }
     }
 }
 
@@ -155,8 +130,7 @@ bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status,
     if (section == nullptr)
         return true;
     dlg->selectSection(section);
-    for (int i = 0; i + 1 < section->childCount(); ++i) {
-        const std::uint16_t tag = navItemTag(section->child(i));
+    for (const std::uint16_t tag : terminal().tags(rtItem->indexOfChild(section))) {
         const unsigned field = (unsigned(tag) >> shift) & 31u;
         std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx(tag));
         if (RtResponseEditor::tagMatches(tag, value, shift, status->tx())) {
@@ -185,25 +159,16 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     }
     const bool subaddress = sectionIndex <= 1;
 
-    auto response = std::make_unique<RtResponse>(
-        RtResponseEditor::newResponse(rt, sectionIndex, status->tx(), status->sa(), status->code(), responseGap()));
+    const RtResponse *response = terminal().add({sectionIndex, status->tx(), status->sa(), status->code()},
+                                                responseGap());
     const std::uint16_t tag = response->entry_tag;
-    QTreeWidgetItem *item = nullptr;
-    if (subaddress) {
-        item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(status->sa())});
+    QTreeWidgetItem *item = makeResponseItem(sectionIndex, tag);
+    if (subaddress)
         std::printf("ADDED TAG TO DATA SEND/RECIEVE TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
-    } else {
-        item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
+    else
         std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
-    }
-
     currentItem = item;
-    item->setToolTip(0, item->text(0));
     std::printf("itemStat->b.tx = %d\n", int(status->tx()));
-    // The item keeps only what names it: the tag.
-    RtResponse named;
-    named.entry_tag = tag;
-    item->setData(0, Qt::UserRole, QVariant::fromValue(named));
 
     std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt), response->statusword.co_da);
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
@@ -213,10 +178,6 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     const int n = int(response->datawords.size());
     auto *buffer = new WordBuffer;
     buffer->words.assign(std::size_t(n), 0);
-
-    if (sectionIndex == 3 && rtConfig->mc31responsies == nullptr)
-        rtConfig->mc31responsies = new RtResponseTable;
-    sectionTable(sectionIndex)->data.push_back(response.release());
 
     QTreeWidgetItem *section = sectionItem(sectionIndex);
     section->insertChild(section->childCount() - 1, item);
@@ -231,11 +192,11 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // The count editor shows the words made; it writes nothing back here
     // (a mode command keeps a count field of 0), the selection below shows
     // the response as it stands.
-    showing_ = true;
+    showing = true;
     ui->dw_cou_ne->setValue(n);
     ui->dw_cou_ne->setEnabled(false);
     ui->dw_cou_cb->setChecked(true);
-    showing_ = false;
+    showing = false;
 
     ui->treeWidget->setCurrentItem(item);
     currentItem = item;
@@ -253,55 +214,37 @@ void RtWindow::btnDeleteClicked()
     QTreeWidgetItem *item = currentItem;
     if (!isResponseItem(item))
         return;
-    const std::uint16_t tag = navItemTag(item);
     // The item's own table, by its whole tag: a subaddress response made
     // while mode commands were off shares its tag with a mode code's, and a
     // file may hold a subaddress-31 tag in the subaddress-0 set.
-    if (RtResponseTable *table = sectionTable(rtItem->indexOfChild(item->parent()))) {
-        auto found = std::find_if(table->data.begin(), table->data.end(),
-                                  [tag](const RtResponse *r) { return r->entry_tag == tag; });
-        if (found != table->data.end()) {
-            delete *found;
-            table->data.erase(found);
-        }
-    }
+    terminal().remove(rtItem->indexOfChild(item->parent()), navItemTag(item));
     destroyResponseItem(item);
     rtConfig->set_modified(true);
 }
 
 void RtWindow::cbDiffer0031Toggled(bool on)
 {
-    rtConfig->differ00and31mc = on;
     mc31Section->setHidden(!on);
     if (on) {
         mc00Section->setText(0, tr("КУ для подадреса 0"));
-        for (int i = 0; i + 1 < mc00Section->childCount(); ++i) {
-            QTreeWidgetItem *source = mc00Section->child(i);
-            RtResponse *r = nullptr;
-            try {
-                r = findResponse(navItemTag(source), source);
-            } catch (const rt_exception &e) {
-                showError(e);
-                return;
+        // The constructor's call comes before the tree shows any response: a
+        // set the file holds stays as it is, none is copied.
+        terminal().setSeparateSubaddress31(true, treeFilled);
+        if (treeFilled && rtConfig->mc31responsies != nullptr) {
+            int i = 0;
+            for (const RtResponse *r : rtConfig->mc31responsies->data) {
+                std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
+                QTreeWidgetItem *item = makeResponseItem(3, r->entry_tag);
+                mc31Section->insertChild(i++, item);
+                he_data.insert(item, makeWordBuffer(*r));
+                std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
-            std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
-            const RtResponse copy = RtResponseEditor::subaddress31Copy(*r);
-            auto *item = new MCTreeWidgetItem(nullptr, {modeCodeText(copy.entry_tag)});
-            item->setToolTip(0, item->text(0));
-            item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
-            mc31Section->insertChild(i, item);
-            if (rtConfig->mc31responsies == nullptr)
-                rtConfig->mc31responsies = new RtResponseTable;
-            rtConfig->mc31responsies->data.push_back(new RtResponse(copy));
-            he_data.insert(item, makeWordBuffer(copy));
-            std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
         }
     } else {
         mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
         while (mc31Section->childCount() > 1)
             destroyResponseItem(mc31Section->child(0));
-        delete rtConfig->mc31responsies;
-        rtConfig->mc31responsies = nullptr;
+        terminal().setSeparateSubaddress31(false, false);
     }
     rtConfig->set_modified(true);
 }

@@ -86,7 +86,7 @@ int RtWindow::get_rtdes_val(int selector)
 
 void RtWindow::ci_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     enable_rt_des_widgets();
     set_rtdes_val(COM_ILLEGAL, on);
@@ -95,7 +95,7 @@ void RtWindow::ci_toggled(bool on)
 
 void RtWindow::sw_dis_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     std::printf("sw_dis_toggled(%d)\n", int(on));
     set_rtdes_val(SW_DIS, on);
@@ -104,21 +104,21 @@ void RtWindow::sw_dis_toggled(bool on)
 
 void RtWindow::wrong_ch_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(WRONG_CH, on);
 }
 
 void RtWindow::n_swb_sav_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(SWB_SAV, !on);
 }
 
 void RtWindow::dbca_bcstart_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(DBCA_BCSTART, on);
     std::printf("RtWindow::dbca_bcstart_toggled TOGGLED\n");
@@ -126,7 +126,7 @@ void RtWindow::dbca_bcstart_toggled(bool on)
 
 void RtWindow::dbca_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(DBCA, on);
     if (!on) {
@@ -146,7 +146,7 @@ void RtWindow::dbca_toggled(bool on)
 
 void RtWindow::lcmd_dw_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(LCMD_DW, on);
     const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
@@ -163,7 +163,7 @@ void RtWindow::lcmd_dw_toggled(bool on)
 
 void RtWindow::wa_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(WA, on);
     enable_rt_des_widgets();
@@ -176,7 +176,7 @@ void RtWindow::wa_toggled(bool on)
 
 void RtWindow::brwarx_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     set_rtdes_val(BRWARX, on);
 }
@@ -287,8 +287,8 @@ void RtWindow::resetEditors()
     // Digits typed for the response shown before are stored before the
     // editor lets its buffer go; else they would be lost at the next load.
     syncShownWords();
-    const bool wasShowing = showing_;
-    showing_ = true;
+    const bool wasShowing = showing;
+    showing = true;
 
     for (QObject *sender : std::initializer_list<QObject *>{
              ui->sw_dis_cb, ui->com_illegal_cb, ui->wrong_ch_cb, ui->dbca_bcstart_cb, ui->dbca_cb, ui->lcmd_dw_cb,
@@ -312,9 +312,9 @@ void RtWindow::resetEditors()
 
     ui->hexEditor->setBuffer(nullptr, 0);
     ui->hexEditor->setReadonly(true);
-    shownItem_ = nullptr;
-    shownBuffer_ = nullptr;
-    shownSection_ = -1;
+    shownItem = nullptr;
+    shownBuffer = nullptr;
+    shownSection = -1;
     ui->codDataEdit->setValue(0);
     ui->wgPwEdit->setValue(0);
     ui->editSW->setValue(0);
@@ -343,7 +343,7 @@ void RtWindow::resetEditors()
     connect(ui->editSW, &HexWordEdit::looseFocus, this, &RtWindow::editSW_loose_focus, unique);
     connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited), unique);
 
-    showing_ = wasShowing;
+    showing = wasShowing;
 }
 
 void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
@@ -353,7 +353,7 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
     // run once at the end.  A write here would mark the configuration
     // modified, which unloads the terminal, and would rewrite what a file
     // holds (tables of types 2 and 3, counts, word lists).
-    showing_ = true;
+    showing = true;
     const RtResponseEditor editor(*r);
     ui->sw_dis_cb->setChecked(editor.field(SW_DIS) != 0);
     ui->dbca_cb->setChecked(editor.field(DBCA) != 0);
@@ -370,7 +370,7 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
     showWords(item, r);
     ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
     paintStatusWord(r);
-    showing_ = false;
+    showing = false;
 
     // The word editors start on the status word.  A field that has the
     // focus already, or a window without it, reports no focus gain.

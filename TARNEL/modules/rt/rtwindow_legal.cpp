@@ -80,7 +80,7 @@ void RtWindow::showLegalTable(const RtResponse *r)
 
 void RtWindow::dw_cou_cb_toggled(bool on)
 {
-    if (showing_)
+    if (showing)
         return;
     // Only a response item has a count and a buffer (an add item has neither).
     if (!hasWordBuffer(currentItem))
@@ -102,7 +102,7 @@ void RtWindow::dw_cou_cb_toggled(bool on)
     if (resizeWords(buffer, r, n))
         markModified();
     attachWords(buffer, r);
-    shownBuffer_ = buffer;
+    shownBuffer = buffer;
     ui->hexEditor->setCursorAtHead();
     ui->codDataEdit->setEnabled(false);
     ui->wgPwEdit->setEnabled(false);
@@ -110,7 +110,7 @@ void RtWindow::dw_cou_cb_toggled(bool on)
 
 void RtWindow::dw_cou_ne_changed(int n)
 {
-    if (showing_)
+    if (showing)
         return;
     std::printf("dw_cou_ne_changed on %d\n", n);
     ui->codDataEdit->setEnabled(false);
@@ -125,7 +125,7 @@ void RtWindow::dw_cou_ne_changed(int n)
 
 void RtWindow::dw_cou_edFin()
 {
-    if (showing_)
+    if (showing)
         return;
     if (!hasWordBuffer(currentItem))
         return;
@@ -147,7 +147,7 @@ void RtWindow::dw_cou_edFin()
     std::printf("new size = %lu\n", static_cast<unsigned long>(newSize));
     resizeWords(buffer, r, newSize);
     attachWords(buffer, r);
-    shownBuffer_ = buffer;
+    shownBuffer = buffer;
     if (newSize != 0)
         ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
     set_rtdes_val(DW_COU, newSize);
@@ -167,7 +167,7 @@ void RtWindow::nPadChanged()
 {
     legalSetValue = RtLegalCounts::setOfAllowed(legalFlags, legalFlagCount);
     std::printf("RtWindow::nPadChanged(): legal_table = 0x%x\n", legalSetValue);
-    if (updateLegalTable(5, legalSetValue))
+    if (updateLegalTable(RtLegalCounts::Given, legalSetValue))
         markModified();
 }
 
@@ -179,20 +179,20 @@ void RtWindow::ltrb_toggled(bool on)
 
 void RtWindow::applyLegalEdit(QObject *from)
 {
-    if (showing_)
+    if (showing)
         return;
     int type = -1;
     std::uint32_t value = 0;
     if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly) {
-        type = 1;
+        type = RtLegalCounts::Exactly;
         value = ui->le_WC_exactly->text().toUInt();
     } else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from) {
-        type = 4;
+        type = RtLegalCounts::FromTo;
         value = RtLegalCounts::fromToValue(ui->le_WC_from->text().toUInt(), ui->le_WC_to->text().toUInt());
     } else if (from == ui->rb_WC_any) {
-        type = 0;
+        type = RtLegalCounts::Any;
     } else if (from == ui->rb_WC_given) {
-        type = 5;
+        type = RtLegalCounts::Given;
         value = legalSetValue;
     }
     std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),

@@ -11,6 +11,7 @@
 #include "panelforms.h"
 #include "rt_config.h"
 #include "rtresponseeditor.h"
+#include "rtterminaleditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -35,15 +36,18 @@ QString RtWindow::modeCodeText(std::uint16_t tag)
 WordBuffer *RtWindow::makeWordBuffer(const RtResponse &response)
 {
     auto *buffer = new WordBuffer;
-    buffer->words.reserve(response.datawords.size());
-    for (const zor::device::wgword &w : response.datawords)
-        buffer->words.push_back(ushort(w.co_da & 0xFFFFu));
+    buffer->load(response.datawords);
     return buffer;
 }
 
 RtResponseTable *RtWindow::sectionTable(int section) const
 {
     return RtResponseEditor::sectionTable(*rtConfig, section);
+}
+
+RtTerminalEditor RtWindow::terminal() const
+{
+    return RtTerminalEditor(*rtConfig);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
@@ -55,42 +59,46 @@ RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
     QTreeWidgetItem *parent = item->parent();
     if (parent == nullptr || parent == rtItem)
         throw rt_exception(QStringLiteral("no parent found"));
-    // A subaddress-0 or -31 response made while mode commands were off and a
-    // mode-code-0 response of the same direction share a tag: searched over
-    // every table, the mode-code item would edit the subaddress response.
-    if (RtResponseTable *table = sectionTable(rtItem->indexOfChild(parent))) {
-        for (RtResponse *r : table->data)
-            if (r->entry_tag == tag)
-                return r;
-    }
+    if (RtResponse *r = terminal().find(rtItem->indexOfChild(parent), tag))
+        return r;
     std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
     throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
+}
+
+QTreeWidgetItem *RtWindow::makeResponseItem(int section, std::uint16_t tag)
+{
+    QTreeWidgetItem *item = nullptr;
+    if (section <= 1)
+        item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
+    else
+        item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
+    item->setToolTip(0, item->text(0));
+    // The item keeps only what names its response: the tag.
+    RtResponse named;
+    named.entry_tag = tag;
+    item->setData(0, Qt::UserRole, QVariant::fromValue(named));
+    return item;
 }
 
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)
 {
     for (const RtResponse *e : table.data) {
-        const RtResponse copy = *e;
-        const std::uint16_t tag = copy.entry_tag;
-        QTreeWidgetItem *item = nullptr;
+        const std::uint16_t tag = e->entry_tag;
+        QTreeWidgetItem *target = nullptr;
         if (section <= 1) {
-            QTreeWidgetItem *target = tagTx(tag) ? txSection : rxSection;
-            item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
-            target->insertChild(target->childCount() - 1, item);
+            target = tagTx(tag) ? txSection : rxSection;
         } else {
-            QTreeWidgetItem *target = section == 2 ? mc00Section : mc31Section;
-            item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
-            target->insertChild(target->childCount() - 1, item);
+            target = section == 2 ? mc00Section : mc31Section;
             if (section == 3 && !rtConfig->differ00and31mc)
                 mc31Section->setHidden(true);
         }
-        item->setToolTip(0, item->text(0));
-        item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
+        QTreeWidgetItem *item = makeResponseItem(section, tag);
+        target->insertChild(target->childCount() - 1, item);
         std::printf("%04Xh) rt  = %d\n", tag, int(tagAddress(tag)));
         std::printf("%04Xh) tx  = %d\n", tag, int(tagTx(tag)));
         std::printf("%04Xh) sa  = %d\n", tag, int(tagSubaddress(tag)));
         std::printf("%04Xh) ndw = %d\n", tag, int(tagCode(tag)));
-        he_data.insert(item, makeWordBuffer(copy));
+        he_data.insert(item, makeWordBuffer(*e));
     }
     updateGUI();
 }

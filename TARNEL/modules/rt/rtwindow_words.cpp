@@ -18,40 +18,6 @@
 using zor::device::RtResponse;
 using zor::device::wgword;
 
-namespace {
-
-void printCodData(std::uint32_t v)
-{
-    std::printf("cod_data.b.c_d = %x\n", (v >> 16) & 1u);
-    std::printf("cod_data.b.et = %x\n", (v >> 17) & 7u);
-    std::printf("cod_data.b.bn = %x\n", (v >> 20) & 0x3Fu);
-    std::printf("cod_data.b.el = %x\n", (v >> 26) & 0x3Fu);
-}
-
-void printWgPw(std::uint32_t v)
-{
-    std::printf("wg_pw.b.word_pause = %x\n", v & 1u);
-    std::printf("wg_pw.b.ch_b_a = %x\n", (v >> 1) & 1u);
-    std::printf("wg_pw.b.cou_aact = %x\n", (v >> 2) & 1u);
-    std::printf("wg_pw.b.cou_alt_same_ = %x\n", (v >> 3) & 1u);
-    std::printf("wg_pw.b.cou_esync = %x\n", (v >> 4) & 1u);
-    std::printf("wg_pw.b.cou_start_end_ = %x\n", (v >> 5) & 1u);
-    std::printf("wg_pw.b.gap_lim = %x\n", RtWordChecker::gapLimOf(v));
-}
-
-// A coding word of the kind; its fields are printed when it fails.
-bool codDataPasses(const RtWindow::CodData *value, bool statusWord)
-{
-    if (value == nullptr)
-        return false;
-    const bool ok = statusWord ? RtWordChecker::statusCodDataOk(value->i) : RtWordChecker::dataCodDataOk(value->i);
-    if (!ok)
-        printCodData(value->i);
-    return ok;
-}
-
-} // namespace
-
 // ---- word checks -----------------------------------------------------------
 
 RtWordChecker RtWindow::wordChecker() const
@@ -61,41 +27,22 @@ RtWordChecker RtWindow::wordChecker() const
 
 bool RtWindow::test_sw_c9s(const CodData *value) const
 {
-    return codDataPasses(value, true);
+    return value != nullptr && RtWordChecker::reportStatusCodData(value->i);
 }
 
 bool RtWindow::test_dw_c9s(const CodData *value) const
 {
-    return codDataPasses(value, false);
+    return value != nullptr && RtWordChecker::reportDataCodData(value->i);
 }
 
 bool RtWindow::test_sw_c9s(const WgPw *value) const
 {
-    if (value == nullptr)
-        return false;
-    const std::uint32_t v = value->i;
-    const bool ok = wordChecker().statusWgPwOk(v);
-    if (!ok) {
-        const unsigned gap = RtWordChecker::gapOf(v);
-        printWgPw(v);
-        std::printf("wg_pw.b.gap = %x(%d)\n", gap, int(gap));
-        std::printf("min_silence / 4 = %.2f, resp_tout = %d\n", double(min_silence()) / 4, int(respTout));
-    }
-    return ok;
+    return value != nullptr && wordChecker().reportStatusWgPw(value->i);
 }
 
 bool RtWindow::test_dw_c9s(const WgPw *value) const
 {
-    if (value == nullptr)
-        return false;
-    const std::uint32_t v = value->i;
-    const bool ok = RtWordChecker::dataWgPwOk(v);
-    if (!ok) {
-        printWgPw(v);
-        std::printf("wg_pw.b.gap = %x\n", RtWordChecker::gapOf(v));
-        std::printf("4 * m_min_pqnr = %d, resp_tout = %d\n", int(4 * m_min_pqnr), int(respTout));
-    }
-    return ok;
+    return value != nullptr && wordChecker().reportDataWgPw(value->i, m_min_pqnr);
 }
 
 void RtWindow::resetWordCode(wgword *word, bool dataWord)
@@ -140,35 +87,25 @@ bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
     const size_t old = r->datawords.size();
     // The editor points into the buffer, which may move.
     ui->hexEditor->setBuffer(nullptr, 0);
-    if (shownBuffer_ == buffer)
-        shownBuffer_ = nullptr;
+    if (shownBuffer == buffer)
+        shownBuffer = nullptr;
     RtResponseEditor(*r).resizeWords(n);
     std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
     for (size_t i = old; i < size_t(n); ++i)
         std::printf("reseted word N%d\n", int(i));
-    buffer->resize(n);
-    for (int i = 0; i < n; ++i)
-        buffer->words[size_t(i)] = ushort(r->datawords[size_t(i)].co_da & 0xFFFFu);
+    buffer->load(r->datawords);
     return old != size_t(n);
 }
 
 void RtWindow::syncShownWords()
 {
     // The item itself is not touched: it may be on its way out of the tree.
-    if (shownItem_ == nullptr || shownBuffer_ == nullptr || he_data.value(shownItem_, nullptr) != shownBuffer_)
+    if (shownItem == nullptr || shownBuffer == nullptr || he_data.value(shownItem, nullptr) != shownBuffer)
         return;
-    zor::device::RtResponseTable *table = sectionTable(shownSection_);
-    if (table == nullptr)
-        return;
-    RtResponse *r = nullptr;
-    for (RtResponse *e : table->data)
-        if (e->entry_tag == shownTag_) {
-            r = e;
-            break;
-        }
+    RtResponse *r = terminal().find(shownSection, shownTag);
     if (r == nullptr)
         return;
-    if (RtResponseEditor(*r).storeWordValues(shownBuffer_->words))
+    if (RtResponseEditor(*r).storeWordValues(shownBuffer->words))
         markModified();
 }
 
@@ -178,10 +115,10 @@ bool RtWindow::eventFilter(QObject *watched, QEvent *event)
     // moves the cursor nowhere and so reports no word.  Stored once the key is
     // handled, no edit waits for Return or a focus change (the tool bar's Load
     // takes no focus).
-    if (watched == ui->hexEditor && event->type() == QEvent::KeyPress && !syncQueued_) {
-        syncQueued_ = true;
+    if (watched == ui->hexEditor && event->type() == QEvent::KeyPress && !syncQueued) {
+        syncQueued = true;
         QTimer::singleShot(0, this, [this] {
-            syncQueued_ = false;
+            syncQueued = false;
             syncShownWords();
         });
     }
@@ -193,14 +130,12 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
     WordBuffer *buffer = hasWordBuffer(item) ? he_data.value(item) : nullptr;
     if (buffer != nullptr) {
         ui->hexEditor->setBuffer(nullptr, 0);
-        buffer->resize(int(r->datawords.size()));
-        for (size_t i = 0; i < r->datawords.size(); ++i)
-            buffer->words[i] = ushort(r->datawords[i].co_da & 0xFFFFu);
+        buffer->load(r->datawords);
         attachWords(buffer, r);
-        shownItem_ = item;
-        shownBuffer_ = buffer;
-        shownTag_ = navItemTag(item);
-        shownSection_ = rtItem->indexOfChild(item->parent());
+        shownItem = item;
+        shownBuffer = buffer;
+        shownTag = navItemTag(item);
+        shownSection = rtItem->indexOfChild(item->parent());
     }
     if (buffer != nullptr && buffer->size() > 0) {
         ui->hexEditor->setCursorAtHead();
@@ -221,7 +156,7 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
 
 void RtWindow::wordClick(size_t n, int x, int y)
 {
-    if (showing_)
+    if (showing)
         return;
     syncShownWords();
     RtResponse *r = currentResponse();
@@ -276,7 +211,7 @@ void RtWindow::editingFinished()
 
 void RtWindow::hexEditingFinished()
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
@@ -293,7 +228,7 @@ void RtWindow::hexEditingFinished()
 
 void RtWindow::codDataChanged(uint value)
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
@@ -329,13 +264,13 @@ void RtWindow::codDataChanged(uint value)
 
 void RtWindow::wgPwChanged(uint value)
 {
-    if (showing_)
+    if (showing)
         return;
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
     std::printf("wgPwChanged %X\n", value);
-    value |= 1u;
+    value |= RtWordChecker::kWordPause; // the module sends no word without its pause
     std::printf("wgPwChanged with corrected value %X\n", value);
     if (swEditing) {
         r->statusword.wg_pw = value;

@@ -11,6 +11,10 @@
 class RtWordChecker
 {
 public:
+    // wg_pw bit 0: the word is sent after its pause.  Every word the
+    // terminal sends has it set.
+    static constexpr std::uint32_t kWordPause = 1u;
+
     // minGap: the smallest status-word gap (ticks) the minimum pause in force
     // allows; responseTimeout: the response timeout in force (us).
     RtWordChecker(std::uint32_t minGap, std::uint32_t responseTimeout)
@@ -31,6 +35,14 @@ public:
         return statusCodDataOk(coDa) && statusWgPwOk(wgPw);
     }
     static bool dataWordOk(std::uint32_t coDa, std::uint32_t wgPw) { return dataCodDataOk(coDa) && dataWgPwOk(wgPw); }
+
+    // The checks as the terminal window runs them: a failing word's fields
+    // are printed, one a line, with the limits in force (minPause: the
+    // minimum pause before the status word, 0.25 us ticks).
+    static bool reportStatusCodData(std::uint32_t coDa);
+    static bool reportDataCodData(std::uint32_t coDa);
+    bool reportStatusWgPw(std::uint32_t wgPw) const;
+    bool reportDataWgPw(std::uint32_t wgPw, std::uint32_t minPause) const;
 
     static unsigned gapOf(std::uint32_t wgPw) { return wgPw >> 16; }
     static unsigned gapLimOf(std::uint32_t wgPw) { return (wgPw >> 6) & 0x3FFu; }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <vector>
 
 // The data words of one response as the hexadecimal editor shows them: the
@@ -20,6 +21,15 @@ struct WordBuffer
             std::vector<ushort>().swap(words);
         else
             words.resize(size_t(n), 0);
+    }
+    // As many words as the response has data words, each the low 16 bits
+    // of its cod_data.
+    template<class DataWords>
+    void load(const DataWords &datawords)
+    {
+        resize(int(datawords.size()));
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = ushort(datawords[i].co_da & 0xFFFFu);
     }
     ushort *data() { return words.empty() ? nullptr : words.data(); }
     int size() const { return int(words.size()); }

@@ -14,7 +14,9 @@
 
 Num5BitEdit::Num5BitEdit(int value, int minValue, int maxValue, QWidget *parent) : QWidget(parent)
 {
-    selectPanel = new Num5BitSelectPanel(value, minValue, maxValue, this);
+    // The panel is never shown here (the pad asks for the number): it keeps
+    // the value and the range, without its labels.
+    selectPanel = new Num5BitSelectPanel(value, minValue, maxValue, this, Num5BitSelectPanel::DeferItems());
     currentValue = selectPanel->value();
     selectPanel->setWindowFlags(Qt::Popup);
     selectPanel->setFocusPolicy(Qt::ClickFocus);

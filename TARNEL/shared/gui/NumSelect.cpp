@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 // ---- NumSelectItem ----------------------------------------------------------
@@ -137,13 +139,45 @@ Num5BitSelectPanel::Num5BitSelectPanel(int value, int minValue, int maxValue, QW
 
 Num5BitSelectPanel::Num5BitSelectPanel(QWidget *parent) : Num5BitSelectPanel(0, 0, 62, parent) {}
 
+Num5BitSelectPanel::Num5BitSelectPanel(int value, int minValue, int maxValue, QWidget *parent, DeferItems)
+    : NumSelectAbstractPanel(value, parent), m_min(minValue), m_max(maxValue)
+{
+    std::fill(std::begin(m_itemShown), std::end(m_itemShown), true);
+    setWindowFlags(Qt::SubWindow);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    sync();
+}
+
 NumSelectItem *Num5BitSelectPanel::item(int number) const
 {
-    return (number >= 0 && number < ItemCount) ? m_items[number] : nullptr;
+    if (number < 0 || number >= ItemCount)
+        return nullptr;
+    const_cast<Num5BitSelectPanel *>(this)->makeItems();
+    return m_items[number];
+}
+
+void Num5BitSelectPanel::setVisible(bool visible)
+{
+    if (visible)
+        makeItems();
+    NumSelectAbstractPanel::setVisible(visible);
 }
 
 void Num5BitSelectPanel::init()
 {
+    makeItems();
+    setWindowFlags(Qt::SubWindow);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    sync();
+}
+
+void Num5BitSelectPanel::makeItems()
+{
+    if (m_itemsMade)
+        return;
+    m_itemsMade = true;
     auto *grid = new QGridLayout;
     for (int n = 0; n < ItemCount; ++n) {
         m_items[n] = new NumSelectItem(n, this);
@@ -152,10 +186,28 @@ void Num5BitSelectPanel::init()
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     setLayout(grid);
-    setWindowFlags(Qt::SubWindow);
-    setAutoFillBackground(false);
-    setFocusPolicy(Qt::StrongFocus);
-    sync();
+    if (m_currentNumber < 0)
+        return; // made from the start: sync shows them
+    // Made late: as the calls so far would have left them.
+    for (int n = 0; n < ItemCount; ++n)
+        m_items[n]->setVisible(m_itemShown[n]);
+    m_items[m_currentNumber]->makeCurrent();
+}
+
+void Num5BitSelectPanel::showItem(int number, bool shown)
+{
+    if (m_itemsMade)
+        m_items[number]->setVisible(shown);
+    else
+        m_itemShown[number] = shown;
+}
+
+void Num5BitSelectPanel::makeItemCurrent(int number)
+{
+    if (m_itemsMade)
+        m_items[number]->makeCurrent();
+    else
+        m_currentNumber = number;
 }
 
 void Num5BitSelectPanel::sync()
@@ -167,9 +219,9 @@ void Num5BitSelectPanel::sync()
     if (m_max > ItemCount - 1)
         m_max = ItemCount - 1;
     for (int n = 0; n < ItemCount; ++n)
-        m_items[n]->setVisible(n >= m_min && n <= m_max);
+        showItem(n, n >= m_min && n <= m_max);
     m_value = qBound(m_min, m_value, m_max);
-    m_items[m_value]->makeCurrent();
+    makeItemCurrent(m_value);
 }
 
 void Num5BitSelectPanel::setValue(int value_)
@@ -181,8 +233,8 @@ void Num5BitSelectPanel::setValue(int value_)
         v = m_wrapping ? m_min : m_max;
     m_value = v;
     // An unsynchronised range may still lie outside 0..63.
-    if (NumSelectItem *it = item(m_value))
-        it->makeCurrent();
+    if (m_value >= 0 && m_value < ItemCount)
+        makeItemCurrent(m_value);
 }
 
 void Num5BitSelectPanel::setRange(int minValue_, int maxValue_, bool need_sync)
@@ -201,13 +253,13 @@ void Num5BitSelectPanel::setMinValue(int minValue_)
     m_min = v;
     for (int n = 0; n < ItemCount; ++n) {
         if (n < m_min)
-            m_items[n]->hide();
+            showItem(n, false);
         else if (n < m_max)
-            m_items[n]->show();
+            showItem(n, true);
     }
     if (m_value < m_min) {
         m_value = m_min;
-        m_items[m_value]->makeCurrent();
+        makeItemCurrent(m_value);
     }
 }
 
@@ -219,13 +271,13 @@ void Num5BitSelectPanel::setMaxValue(int maxValue_)
     m_max = v;
     for (int n = 0; n < ItemCount; ++n) {
         if (n > m_max)
-            m_items[n]->hide();
+            showItem(n, false);
         else if (n > m_min)
-            m_items[n]->show();
+            showItem(n, true);
     }
     if (m_value > m_max) {
         m_value = m_max;
-        m_items[m_value]->makeCurrent();
+        makeItemCurrent(m_value);
     }
 }
 

@@ -78,6 +78,13 @@ public:
 
     Num5BitSelectPanel(int value, int minValue, int maxValue, QWidget *parent = nullptr);
     explicit Num5BitSelectPanel(QWidget *parent = nullptr);
+    // A panel whose number labels are made only when it is first shown or
+    // one of them is asked for: until then it keeps the value, the range and
+    // which labels are shown and current.  An editor that holds the panel
+    // only for its value and range (Num5BitEdit) saves the 64 labels.
+    struct DeferItems
+    {};
+    Num5BitSelectPanel(int value, int minValue, int maxValue, QWidget *parent, DeferItems);
 
     int value() const { return m_value; }
     int minValue() const { return m_min; }
@@ -92,17 +99,27 @@ public slots:
     void setWrapping(bool wrapping_);
     void setRange(int minValue_, int maxValue_, bool need_sync = true);
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void init();
     void sync();
+    void makeItems();
+    void showItem(int number, bool shown);
+    void makeItemCurrent(int number);
 
     int m_min;
     int m_max;
     NumSelectItem *m_items[ItemCount] = {};
     bool m_wrapping = false;
+    // While the labels are not made: whether each is shown, and which one
+    // is current (-1: none).
+    bool m_itemsMade = false;
+    bool m_itemShown[ItemCount] = {};
+    int m_currentNumber = -1;
 };
 
 QVOWIDGETS_EXPORT const char *designerDomXml(DesignerTag<Num5BitSelectPanel>);

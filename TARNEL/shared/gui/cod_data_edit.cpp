@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +28,19 @@ const unsigned elOff = 26;
 const qint64 etMask = IntEdit::mask_from_bits_num(3) << etOff;
 const qint64 bnMask = IntEdit::mask_from_bits_num(6) << bnOff;
 const qint64 elMask = IntEdit::mask_from_bits_num(6) << elOff;
+
+// An icon made from a file decodes every image of it at once; every editor
+// shows the same fourteen, and each terminal window has one: made once, the
+// copies share their pixmaps.  Kept to the end of the process: pixmaps
+// must not outlive the application in a static's destructor.
+QIcon sharedIcon(const QString &fileName)
+{
+    static auto *made = new QHash<QString, QIcon>;
+    auto found = made->constFind(fileName);
+    if (found == made->constEnd())
+        found = made->insert(fileName, QIcon(fileName));
+    return *found;
+}
 
 int cdOf(qint64 w)
 {
@@ -125,10 +139,10 @@ void CodDataEdit::buildSyncChoice(QVBoxLayout *outer, const QSize &iconSize, Wor
     auto *group = syncGroup_ = new QButtonGroup(this);
     group->setExclusive(true);
     auto *data = new QRadioButton(tr("СД(0)"), this);
-    data->setIcon(QIcon(QStringLiteral(":/icons/s_d_0.png")));
+    data->setIcon(sharedIcon(QStringLiteral(":/icons/s_d_0.png")));
     data->setIconSize(iconSize);
     auto *command = new QRadioButton(tr("КС/ОС(1)"), this);
-    command->setIcon(QIcon(QStringLiteral(":/icons/k_s_o_s_1.png")));
+    command->setIcon(sharedIcon(QStringLiteral(":/icons/k_s_o_s_1.png")));
     command->setIconSize(iconSize);
     group->addButton(data, 0);
     group->addButton(command, 1);
@@ -248,7 +262,7 @@ void CodDataEdit::buildSyncPatternPage(const QSize &iconSize)
         for (int item = 0; item < 6; ++item) {
             const int bn = syncBnOfItem[item];
             const int pattern = undistortedSync[cd] ^ syncWeightOfItem[item];
-            combo->addItem(QIcon(QStringLiteral(":/icons/cd%1_bn%2.png").arg(cd).arg(bn)),
+            combo->addItem(sharedIcon(QStringLiteral(":/icons/cd%1_bn%2.png").arg(cd).arg(bn)),
                            QStringLiteral("%1 (0x%2)").arg(pattern, 6, 2, QLatin1Char('0')).arg(bn));
         }
         row->addWidget(combo);

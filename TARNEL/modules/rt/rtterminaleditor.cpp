@@ -1,0 +1,166 @@
+#include "rtterminaleditor.h"
+
+#include "common_config.h"
+#include "rt_config.h"
+#include "rtresponseeditor.h"
+
+#include <algorithm>
+#include <memory>
+
+using zor::device::RtResponse;
+using zor::device::RtResponseTable;
+
+namespace {
+
+// The mode commands "Конфигурировать все ПА и КУ" adds, with the direction
+// each is defined in.
+struct ModeCodeDirection
+{
+    unsigned code;
+    unsigned tx;
+};
+constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},
+                                                   {8, 1}, {16, 1}, {17, 0}, {18, 1}, {19, 1}, {20, 0}, {21, 0}};
+
+} // namespace
+
+RtResponse *RtTerminalEditor::find(int section, std::uint16_t tag) const
+{
+    if (RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
+        for (RtResponse *r : table->data)
+            if (r->entry_tag == tag)
+                return r;
+    }
+    return nullptr;
+}
+
+bool RtTerminalEditor::exists(int section, unsigned value, int shift, unsigned tx) const
+{
+    const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
+    if (table == nullptr)
+        return false;
+    return std::any_of(table->data.begin(), table->data.end(), [&](const RtResponse *r) {
+        return RtResponseEditor::tagMatches(r->entry_tag, value, shift, tx);
+    });
+}
+
+bool RtTerminalEditor::exists(const NewResponse &what) const
+{
+    return exists(what.section, what.field(), what.shift(), what.tx);
+}
+
+std::vector<std::uint16_t> RtTerminalEditor::tags(int section) const
+{
+    std::vector<std::uint16_t> out;
+    if (const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
+        for (const RtResponse *r : table->data)
+            if (section > 1 || ((r->entry_tag >> 10) & 1u) == unsigned(section))
+                out.push_back(r->entry_tag);
+    }
+    return out;
+}
+
+std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::configureAllCandidates(bool modeCommandsOff) const
+{
+    std::vector<NewResponse> all;
+    const unsigned first = modeCommandsOff ? 0 : 1;
+    const unsigned last = modeCommandsOff ? 31 : 30;
+    for (unsigned sa = first; sa <= last; ++sa) {
+        all.push_back({0, 0, sa, 0});
+        all.push_back({1, 1, sa, 0});
+    }
+    if (modeCommandsOff)
+        return all;
+    for (const ModeCodeDirection &mc : kDefinedModeCodes) {
+        all.push_back({2, mc.tx, 0, mc.code});
+        if (rt_.differ00and31mc)
+            all.push_back({3, mc.tx, 31, mc.code});
+    }
+    return all;
+}
+
+std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::missingForConfigureAll(bool modeCommandsOff) const
+{
+    std::vector<NewResponse> missing;
+    for (const NewResponse &n : configureAllCandidates(modeCommandsOff))
+        if (!exists(n))
+            missing.push_back(n);
+    return missing;
+}
+
+RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
+{
+    if (what.section < 0 || what.section > 3)
+        return nullptr;
+    auto response = std::make_unique<RtResponse>(
+        RtResponseEditor::newResponse(rt_.rt_number(), what.section, what.tx, what.sa, what.code, gap));
+    if (what.section == 3 && rt_.mc31responsies == nullptr)
+        rt_.mc31responsies = new RtResponseTable;
+    RtResponseEditor::sectionTable(rt_, what.section)->data.push_back(response.get());
+    return response.release();
+}
+
+bool RtTerminalEditor::remove(int section, std::uint16_t tag)
+{
+    RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
+    if (table == nullptr)
+        return false;
+    auto found = std::find_if(table->data.begin(), table->data.end(),
+                              [tag](const RtResponse *r) { return r->entry_tag == tag; });
+    if (found == table->data.end())
+        return false;
+    delete *found;
+    table->data.erase(found);
+    return true;
+}
+
+bool RtTerminalEditor::listedBefore(std::uint16_t a, std::uint16_t b)
+{
+    const bool definedA = RtResponseEditor::isDefinedModeCode(a);
+    const bool definedB = RtResponseEditor::isDefinedModeCode(b);
+    if (definedA != definedB)
+        return definedA;
+    if ((a & 31u) != (b & 31u))
+        return (a & 31u) < (b & 31u);
+    const unsigned txA = (a >> 10) & 1u;
+    const unsigned txB = (b >> 10) & 1u;
+    return txA == 0 && txB == 1;
+}
+
+void RtTerminalEditor::setSeparateSubaddress31(bool on, bool copySubaddress0)
+{
+    rt_.differ00and31mc = on;
+    if (!on) {
+        delete rt_.mc31responsies;
+        rt_.mc31responsies = nullptr;
+        return;
+    }
+    if (!copySubaddress0)
+        return;
+    std::vector<const RtResponse *> listed(rt_.mc00responsies.data.begin(), rt_.mc00responsies.data.end());
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const RtResponse *a, const RtResponse *b) { return listedBefore(a->entry_tag, b->entry_tag); });
+    // Without a response to copy no table is made: the file keeps saying
+    // that the set is empty.
+    for (const RtResponse *r : listed) {
+        if (rt_.mc31responsies == nullptr)
+            rt_.mc31responsies = new RtResponseTable;
+        rt_.mc31responsies->data.push_back(new RtResponse(RtResponseEditor::subaddress31Copy(*r)));
+    }
+}
+
+bool RtTerminalEditor::adoptCommonTiming(const zor::device::CommonConfig &common)
+{
+    bool changed = false;
+    if (!rt_.min_pqnr_common) {
+        rt_.min_pqnr_common = true;
+        rt_.min_pqnr = common.min_pqnr;
+        changed = true;
+    }
+    if (!rt_.resp_tout_common) {
+        rt_.resp_tout_common = true;
+        rt_.resp_tout = common.resp_tout;
+        changed = true;
+    }
+    return changed;
+}

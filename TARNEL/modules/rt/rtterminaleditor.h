@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zor::device {
+class CommonConfig;
+class RtConfig;
+class RtResponse;
+} // namespace zor::device
+
+// The responses of one terminal as its window edits them: which exist, adding
+// and deleting one, what "Конфигурировать все ПА и КУ" adds, the separate
+// mode-code set of subaddress 31 and the common timing every terminal takes.
+// The configuration's tables are the one store of responses; the window's
+// tree is built from them and names each response by its section and tag.
+// Sections are numbered as RtResponseEditor numbers them: 0 receive, 1
+// transmit (one table for both), 2 and 3 mode codes of subaddress 0 and 31.
+// Nothing here marks the configuration modified: the caller does.
+class RtTerminalEditor
+{
+public:
+    explicit RtTerminalEditor(zor::device::RtConfig &rt) : rt_(rt) {}
+
+    // A response to be made: its section and the fields of its tag.
+    struct NewResponse
+    {
+        int section = -1;
+        unsigned tx = 0;
+        unsigned sa = 0;
+        unsigned code = 0;
+        // The tag field that names it within its section, and its shift.
+        unsigned field() const { return section <= 1 ? sa : code; }
+        int shift() const { return section <= 1 ? 5 : 0; }
+    };
+
+    // The response of a section with the tag; null when there is none.  A
+    // subaddress-0 or -31 response made while mode commands were off and a
+    // mode-code-0 response of the same direction share a tag: the section
+    // tells them apart.
+    zor::device::RtResponse *find(int section, std::uint16_t tag) const;
+    // Whether the section holds a response whose tag field (tag >> shift,
+    // five bits) is value, in direction tx.  Receive and transmit share a
+    // table, so only tx tells them apart.
+    bool exists(int section, unsigned value, int shift, unsigned tx) const;
+
+    // Whether the response exists: a subaddress by its subaddress and
+    // direction, a mode command by its code and direction.
+    bool exists(const NewResponse &what) const;
+    // The tags of a section's responses in table order; receive and
+    // transmit each take those of their direction.
+    std::vector<std::uint16_t> tags(int section) const;
+
+    // What "Конфигурировать все ПА и КУ" offers, in the order it goes over
+    // them: every subaddress (1 to 30, or 0 to 31 while mode commands are
+    // off), received then transmitted; then, with mode commands on, every
+    // defined mode command in its direction for subaddress 0 and, with the
+    // separate set, for subaddress 31.  It adds those that do not exist.
+    std::vector<NewResponse> configureAllCandidates(bool modeCommandsOff) const;
+    std::vector<NewResponse> missingForConfigureAll(bool modeCommandsOff) const;
+
+    // Adds a new response (RtResponseEditor::newResponse with the status
+    // word's gap) at the end of its section's table, making the table of
+    // subaddress 31 when it has none; null for an unknown section.
+    zor::device::RtResponse *add(const NewResponse &what, std::uint32_t gap);
+    // Deletes the section's response with the tag; false when there is none.
+    bool remove(int section, std::uint16_t tag);
+
+    // The separate mode-code set of subaddress 31.  Switched on with
+    // copySubaddress0, it gets a copy of every mode-code response of
+    // subaddress 0, in the order the window lists them (defined mode codes
+    // before reserved ones, each by code, receive before transmit), tagged
+    // for subaddress 31 (no table is made when there is none to copy);
+    // switched off, its table is dropped.  Without copySubaddress0 a table
+    // the configuration holds stays as it is.
+    void setSeparateSubaddress31(bool on, bool copySubaddress0);
+    // The order in which the window lists the mode-code responses of a
+    // section: defined mode codes first, then by code, receive before
+    // transmit; true when a comes before b.
+    static bool listedBefore(std::uint16_t a, std::uint16_t b);
+
+    // Every terminal works with the common minimum pause and response
+    // timeout: a terminal set to its own takes the common values over.  True
+    // when the configuration changed.
+    bool adoptCommonTiming(const zor::device::CommonConfig &common);
+
+private:
+    zor::device::RtConfig &rt_;
+};

@@ -1,0 +1,298 @@
+// The responses of one terminal without a window: finding and adding one,
+// deleting it, what "Конфигурировать все ПА и КУ" adds, the separate
+// mode-code set of subaddress 31 and the common timing a terminal takes.
+#include "common_config.h"
+#include "rt_config.h"
+#include "rtterminaleditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+using zor::device::CommonConfig;
+using zor::device::RtConfig;
+using zor::device::RtResponse;
+using zor::device::RtResponseTable;
+
+namespace {
+
+// Tags of terminal 5 (address bits 0x2800): transmit 0x400, subaddress << 5,
+// mode code or count in bits 0-4.
+constexpr std::uint16_t kRxSa3 = 0x2860;
+constexpr std::uint16_t kTxSa3 = 0x2C60;
+constexpr std::uint16_t kRxSa0 = 0x2800;  // also receive mode code 0 of subaddress 0
+constexpr std::uint16_t kTxMc2 = 0x2C02;  // transmit mode code 2
+constexpr std::uint16_t kRxMc17 = 0x2811; // receive mode code 17
+constexpr std::uint16_t kTxMc17 = 0x2C11; // transmit mode code 17 (reserved in that direction)
+constexpr std::uint16_t kTxMc9 = 0x2C09;  // transmit mode code 9 (reserved)
+constexpr std::uint16_t kRxMc20 = 0x2814; // receive mode code 20
+
+RtResponse *add(RtResponseTable &table, std::uint16_t tag)
+{
+    auto *r = new RtResponse;
+    r->entry_tag = tag;
+    table.data.push_back(r);
+    return r;
+}
+
+std::vector<std::uint16_t> tags(const RtResponseTable *table)
+{
+    std::vector<std::uint16_t> out;
+    if (table != nullptr)
+        for (const RtResponse *r : table->data)
+            out.push_back(r->entry_tag);
+    return out;
+}
+
+struct Terminal5 : ::testing::Test
+{
+    void SetUp() override { rt.RT_Number = 5; }
+    RtConfig rt;
+    RtTerminalEditor editor{rt};
+};
+
+} // namespace
+
+TEST_F(Terminal5, FindsAResponseInItsSectionsTableOnly)
+{
+    RtResponse *subaddress = add(rt.responsies, kRxSa0);
+    RtResponse *modeCode = add(rt.mc00responsies, kRxSa0);
+    EXPECT_EQ(editor.find(0, kRxSa0), subaddress);
+    EXPECT_EQ(editor.find(1, kRxSa0), subaddress); // one table for both directions
+    EXPECT_EQ(editor.find(2, kRxSa0), modeCode);
+    EXPECT_EQ(editor.find(3, kRxSa0), nullptr); // no table of subaddress 31
+    EXPECT_EQ(editor.find(0, kTxSa3), nullptr);
+    EXPECT_EQ(editor.find(4, kRxSa0), nullptr);
+}
+
+struct ExistsCase
+{
+    const char *name;
+    int section;
+    unsigned value;
+    int shift;
+    unsigned tx;
+    bool exists;
+};
+
+void PrintTo(const ExistsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Exists : public ::testing::TestWithParam<ExistsCase>
+{};
+
+TEST_P(Exists, ByFieldAndDirection)
+{
+    const ExistsCase &c = GetParam();
+    RtConfig rt;
+    rt.RT_Number = 5;
+    add(rt.responsies, kRxSa3);
+    add(rt.mc00responsies, kTxMc2);
+    EXPECT_EQ(RtTerminalEditor(rt).exists(c.section, c.value, c.shift, c.tx), c.exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Exists,
+                         ::testing::Values(ExistsCase{"received subaddress 3", 0, 3, 5, 0, true},
+                                           ExistsCase{"transmitted subaddress 3", 1, 3, 5, 1, false},
+                                           ExistsCase{"received subaddress 4", 0, 4, 5, 0, false},
+                                           ExistsCase{"transmitted mode code 2", 2, 2, 0, 1, true},
+                                           ExistsCase{"received mode code 2", 2, 2, 0, 0, false},
+                                           ExistsCase{"mode code 2 of subaddress 31 without its set", 3, 2, 0, 1,
+                                                      false}),
+                         [](const ::testing::TestParamInfo<ExistsCase> &info) { return std::to_string(info.index); });
+
+TEST_F(Terminal5, ConfigureAllAddsEverySubaddressThenTheDefinedModeCodes)
+{
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
+    ASSERT_EQ(all.size(), 75u); // 30 subaddresses both ways, 15 mode commands
+    EXPECT_EQ(all[0].section, 0);
+    EXPECT_EQ(all[0].sa, 1u);
+    EXPECT_EQ(all[0].tx, 0u);
+    EXPECT_EQ(all[1].section, 1);
+    EXPECT_EQ(all[1].sa, 1u);
+    EXPECT_EQ(all[1].tx, 1u);
+    EXPECT_EQ(all[59].sa, 30u);
+    const unsigned codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18, 19, 20, 21};
+    const unsigned tx[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0};
+    for (int k = 0; k < 15; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(all[size_t(60 + k)].section, 2);
+        EXPECT_EQ(all[size_t(60 + k)].sa, 0u);
+        EXPECT_EQ(all[size_t(60 + k)].code, codes[k]);
+        EXPECT_EQ(all[size_t(60 + k)].tx, tx[k]);
+    }
+}
+
+TEST_F(Terminal5, ConfigureAllWithTheSeparateSetAddsBothSetsCodeByCode)
+{
+    rt.differ00and31mc = true;
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
+    ASSERT_EQ(all.size(), 90u);
+    EXPECT_EQ(all[60].section, 2);
+    EXPECT_EQ(all[61].section, 3);
+    EXPECT_EQ(all[61].sa, 31u);
+    EXPECT_EQ(all[61].code, 0u);
+    EXPECT_EQ(all[62].section, 2);
+    EXPECT_EQ(all[62].code, 1u);
+}
+
+TEST_F(Terminal5, ConfigureAllWithModeCommandsOffTakesSubaddresses0And31)
+{
+    rt.differ00and31mc = true;
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(true);
+    ASSERT_EQ(all.size(), 64u);
+    EXPECT_EQ(all.front().sa, 0u);
+    EXPECT_EQ(all.back().sa, 31u);
+    EXPECT_EQ(all.back().section, 1);
+}
+
+TEST_F(Terminal5, ConfigureAllLeavesOutWhatExists)
+{
+    add(rt.responsies, kTxSa3);
+    add(rt.mc00responsies, kRxMc17);
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
+    ASSERT_EQ(all.size(), 73u);
+    EXPECT_EQ(all[4].sa, 3u); // received 3 is still made
+    EXPECT_EQ(all[4].tx, 0u);
+    EXPECT_EQ(all[5].sa, 4u);
+    for (const RtTerminalEditor::NewResponse &n : all)
+        EXPECT_FALSE(n.section == 2 && n.code == 17);
+}
+
+TEST_F(Terminal5, AddedResponsesGoToTheEndOfTheirTables)
+{
+    RtResponse *rx = editor.add({0, 0, 3, 0}, 8);
+    ASSERT_NE(rx, nullptr);
+    EXPECT_EQ(rx->entry_tag, kRxSa3);
+    RtResponse *tx = editor.add({1, 1, 3, 0}, 8);
+    EXPECT_EQ(tags(&rt.responsies), (std::vector<std::uint16_t>{kRxSa3, kTxSa3}));
+    EXPECT_EQ(tx->entry_tag, kTxSa3);
+    EXPECT_EQ(rt.mc31responsies, nullptr);
+    RtResponse *mc = editor.add({3, 1, 31, 2}, 8);
+    ASSERT_NE(rt.mc31responsies, nullptr);
+    EXPECT_EQ(tags(rt.mc31responsies), (std::vector<std::uint16_t>{0x2FE2}));
+    EXPECT_EQ(mc, rt.mc31responsies->data.front());
+    EXPECT_EQ(editor.add({4, 0, 0, 0}, 8), nullptr);
+    EXPECT_EQ(editor.add({-1, 0, 0, 0}, 8), nullptr);
+}
+
+TEST_F(Terminal5, RemovesOnlyTheSectionsResponse)
+{
+    add(rt.responsies, kRxSa0);
+    add(rt.mc00responsies, kRxSa0);
+    EXPECT_TRUE(editor.remove(2, kRxSa0));
+    EXPECT_TRUE(rt.mc00responsies.data.empty());
+    EXPECT_EQ(tags(&rt.responsies), (std::vector<std::uint16_t>{kRxSa0}));
+    EXPECT_FALSE(editor.remove(2, kRxSa0));
+    EXPECT_FALSE(editor.remove(3, kRxSa0));
+    EXPECT_TRUE(editor.remove(0, kRxSa0));
+    EXPECT_TRUE(rt.responsies.data.empty());
+}
+
+TEST_F(Terminal5, TheSeparateSetCopiesSubaddress0InTheOrderListed)
+{
+    for (std::uint16_t tag : {kTxMc9, kRxMc20, kTxMc17, kRxMc17, kTxMc2})
+        add(rt.mc00responsies, tag);
+    rt.mc00responsies.data[1]->rt_des = 0x1234;
+    editor.setSeparateSubaddress31(true, true);
+    EXPECT_TRUE(rt.differ00and31mc);
+    // Defined first (2, 17 received, 20), then the reserved (9, 17 transmitted).
+    EXPECT_EQ(tags(rt.mc31responsies), (std::vector<std::uint16_t>{0x2FE2, 0x2BF1, 0x2BF4, 0x2FE9, 0x2FF1}));
+    EXPECT_EQ(rt.mc31responsies->data[2]->rt_des, 0x1234u);
+    EXPECT_EQ(tags(&rt.mc00responsies), (std::vector<std::uint16_t>{kTxMc9, kRxMc20, kTxMc17, kRxMc17, kTxMc2}));
+
+    editor.setSeparateSubaddress31(false, true);
+    EXPECT_FALSE(rt.differ00and31mc);
+    EXPECT_EQ(rt.mc31responsies, nullptr);
+}
+
+TEST_F(Terminal5, TheSeparateSetWithoutCopyingKeepsWhatTheFileHolds)
+{
+    add(rt.mc00responsies, kTxMc2);
+    editor.setSeparateSubaddress31(true, false);
+    EXPECT_EQ(rt.mc31responsies, nullptr);
+    rt.mc31responsies = new RtResponseTable;
+    add(*rt.mc31responsies, 0x2FE2);
+    editor.setSeparateSubaddress31(true, false);
+    EXPECT_EQ(tags(rt.mc31responsies), (std::vector<std::uint16_t>{0x2FE2}));
+}
+
+TEST_F(Terminal5, NothingToCopyMakesNoTable)
+{
+    editor.setSeparateSubaddress31(true, true);
+    EXPECT_TRUE(rt.differ00and31mc);
+    EXPECT_EQ(rt.mc31responsies, nullptr);
+}
+
+struct TimingCase
+{
+    const char *name;
+    bool minCommon;
+    bool toutCommon;
+    bool changed;
+    std::uint32_t minPqnr;
+    std::uint16_t respTout;
+};
+
+void PrintTo(const TimingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CommonTiming : public ::testing::TestWithParam<TimingCase>
+{};
+
+TEST_P(CommonTiming, OwnValuesGiveWayToTheCommonOnes)
+{
+    const TimingCase &c = GetParam();
+    CommonConfig common;
+    common.min_pqnr = 40;
+    common.resp_tout = 20;
+    RtConfig rt;
+    rt.min_pqnr = 30;
+    rt.resp_tout = 12;
+    rt.min_pqnr_common = c.minCommon;
+    rt.resp_tout_common = c.toutCommon;
+    EXPECT_EQ(RtTerminalEditor(rt).adoptCommonTiming(common), c.changed);
+    EXPECT_TRUE(rt.min_pqnr_common);
+    EXPECT_TRUE(rt.resp_tout_common);
+    EXPECT_EQ(rt.min_pqnr, c.minPqnr);
+    EXPECT_EQ(rt.resp_tout, c.respTout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommonTiming,
+                         ::testing::Values(TimingCase{"both common", true, true, false, 30, 12},
+                                           TimingCase{"own pause", false, true, true, 40, 12},
+                                           TimingCase{"own timeout", true, false, true, 30, 20},
+                                           TimingCase{"both own", false, false, true, 40, 20}),
+                         [](const ::testing::TestParamInfo<TimingCase> &info) { return std::to_string(info.index); });
+
+TEST(RtTerminalEditorOrder, DefinedModeCodesFirstThenByCodeReceiveFirst)
+{
+    EXPECT_TRUE(RtTerminalEditor::listedBefore(kTxMc2, kRxMc17));
+    EXPECT_FALSE(RtTerminalEditor::listedBefore(kRxMc17, kTxMc2));
+    EXPECT_TRUE(RtTerminalEditor::listedBefore(kRxMc20, kTxMc9)); // 9 is reserved
+    EXPECT_TRUE(RtTerminalEditor::listedBefore(kTxMc9, kTxMc17));
+    EXPECT_FALSE(RtTerminalEditor::listedBefore(kTxMc2, kTxMc2));
+}
+
+TEST_F(Terminal5, TagsOfASectionTakeItsDirection)
+{
+    add(rt.responsies, kTxSa3);
+    add(rt.responsies, kRxSa3);
+    add(rt.responsies, kRxSa0);
+    add(rt.mc00responsies, kTxMc2);
+    add(rt.mc00responsies, kRxMc17);
+    EXPECT_EQ(editor.tags(0), (std::vector<std::uint16_t>{kRxSa3, kRxSa0}));
+    EXPECT_EQ(editor.tags(1), (std::vector<std::uint16_t>{kTxSa3}));
+    EXPECT_EQ(editor.tags(2), (std::vector<std::uint16_t>{kTxMc2, kRxMc17}));
+    EXPECT_TRUE(editor.tags(3).empty());
+    EXPECT_EQ(editor.configureAllCandidates(false).size(), 75u);
+    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{1, 1, 3, 0}));
+    EXPECT_FALSE(editor.exists(RtTerminalEditor::NewResponse{0, 0, 4, 0}));
+    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{2, 0, 0, 17}));
+}
