@@ -102,11 +102,6 @@ void TraceWindow::closeEvent(QCloseEvent *event)
         sub->hide();
 }
 
-QString traceWindowFileName(const TraceWindow *window)
-{
-    return window->fileName();
-}
-
 void installTraceWindow()
 {
     zor::gui::TraceWindowFactory &f = zor::gui::traceWindowFactory();
@@ -114,4 +109,5 @@ void installTraceWindow()
     f.destroy = [](TraceWindow *window) { delete window; };
     f.mdiChild = [](TraceWindow *window) -> zor::gui::MdiChild * { return window; };
     f.exportTrace = [](TraceWindow *window) { window->exportTrace(); };
+    f.fileName = [](const TraceWindow *window) { return window->fileName(); };
 }
