@@ -12,6 +12,7 @@
 #include "trace_test_util.h"
 #include "tracetextformatter.h"
 #include "tracewin_walks_support.h"
+#include "tracewindow.h"
 
 #include <QFileDialog>
 #include <QProcess>
@@ -704,6 +705,8 @@ private slots:
         auto file = openAt(source, busMessages(4, {1}), true);
         QVERIFY(file);
         Tracewin w(nullptr, nullptr);
+        // As the monitor's and the saved traces' windows hand it in.
+        w.setDefaultExportFolder(configurationFolder);
         w.setTraceFile(file.get());
         ModalAnswerer answerer;
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));

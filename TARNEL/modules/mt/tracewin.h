@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     void exportTrace();
     // Enables or disables the search and filter buttons together.
     void setSearchFilterEnabled(bool enabled);
+    // Where the export's file dialog opens while no export has stored a
+    // folder; asked at every export, as the host's answer may change (the
+    // configuration file in use).  Without one the dialog picks.
+    void setDefaultExportFolder(std::function<QString()> folder);
 
 public slots:
     void filereset();
@@ -155,6 +160,7 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
+    std::function<QString()> defaultExportFolder_;
     // The message font in the family it resolves to, worked out once.
     QFont documentFont_;
     // While following, the page, the words and the flags follow the newest

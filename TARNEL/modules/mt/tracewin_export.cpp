@@ -7,7 +7,6 @@
 
 #include "bytecopy.h"
 #include "codepage.h"
-#include "devicesession.h"
 #include "filtercontext.h"
 #include "mtfilter.h"
 #include "mttexts.h"
@@ -141,10 +140,8 @@ void Tracewin::exportTrace()
     if (!traceFile)
         return;
     QString directory = QSettings().value(QLatin1String(kExportPathKey)).toString();
-    if (directory.isEmpty()) {
-        const std::string configuration = DeviceSession::instance().confFile()->file_name();
-        directory = QFileInfo(QString::fromLocal8Bit(configuration.c_str())).path();
-    }
+    if (directory.isEmpty() && defaultExportFolder_)
+        directory = defaultExportFolder_();
     QPointer<Tracewin> self(this);
     // A name without a known ending takes the chosen filter's: "export1" with
     // plain text chosen is the text "export1.txt", not a trace copy.
@@ -165,6 +162,11 @@ void Tracewin::exportTrace()
     }
     exportAsTraceFile(chosen.path);
     storeExportDirectory(chosen.path);
+}
+
+void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
+{
+    defaultExportFolder_ = std::move(folder);
 }
 
 bool Tracewin::isBoundFile(const QString &target) const

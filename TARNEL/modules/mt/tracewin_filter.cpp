@@ -10,7 +10,6 @@
 #include "filteredtrace.h"
 #include "filterwalk.h"
 #include "formscroll.h"
-#include "mttexts.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"

@@ -52,6 +52,7 @@ TraceWindow::TraceWindow(const QString &path) : ui(new Ui_TraceWindow), traceFil
     ui->setupUi(this);
 
     tracewin = new Tracewin(this, subWindow());
+    tracewin->setDefaultExportFolder(configurationFolder);
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(tracewin);
@@ -100,6 +101,12 @@ void TraceWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     if (QMdiSubWindow *sub = subWindow())
         sub->hide();
+}
+
+QString configurationFolder()
+{
+    const std::string configuration = DeviceSession::instance().confFile()->file_name();
+    return QFileInfo(QString::fromLocal8Bit(configuration.c_str())).path();
 }
 
 void installTraceWindow()
