@@ -25,6 +25,7 @@
 #include "textbuilder.h"
 #include "tracedecoder.h"
 #include "tracefile.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewin.h"
 #include "tracewindow.h"
@@ -41,34 +42,16 @@ namespace {
 // The text of message n as the formatter writes it, in plain mode.
 QString formatterText(const TraceFile &file, quint64 n)
 {
-    TraceInfo info;
-    file.readInfo(info);
-    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
-    TraceIndexRecord record;
-    if (!file.readIndex(&record, 1, n))
-        return QStringLiteral("(index unreadable)");
-    std::vector<WordRecord> words(record.word_count ? record.word_count : 1);
-    if (record.word_count && !file.readWords(words.data(), record.word_count, record.offset))
-        return QStringLiteral("(words unreadable)");
-    MessageSummary previous;
-    const MessageSummary *previousPtr = nullptr;
-    if (n > 0) {
-        TraceIndexRecord before;
-        file.readIndex(&before, 1, n - 1);
-        previous.start = before.startTime();
-        previous.duration = before.duration();
-        previous.bus = before.isBusB() ? 1 : 0;
-        previous.word_count = before.word_count;
-        previousPtr = &previous;
-    }
-    DecodedMessage decoded;
-    quint32 used = 0;
-    decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(), previousPtr);
+    const TraceDecoderSettings settings = decoderSettingsOf(&file);
+    TraceMessageReader reader(&file, &settings);
+    ReadMessage message;
+    if (reader.read(n, message) != TraceMessageReader::Status::Read)
+        return QStringLiteral("(message unreadable)");
     TraceTextFormatter formatter;
     formatter.setLayout(0);
     formatter.setBaseTime(file.header().start_time);
     zor::core::TextBuilder builder;
-    formatter.buildMessageText(builder, n, decoded, words.data(), previousPtr);
+    formatter.buildMessageText(builder, n, message.decoded, message.words, message.previousOrNull());
     return builder.text();
 }
 

@@ -5,6 +5,7 @@
 #include "searchandfilterdialog.h"
 #include "textbuilder.h"
 #include "tracefile.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -51,6 +53,10 @@ const QFont &messageFont()
 // to follow the newest; a larger jump builds the page afresh, which then
 // prepares only what is in sight.
 constexpr quint64 FOLLOWED_STEPS = 32;
+
+// The reader's windows: a page and its neighbours, not a whole walk.
+constexpr quint32 READ_INDEX_WINDOW = 64;
+constexpr quint32 READ_WORD_WINDOW = 4096;
 
 zor::core::TextFormat messageBaseFormat()
 {
@@ -206,10 +212,10 @@ void Tracewin::setTraceFile(TraceFile *file)
     wordsShown_ = false;
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
+    reader_.reset();
     if (file) {
-        TraceInfo info;
-        file->readInfo(info);
-        decoderSettings.reset(new TraceDecoderSettings(TraceDecoderSettings::fromInfo(info)));
+        decoderSettings.reset(new TraceDecoderSettings(decoderSettingsOf(file)));
+        reader_.reset(new TraceMessageReader(file, decoderSettings.get(), READ_INDEX_WINDOW, READ_WORD_WINDOW));
         formatter->setBaseTime(file->header().start_time);
     }
     updateButtons();
@@ -289,38 +295,26 @@ void Tracewin::setSlider(quint64 position, quint64 count)
 
 std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
 {
-    if (!traceFile || !decoderSettings)
+    if (!traceFile || !reader_)
         return nullptr;
     const quint64 n = view->messageAt(position);
-    TraceIndexRecord record;
-    if (!traceFile->readIndex(&record, 1, n))
+    if (reader_->read(n, read_) != TraceMessageReader::Status::Read)
         return nullptr;
     std::unique_ptr<trace::PreparedMessage> message(new (std::nothrow) trace::PreparedMessage);
     if (!message)
         return nullptr;
-    const quint32 count = record.word_count;
+    const quint32 count = read_.record.word_count;
     message->words.reset(new (std::nothrow) WordRecord[count ? count : 1]);
-    if (!message->words || (count && !traceFile->readWords(message->words.get(), count, record.offset)))
+    if (!message->words)
         return nullptr;
-    MessageSummary previous;
-    const MessageSummary *previousPtr = nullptr;
-    if (n > 0) {
-        TraceIndexRecord before;
-        if (!traceFile->readIndex(&before, 1, n - 1))
-            return nullptr;
-        previous.start = before.startTime();
-        previous.duration = before.duration();
-        previous.bus = before.isBusB() ? 1 : 0;
-        previous.word_count = before.word_count;
-        previousPtr = &previous;
-    }
-    quint32 used = 0;
-    decodeMessage(*decoderSettings, message->decoded, used, message->words.get(), count, record.startTime(),
-                  previousPtr);
+    std::copy(read_.words, read_.words + count, message->words.get());
+    // The message keeps the decoded form; the reader decodes the next one
+    // into the empty record it gets back.
+    std::swap(message->decoded, read_.decoded);
     zor::core::TextBuilder builder;
     builder.setHtml(1);
     builder.setBaseFormat(messageBaseFormat());
-    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), previousPtr);
+    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), read_.previousOrNull());
     setupDocument(message->document);
     setDocumentText(message->document, builder);
     message->height = message->document.lineCount() * lineHeight;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mtfilter.h"
+#include "tracemessagereader.h"
 #include "tracepage.h"
 
 #include <QElapsedTimer>
@@ -148,6 +149,10 @@ private:
     TracePage page;
     std::unique_ptr<TraceTextFormatter> formatter;
     std::unique_ptr<TraceDecoderSettings> decoderSettings;
+    // Reads the bound file's messages with decoderSettings; none unbound.
+    std::unique_ptr<TraceMessageReader> reader_;
+    // The reader's last message, read into again and again.
+    ReadMessage read_;
     PaintRedir *paintArea = nullptr;
     TraceFile *traceFile = nullptr;
     WordsModel *wordsModel = nullptr;

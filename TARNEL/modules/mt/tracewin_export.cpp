@@ -7,7 +7,6 @@
 
 #include "bytecopy.h"
 #include "codepage.h"
-#include "filtercontext.h"
 #include "mtfilter.h"
 #include "mttexts.h"
 #include "openablepath.h"
@@ -15,6 +14,7 @@
 #include "savefilechoice.h"
 #include "textbuilder.h"
 #include "tracefile.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "tracewintexts.h"
@@ -248,10 +248,10 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     TraceTextFormatter texts;
     texts.setLayout(formatter->layout());
     texts.setBaseTime(traceFile->header().start_time);
-    // Read through a filter context's windows (one file read for many
-    // messages); its decoder settings are the trace's own.
-    const MtFilter none;
-    FilterContext reader(traceFile, &none);
+    // Read in order through the reader's windows (one file read for many
+    // messages), decoded with the trace's own settings.
+    const TraceDecoderSettings settings = decoderSettingsOf(traceFile);
+    TraceMessageReader reader(traceFile, &settings);
 
     zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(html ? kHtmlProgress : kTextProgress),
                                                               qint64(traceFile->messageCount()) - 1, walkParent());
@@ -261,35 +261,14 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     if (!guard.intact())
         return true;
 
-    MessageSummary previous;
-    DecodedMessage decoded;
-    // One word buffer for every message: a message has at most 255 words.
-    std::unique_ptr<WordRecord[]> words(new (std::nothrow) WordRecord[TraceIndexRecord::MAX_WORDS]);
+    ReadMessage message;
     for (quint64 i = 0; i < traceFile->messageCount(); ++i) {
-        TraceIndexRecord record;
-        if (!reader.indexRecord(i, record)) {
-            fail(fromCp1251(kReadError) + traceFile->fileName());
+        const TraceMessageReader::Status status = reader.read(i, message);
+        if (status != TraceMessageReader::Status::Read) {
+            fail(status == TraceMessageReader::Status::NoMemory ? fromCp1251(kNoMemory)
+                                                                : fromCp1251(kReadError) + traceFile->fileName());
             break;
         }
-        const quint32 count = record.word_count;
-        const WordRecord *read = nullptr;
-        bool memory = bool(words);
-        if (memory && count) {
-            try {
-                read = reader.wordsOf(i, record);
-            } catch (const std::bad_alloc &) {
-                memory = false;
-            }
-        }
-        if (!memory) {
-            fail(fromCp1251(kNoMemory));
-            break;
-        }
-        if (count && !read) {
-            fail(fromCp1251(kReadError) + traceFile->fileName());
-            break;
-        }
-        std::copy(read, read + count, words.get());
         if (i > 0) {
             if (html) {
                 writer.write("<hr>");
@@ -298,17 +277,13 @@ bool Tracewin::exportAsText(const QString &target, bool html)
                 builder.newLine(0);
             }
         }
-        const MessageSummary *before = i > 0 ? &previous : nullptr;
-        quint32 used = 0;
-        decodeMessage(reader.settings(), decoded, used, words.get(), count, record.startTime(), before);
-        texts.buildMessageText(builder, i, decoded, words.get(), before);
+        texts.buildMessageText(builder, i, message.decoded, message.words, message.previousOrNull());
         if (!writer.writeText(builder.text())) {
             zor::core::showFileWriteFailure(this, target);
             writeReported = true;
             break;
         }
         builder.clear();
-        previous = summaryOf(record);
         if (!progress->setPosition(qint64(i)) || !guard.intact())
             break;
     }
