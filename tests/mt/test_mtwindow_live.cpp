@@ -31,6 +31,7 @@
 #include "tracewindow.h"
 #include "ui_tracewin.h"
 
+#include <QTextDocument>
 #include <QDir>
 #include <QtTest>
 
@@ -126,11 +127,11 @@ private slots:
             const quint64 count = viewer.view->count();
             if (newest < 2 || !failure.isEmpty())
                 return;
-            const bool behind = viewer.page.currentPosition + 1 < newest && !viewer.followTimer_.isActive();
-            if (!viewer.page.hasCurrent() || behind || viewer.page.currentPosition >= count)
+            const bool behind = viewer.page.page().currentPosition + 1 < newest && !viewer.followTimer_.isActive();
+            if (!viewer.page.page().hasCurrent() || behind || viewer.page.page().currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
-                              .arg(viewer.page.currentPosition)
+                              .arg(viewer.page.page().currentPosition)
                               .arg(count)
                               .arg(newest);
             else if (viewer.ui->slider->sliderPosition() != viewer.ui->slider->maximum())
@@ -166,10 +167,10 @@ private slots:
 
         const quint64 count = file->messageCount();
         QVERIFY(count >= 40);
-        QTRY_COMPARE(viewer.page.currentPosition, count - 1);
-        QVERIFY(viewer.page.hasCurrent());
+        QTRY_COMPARE(viewer.page.page().currentPosition, count - 1);
+        QVERIFY(viewer.page.page().hasCurrent());
         QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
-        const QString shown = viewer.page.messages[viewer.page.currentIndex]->document.toPlainText();
+        const QString shown = viewer.page.page().messages[viewer.page.page().currentIndex]->document->toPlainText();
         const QString expected = formatterText(*file, count - 1);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(linesOf(shown), linesOf(expected));

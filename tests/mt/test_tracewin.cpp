@@ -14,6 +14,7 @@
 #include "ui_tracewin.h"
 #include "wordsmodel.h"
 
+#include <QTextDocument>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
@@ -65,7 +66,7 @@ class TestTracewin : public QObject
 private:
     QTemporaryDir dir_;
 
-    static TracePage &page(Tracewin &w) { return w.page; }
+    static const TracePage &page(Tracewin &w) { return w.page.page(); }
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static QWidget *area(Tracewin &w) { return w.paintArea; }
     static void show(Tracewin &w, quint64 position, int top = -1) { w.showPage(position, top); }
@@ -94,7 +95,7 @@ private:
     // callers check QTest::currentTestFailed().
     static void checkPage(Tracewin &w, const std::vector<TraceMessage> &messages, const QString &step)
     {
-        const TracePage &p = w.page;
+        const TracePage &p = w.page.page();
         QVERIFY2(p.currentIndex <= p.size(), qPrintable(step));
         QVERIFY2(p.currentPosition >= p.currentIndex, qPrintable(step));
         for (unsigned k = 0; k < p.size(); ++k) {
@@ -345,16 +346,16 @@ private slots:
                 for (quint64 p = 0; p < 20; ++p) {
                     auto m = w.prepareMessage(p);
                     QVERIFY(m);
-                    QVERIFY2(m->document.size().height() <= m->height,
+                    QVERIFY2(m->document->size().height() <= m->height,
                              qPrintable(QStringLiteral("layout %1 message %2: %3 > %4")
                                             .arg(layout)
                                             .arg(p)
-                                            .arg(m->document.size().height())
+                                            .arg(m->document->size().height())
                                             .arg(m->height)));
                 }
                 // The long message's data rows are full rows of the layout.
                 auto m = w.prepareMessage(5);
-                QCOMPARE(int(std::ceil(m->document.idealWidth())), w.layoutWidths[layout]);
+                QCOMPARE(int(std::ceil(m->document->idealWidth())), w.layoutWidths[layout]);
             }
         }
         QApplication::setFont(before);
