@@ -77,7 +77,7 @@ private:
         w.show();
         return QTest::qWaitForWindowExposed(&w);
     }
-    static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
+    static int box(Tracewin &w, unsigned i) { return w.pager().boxHeight(i); }
 
     // Rows of column x whose pixel is the separators' maroon.
     static QList<int> maroonRows(const QImage &image, int x)
@@ -113,18 +113,18 @@ private:
         for (unsigned i = p.currentIndex; i < p.size(); ++i) {
             if (y >= height)
                 ++below;
-            y += w.boxHeight(i) + 3;
+            y += w.pager().boxHeight(i) + 3;
         }
         int above = 0;
         y = p.currentTop;
         for (qint64 i = qint64(p.currentIndex) - 1; i >= 0; --i) {
-            y -= w.boxHeight(unsigned(i)) + 3;
-            if (y + w.boxHeight(unsigned(i)) < 0)
+            y -= w.pager().boxHeight(unsigned(i)) + 3;
+            if (y + w.pager().boxHeight(unsigned(i)) < 0)
                 ++above;
         }
         QVERIFY2(below <= 10, qPrintable(QStringLiteral("%1: %2 below").arg(step).arg(below)));
         QVERIFY2(above <= 11, qPrintable(QStringLiteral("%1: %2 above").arg(step).arg(above)));
-        const int current = w.boxHeight(p.currentIndex);
+        const int current = w.pager().boxHeight(p.currentIndex);
         if (current <= height) {
             QVERIFY2(p.currentTop >= 0 && p.currentTop + current <= height,
                      qPrintable(QStringLiteral("%1: current box at %2 + %3 of %4")

@@ -86,11 +86,11 @@ private:
     static const TracePage &page(Tracewin &w) { return w.page.page(); }
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static QWidget *area(Tracewin &w) { return w.paintArea; }
-    static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
+    static int box(Tracewin &w, unsigned i) { return w.pager().boxHeight(i); }
     static int areaHeight(Tracewin &w) { return w.paintArea->height(); }
     static quint64 position(Tracewin &w) { return w.page.page().currentPosition; }
     static int currentTop(Tracewin &w) { return w.page.page().currentTop; }
-    static int currentBox(Tracewin &w) { return w.boxHeight(w.page.page().currentIndex); }
+    static int currentBox(Tracewin &w) { return w.pager().boxHeight(w.page.page().currentIndex); }
 
     // Drags the slider's handle to the place of `value` in `moves` moves;
     // the page and the current top just before the release go to `before`.
@@ -154,10 +154,10 @@ private:
         }
         if (p.hasCurrent()) {
             const int height = w.paintArea->height();
-            if (p.currentTop > height || p.currentTop + w.boxHeight(p.currentIndex) <= 0)
+            if (p.currentTop > height || p.currentTop + w.pager().boxHeight(p.currentIndex) <= 0)
                 return QStringLiteral("current box at %1 + %2 outside %3")
                     .arg(p.currentTop)
-                    .arg(w.boxHeight(p.currentIndex))
+                    .arg(w.pager().boxHeight(p.currentIndex))
                     .arg(height);
             // At most ten below and eleven above, besides the boxes in
             // sight (at least 12 + one line high each).

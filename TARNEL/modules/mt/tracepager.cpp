@@ -336,6 +336,51 @@ TracePager::BoxPlace TracePager::layoutUp(int mode)
     return placeOf(unsigned(index), top);
 }
 
+bool TracePager::walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end)
+{
+    const quint64 count = host_.count();
+    int y = page_.currentTop;
+    quint64 p = page_.currentPosition;
+    unsigned i = page_.currentIndex;
+    end = y;
+    while (y < height && p < count) {
+        if (i == page_.size() && !appendNext())
+            return false;
+        box(*page_.messages[i], y, p == page_.currentPosition);
+        y += boxHeight(i);
+        if (p != count - 1) {
+            gap(y);
+            y += GAP;
+        }
+        ++p;
+        ++i;
+        end = y;
+    }
+    return true;
+}
+
+void TracePager::walkUp(const BoxVisitor &box, const GapVisitor &gap)
+{
+    if (page_.currentTop <= 0 || page_.currentPosition == 0)
+        return;
+    int y = page_.currentTop;
+    quint64 above = page_.currentPosition;
+    qint64 j = qint64(page_.currentIndex) - 1;
+    while (y >= 0 && above > 0) {
+        y -= GAP;
+        gap(y);
+        if (j < 0) {
+            if (!prependPrevious())
+                break;
+            j = 0;
+        }
+        box(*page_.messages[unsigned(j)], y, false);
+        y -= boxHeight(unsigned(j));
+        --above;
+        --j;
+    }
+}
+
 bool TracePager::positionAt(int y, quint64 &position) const
 {
     const int height = host_.areaHeight();

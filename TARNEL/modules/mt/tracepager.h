@@ -111,6 +111,17 @@ public:
     // first to the bottom.
     void pageDown();
     void pageUp();
+    // The boxes in sight, for painting.  walkDown hands `box` the messages
+    // from the current one down to `height` (each prepared as it comes into
+    // sight) with their tops, and `gap` the top of the gap after each that
+    // is not the view's last; `end` gets the y below the last.  False when a
+    // message could not be prepared.  walkUp, while the current box stands
+    // below the top edge, hands out those above it up to the edge with their
+    // bottoms, each gap before its box.
+    using BoxVisitor = std::function<void(trace::PreparedMessage &message, int y, bool current)>;
+    using GapVisitor = std::function<void(int y)>;
+    bool walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end);
+    void walkUp(const BoxVisitor &box, const GapVisitor &gap);
     // The position whose box covers row y of the area; false for none.
     bool positionAt(int y, quint64 &position) const;
 

@@ -440,48 +440,17 @@ void Tracewin::paintPage(QPaintEvent *event)
         return;
     }
 
-    const TracePage &shown = page.page();
-    int y = shown.currentTop;
-    quint64 p = shown.currentPosition;
-    unsigned i = shown.currentIndex;
-    bool blocked = false;
-    while (y < rect.height() && p < count) {
-        // What is not drawn keeps the green: the message cannot be read.
-        // The messages above are still drawn.
-        if (i == shown.size() && !appendNext()) {
-            blocked = true;
-            break;
-        }
-        drawMessage(painter, *shown.messages[i], y, true, p == shown.currentPosition);
-        y += boxHeight(i);
-        if (p != count - 1) {
-            drawSeparator(painter, y);
-            y += GAP;
-        }
-        ++p;
-        ++i;
-    }
-    if (!blocked && y < rect.height())
-        painter.drawRect(rect.adjusted(0, y, 0, 0));
-
-    if (shown.currentTop > 0 && shown.currentPosition > 0) {
-        y = shown.currentTop;
-        quint64 above = shown.currentPosition;
-        qint64 j = qint64(shown.currentIndex) - 1;
-        while (y >= 0 && above > 0) {
-            y -= GAP;
-            drawSeparator(painter, y);
-            if (j < 0) {
-                if (!prependPrevious())
-                    break;
-                j = 0;
-            }
-            drawMessage(painter, *shown.messages[unsigned(j)], y, false, false);
-            y -= boxHeight(unsigned(j));
-            --above;
-            --j;
-        }
-    }
+    // What is not drawn keeps the green: a message that cannot be read.  The
+    // messages above are still drawn.
+    int end = 0;
+    const bool whole = page.walkDown(
+        rect.height(),
+        [&](trace::PreparedMessage &message, int y, bool current) { drawMessage(painter, message, y, true, current); },
+        [&](int y) { drawSeparator(painter, y); }, end);
+    if (whole && end < rect.height())
+        painter.drawRect(rect.adjusted(0, end, 0, 0));
+    page.walkUp([&](trace::PreparedMessage &message, int y, bool) { drawMessage(painter, message, y, false, false); },
+                [&](int y) { drawSeparator(painter, y); });
     event->accept();
 }
 

@@ -117,12 +117,7 @@ private:
     // The page's moves and walks are the pager's; these call in.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
-    bool appendNext() { return page.appendNext(); }
-    bool prependPrevious() { return page.prependPrevious(); }
-    bool ensureCurrent() { return page.ensureCurrent(); }
-    int boxHeight(unsigned i) const { return page.boxHeight(i); }
     void fillPage() { page.fillPage(); }
-    void clampPage() { page.clampPage(); }
     void trimPage(bool below, bool above) { page.trimPage(below, above); }
     // What the viewer shows once the pager has placed the page.
     void pageShown(quint64 position, quint64 count);
