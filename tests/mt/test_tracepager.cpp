@@ -203,8 +203,9 @@ TEST(Pager, PositionAtFindsBoxesNotGaps)
     for (const auto &c : cases) {
         quint64 position = 99;
         EXPECT_EQ(rig.pager.positionAt(c.y, position), c.found) << "y " << c.y;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(position, c.position) << "y " << c.y;
+        }
     }
 }
 
