@@ -152,29 +152,30 @@ Stats stats(std::vector<double> v)
 
 } // namespace
 
-// Reaches the viewer's page moves, as its navigation does.
+// Drives the viewer as its navigation does: the pager's moves, the paint
+// area's paints and wheel turns.
 class TracewinBench
 {
 public:
+    static QWidget *area(Tracewin &w) { return w.findChild<PaintRedir *>(); }
     static void show(Tracewin &w, quint64 position)
     {
-        w.showPage(position, -1);
-        w.paintArea->repaint();
+        w.pager().showPage(position, -1);
+        area(w)->repaint();
     }
-    static void paint(Tracewin &w) { w.paintArea->repaint(); }
-    static QWidget *area(Tracewin &w) { return w.paintArea; }
+    static void paint(Tracewin &w) { area(w)->repaint(); }
     static QSlider *slider(Tracewin &w);
     static void wheel(Tracewin &w, int dy)
     {
         const QPoint at(20, 20);
-        QWheelEvent event(at, w.paintArea->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent event(at, area(w)->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        w.wheelOnArea(&event);
+        QCoreApplication::sendEvent(area(w), &event);
     }
     static void settle(Tracewin &w)
     {
         QCoreApplication::processEvents();
-        w.paintArea->repaint();
+        area(w)->repaint();
     }
 };
 

@@ -52,11 +52,6 @@ public:
 };
 int TraceWindow::destroyed = 0;
 
-QString traceWindowFileName(const TraceWindow *window)
-{
-    return window->path;
-}
-
 // A bus controller window with the frame export the controller's window
 // will have.
 class ExportingWindow : public zor::core::SDWindow
@@ -84,6 +79,7 @@ void installTraceFactory(bool on)
     f.destroy = [](TraceWindow *w) { delete w; };
     f.mdiChild = [](TraceWindow *w) -> zor::gui::MdiChild * { return w; };
     f.exportTrace = [](TraceWindow *w) { ++w->exports; };
+    f.fileName = [](const TraceWindow *w) { return w->path; };
 }
 
 } // namespace

@@ -25,11 +25,13 @@
 #include "textbuilder.h"
 #include "tracedecoder.h"
 #include "tracefile.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewin.h"
 #include "tracewindow.h"
 #include "ui_tracewin.h"
 
+#include <QTextDocument>
 #include <QDir>
 #include <QtTest>
 
@@ -41,34 +43,16 @@ namespace {
 // The text of message n as the formatter writes it, in plain mode.
 QString formatterText(const TraceFile &file, quint64 n)
 {
-    TraceInfo info;
-    file.readInfo(info);
-    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
-    TraceIndexRecord record;
-    if (!file.readIndex(&record, 1, n))
-        return QStringLiteral("(index unreadable)");
-    std::vector<WordRecord> words(record.word_count ? record.word_count : 1);
-    if (record.word_count && !file.readWords(words.data(), record.word_count, record.offset))
-        return QStringLiteral("(words unreadable)");
-    MessageSummary previous;
-    const MessageSummary *previousPtr = nullptr;
-    if (n > 0) {
-        TraceIndexRecord before;
-        file.readIndex(&before, 1, n - 1);
-        previous.start = before.startTime();
-        previous.duration = before.duration();
-        previous.bus = before.isBusB() ? 1 : 0;
-        previous.word_count = before.word_count;
-        previousPtr = &previous;
-    }
-    DecodedMessage decoded;
-    quint32 used = 0;
-    decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(), previousPtr);
+    const TraceDecoderSettings settings = decoderSettingsOf(&file);
+    TraceMessageReader reader(&file, &settings);
+    ReadMessage message;
+    if (reader.read(n, message) != TraceMessageReader::Status::Read)
+        return QStringLiteral("(message unreadable)");
     TraceTextFormatter formatter;
     formatter.setLayout(0);
     formatter.setBaseTime(file.header().start_time);
     zor::core::TextBuilder builder;
-    formatter.buildMessageText(builder, n, decoded, words.data(), previousPtr);
+    formatter.buildMessageText(builder, n, message.decoded, message.words, message.previousOrNull());
     return builder.text();
 }
 
@@ -143,11 +127,11 @@ private slots:
             const quint64 count = viewer.view->count();
             if (newest < 2 || !failure.isEmpty())
                 return;
-            const bool behind = viewer.page.currentPosition + 1 < newest && !viewer.followTimer_.isActive();
-            if (!viewer.page.hasCurrent() || behind || viewer.page.currentPosition >= count)
+            const bool behind = viewer.page.page().currentPosition + 1 < newest && !viewer.followTimer_.isActive();
+            if (!viewer.page.page().hasCurrent() || behind || viewer.page.page().currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
-                              .arg(viewer.page.currentPosition)
+                              .arg(viewer.page.page().currentPosition)
                               .arg(count)
                               .arg(newest);
             else if (viewer.ui->slider->sliderPosition() != viewer.ui->slider->maximum())
@@ -183,10 +167,10 @@ private slots:
 
         const quint64 count = file->messageCount();
         QVERIFY(count >= 40);
-        QTRY_COMPARE(viewer.page.currentPosition, count - 1);
-        QVERIFY(viewer.page.hasCurrent());
+        QTRY_COMPARE(viewer.page.page().currentPosition, count - 1);
+        QVERIFY(viewer.page.page().hasCurrent());
         QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
-        const QString shown = viewer.page.messages[viewer.page.currentIndex]->document.toPlainText();
+        const QString shown = viewer.page.page().messages[viewer.page.page().currentIndex]->document->toPlainText();
         const QString expected = formatterText(*file, count - 1);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(linesOf(shown), linesOf(expected));

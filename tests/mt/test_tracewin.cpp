@@ -14,6 +14,7 @@
 #include "ui_tracewin.h"
 #include "wordsmodel.h"
 
+#include <QTextDocument>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
@@ -65,7 +66,7 @@ class TestTracewin : public QObject
 private:
     QTemporaryDir dir_;
 
-    static TracePage &page(Tracewin &w) { return w.page; }
+    static const TracePage &page(Tracewin &w) { return w.page.page(); }
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static QWidget *area(Tracewin &w) { return w.paintArea; }
     static void show(Tracewin &w, quint64 position, int top = -1) { w.showPage(position, top); }
@@ -76,7 +77,7 @@ private:
         w.show();
         return QTest::qWaitForWindowExposed(&w);
     }
-    static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
+    static int box(Tracewin &w, unsigned i) { return w.pager().boxHeight(i); }
 
     // Rows of column x whose pixel is the separators' maroon.
     static QList<int> maroonRows(const QImage &image, int x)
@@ -94,7 +95,7 @@ private:
     // callers check QTest::currentTestFailed().
     static void checkPage(Tracewin &w, const std::vector<TraceMessage> &messages, const QString &step)
     {
-        const TracePage &p = w.page;
+        const TracePage &p = w.page.page();
         QVERIFY2(p.currentIndex <= p.size(), qPrintable(step));
         QVERIFY2(p.currentPosition >= p.currentIndex, qPrintable(step));
         for (unsigned k = 0; k < p.size(); ++k) {
@@ -112,18 +113,18 @@ private:
         for (unsigned i = p.currentIndex; i < p.size(); ++i) {
             if (y >= height)
                 ++below;
-            y += w.boxHeight(i) + 3;
+            y += w.pager().boxHeight(i) + 3;
         }
         int above = 0;
         y = p.currentTop;
         for (qint64 i = qint64(p.currentIndex) - 1; i >= 0; --i) {
-            y -= w.boxHeight(unsigned(i)) + 3;
-            if (y + w.boxHeight(unsigned(i)) < 0)
+            y -= w.pager().boxHeight(unsigned(i)) + 3;
+            if (y + w.pager().boxHeight(unsigned(i)) < 0)
                 ++above;
         }
         QVERIFY2(below <= 10, qPrintable(QStringLiteral("%1: %2 below").arg(step).arg(below)));
         QVERIFY2(above <= 11, qPrintable(QStringLiteral("%1: %2 above").arg(step).arg(above)));
-        const int current = w.boxHeight(p.currentIndex);
+        const int current = w.pager().boxHeight(p.currentIndex);
         if (current <= height) {
             QVERIFY2(p.currentTop >= 0 && p.currentTop + current <= height,
                      qPrintable(QStringLiteral("%1: current box at %2 + %3 of %4")
@@ -345,16 +346,16 @@ private slots:
                 for (quint64 p = 0; p < 20; ++p) {
                     auto m = w.prepareMessage(p);
                     QVERIFY(m);
-                    QVERIFY2(m->document.size().height() <= m->height,
+                    QVERIFY2(m->document->size().height() <= m->height,
                              qPrintable(QStringLiteral("layout %1 message %2: %3 > %4")
                                             .arg(layout)
                                             .arg(p)
-                                            .arg(m->document.size().height())
+                                            .arg(m->document->size().height())
                                             .arg(m->height)));
                 }
                 // The long message's data rows are full rows of the layout.
                 auto m = w.prepareMessage(5);
-                QCOMPARE(int(std::ceil(m->document.idealWidth())), w.layoutWidths[layout]);
+                QCOMPARE(int(std::ceil(m->document->idealWidth())), w.layoutWidths[layout]);
             }
         }
         QApplication::setFont(before);

@@ -7,6 +7,7 @@
 #include "modal_answerer.h"
 #include "textbuilder.h"
 #include "trace_test_util.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewin_walks_support.h"
 
@@ -41,27 +42,19 @@ QStringList browserArguments(const QString &profile)
 // Each message's text as plain text, lines ended by "\n".
 QStringList plainTexts(const TraceFile &file, int layout)
 {
-    TraceInfo info;
-    file.readInfo(info);
-    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    const TraceDecoderSettings settings = decoderSettingsOf(&file);
+    TraceMessageReader reader(&file, &settings);
     TraceTextFormatter formatter;
     formatter.setLayout(layout);
     formatter.setBaseTime(file.header().start_time);
     QStringList texts;
-    MessageSummary previous;
+    ReadMessage message;
     for (quint64 i = 0; i < file.messageCount(); ++i) {
-        TraceIndexRecord record;
-        file.readIndex(&record, 1, i);
-        std::vector<WordRecord> words(record.word_count + 1);
-        file.readWords(words.data(), record.word_count, record.offset);
-        DecodedMessage decoded;
-        quint32 used = 0;
-        decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(),
-                      i ? &previous : nullptr);
+        if (reader.read(i, message) != TraceMessageReader::Status::Read)
+            return {};
         zor::core::TextBuilder builder;
-        formatter.buildMessageText(builder, i, decoded, words.data(), i ? &previous : nullptr);
+        formatter.buildMessageText(builder, i, message.decoded, message.words, message.previousOrNull());
         texts << builder.text();
-        previous = summaryOf(record);
     }
     return texts;
 }

@@ -10,8 +10,10 @@
 #include "save_dialog.h"
 #include "textbuilder.h"
 #include "trace_test_util.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewin_walks_support.h"
+#include "tracewindow.h"
 
 #include <QFileDialog>
 #include <QProcess>
@@ -66,32 +68,22 @@ private:
 // (HTML, bold) or as plain text with CR LF.
 QStringList messageTexts(const TraceFile &file, int layout, bool html)
 {
-    TraceInfo info;
-    file.readInfo(info);
-    const TraceDecoderSettings settings = TraceDecoderSettings::fromInfo(info);
+    const TraceDecoderSettings settings = decoderSettingsOf(&file);
+    TraceMessageReader reader(&file, &settings);
     TraceTextFormatter formatter;
     formatter.setLayout(layout);
     formatter.setBaseTime(file.header().start_time);
     QStringList texts;
-    MessageSummary previous;
+    ReadMessage message;
     for (quint64 i = 0; i < file.messageCount(); ++i) {
-        TraceIndexRecord record;
-        if (!file.readIndex(&record, 1, i))
+        if (reader.read(i, message) != TraceMessageReader::Status::Read)
             return {};
-        std::vector<WordRecord> words(record.word_count + 1);
-        if (!file.readWords(words.data(), record.word_count, record.offset))
-            return {};
-        DecodedMessage decoded;
-        quint32 used = 0;
-        decodeMessage(settings, decoded, used, words.data(), record.word_count, record.startTime(),
-                      i ? &previous : nullptr);
         zor::core::TextBuilder builder;
         builder.setHtml(html ? 1 : 0);
         builder.setBaseFormat(zor::core::TextFormat(zor::core::TextFormat::Bold));
         builder.setCrLf(!html);
-        formatter.buildMessageText(builder, i, decoded, words.data(), i ? &previous : nullptr);
+        formatter.buildMessageText(builder, i, message.decoded, message.words, message.previousOrNull());
         texts << builder.text();
-        previous = summaryOf(record);
     }
     return texts;
 }
@@ -704,6 +696,8 @@ private slots:
         auto file = openAt(source, busMessages(4, {1}), true);
         QVERIFY(file);
         Tracewin w(nullptr, nullptr);
+        // As the monitor's and the saved traces' windows hand it in.
+        w.setDefaultExportFolder(configurationFolder);
         w.setTraceFile(file.get());
         ModalAnswerer answerer;
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));

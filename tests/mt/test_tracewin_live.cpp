@@ -72,7 +72,7 @@ private slots:
         QString failure;
         quint64 countBefore = 0;
         connect(file, &TraceFile::appended, this, [&] {
-            const TracePage &page = viewer.page;
+            const TracePage &page = viewer.page.page();
             const quint64 count = viewer.view->count();
             ++checks;
             largestPage = std::max(largestPage, page.size());
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!control->is_running());
         // The stop's last drain is shown by the appended() it queued.
         const quint64 count = file->messageCount();
-        QTRY_COMPARE(viewer.page.currentPosition, count - 1);
+        QTRY_COMPARE(viewer.page.page().currentPosition, count - 1);
 
         QVERIFY(checks > 10);
         QVERIFY2(followed, qPrintable(failure));
@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(largestPage <= 40, qPrintable(QString::number(largestPage)));
         QCOMPARE(rig.module->droppedInputs(), quint64(0));
         QVERIFY(count > 1000);
-        QVERIFY(viewer.page.hasCurrent());
+        QVERIFY(viewer.page.page().hasCurrent());
         QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
         // For the record only: a loaded machine stretches any timer.
         std::printf("longest gap of a 10 ms timer: %lld ms; %d appended() checks; %llu messages\n",
@@ -154,7 +154,7 @@ private slots:
         // turn, and a resize places the page anew: let it settle first.
         QTRY_VERIFY(viewer.width() >= viewer.minimumSizeHint().width());
         QCoreApplication::processEvents();
-        QTRY_COMPARE(viewer.page.currentPosition, viewer.view->count() - 1);
+        QTRY_COMPARE(viewer.page.page().currentPosition, viewer.view->count() - 1);
         QVERIFY(viewer.followTail);
 
         // One turn of the wheel by that many notches, away from the newest.
@@ -163,15 +163,15 @@ private slots:
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewer.paintArea, &turn);
         QVERIFY(!viewer.followTail);
-        const quint64 position = viewer.page.currentPosition;
-        const int top = viewer.page.currentTop;
+        const quint64 position = viewer.page.page().currentPosition;
+        const int top = viewer.page.page().currentTop;
         const quint64 before = viewer.view->count();
 
         advanceBus();
         QTRY_VERIFY(viewer.view->count() > before + 100);
         QCoreApplication::processEvents();
-        QCOMPARE(viewer.page.currentPosition, position);
-        QCOMPARE(viewer.page.currentTop, top);
+        QCOMPARE(viewer.page.page().currentPosition, position);
+        QCOMPARE(viewer.page.page().currentTop, top);
         QVERIFY(!viewer.followTail);
         rig.stopFrame();
         control->stop();

@@ -11,6 +11,7 @@
 #include "tracewin_fixtures.h"
 #include "ui_tracewin.h"
 
+#include <QTextDocument>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QSlider>
@@ -82,14 +83,14 @@ class TestTracewinNavigation : public QObject
 private:
     QTemporaryDir dir_;
 
-    static TracePage &page(Tracewin &w) { return w.page; }
+    static const TracePage &page(Tracewin &w) { return w.page.page(); }
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static QWidget *area(Tracewin &w) { return w.paintArea; }
-    static int box(Tracewin &w, unsigned i) { return w.boxHeight(i); }
+    static int box(Tracewin &w, unsigned i) { return w.pager().boxHeight(i); }
     static int areaHeight(Tracewin &w) { return w.paintArea->height(); }
-    static quint64 position(Tracewin &w) { return w.page.currentPosition; }
-    static int currentTop(Tracewin &w) { return w.page.currentTop; }
-    static int currentBox(Tracewin &w) { return w.boxHeight(w.page.currentIndex); }
+    static quint64 position(Tracewin &w) { return w.page.page().currentPosition; }
+    static int currentTop(Tracewin &w) { return w.page.page().currentTop; }
+    static int currentBox(Tracewin &w) { return w.pager().boxHeight(w.page.page().currentIndex); }
 
     // Drags the slider's handle to the place of `value` in `moves` moves;
     // the page and the current top just before the release go to `before`.
@@ -140,7 +141,7 @@ private:
     // area, and the run stays small however long the walk.
     static QString pageFault(Tracewin &w, const std::function<quint32(quint64)> &firstWord)
     {
-        const TracePage &p = w.page;
+        const TracePage &p = w.page.page();
         if (p.currentIndex > p.size() || p.currentPosition < p.currentIndex)
             return QStringLiteral("index %1 of %2 at position %3")
                 .arg(p.currentIndex)
@@ -153,10 +154,10 @@ private:
         }
         if (p.hasCurrent()) {
             const int height = w.paintArea->height();
-            if (p.currentTop > height || p.currentTop + w.boxHeight(p.currentIndex) <= 0)
+            if (p.currentTop > height || p.currentTop + w.pager().boxHeight(p.currentIndex) <= 0)
                 return QStringLiteral("current box at %1 + %2 outside %3")
                     .arg(p.currentTop)
-                    .arg(w.boxHeight(p.currentIndex))
+                    .arg(w.pager().boxHeight(p.currentIndex))
                     .arg(height);
             // At most ten below and eleven above, besides the boxes in
             // sight (at least 12 + one line high each).
@@ -171,7 +172,7 @@ private:
     static QString widthFault(Tracewin &w)
     {
         for (unsigned k = 0; k < page(w).size(); ++k) {
-            const int ideal = int(std::ceil(page(w).messages[k]->document.idealWidth()));
+            const int ideal = int(std::ceil(page(w).messages[k]->document->idealWidth()));
             if (ideal > area(w)->width() - 12)
                 return QStringLiteral("document %1 px in an area of %2").arg(ideal).arg(area(w)->width());
         }

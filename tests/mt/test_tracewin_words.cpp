@@ -93,8 +93,8 @@ class TestWordsTable : public QObject
 private:
     QTemporaryDir dir_;
 
-    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
-    static void show(Tracewin &w, quint64 position) { w.showPage(position, -1); }
+    static const Ui_Tracewin &ui(Tracewin &w) { return *w.form(); }
+    static void show(Tracewin &w, quint64 position) { w.pager().showPage(position, -1); }
 
     static std::vector<LabelCase> labelCases()
     {

@@ -12,6 +12,7 @@
 #include "tracewin.h"
 #include "ui_tracewin.h"
 
+#include <QTextDocument>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -31,8 +32,8 @@
 class TestTracewinWalks
 {
 public:
-    static quint64 position(const Tracewin &w) { return w.page.currentPosition; }
-    static unsigned prepared(const Tracewin &w) { return w.page.size(); }
+    static quint64 position(const Tracewin &w) { return w.page.page().currentPosition; }
+    static unsigned prepared(const Tracewin &w) { return w.page.page().size(); }
     static void show(Tracewin &w, quint64 position) { w.showPage(position, -1); }
     static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
     static int layout(const Tracewin &w) { return w.formatter->layout(); }
@@ -64,8 +65,8 @@ public:
     static int widestText(const Tracewin &w)
     {
         int widest = 0;
-        for (const auto &m : w.page.messages)
-            widest = std::max(widest, int(std::ceil(m->document.idealWidth())));
+        for (const auto &m : w.page.page().messages)
+            widest = std::max(widest, int(std::ceil(m->document->idealWidth())));
         return widest;
     }
 };

@@ -7,6 +7,7 @@
 #include "devicesession.h"
 #include "frameicons.h"
 #include "syshelpers.h"
+#include "tracewindowfactory.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -238,9 +239,10 @@ QVariant DeviceTreeModel::display(const QModelIndex &index) const
         return fromCp1251(kTraceFolderText);
     case TraceNode: {
         TraceWindow *w = traceOf(index);
-        if (w == nullptr)
+        const auto fileName = traceWindowFactory().fileName;
+        if (w == nullptr || fileName == nullptr)
             return QVariant();
-        const QFileInfo file(traceWindowFileName(w));
+        const QFileInfo file(fileName(w));
         return QStringLiteral("%1\n%2").arg(file.fileName(), file.absolutePath());
     }
     case OpenTraceNode:

@@ -14,13 +14,9 @@ namespace zor::device {
 class RtConfig;
 }
 
-// The window of an open trace file; the device tree lists it by its file.
+// The window of an open trace file; the device tree lists it by its file,
+// which it asks of traceWindowFactory().fileName.
 class TraceWindow;
-
-// The path the trace window was opened for (TraceWindow::fileName).  The
-// trace window's unit defines it; the device tree needs nothing else of the
-// window.
-QString traceWindowFileName(const TraceWindow *window);
 
 namespace zor::gui {
 

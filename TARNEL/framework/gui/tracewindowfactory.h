@@ -24,6 +24,8 @@ struct TraceWindowFactory
     MdiChild *(*mdiChild)(TraceWindow *window) = nullptr;
     // Exports the shown trace with its own dialog and messages.
     void (*exportTrace)(TraceWindow *window) = nullptr;
+    // The path the window was opened for, which the device tree shows.
+    QString (*fileName)(const TraceWindow *window) = nullptr;
 };
 
 TraceWindowFactory &traceWindowFactory();

@@ -9,6 +9,7 @@
 #include "stdslots.h"
 #include "tracerecords.h"
 #include "tracewin.h"
+#include "tracewindow.h"
 #include "ui_mtwindow.h"
 
 #include <QHBoxLayout>
@@ -55,6 +56,7 @@ MtWindow::MtWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     stdSlots->setup(topUi, bottomUi, equip);
 
     tracewin = new Tracewin(ui->centralPanel, subWindow());
+    tracewin->setDefaultExportFolder(configurationFolder);
     auto *centralLayout = new QHBoxLayout;
     centralLayout->setContentsMargins(1, 1, 1, 1);
     centralLayout->addWidget(tracewin);

@@ -7,11 +7,12 @@
 #include "tracedecoder.h"
 #include "tracerecords.h"
 
-#include <QTextDocument>
 #include <QtGlobal>
 
 #include <memory>
 #include <vector>
+
+class QTextDocument;
 
 namespace trace {
 
@@ -29,7 +30,9 @@ struct PreparedMessage
     DecodedMessage decoded;
     // The message's word records as read from the file.
     std::unique_ptr<WordRecord[]> words;
-    QTextDocument document;
+    // Typeset by the viewer.  Held through a pointer that carries its own
+    // deleter, so the page, which knows nothing of typesetting, can release it.
+    std::shared_ptr<QTextDocument> document;
     // Text height in pixels: the document's line count times the line height.
     int height = 0;
 };

@@ -5,6 +5,7 @@
 #include "searchandfilterdialog.h"
 #include "textbuilder.h"
 #include "tracefile.h"
+#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -29,11 +31,6 @@ using trace::GAP;
 using trace::TEXT_INSET;
 
 namespace {
-
-// Prepared messages kept beyond the last visible one; one more is kept
-// above the first.
-constexpr unsigned KEPT_BELOW = 10;
-constexpr qint64 KEPT_ABOVE = 10;
 
 // Made once: every prepared message sets it on its document.  Kept to the
 // end of the process, so it never goes after the application's font cache.
@@ -47,10 +44,9 @@ const QFont &messageFont()
     return *font;
 }
 
-// At most this many messages that arrived at once are prepared one by one
-// to follow the newest; a larger jump builds the page afresh, which then
-// prepares only what is in sight.
-constexpr quint64 FOLLOWED_STEPS = 32;
+// The reader's windows: a page and its neighbours, not a whole walk.
+constexpr quint32 READ_INDEX_WINDOW = 64;
+constexpr quint32 READ_WORD_WINDOW = 4096;
 
 zor::core::TextFormat messageBaseFormat()
 {
@@ -82,8 +78,16 @@ void PaintRedir::paintEvent(QPaintEvent *event)
 }
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
-    : QWidget(parent), ui(new Ui_Tracewin), outer(outer), formatter(new TraceTextFormatter),
-      view(new IdenticalFilteredTrace(nullptr))
+    : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
+      page({[this] { return view->count(); }, [this] { return paintArea->height(); },
+            [this](quint64 position) { return prepareMessage(position); },
+            [](const trace::PreparedMessage &message) { return message.height + BOX_PADDING; },
+            [this] { paintArea->update(); }, [this](quint64 position, quint64 count) { pageShown(position, count); },
+            [this] {
+                updateButtons();
+                paintArea->update();
+            }}),
+      formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr))
 {
     initMtWidgetIcons();
     page.reset();
@@ -206,10 +210,10 @@ void Tracewin::setTraceFile(TraceFile *file)
     wordsShown_ = false;
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
+    reader_.reset();
     if (file) {
-        TraceInfo info;
-        file->readInfo(info);
-        decoderSettings.reset(new TraceDecoderSettings(TraceDecoderSettings::fromInfo(info)));
+        decoderSettings.reset(new TraceDecoderSettings(decoderSettingsOf(file)));
+        reader_.reset(new TraceMessageReader(file, decoderSettings.get(), READ_INDEX_WINDOW, READ_WORD_WINDOW));
         formatter->setBaseTime(file->header().start_time);
     }
     updateButtons();
@@ -260,14 +264,12 @@ void Tracewin::followAppended()
         return;
     // A view that did not grow (a filter's result) keeps its page as it is,
     // without a repaint.
-    if (followTail && !(page.hasCurrent() && page.currentPosition == count - 1)) {
-        prepareUpTo(count - 1);
-        showPage(count - 1, -1);
+    if (followTail && page.followLast(count)) {
         followTail = true;
         sinceFollow_.start();
     }
     if (!sliderGuard)
-        setSlider(page.currentPosition, count);
+        setSlider(page.page().currentPosition, count);
 }
 
 void Tracewin::setSlider(quint64 position)
@@ -289,281 +291,48 @@ void Tracewin::setSlider(quint64 position, quint64 count)
 
 std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
 {
-    if (!traceFile || !decoderSettings)
+    if (!traceFile || !reader_)
         return nullptr;
     const quint64 n = view->messageAt(position);
-    TraceIndexRecord record;
-    if (!traceFile->readIndex(&record, 1, n))
+    if (reader_->read(n, read_) != TraceMessageReader::Status::Read)
         return nullptr;
     std::unique_ptr<trace::PreparedMessage> message(new (std::nothrow) trace::PreparedMessage);
     if (!message)
         return nullptr;
-    const quint32 count = record.word_count;
+    const quint32 count = read_.record.word_count;
     message->words.reset(new (std::nothrow) WordRecord[count ? count : 1]);
-    if (!message->words || (count && !traceFile->readWords(message->words.get(), count, record.offset)))
+    message->document = std::make_shared<QTextDocument>();
+    if (!message->words)
         return nullptr;
-    MessageSummary previous;
-    const MessageSummary *previousPtr = nullptr;
-    if (n > 0) {
-        TraceIndexRecord before;
-        if (!traceFile->readIndex(&before, 1, n - 1))
-            return nullptr;
-        previous.start = before.startTime();
-        previous.duration = before.duration();
-        previous.bus = before.isBusB() ? 1 : 0;
-        previous.word_count = before.word_count;
-        previousPtr = &previous;
-    }
-    quint32 used = 0;
-    decodeMessage(*decoderSettings, message->decoded, used, message->words.get(), count, record.startTime(),
-                  previousPtr);
+    std::copy(read_.words, read_.words + count, message->words.get());
+    // The message keeps the decoded form; the reader decodes the next one
+    // into the empty record it gets back.
+    std::swap(message->decoded, read_.decoded);
     zor::core::TextBuilder builder;
     builder.setHtml(1);
     builder.setBaseFormat(messageBaseFormat());
-    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), previousPtr);
-    setupDocument(message->document);
-    setDocumentText(message->document, builder);
-    message->height = message->document.lineCount() * lineHeight;
+    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), read_.previousOrNull());
+    setupDocument(*message->document);
+    setDocumentText(*message->document, builder);
+    message->height = message->document->lineCount() * lineHeight;
     return message;
 }
 
-bool Tracewin::appendNext()
-{
-    if (!traceFile)
-        return false;
-    auto message = prepareMessage(page.currentPosition - page.currentIndex + page.size());
-    if (!message)
-        return false;
-    page.messages.push_back(std::move(message));
-    return true;
-}
-
-void Tracewin::prepareUpTo(quint64 position)
-{
-    // Several messages arrived since the last one shown: the run is prepared
-    // up to the one before the newest, so that showPage takes the newest as
-    // one step forward instead of building the whole page again.
-    if (!page.hasCurrent() || position <= page.currentPosition)
-        return;
-    const quint64 first = page.currentPosition - page.currentIndex;
-    if (position - page.currentPosition > FOLLOWED_STEPS)
-        return;
-    while (first + page.size() < position) {
-        if (!appendNext())
-            return;
-    }
-}
-
-bool Tracewin::prependPrevious()
-{
-    if (!traceFile)
-        return false;
-    const quint64 first = page.currentPosition - page.currentIndex;
-    if (first == 0)
-        return false;
-    auto message = prepareMessage(first - 1);
-    if (!message)
-        return false;
-    page.messages.insert(page.messages.begin(), std::move(message));
-    ++page.currentIndex;
-    return true;
-}
-
-bool Tracewin::ensureCurrent()
-{
-    while (page.currentIndex >= page.size()) {
-        if (!appendNext())
-            return false;
-    }
-    return true;
-}
-
-int Tracewin::boxHeight(unsigned i) const
-{
-    // at(): a box that is not prepared is a fault to stop at, not to read.
-    return page.messages.at(i)->height + BOX_PADDING;
-}
+// ---- The page ----
 
 int Tracewin::areaHeight() const
 {
     return paintArea->height();
 }
 
-bool Tracewin::runEndsAtLast() const
+void Tracewin::pageShown(quint64 position, quint64 count)
 {
-    const quint64 count = view->count();
-    return page.size() > 0 && count > 0 && page.currentPosition - page.currentIndex + page.size() == count;
-}
-
-int Tracewin::runBottom() const
-{
-    int total = page.currentTop;
-    for (unsigned i = page.currentIndex; i < page.size(); ++i)
-        total += boxHeight(i) + GAP;
-    return total;
-}
-
-// ---- The page ----
-
-void Tracewin::showPage(quint64 position, int top)
-{
-    const quint64 count = view->count();
-    if (position >= count)
-        return;
-    if (position == page.currentPosition && page.hasCurrent()) {
-        clampPage();
-        return;
-    }
-    bool rebuild = position == page.currentPosition;
-    if (position < page.currentPosition) {
-        const qint64 back = qint64(page.currentPosition - position);
-        qint64 k = back > qint64(page.currentIndex) + 1 ? -2 : qint64(page.currentIndex) - back;
-        if (k == -1 && prependPrevious())
-            k = 0;
-        if (k < 0) {
-            rebuild = true;
-        } else {
-            for (qint64 i = qint64(page.currentIndex) - 1; i >= k; --i)
-                page.currentTop -= boxHeight(unsigned(i)) + GAP;
-            page.currentPosition = position;
-            page.currentIndex = unsigned(k);
-            if (top >= 0)
-                page.currentTop = top;
-            fillPage();
-            paintArea->update();
-            trimPage(true, false);
-        }
-    } else if (position > page.currentPosition) {
-        const quint64 ahead = position - page.currentPosition;
-        const quint64 k = ahead > page.size() ? quint64(page.size()) + 1 : page.currentIndex + ahead;
-        if (k == page.size())
-            appendNext();
-        if (k >= page.size()) {
-            rebuild = true;
-        } else {
-            for (unsigned i = page.currentIndex; i < k; ++i)
-                page.currentTop += boxHeight(i) + GAP;
-            page.currentPosition = position;
-            page.currentIndex = unsigned(k);
-            if (top >= 0)
-                page.currentTop = top;
-            fillPage();
-            paintArea->update();
-            trimPage(false, true);
-        }
-    }
-    if (rebuild) {
-        page.reset();
-        page.currentPosition = position;
-        if (top >= 0)
-            page.currentTop = top;
-        fillPage();
-    }
     paintArea->update();
     updateButtons();
     updateWords();
     if (!sliderGuard)
-        setSlider(page.currentPosition, count);
+        setSlider(page.page().currentPosition, count);
     followTail = position == count - 1;
-}
-
-void Tracewin::fillPage()
-{
-    const quint64 count = view->count();
-    if (count == 0 || !ensureCurrent())
-        return;
-    const int height = areaHeight();
-
-    // Below: entry `below` at position `next` is the next to count.
-    int bottom = page.currentTop;
-    unsigned below = page.currentIndex;
-    quint64 next = page.currentPosition;
-    const auto growDown = [&]() {
-        if (below == page.size() && !appendNext())
-            return false;
-        bottom += boxHeight(below) + (next == count - 1 ? 0 : GAP);
-        ++below;
-        ++next;
-        return true;
-    };
-    // Above: entry `above` holds position `first` - 1, the next to count.
-    int top = page.currentTop;
-    qint64 above = qint64(page.currentIndex) - 1;
-    quint64 first = page.currentPosition;
-    const auto growUp = [&]() {
-        if (above < 0) {
-            if (!prependPrevious())
-                return false;
-            above = 0;
-            ++below;
-        }
-        top -= boxHeight(unsigned(above)) + GAP;
-        --above;
-        --first;
-        return true;
-    };
-
-    // A message that cannot be read ends the filling in its direction only:
-    // the messages on the other side still fill the area, and the rest of
-    // it stays green (the last box is not pulled to the bottom edge).
-    bool downBlocked = false;
-    bool upBlocked = false;
-    while (!downBlocked && bottom < height && next < count)
-        downBlocked = !growDown();
-    while (!upBlocked && top > 0 && first > 0)
-        upBlocked = !growUp();
-    while (!upBlocked && bottom - top < height && first > 0)
-        upBlocked = !growUp();
-    while (!downBlocked && bottom - top < height && next < count)
-        downBlocked = !growDown();
-    if (bottom < height && !downBlocked) {
-        page.currentTop += height - bottom;
-        top += height - bottom;
-    }
-    if (top > 0 && !upBlocked)
-        page.currentTop -= top;
-    clampPage();
-}
-
-void Tracewin::clampPage()
-{
-    if (!page.hasCurrent())
-        return;
-    const tracewinrules::PageGeometry geometry{areaHeight(), GAP, page.currentIndex, page.currentPosition,
-                                               runEndsAtLast()};
-    page.currentTop = tracewinrules::clampedTop(page.currentTop, geometry, page.size(),
-                                                [this](unsigned i) { return boxHeight(i); });
-    paintArea->update();
-}
-
-void Tracewin::trimPage(bool below, bool above)
-{
-    if (!page.hasCurrent())
-        return;
-    const int height = areaHeight();
-    if (below) {
-        int y = page.currentTop;
-        unsigned i = page.currentIndex;
-        while (i < page.size() && y < height) {
-            y += boxHeight(i) + GAP;
-            ++i;
-        }
-        if (i + KEPT_BELOW < page.size())
-            page.erase(i + KEPT_BELOW, page.size() - (i + KEPT_BELOW));
-    }
-    if (above) {
-        int y = page.currentTop;
-        qint64 n = qint64(page.currentIndex) - 1;
-        while (n >= 0 && y >= 0) {
-            y -= boxHeight(unsigned(n)) + GAP;
-            --n;
-        }
-        n -= KEPT_ABOVE;
-        if (n > 0) {
-            page.erase(0, unsigned(n));
-            page.currentIndex -= unsigned(n);
-        }
-    }
 }
 
 int Tracewin::sliderValue(quint64 position) const
@@ -582,9 +351,10 @@ void Tracewin::updateButtons()
     bool up = false;
     bool down = false;
     if (count > 0) {
-        up = page.currentPosition > 0 || page.currentTop < 0;
-        down = page.currentPosition < count - 1
-               || (traceFile && page.hasCurrent() && runEndsAtLast() && runBottom() - GAP > areaHeight());
+        const TracePage &p = page.page();
+        up = p.currentPosition > 0 || p.currentTop < 0;
+        down = p.currentPosition < count - 1
+               || (traceFile && p.hasCurrent() && page.runEndsAtLast() && page.runBottom() - GAP > areaHeight());
     }
     ui->scrollToHome->setEnabled(up);
     ui->scrollPgUp->setEnabled(up);
@@ -670,47 +440,17 @@ void Tracewin::paintPage(QPaintEvent *event)
         return;
     }
 
-    int y = page.currentTop;
-    quint64 p = page.currentPosition;
-    unsigned i = page.currentIndex;
-    bool blocked = false;
-    while (y < rect.height() && p < count) {
-        // What is not drawn keeps the green: the message cannot be read.
-        // The messages above are still drawn.
-        if (i == page.size() && !appendNext()) {
-            blocked = true;
-            break;
-        }
-        drawMessage(painter, *page.messages[i], y, true, p == page.currentPosition);
-        y += boxHeight(i);
-        if (p != count - 1) {
-            drawSeparator(painter, y);
-            y += GAP;
-        }
-        ++p;
-        ++i;
-    }
-    if (!blocked && y < rect.height())
-        painter.drawRect(rect.adjusted(0, y, 0, 0));
-
-    if (page.currentTop > 0 && page.currentPosition > 0) {
-        y = page.currentTop;
-        quint64 above = page.currentPosition;
-        qint64 j = qint64(page.currentIndex) - 1;
-        while (y >= 0 && above > 0) {
-            y -= GAP;
-            drawSeparator(painter, y);
-            if (j < 0) {
-                if (!prependPrevious())
-                    break;
-                j = 0;
-            }
-            drawMessage(painter, *page.messages[unsigned(j)], y, false, false);
-            y -= boxHeight(unsigned(j));
-            --above;
-            --j;
-        }
-    }
+    // What is not drawn keeps the green: a message that cannot be read.  The
+    // messages above are still drawn.
+    int end = 0;
+    const bool whole = page.walkDown(
+        rect.height(),
+        [&](trace::PreparedMessage &message, int y, bool current) { drawMessage(painter, message, y, true, current); },
+        [&](int y) { drawSeparator(painter, y); }, end);
+    if (whole && end < rect.height())
+        painter.drawRect(rect.adjusted(0, end, 0, 0));
+    page.walkUp([&](trace::PreparedMessage &message, int y, bool) { drawMessage(painter, message, y, false, false); },
+                [&](int y) { drawSeparator(painter, y); });
     event->accept();
 }
 
@@ -733,7 +473,7 @@ void Tracewin::drawMessage(QPainter &painter, trace::PreparedMessage &message, i
     }
     painter.save();
     painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
-    message.document.drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
+    message.document->drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
     painter.restore();
     painter.restore();
 }
@@ -811,11 +551,7 @@ void Tracewin::deferredResize()
     const int layout = layoutForWidth(width);
     if (layout != formatter->layout()) {
         formatter->setLayout(layout);
-        const quint64 position = page.currentPosition;
-        const int top = page.currentTop;
-        page.reset();
-        page.currentPosition = position;
-        page.currentTop = top;
+        page.rebuildAt(page.page().currentPosition, page.page().currentTop);
         updateWidthButtons();
     }
     fillPage();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "mtfilter.h"
-#include "tracepage.h"
+#include "tracemessagereader.h"
+#include "tracepager.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,14 @@ public:
     void exportTrace();
     // Enables or disables the search and filter buttons together.
     void setSearchFilterEnabled(bool enabled);
+    // The form's widgets, for the hosts' looks and tests.
+    const Ui_Tracewin *form() const { return ui.get(); }
+    // The page and its moves.
+    TracePager &pager() { return page; }
+    // Where the export's file dialog opens while no export has stored a
+    // folder; asked at every export, as the host's answer may change (the
+    // configuration file in use).  Without one the dialog picks.
+    void setDefaultExportFolder(std::function<QString()> folder);
 
 public slots:
     void filereset();
@@ -95,7 +105,8 @@ protected:
 private:
     friend class PaintRedir;
     friend class TestTracewin;
-    friend class TracewinBench;
+    friend class TestTracewinNavigation;
+    friend class TestTracewinWalks;
 
     void paintPage(QPaintEvent *event);
     void mousePressOnArea(QMouseEvent *event);
@@ -103,18 +114,13 @@ private:
     void drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected);
     void drawSeparator(QPainter &painter, int y);
 
-    void showPage(quint64 position, int top);
+    // The page's moves and walks are the pager's; these call in.
+    void showPage(quint64 position, int top) { page.showPage(position, top); }
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
-    bool appendNext();
-    // Prepares the run's messages up to the one before `position` when that
-    // takes a few steps forward; the newest message is left to showPage.
-    void prepareUpTo(quint64 position);
-    bool prependPrevious();
-    bool ensureCurrent();
-    int boxHeight(unsigned i) const;
-    void fillPage();
-    void clampPage();
-    void trimPage(bool below, bool above);
+    void fillPage() { page.fillPage(); }
+    void trimPage(bool below, bool above) { page.trimPage(below, above); }
+    // What the viewer shows once the pager has placed the page.
+    void pageShown(quint64 position, quint64 count);
     int sliderValue(quint64 position) const;
     // Scaled to the count the caller placed the page by: read again, a count
     // grown by an append in between would leave the slider short of its end.
@@ -129,10 +135,6 @@ private:
     // current while following, and the slider follows the count.
     void followAppended();
 
-    // Whether the run ends with the view's last message.
-    bool runEndsAtLast() const;
-    // currentTop + the sum of (box height + 3) from the current entry to the run's end.
-    int runBottom() const;
     int areaHeight() const;
     void setupDocument(QTextDocument &document) const;
     // Typesets a message text built in HTML into `document`.
@@ -140,9 +142,13 @@ private:
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
-    TracePage page;
+    TracePager page;
     std::unique_ptr<TraceTextFormatter> formatter;
     std::unique_ptr<TraceDecoderSettings> decoderSettings;
+    // Reads the bound file's messages with decoderSettings; none unbound.
+    std::unique_ptr<TraceMessageReader> reader_;
+    // The reader's last message, read into again and again.
+    ReadMessage read_;
     PaintRedir *paintArea = nullptr;
     TraceFile *traceFile = nullptr;
     WordsModel *wordsModel = nullptr;
@@ -155,6 +161,7 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
+    std::function<QString()> defaultExportFolder_;
     // The message font in the family it resolves to, worked out once.
     QFont documentFont_;
     // While following, the page, the words and the flags follow the newest
@@ -192,25 +199,13 @@ public:
     const trace::PreparedMessage *currentMessage();
 
 private:
-    friend class TestTracewinNavigation;
-    friend class TestWordsTable;
-
-    // A box found by layoutDown or layoutUp.
-    struct BoxPlace
-    {
-        quint64 position;
-        unsigned index;
-        int top;
-        int bottom;
-    };
     // Whether the view has messages and the current one is prepared.
-    bool currentReady();
-    BoxPlace layoutDown(int mode);
-    BoxPlace layoutUp(int mode);
-    BoxPlace placeOf(unsigned index, int top) const;
-    int boxHeightAt(quint64 position);
-    void lineDown();
-    void lineUp();
+    bool currentReady() { return page.currentReady(); }
+    TracePager::BoxPlace layoutDown(int mode) { return page.layoutDown(mode); }
+    TracePager::BoxPlace layoutUp(int mode) { return page.layoutUp(mode); }
+    int boxHeightAt(quint64 position) { return page.boxHeightAt(position); }
+    void lineDown() { page.lineDown(); }
+    void lineUp() { page.lineUp(); }
     quint64 positionFromSlider(int value) const;
     void showSliderOnCurrent();
     // The widest layout whose text fits the paint area beside its inset.
@@ -219,7 +214,6 @@ private:
     void fitFlagsTable();
 
     // Search, filter and export
-    friend class TestTracewinWalks;
     // Moves the search dialog off the page, centred on the main window's height.
     void placeSearchDialog();
     // Pressed with the tooltip "Применен фильтр" exactly while a filter's view is shown.

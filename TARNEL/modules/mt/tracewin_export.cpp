@@ -1,22 +1,19 @@
-// The trace viewer's export: the whole trace as a trace file (merged, so the
-// copy needs no side index), a web page or plain text, in Windows-1251.
+// The trace viewer's export: the dialog, the guard and the boxes around the
+// copy of the whole trace as a trace file (merged, so the copy needs no side
+// index) or its text as a web page or plain text (traceexport.h).
 
 #include "tracewin.h"
 
 #include "filefailurebox.h"
 
-#include "bytecopy.h"
 #include "codepage.h"
-#include "devicesession.h"
-#include "filtercontext.h"
 #include "mtfilter.h"
 #include "mttexts.h"
 #include "openablepath.h"
 #include "progresswindow.h"
 #include "savefilechoice.h"
-#include "textbuilder.h"
+#include "traceexport.h"
 #include "tracefile.h"
-#include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "longwork.h"
@@ -26,105 +23,19 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSettings>
 
-#include <algorithm>
-
-#include <memory>
-#include <new>
-#include <string>
 
 using namespace tracewintext;
 
 namespace {
 
 const char kExportPathKey[] = "exporttracepath";
-// The codec the pages are written in, named in their head.
-const char kCodecName[] = "windows-1251";
-constexpr qint64 COPY_PIECE = 1048576;
-
-// Collects the export's bytes and writes them in large pieces to an
-// unbuffered file, so that every write the disk refuses is seen (a buffered
-// QFile reports a full disk only when it flushes, after the box would have
-// been due).
-class ExportWriter
-{
-public:
-    explicit ExportWriter(QFile &file) : file_(file) {}
-
-    // False once anything could not be written.
-    bool write(const std::string &bytes)
-    {
-        pending_ += bytes;
-        return pending_.size() < PIECE || flush();
-    }
-    // Writes the text in Windows-1251, encoded straight into the pending
-    // bytes.
-    bool writeText(const QString &text)
-    {
-        appendCp1251(text, pending_);
-        return pending_.size() < PIECE || flush();
-    }
-    bool flush()
-    {
-        if (failed_)
-            return false;
-        const qint64 n = qint64(pending_.size());
-        if (n > 0 && file_.write(pending_.data(), n) != n)
-            failed_ = true;
-        pending_.clear();
-        return !failed_;
-    }
-    bool failed() const { return failed_; }
-
-private:
-    static constexpr std::size_t PIECE = 65536;
-    QFile &file_;
-    std::string pending_;
-    bool failed_ = false;
-};
 
 // The canonical path of the file, or empty when it does not exist.
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
-}
-
-// Whether the words of every counted message lie inside the data file: a
-// file cut short under the viewer would otherwise be merged and copied with
-// an index that points past its end.
-bool wordsAllThere(const TraceFile &file)
-{
-    const quint64 count = file.messageCount();
-    if (count == 0)
-        return true;
-    TraceIndexRecord last;
-    if (!file.readIndex(&last, 1, count - 1))
-        return false;
-    const TraceHeader header = file.header();
-    const qint64 size = QFileInfo(file.fileName()).size();
-    const quint64 dataEnd = header.index_offset != 0 ? header.index_offset : quint64(qMax<qint64>(size, 0));
-    return last.offset + quint64(last.word_count) * sizeof(WordRecord) <= dataEnd;
-}
-
-// Copies the file through a save file: the target is replaced only by a
-// complete copy.
-bool copyWhole(const QString &source, const QString &target)
-{
-    if (!zor::files::mayOpen(source, zor::files::Use::Read))
-        return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!copyBytes(in, out, in.size(), COPY_PIECE)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 void storeExportDirectory(const QString &target)
@@ -141,10 +52,8 @@ void Tracewin::exportTrace()
     if (!traceFile)
         return;
     QString directory = QSettings().value(QLatin1String(kExportPathKey)).toString();
-    if (directory.isEmpty()) {
-        const std::string configuration = DeviceSession::instance().confFile()->file_name();
-        directory = QFileInfo(QString::fromLocal8Bit(configuration.c_str())).path();
-    }
+    if (directory.isEmpty() && defaultExportFolder_)
+        directory = defaultExportFolder_();
     QPointer<Tracewin> self(this);
     // A name without a known ending takes the chosen filter's: "export1" with
     // plain text chosen is the text "export1.txt", not a trace copy.
@@ -165,6 +74,11 @@ void Tracewin::exportTrace()
     }
     exportAsTraceFile(chosen.path);
     storeExportDirectory(chosen.path);
+}
+
+void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
+{
+    defaultExportFolder_ = std::move(folder);
 }
 
 bool Tracewin::isBoundFile(const QString &target) const
@@ -199,8 +113,8 @@ void Tracewin::exportAsTraceFile(const QString &target)
     }
     // close(true) is true only when the file now holds its index, so a copy
     // made after it opens alone.
-    const bool ok = wordsAllThere(*traceFile) && traceFile->close(true) && copyWhole(source, target)
-                    && traceFile->open(source);
+    const bool ok = traceexport::wordsAllThere(*traceFile) && traceFile->close(true)
+                    && traceexport::copyWhole(source, target) && traceFile->open(source);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         // Whatever failed, the viewer reads its trace again.
@@ -231,26 +145,7 @@ bool Tracewin::exportAsText(const QString &target, bool html)
         zor::core::showFileOpenFailure(this, target);
         return false;
     }
-    ExportWriter writer(out);
-    bool writeReported = false;
-    if (html) {
-        writer.write("<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=" + std::string(kCodecName)
-                     + " ></head>\n<body>\n");
-    }
-
-    zor::core::TextBuilder builder;
-    builder.setHtml(html ? 1 : 0);
-    builder.setBaseFormat(zor::core::TextFormat(zor::core::TextFormat::Bold));
-    if (!html)
-        builder.setCrLf(true);
-    TraceTextFormatter texts;
-    texts.setLayout(formatter->layout());
-    texts.setBaseTime(traceFile->header().start_time);
-    // Read through a filter context's windows (one file read for many
-    // messages); its decoder settings are the trace's own.
-    const MtFilter none;
-    FilterContext reader(traceFile, &none);
-
+    traceexport::TextExport text(*traceFile, out, formatter->layout(), html);
     zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(html ? kHtmlProgress : kTextProgress),
                                                               qint64(traceFile->messageCount()) - 1, walkParent());
     progress->setBarValue(0);
@@ -259,72 +154,22 @@ bool Tracewin::exportAsText(const QString &target, bool html)
     if (!guard.intact())
         return true;
 
-    MessageSummary previous;
-    DecodedMessage decoded;
-    // One word buffer for every message: a message has at most 255 words.
-    std::unique_ptr<WordRecord[]> words(new (std::nothrow) WordRecord[TraceIndexRecord::MAX_WORDS]);
-    for (quint64 i = 0; i < traceFile->messageCount(); ++i) {
-        TraceIndexRecord record;
-        if (!reader.indexRecord(i, record)) {
-            fail(fromCp1251(kReadError) + traceFile->fileName());
-            break;
-        }
-        const quint32 count = record.word_count;
-        const WordRecord *read = nullptr;
-        bool memory = bool(words);
-        if (memory && count) {
-            try {
-                read = reader.wordsOf(i, record);
-            } catch (const std::bad_alloc &) {
-                memory = false;
-            }
-        }
-        if (!memory) {
-            fail(fromCp1251(kNoMemory));
-            break;
-        }
-        if (count && !read) {
-            fail(fromCp1251(kReadError) + traceFile->fileName());
-            break;
-        }
-        std::copy(read, read + count, words.get());
-        if (i > 0) {
-            if (html) {
-                writer.write("<hr>");
-            } else {
-                builder.newLine(0);
-                builder.newLine(0);
-            }
-        }
-        const MessageSummary *before = i > 0 ? &previous : nullptr;
-        quint32 used = 0;
-        decodeMessage(reader.settings(), decoded, used, words.get(), count, record.startTime(), before);
-        texts.buildMessageText(builder, i, decoded, words.get(), before);
-        if (!writer.writeText(builder.text())) {
-            zor::core::showFileWriteFailure(this, target);
-            writeReported = true;
-            break;
-        }
-        builder.clear();
-        previous = summaryOf(record);
-        if (!progress->setPosition(qint64(i)) || !guard.intact())
-            break;
-    }
+    using Stop = traceexport::TextExport::Stop;
+    const Stop stop = text.writeMessages([&](quint64 i) { return progress->setPosition(qint64(i)) && guard.intact(); });
+    if (stop == Stop::ReadFailed)
+        fail(fromCp1251(kReadError) + traceFile->fileName());
+    else if (stop == Stop::NoMemory)
+        fail(fromCp1251(kNoMemory));
+    else if (stop == Stop::WriteFailed)
+        zor::core::showFileWriteFailure(this, target);
     if (!guard.intact())
         return true;
     progress->hide();
 
     // What was written stays, closed by its tail, whatever stopped the walk.
-    if (html) {
-        writer.write("\n</body>\n</html>\n");
-    } else {
-        builder.clear();
-        builder.newLine(0);
-        writer.writeText(builder.text());
-    }
-    const bool written = writer.flush();
+    const bool written = text.finish();
     out.close();
-    if (!writeReported && (!written || out.error() != QFileDevice::NoError))
+    if (stop != Stop::WriteFailed && (!written || out.error() != QFileDevice::NoError))
         zor::core::showFileWriteFailure(this, target);
     return true;
 }

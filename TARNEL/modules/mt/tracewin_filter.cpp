@@ -10,7 +10,6 @@
 #include "filteredtrace.h"
 #include "filterwalk.h"
 #include "formscroll.h"
-#include "mttexts.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
@@ -41,7 +40,7 @@ void Tracewin::filter()
     if (!self)
         return;
     if (answer == QDialog::Accepted) {
-        const quint64 current = view->messageAt(page.currentPosition);
+        const quint64 current = view->messageAt(page.page().currentPosition);
         filterDialog->getFilter(currentFilter);
 
         std::unique_ptr<AbstractFilteredTrace> result;

@@ -27,7 +27,7 @@ void Tracewin::search()
     if (view->count() == 0)
         return;
     // The first step looks at the current message itself.
-    searchPosition = page.currentPosition;
+    searchPosition = page.page().currentPosition;
     zor::gui::fitToScreen(searchDialog.data());
     placeSearchDialog();
     // Centred on a main window taller than the dialog's room, it would

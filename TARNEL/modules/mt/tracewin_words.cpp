@@ -32,7 +32,7 @@ bool setRowColour(QTableWidget *table, int row, const QColor &colour)
 
 const trace::PreparedMessage *Tracewin::currentMessage()
 {
-    return currentReady() ? page.messages[page.currentIndex].get() : nullptr;
+    return currentReady() ? page.page().messages[page.page().currentIndex].get() : nullptr;
 }
 
 void Tracewin::fitFlagsTable()
@@ -46,11 +46,6 @@ void Tracewin::fitFlagsTable()
                             header->minimumSectionSize());
     const int descriptions = qMax(flags->sizeHintForColumn(1), header->sectionSizeHint(1));
     table->setMinimumWidth(values + descriptions + 2 * table->frameWidth());
-}
-
-bool Tracewin::currentReady()
-{
-    return view->count() > 0 && page.currentPosition < view->count() && ensureCurrent();
 }
 
 void Tracewin::wordsViewCurrentChanged(const QModelIndex &current, const QModelIndex &)

@@ -52,6 +52,7 @@ TraceWindow::TraceWindow(const QString &path) : ui(new Ui_TraceWindow), traceFil
     ui->setupUi(this);
 
     tracewin = new Tracewin(this, subWindow());
+    tracewin->setDefaultExportFolder(configurationFolder);
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(tracewin);
@@ -102,9 +103,10 @@ void TraceWindow::closeEvent(QCloseEvent *event)
         sub->hide();
 }
 
-QString traceWindowFileName(const TraceWindow *window)
+QString configurationFolder()
 {
-    return window->fileName();
+    const std::string configuration = DeviceSession::instance().confFile()->file_name();
+    return QFileInfo(QString::fromLocal8Bit(configuration.c_str())).path();
 }
 
 void installTraceWindow()
@@ -114,4 +116,5 @@ void installTraceWindow()
     f.destroy = [](TraceWindow *window) { delete window; };
     f.mdiChild = [](TraceWindow *window) -> zor::gui::MdiChild * { return window; };
     f.exportTrace = [](TraceWindow *window) { window->exportTrace(); };
+    f.fileName = [](const TraceWindow *window) { return window->fileName(); };
 }

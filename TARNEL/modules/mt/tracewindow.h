@@ -46,6 +46,10 @@ private:
     bool listed = false;
 };
 
+// The folder of the configuration file in use, where the viewers' exports
+// open first.
+QString configurationFolder();
+
 // Installs the trace window into the main window's trace commands
 // (zor::gui::traceWindowFactory()); called once at start-up.
 void installTraceWindow();

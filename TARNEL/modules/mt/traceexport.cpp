@@ -1,0 +1,133 @@
+#include "traceexport.h"
+
+#include "bytecopy.h"
+#include "codepage.h"
+#include "openablepath.h"
+#include "tracefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace traceexport {
+
+namespace {
+
+// The codec the pages are written in, named in their head.
+const char kCodecName[] = "windows-1251";
+constexpr qint64 COPY_PIECE = 1048576;
+
+} // namespace
+
+bool wordsAllThere(const TraceFile &file)
+{
+    const quint64 count = file.messageCount();
+    if (count == 0)
+        return true;
+    TraceIndexRecord last;
+    if (!file.readIndex(&last, 1, count - 1))
+        return false;
+    const TraceHeader header = file.header();
+    const qint64 size = QFileInfo(file.fileName()).size();
+    const quint64 dataEnd = header.index_offset != 0 ? header.index_offset : quint64(qMax<qint64>(size, 0));
+    return last.offset + quint64(last.word_count) * sizeof(WordRecord) <= dataEnd;
+}
+
+bool copyWhole(const QString &source, const QString &target)
+{
+    if (!zor::files::mayOpen(source, zor::files::Use::Read))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!copyBytes(in, out, in.size(), COPY_PIECE)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+TextExport::TextExport(const TraceFile &file, QFile &out, int layout, bool html)
+    : file_(file), out_(out), html_(html), settings_(decoderSettingsOf(&file)), reader_(&file, &settings_)
+{
+    if (html) {
+        write("<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=" + std::string(kCodecName)
+              + " ></head>\n<body>\n");
+    }
+    builder_.setHtml(html ? 1 : 0);
+    builder_.setBaseFormat(zor::core::TextFormat(zor::core::TextFormat::Bold));
+    if (!html)
+        builder_.setCrLf(true);
+    texts_.setLayout(layout);
+    texts_.setBaseTime(file.header().start_time);
+}
+
+TextExport::~TextExport() = default;
+
+TextExport::Stop TextExport::writeMessages(const std::function<bool(quint64)> &progress)
+{
+    ReadMessage message;
+    for (quint64 i = 0; i < file_.messageCount(); ++i) {
+        const TraceMessageReader::Status status = reader_.read(i, message);
+        if (status == TraceMessageReader::Status::NoMemory)
+            return Stop::NoMemory;
+        if (status != TraceMessageReader::Status::Read)
+            return Stop::ReadFailed;
+        if (i > 0) {
+            if (html_) {
+                write("<hr>");
+            } else {
+                builder_.newLine(0);
+                builder_.newLine(0);
+            }
+        }
+        texts_.buildMessageText(builder_, i, message.decoded, message.words, message.previousOrNull());
+        if (!writeText(builder_.text()))
+            return Stop::WriteFailed;
+        builder_.clear();
+        if (!progress(i))
+            return Stop::Stopped;
+    }
+    return Stop::Done;
+}
+
+bool TextExport::finish()
+{
+    if (html_) {
+        write("\n</body>\n</html>\n");
+    } else {
+        builder_.clear();
+        builder_.newLine(0);
+        writeText(builder_.text());
+    }
+    return flush();
+}
+
+bool TextExport::write(const std::string &bytes)
+{
+    pending_ += bytes;
+    return pending_.size() < PIECE || flush();
+}
+
+bool TextExport::writeText(const QString &text)
+{
+    // Encoded straight into the pending bytes.
+    appendCp1251(text, pending_);
+    return pending_.size() < PIECE || flush();
+}
+
+bool TextExport::flush()
+{
+    if (failed_)
+        return false;
+    const qint64 n = qint64(pending_.size());
+    if (n > 0 && out_.write(pending_.data(), n) != n)
+        failed_ = true;
+    pending_.clear();
+    return !failed_;
+}
+
+} // namespace traceexport

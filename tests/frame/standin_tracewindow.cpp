@@ -1,8 +1,0 @@
-#include "standin_tracewindow.h"
-
-#include "devicetreemodel.h"
-
-QString traceWindowFileName(const TraceWindow *window)
-{
-    return window->path;
-}
