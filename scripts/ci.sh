@@ -16,11 +16,12 @@
 # sub-build (cmake/ZorFuzz.cmake) takes the plain build's flags.
 #
 # The test programs' own compiles are the largest part of both builds, and
-# most of a test source's compile is Qt's headers.  In the plain build they
-# are optimised at -O1, as in the sanitizer build (ZOR_TEST_COMPILE_OPTIONS;
-# the code under test keeps -O2), which took a fifth off their compiles.  A
-# precompiled Qt header shared by the Qt Test programs did not pay: GCC
-# relocating its 160 MB into every compile cost about what parsing saved.
+# about half of a test source's compile is parsing Qt's headers.  In the plain
+# build they are optimised at -O1, as in the sanitizer build
+# (ZOR_TEST_COMPILE_OPTIONS; the code under test keeps -O2), which took about
+# a tenth off their compiles.  A precompiled Qt header shared by the Qt Test
+# programs saved only a twentieth more: GCC relocating its 160 MB into every
+# compile costs most of what the parsing saves.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
