@@ -1,5 +1,10 @@
 # Helpers for tests and benchmarks.
 
+# ZOR_TEST_COMPILE_OPTIONS: options added to the test programs' own compiles
+# after the build type's, for a one-off build where those compiles are most of
+# the time (scripts/ci.sh: -O1).  The code under test keeps the build's flags.
+set(ZOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Options added to the test programs' compiles")
+
 # zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST]
 #              [QT_FILE_DIALOG] [QT_POSTED_EVENTS] [TIMEOUT s])
 #
@@ -34,6 +39,7 @@ function(zor_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
+  target_compile_options(${name} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
   if(T_GTEST)
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)

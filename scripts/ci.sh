@@ -14,6 +14,14 @@
 # links several times longer.  These flags are CI's alone, so its plain build
 # has a folder of its own and a developer's build/ keeps its flags.  The fuzz
 # sub-build (cmake/ZorFuzz.cmake) takes the plain build's flags.
+#
+# The test programs' own compiles are the largest part of both builds, and
+# about half of a test source's compile is parsing Qt's headers.  In the plain
+# build they are optimised at -O1, as in the sanitizer build
+# (ZOR_TEST_COMPILE_OPTIONS; the code under test keeps -O2), which took about
+# a tenth off their compiles.  A precompiled Qt header shared by the Qt Test
+# programs saved only a twentieth more: GCC relocating its 160 MB into every
+# compile costs most of what the parsing saves.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -29,7 +37,8 @@ link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld
 # The README's test command, with CI's folder and flags.
 ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
   ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" \
-    '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG') \
+    '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' \
+    -DZOR_TEST_COMPILE_OPTIONS=-O1) \
   bash "$here/scripts/test.sh"
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition
