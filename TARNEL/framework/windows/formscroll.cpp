@@ -65,7 +65,11 @@ void fitToScreen(QWidget *window)
     if (screen == nullptr)
         return;
     const QRect available = screen->availableGeometry();
-    const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(kLeastFrame);
+    // A pad or pop-up has no frame: the guess would hold it a title bar's
+    // height above the screen's bottom edge for nothing.
+    const bool framed = window->windowType() != Qt::Popup && !(window->windowFlags() & Qt::FramelessWindowHint);
+    const QSize frame = framed ? (window->frameGeometry().size() - window->size()).expandedTo(kLeastFrame)
+                               : QSize(0, 0);
     const QSize room = available.size() - frame;
     if (window->layout() != nullptr)
         window->layout()->activate();
