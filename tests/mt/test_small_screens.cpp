@@ -231,6 +231,9 @@ private slots:
             const auto look = [&](QWidget *window) {
                 met = true;
                 QCoreApplication::processEvents();
+                // A window manager frames and places a new window a moment
+                // after it shows; only what stays unseen counts.
+                QTest::qWaitFor([&] { return unseen(window).isEmpty(); }, 5000);
                 lost = unseen(window);
                 zor::test::saveRender(window, name);
             };
