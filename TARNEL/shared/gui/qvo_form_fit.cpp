@@ -58,10 +58,11 @@ QRect windowScreenRoom(const QWidget *window)
 QPoint placeInside(const QRect &window, const QSize &frame, const QRect &available)
 {
     const QSize whole = window.size() + frame;
-    // qMax rather than qBound: a window larger than the room keeps its
-    // top-left corner, with its title bar, inside.
-    return QPoint(qMax(available.left(), qMin(window.x(), available.left() + available.width() - whole.width())),
-                  qMax(available.top(), qMin(window.y(), available.top() + available.height() - whole.height())));
+    // Where the upper bound falls below the lower one (a window larger than
+    // the room), qBound gives the lower: the top-left corner, with the title
+    // bar, stays inside.
+    return QPoint(qBound(available.left(), window.x(), available.left() + available.width() - whole.width()),
+                  qBound(available.top(), window.y(), available.top() + available.height() - whole.height()));
 }
 
 void keepOnScreen(QWidget *window)
