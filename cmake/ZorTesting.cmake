@@ -66,6 +66,8 @@ endfunction()
 # see in Qt's own locks (see the files).  Every Qt Test program gets
 # cmake/tsan_qt.supp; QT_POSTED_EVENTS adds cmake/tsan_qt_posted_events.supp;
 # QT_FILE_DIALOG adds that and cmake/tsan_qt_file_dialog.supp.
+# QT_XCB (a program run on a real X server) adds
+# cmake/tsan_qt_posted_events.supp and cmake/tsan_qt_xcb.supp.
 # ThreadSanitizer reads one file, so the build folder gets each mark's files
 # joined into one of the mark's file name.  Plain-code programs (GoogleTest, fuzz
 # replays) run without ThreadSanitizer suppressions, so nothing in them goes
@@ -74,6 +76,7 @@ set(ZOR_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_qt.supp:print_
 set(ZOR_TSAN_QT_SUPP ${CMAKE_CURRENT_LIST_DIR}/tsan_qt.supp)
 set(ZOR_TSAN_POSTED_EVENTS_SUPP ${CMAKE_BINARY_DIR}/tsan_qt_posted_events.supp)
 set(ZOR_TSAN_FILE_DIALOG_SUPP ${CMAKE_BINARY_DIR}/tsan_qt_file_dialog.supp)
+set(ZOR_TSAN_XCB_SUPP ${CMAKE_BINARY_DIR}/tsan_qt_xcb.supp)
 if(ZOR_SANITIZE STREQUAL "thread")
   set(joined "")
   foreach(part tsan_qt tsan_qt_posted_events tsan_qt_file_dialog)
@@ -84,10 +87,17 @@ if(ZOR_SANITIZE STREQUAL "thread")
     if(NOT part STREQUAL "tsan_qt")
       file(WRITE ${CMAKE_BINARY_DIR}/${part}.supp "${joined}")
     endif()
+    if(part STREQUAL "tsan_qt_posted_events")
+      set(posted "${joined}")
+    endif()
   endforeach()
+  set(source ${CMAKE_CURRENT_LIST_DIR}/tsan_qt_xcb.supp)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  file(WRITE ${ZOR_TSAN_XCB_SUPP} "${posted}${text}")
 endif()
 
-# zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG])
+# zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG | QT_XCB])
 #
 # The label, time-out, working folder and environment (offscreen platform,
 # pinned locale and time zone, a home of the test's own, in the sanitizer
@@ -95,9 +105,10 @@ endif()
 # program that runs Qt's event loop (a Qt Test program): only such a program
 # gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
 # QT_FILE_DIALOG mark Qt Test programs that get more of them (see
-# zor_add_test).
+# zor_add_test); QT_XCB one that runs on a real X server through Qt's xcb
+# platform plugin (cmake/tsan_qt_xcb.supp says why).
 function(zor_test_properties test label timeout)
-  cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG" "" "" ${ARGN})
+  cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -105,6 +116,8 @@ function(zor_test_properties test label timeout)
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)
     list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_FILE_DIALOG_SUPP}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_XCB)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_XCB_SUPP}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_POSTED_EVENTS)
     list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_POSTED_EVENTS_SUPP}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_TEST)

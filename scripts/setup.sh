@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libgtest-dev libgmock-dev libbenchmark-dev python3
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core openbox
   clang libclang-rt-14-dev lld
   chromium
 )

@@ -2,10 +2,13 @@
 // the screen the test runs on (tests/support/on_screens.sh runs it on an
 // X server of 1366 x 768 and of 1024 x 600): opened the way an operator
 // opens it, at its first and at its second opening, each control of its
-// form is shown and lies inside the screen, in view or once its form's
+// form is shown and lies inside the screen (and a window of the main
+// window's MDI area inside the area's view), in view or once its form's
 // scroll area has scrolled to it.  Renders go to renders/screen_<W>x<H>_*.
 #include "mt_window_rig.h"
 
+#include "BigNumPad.h"
+#include "Num5BitEdit.h"
 #include "SDWindow.h"
 #include "config.h"
 #include "devicesession.h"
@@ -27,6 +30,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +43,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -86,28 +92,36 @@ QRect shownPart(const QWidget *w)
     return part;
 }
 
-// The controls of window's form that the operator cannot see on the
-// screen: outside the screen, or cut by an ancestor, even after the scroll
-// areas round them scrolled to them; and none at all when the form is
-// blank.  What lives inside another
-// control (a spin box's line edit, an item view's editors, the MDI area's
-// windows, which have tests of their own) is that control's business.
-QStringList unseen(QWidget *window)
+// The controls of root's form that the operator cannot see on the screen:
+// outside the screen, or cut by an ancestor, even after the scroll areas
+// round them scrolled to them; and none at all when the form is blank.
+// Root is a top-level window, or a window of the main window's MDI area,
+// which must lie inside the area's view as well.  What lives inside
+// another control (a spin box's line edit, an item view's editors, the MDI
+// area's windows, which have rows of their own) is that control's business.
+QStringList unseen(QWidget *root)
 {
     QStringList lost;
+    QWidget *window = root->window();
     const QRect screen = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
-    if (!window->isVisible())
+    if (!root->isVisible())
         lost << QStringLiteral("the window is hidden");
     if (!screen.contains(frame))
         lost << QStringLiteral("the window at %1 on the screen %2").arg(rectText(frame), rectText(screen));
+    if (root != window) {
+        const QRect area = root->parentWidget()->rect();
+        if (!area.contains(root->geometry()))
+            lost << QStringLiteral("the window at %1 in its area's view %2")
+                        .arg(rectText(root->geometry()), rectText(area));
+    }
     int controls = 0;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
+    for (QWidget *w : root->findChildren<QWidget *>()) {
         if (w->isWindow() || w->window() != window || !isControl(w) || qobject_cast<QScrollBar *>(w))
             continue;
         bool inner = false;
         QList<QScrollArea *> scrolls;
-        for (QWidget *p = w->parentWidget(); p != window; p = p->parentWidget()) {
+        for (QWidget *p = w->parentWidget(); p != root; p = p->parentWidget()) {
             // A page of tabs other than the current one shows when its tab is chosen.
             auto *pages = qobject_cast<QStackedWidget *>(p->parentWidget());
             if (qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p)
@@ -144,6 +158,15 @@ QStringList unseen(QWidget *window)
     return lost;
 }
 
+// The number pad that shows while the editor's nested loop waits, else null.
+QWidget *shownNumberPad()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), "qvo::gui::CWNumPad") == 0 && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 class TestSmallScreens : public QObject
@@ -168,6 +191,8 @@ private slots:
         rig.build();
         answerer = std::make_unique<zor::test::ModalAnswerer>();
         answerer->ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        // A window-modal pad of the terminal's, which its row drives.
+        answerer->ignoreClass(QStringLiteral("BigNumPad"));
         rig.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     }
@@ -182,9 +207,18 @@ private slots:
     void allControlsOnScreen_data()
     {
         QTest::addColumn<QString>("what");
+        for (const char *what : {"main window", "select device", "add terminal", "search", "filter", "progress",
+                                 "rt dump range", "rt new item", "rt pause", "rt status word", "rt word count pad",
+                                 "register viewer", "register dump", "register fill", "kd4 window"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+        // The main window's MDI area's windows, opened from the devices'
+        // tree and its actions; the number pads, popped up from an editor
+        // of the window named after "in".
         for (const char *what :
-             {"main window", "select device", "add terminal", "search", "filter", "progress", "rt dump range",
-              "rt new item", "rt pause", "register viewer", "register dump", "register fill", "kd4 window"})
+             {"controller window", "terminal window", "monitor window", "trace window", "common settings",
+              "transmit settings", "number pad in add terminal", "number pad in controller window",
+              "number pad in terminal window", "number pad in terminal response", "number pad in rt status word",
+              "number pad in common settings"})
             QTest::newRow(what) << QString::fromLatin1(what);
     }
     void allControlsOnScreen()
@@ -197,6 +231,9 @@ private slots:
             const auto look = [&](QWidget *window) {
                 met = true;
                 QCoreApplication::processEvents();
+                // A window manager frames and places a new window a moment
+                // after it shows; only what stays unseen counts.
+                QTest::qWaitFor([&] { return unseen(window).isEmpty(); }, 5000);
                 lost = unseen(window);
                 zor::test::saveRender(window, name);
             };
@@ -221,7 +258,62 @@ private:
             trigger();
             QCOMPARE(answerer->pending(), 0);
         };
-        if (what == QLatin1String("main window")) {
+        if (what.startsWith(QLatin1String("number pad in "))) {
+            const QString in = what.mid(int(qstrlen("number pad in ")));
+            const bool response = in == QLatin1String("terminal response");
+            const QString host = response ? QStringLiteral("terminal window") : in;
+            const char *editor = in == QLatin1String("add terminal")        ? "numEdit"
+                                 : in == QLatin1String("controller window") ? "wc"
+                                 : in == QLatin1String("terminal window")   ? "rtnr_edt"
+                                 : response                                 ? "dw_cou_ne"
+                                 : in == QLatin1String("rt status word")    ? "rtAddressEdit"
+                                                                            : "sync2_vrta_edt";
+            open(host, [&](QWidget *window) {
+                // The controller's editors take part once a message is
+                // edited, the terminal's word count once a response is.
+                if (host == QLatin1String("controller window")) {
+                    auto *add = window->findChild<QToolButton *>(QStringLiteral("new_msg"));
+                    QVERIFY(add != nullptr);
+                    add->click();
+                } else if (response) {
+                    auto *sub = qobject_cast<QMdiSubWindow *>(window);
+                    QVERIFY(sub != nullptr);
+                    auto *terminal = qobject_cast<RtWindow *>(sub->widget());
+                    QVERIFY(terminal != nullptr && addResponse(terminal));
+                    // Its own count instead of the one that goes by default.
+                    if (terminal->form()->dw_cou_cb->isChecked())
+                        terminal->form()->dw_cou_cb->click();
+                }
+                popNumberPad(window, QLatin1String(editor), look);
+            });
+        } else if (what == QLatin1String("controller window") || what == QLatin1String("monitor window")
+                   || what == QLatin1String("terminal window")) {
+            zor::core::IConfig *config = what == QLatin1String("controller window") ? &currentConfig()->bc
+                                         : what == QLatin1String("monitor window")
+                                             ? static_cast<zor::core::IConfig *>(&currentConfig()->mt)
+                                             : terminalConfig();
+            QVERIFY(config != nullptr);
+            mainwindow_test::selectRow(w, config);
+            emit w.deviceView()->doubleClicked(w.deviceView()->currentIndex());
+            mdi(look);
+        } else if (what == QLatin1String("trace window")) {
+            // Opened from its file at the first opening, from its row of
+            // the tree at the later ones.
+            if (trace) {
+                const QModelIndex row = traceRow();
+                QVERIFY(row.isValid());
+                w.deviceView()->setCurrentIndex(row);
+                emit w.deviceView()->doubleClicked(row);
+            } else {
+                QVERIFY(traceWindow() != nullptr);
+            }
+            mdi(look);
+        } else if (what == QLatin1String("common settings") || what == QLatin1String("transmit settings")) {
+            QAction *action = what == QLatin1String("common settings") ? w.form()->acComSettings : w.form()->acTxCfg;
+            QVERIFY(action->isEnabled());
+            action->trigger();
+            mdi(look);
+        } else if (what == QLatin1String("main window")) {
             look(&w);
         } else if (what == QLatin1String("select device")) {
             SelectDeviceDlg dialog;
@@ -243,13 +335,32 @@ private:
         } else if (what.startsWith(QLatin1String("rt "))) {
             QWidget *rt = rtWindow();
             QVERIFY(rt != nullptr);
+            auto *terminal = qobject_cast<RtWindow *>(rt);
+            QVERIFY(terminal != nullptr);
+            if (what == QLatin1String("rt status word") || what == QLatin1String("rt word count pad")) {
+                // Both edit the response chosen in the terminal's tree.
+                QVERIFY(addResponse(terminal));
+                if (what == QLatin1String("rt status word")) {
+                    QVERIFY(terminal->form()->btnEditSW->isEnabled());
+                    modal([&] { terminal->form()->btnEditSW->click(); });
+                    return;
+                }
+                terminal->form()->rb_WC_given->click();
+                QVERIFY(terminal->form()->bt_WC_set->isEnabled());
+                terminal->form()->bt_WC_set->click();
+                BigNumPad *pad = terminal->numPad();
+                QTRY_VERIFY(pad->isVisible());
+                QVERIFY(QTest::qWaitForWindowExposed(pad));
+                look(pad);
+                pad->cancelButton()->click();
+                QTRY_VERIFY(!pad->isVisible());
+                return;
+            }
             const char *button = what == QLatin1String("rt dump range") ? "btnDump"
                                  : what == QLatin1String("rt new item") ? "btnAdd"
                                                                         : "pause_set_btn";
             auto *b = rt->findChild<QAbstractButton *>(QLatin1String(button));
             QVERIFY(b != nullptr);
-            auto *terminal = qobject_cast<RtWindow *>(rt);
-            QVERIFY(terminal != nullptr);
             if (what == QLatin1String("rt dump range")) {
                 // The dump's button shows only with the option --dump; the
                 // dump asks first whether to go on with a terminal not loaded.
@@ -291,6 +402,91 @@ private:
         }
     }
 
+    // Hands the MDI area's window just brought into view to look, and
+    // closes it again with its title bar's close button.
+    void mdi(const std::function<void(QWidget *)> &look)
+    {
+        QMdiSubWindow *sub = rig.window->form()->mdiArea->activeSubWindow();
+        QVERIFY(sub != nullptr);
+        QTRY_VERIFY(sub->isVisible());
+        look(sub);
+        sub->close();
+        QTRY_VERIFY(!sub->isVisible());
+    }
+
+    // Presses the pad button of the window's editor of that name (scrolled
+    // into view first) and hands the number pad to look while the editor
+    // waits for it; hiding the pad gives the editor no number.
+    void popNumberPad(QWidget *window, const QString &name, const std::function<void(QWidget *)> &look)
+    {
+        auto *editor = window->findChild<Num5BitEdit *>(name);
+        QVERIFY2(editor != nullptr, qPrintable(name));
+        // The operator chooses the editor's tab first.
+        for (QWidget *page = editor; page != window; page = page->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                             : nullptr))
+                if (tabs->indexOf(page) >= 0)
+                    tabs->setCurrentWidget(page);
+        QVERIFY2(editor->isVisible() && editor->isEnabled(), qPrintable(name));
+        for (QWidget *p = editor->parentWidget(); p != nullptr; p = p->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(p))
+                scroll->ensureWidgetVisible(editor, 0, 0);
+        auto *button = editor->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(button != nullptr);
+        QTimer wait;
+        QElapsedTimer waited;
+        wait.setInterval(10);
+        connect(&wait, &QTimer::timeout, [&] {
+            QWidget *pad = shownNumberPad();
+            if (pad == nullptr) {
+                if (waited.elapsed() > 10000)
+                    wait.stop();
+                return;
+            }
+            wait.stop();
+            look(pad);
+            pad->hide();
+        });
+        waited.start();
+        wait.start();
+        emit button->pressed();
+        wait.stop();
+        QVERIFY(shownNumberPad() == nullptr);
+    }
+
+    zor::device::RtConfig *terminalConfig()
+    {
+        for (zor::device::RtConfig *c : currentConfig()->rt)
+            if (c->rt_number() == 7)
+                return c;
+        return nullptr;
+    }
+
+    // A receive response added through the terminal's "new item" dialog
+    // with what it offers, once; it is the tree's current item.
+    bool addResponse(RtWindow *terminal)
+    {
+        if (terminal->form()->btnEditSW->isEnabled())
+            return true;
+        answerer->answerNextWith([](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        terminal->form()->btnAdd->click();
+        return answerer->pending() == 0 && terminal->form()->btnEditSW->isEnabled();
+    }
+
+    // The saved trace's row of the devices' tree.
+    QModelIndex traceRow()
+    {
+        zor::gui::MainWindow &w = *rig.window;
+        const QModelIndex folder = mainwindow_test::traceFolder(w);
+        const QModelIndex command = mainwindow_test::openRow(w);
+        for (int r = 0; r < w.deviceView()->model()->rowCount(folder); ++r) {
+            const QModelIndex row = w.deviceView()->model()->index(r, 0, folder);
+            if (row != command)
+                return row;
+        }
+        return {};
+    }
+
     QWidget *traceWindow()
     {
         zor::gui::MainWindow &w = *rig.window;
@@ -321,10 +517,7 @@ private:
     QWidget *rtWindow()
     {
         zor::gui::MainWindow &w = *rig.window;
-        zor::device::RtConfig *rt = nullptr;
-        for (zor::device::RtConfig *c : currentConfig()->rt)
-            if (c->rt_number() == 7)
-                rt = c;
+        zor::device::RtConfig *rt = terminalConfig();
         if (rt == nullptr)
             return nullptr;
         mainwindow_test::selectRow(w, rt);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# on_screens.sh <program> <W>x<H>... -- runs a Qt test program once on an X
-# server of each screen size given (Xvfb, no window manager), with
-# ZOR_TEST_SCREEN naming the size, and fails when any run fails.  The
-# offscreen platform has one fixed screen, too small for some of the sizes
-# an operator has.
+# on_screens.sh <program> <W>x<H>... -- runs a Qt test program on an X
+# server of each screen size given (Xvfb), with ZOR_TEST_SCREEN naming the
+# size, twice: once bare and once under a window manager (openbox), whose
+# frames, placement and work area are what an operator's desktop adds.  Fails
+# when any run fails.  The offscreen platform has one fixed screen, too small
+# for some of the sizes an operator has.
 set -u
 program=$1
 shift
@@ -11,23 +12,63 @@ if ! command -v Xvfb >/dev/null; then
   echo "on_screens: Xvfb is missing (scripts/setup.sh installs it)" >&2
   exit 1
 fi
-failed=0
-for size in "$@"; do
+if ! command -v openbox >/dev/null; then
+  echo "on_screens: openbox is missing (scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+
+# Starts openbox on the display given and waits, at most 30 s, until it
+# manages the screen: it runs its --startup command only then.  Prints its
+# process id; fails when it does not come up.
+start_wm() {
+  local display=$1 fifo ready="" wm
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  # -displayfd picks a free display and writes its number when ready.
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$fifo" 2>/dev/null &
-  server=$!
-  read -r display <"$fifo"
+  DISPLAY=":$display" openbox --sm-disable --startup "sh -c 'echo up >$fifo'" >/dev/null 2>&1 &
+  wm=$!
+  read -r -t 30 ready <>"$fifo"
   rm -f "$fifo"
-  if [ -z "$display" ]; then
-    echo "on_screens: Xvfb did not start for $size" >&2
-    failed=1
-    continue
+  if [ "$ready" != up ]; then
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+    return 1
   fi
-  echo "on_screens: $size on :$display"
-  DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZOR_TEST_SCREEN="$size" "$program" || failed=1
-  kill "$server"
-  wait "$server" 2>/dev/null
+  echo "$wm"
+}
+
+failed=0
+for size in "$@"; do
+  for wm in none openbox; do
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    # -displayfd picks a free display and writes its number when ready.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$fifo" 2>/dev/null &
+    server=$!
+    read -r display <"$fifo"
+    rm -f "$fifo"
+    if [ -z "$display" ]; then
+      echo "on_screens: Xvfb did not start for $size" >&2
+      failed=1
+      continue
+    fi
+    manager=""
+    if [ "$wm" = openbox ]; then
+      if ! manager=$(start_wm "$display"); then
+        echo "on_screens: openbox did not start on :$display" >&2
+        failed=1
+        kill "$server"
+        wait "$server" 2>/dev/null
+        continue
+      fi
+    fi
+    echo "on_screens: $size on :$display, window manager: $wm"
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZOR_TEST_SCREEN="$size" "$program" || failed=1
+    if [ -n "$manager" ]; then
+      kill "$manager"
+      wait "$manager" 2>/dev/null
+    fi
+    kill "$server"
+    wait "$server" 2>/dev/null
+  done
 done
 exit $failed

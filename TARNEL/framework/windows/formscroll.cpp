@@ -1,9 +1,9 @@
 #include "formscroll.h"
 
+#include "qvo_form_fit.h"
+
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -14,10 +14,6 @@ namespace zor::gui {
 namespace {
 
 const char kScrollName[] = "formScrollArea";
-
-// A window manager's frame around a window not yet shown: its title bar and
-// borders, as a generous guess.
-const QSize kLeastFrame(16, 40);
 
 } // namespace
 
@@ -60,13 +56,10 @@ QScrollArea *scrollForm(QWidget *owner)
 
 void fitToScreen(QWidget *window)
 {
-    const QWidget *anchor = window->parentWidget() != nullptr ? window->parentWidget() : window;
-    const QScreen *screen = anchor->screen();
-    if (screen == nullptr)
+    const QRect available = qvo::gui::windowScreenRoom(window);
+    if (available.isNull())
         return;
-    const QRect available = screen->availableGeometry();
-    const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(kLeastFrame);
-    const QSize room = available.size() - frame;
+    const QSize room = available.size() - qvo::gui::windowFrameSize(window);
     if (window->layout() != nullptr)
         window->layout()->activate();
     const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
@@ -82,13 +75,8 @@ void fitToScreen(QWidget *window)
     // Qt centres a dialog over its parent inside the screen; one the program
     // placed itself (beside the control that opened it) would otherwise stay
     // where it was put, partly off a small screen.
-    if (window->testAttribute(Qt::WA_Moved)) {
-        const QSize whole = window->size() + frame;
-        const QPoint at(qBound(available.left(), window->x(), available.left() + available.width() - whole.width()),
-                        qBound(available.top(), window->y(), available.top() + available.height() - whole.height()));
-        if (at != window->pos())
-            window->move(at);
-    }
+    if (window->testAttribute(Qt::WA_Moved))
+        qvo::gui::keepOnScreen(window);
 }
 
 } // namespace zor::gui

@@ -16,10 +16,10 @@ QScrollArea *scrollForm(QWidget *owner);
 // The scroll area scrollForm put around owner's form, else null.
 QScrollArea *formScrollArea(const QWidget *owner);
 
-// Bounds a top-level window (a dialog) to the available part of its
-// parent's screen, leaving room for the window manager's frame: a form
-// taller or wider than that scrolls.  A window placed with move() is moved
-// as little as keeps it inside that part.
+// Bounds a top-level window (a dialog, a pad) to the available part of its
+// parent's screen, leaving room for the window manager's frame where it has
+// one: a form taller or wider than that scrolls.  A window placed with
+// move() is moved as little as keeps it inside that part.
 void fitToScreen(QWidget *window);
 
 } // namespace zor::gui

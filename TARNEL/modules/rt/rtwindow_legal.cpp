@@ -3,6 +3,7 @@
 #include "rtwindow.h"
 
 #include "BigNumPad.h"
+#include "formscroll.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtlegalcounts.h"
@@ -160,6 +161,8 @@ void RtWindow::restoreNPad()
     QWidget *button = ui->bt_WC_set;
     const QPoint below = button->pos() + QPoint(0, button->height());
     numPad()->move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(below) : below);
+    // Below a button low on a small screen the pad's lower rows would be off it.
+    zor::gui::fitToScreen(numPad());
     numPad()->restore(legalFlags);
 }
 

@@ -1,4 +1,5 @@
 #include "CWNumPad.h"
+#include "qvo_form_fit.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -51,6 +52,9 @@ int CWNumPad::ask_number(const QPoint &position, DisplayMode mode, int current)
     QPointer<QEventLoop> ev = new QEventLoop(qApp);
     QPointer<CWNumPad> pad = new CWNumPad(QApplication::activeWindow(), mode, current);
     pad->move(position);
+    // Below an editor near the screen's bottom edge the pad's last rows
+    // would be out of reach.
+    keepOnScreen(pad);
     pad->setFocusPolicy(Qt::StrongFocus);
     // The loop is known to the pad before it can be hidden, so an early
     // hide still ends the wait.
