@@ -6,6 +6,7 @@
 #include "bcwindowform.h"
 #include "devicesession.h"
 #include "frameitemdelegate.h"
+#include "frameeditor.h"
 #include "framemodel.h"
 #include "longwork.h"
 #include "panelforms.h"
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 using zor::device::BcConfig;
@@ -55,6 +57,16 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     control = static_cast<BcControl *>(equip->control());
 
     model = new FrameModel(config, this);
+    editor = new FrameEditor(
+        config,
+        FrameTiming{[this](int i) { return control->minimumGap(i, true); }, [this] { return control->frameTime(); }},
+        model, this);
+    connect(editor, &FrameEditor::messageRewritten, this, [this](int i) {
+        if (i == currentIndex) {
+            selectWord(wordSection, wordIndex);
+            ui->edGap->setValue(config->messages[std::size_t(i)]->gap);
+        }
+    });
     delegate = new FrameItemDelegate(this);
 
     initBcIcons();
@@ -78,6 +90,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     bcBrcstDis = common().bc_brcst_dis;
     mcDis = common().mc_dis;
+    editor->setCommonRules(bcBrcstDis, mcDis);
     connect(&common(), &CommonConfig::modified_changed, this, &BcWindow::common_config_modified);
 
     delegate->html = true;
@@ -273,56 +286,29 @@ void BcWindow::refreshCurrent(bool propagate)
 
 void BcWindow::markModified()
 {
-    // Each mark tells the device tree, the control and the main window;
-    // once per message of a re-check made the tree measure all its rows
-    // thousands of times over.
-    if (renormalizing) {
-        modifiedInPass_ = true;
-        return;
-    }
-    config->set_modified(true);
+    editor->markModified();
+}
+
+bool BcWindow::renormalizing() const
+{
+    return editor->renormalizing();
 }
 
 // Neighbour rules -----------------------------------------------------------
 
 std::uint64_t BcWindow::idleCredit(int i) const
 {
-    if (i != 0)
-        return 0;
-    const std::uint64_t frame = control->frameTime();
-    const std::uint64_t period = config->full_period();
-    // period x 4 in ticks; a period beyond 2^62 us leaves no doubt.
-    if (period > (UINT64_MAX >> 2))
-        return UINT64_MAX - frame;
-    const std::uint64_t ticks = period * 4;
-    return ticks > frame ? ticks - frame : 0;
+    return editor->idleCredit(i);
 }
 
 NeighbourState BcWindow::captureState(int i) const
 {
-    if (i < 0 || i >= count())
-        return NeighbourState{};
-    const BcMessage *m = config->messages[i];
-    const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    return BcMessageRules::captureState(m, p, idleCredit(i), control->minimumGap(i, true));
+    return editor->captureState(i);
 }
 
 void BcWindow::applyState(int i, const NeighbourState &s)
 {
-    if (i < 0 || i >= count())
-        return;
-    BcMessage *m = config->messages[i];
-    const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const bool changed = BcMessageRules::applyState(
-        m, p, s, [this, i] { return control->minimumGap(i, true); }, [this, i] { return idleCredit(i); });
-    if (changed) {
-        model->refreshRow(i);
-        markModified();
-        if (i == currentIndex) {
-            selectWord(wordSection, wordIndex);
-            ui->edGap->setValue(m->gap);
-        }
-    }
+    editor->applyState(i, s);
 }
 
 // List operations ---------------------------------------------------------
@@ -576,25 +562,22 @@ void BcWindow::common_config_modified()
         bcBrcstDis = c.bc_brcst_dis;
         mcDis = c.mc_dis;
         BusyScope scope(busyDepth_);
-        renormalizing = true;
         lockUpdates(false);
         const int current = currentIndex;
-        // Showing each message's editor page in turn cost a layout pass per
-        // message; only the page of the message shown at the end is built.
-        pageDeferred_ = true;
-        for (int i = 0; i < count(); ++i)
-            setCurrentMessage(i);
-        pageDeferred_ = false;
-        setCurrentMessage(current < count() ? current : -1);
-        lockUpdates(true);
-        renormalizing = false;
-        // The fills skipped their pauses: one fit for the whole pass.
-        fitSubWindow();
-        model->refreshAll();
-        if (modifiedInPass_) {
-            modifiedInPass_ = false;
-            markModified();
-        }
+        // The messages are checked on their data; only the current one is
+        // shown, under the same rules, at the end.  Its neighbours' rewrites
+        // reach the editor only then.
+        FrameEditor::ShownWords shown{hexBuffer, &hexCount};
+        QSignalBlocker quiet(editor);
+        editor->recheckAll(bcBrcstDis, mcDis, shown, [this, current, &shown, &quiet] {
+            quiet.unblock();
+            showRecheckedWords(shown.rawMode);
+            setCurrentMessage(current < count() ? current : -1);
+            lockUpdates(true);
+            // The fills skipped their pauses: one fit for the whole pass.
+            fitSubWindow();
+            model->refreshAll();
+        });
     }
     if (config->min_pause_common && c.min_pqnc != config->min_pause) {
         showMinPause();
@@ -667,7 +650,7 @@ void BcWindow::lockUpdates(bool release)
 void BcWindow::pumpEvents()
 {
     // The re-check of every message fits once at its end instead.
-    if (renormalizing)
+    if (renormalizing())
         return;
     // Without user input: a click or key handled inside the pause would
     // edit, or delete, the message being shown.

@@ -19,6 +19,7 @@ class Ui_BottomPanel;
 class StdSlots;
 class BcControl;
 class FrameModel;
+class FrameEditor;
 class FrameItemDelegate;
 class QMenu;
 
@@ -158,6 +159,11 @@ private:
     void chooseModeCode(int tableIndex);
     // The previous message of i: i - 1, or the last one for message 0.
     int previousIndex(int i) const;
+    // Every message is being checked again after the common settings
+    // changed (the editor's re-check).
+    bool renormalizing() const;
+    // The editor's widgets as the re-check's last showing left them.
+    void showRecheckedWords(int rawMode);
 
     // A list operation, an editor fill or the re-check of every message is
     // running: the list buttons are refused until it ends, since the
@@ -172,6 +178,8 @@ private:
     zor::device::BcConfig *config = nullptr;
     BcControl *control = nullptr;
     FrameModel *model = nullptr;
+    // The frame's state and rules (the re-check of every message included).
+    FrameEditor *editor = nullptr;
     FrameItemDelegate *delegate = nullptr;
     int currentIndex = -1;
     int hexCount = 0;
@@ -183,14 +191,6 @@ private:
     int wordIndex = -1;
     bool bcBrcstDis = false;
     bool mcDis = false;
-    bool renormalizing = false;
-    // While the re-check passes over the messages before the one it shows:
-    // their editor pages and selected words are not shown, only those of the
-    // message shown at its end are.
-    bool pageDeferred_ = false;
-    // A message changed during the re-check: the configuration is marked
-    // modified once, at its end.
-    bool modifiedInPass_ = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};

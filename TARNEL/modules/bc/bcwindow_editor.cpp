@@ -32,7 +32,7 @@ void bceditor::showNumber(Num5BitEdit *edit, int v)
 
 BcMessageRules BcWindow::rules() const
 {
-    return BcMessageRules(bcBrcstDis, mcDis, renormalizing);
+    return BcMessageRules(bcBrcstDis, mcDis, renormalizing());
 }
 
 // Fill ------------------------------------------------------------------------
@@ -218,22 +218,20 @@ void BcWindow::showDataCount(BcMessage *m)
 
 void BcWindow::setFormatPage(int cls)
 {
-    if (!pageDeferred_)
-        showFormatPage(cls);
+    showFormatPage(cls);
     ui->grp->setVisible(!bcBrcstDis);
     waitShown_ = false;
     if (BcMessage *m = currentMessage()) {
         const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
         waitShown_ = prev->format == gost::MF_RT_RT;
-        if (!pageDeferred_)
-            ui->cbWaitResponse->setVisible(waitShown_);
+        ui->cbWaitResponse->setVisible(waitShown_);
         // A message without words has no first word to wait with.
         const wgword *first = m->first_word();
         ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
     }
     // The re-check of every message fits once at its end: a layout pass
     // per message makes it take seconds.
-    if (!renormalizing)
+    if (!renormalizing())
         fitSubWindow();
     const int rtMax = bcBrcstDis ? 31 : 30;
     ui->rxRt->setRange(0, rtMax, true);
@@ -339,12 +337,28 @@ void BcWindow::settleDataArea()
         // leaves the window unpainted for good.  The fill pauses once it
         // lets them on again.
         if (updateLock > 0)
-            settlePending_ = !renormalizing;
+            settlePending_ = !renormalizing();
         else
             pumpEvents();
     }
-    if (!renormalizing)
+    if (!renormalizing())
         fitSubWindow();
+}
+
+void BcWindow::showRecheckedWords(int rawMode)
+{
+    // The data-word area and the raw command word as the re-check's last
+    // showing of a message left them; the current message's showing then
+    // sets what its page shows.
+    ui->hexEditor->setBuffer(hexBuffer, uint(hexCount));
+    ui->hexEditor->setVisible(hexCount > 0);
+    dataRows_ = hexCount > 0 ? (hexCount + 3) / 4 : 0;
+    if (rawMode >= 0) {
+        rawCodeMode = rawMode != 0;
+        ui->cw1->setReadOnly(!rawCodeMode);
+        ui->dw_cou_cb->setChecked(!rawCodeMode);
+        ui->dw_cou_ne->setEnabled(rawCodeMode);
+    }
 }
 
 int BcWindow::expectedDataWords(const BcMessage *m) const
@@ -398,9 +412,6 @@ void BcWindow::selectWord(int section, int index)
         section = 0;
     wordSection = section;
     wordIndex = index;
-    // The word's editors show the message shown at the end of a re-check.
-    if (pageDeferred_)
-        return;
     const wgword *w = currentWord();
     ui->wgPwEdit->setEnabled(w != nullptr);
     ui->codDataEdit->setEnabled(w != nullptr);

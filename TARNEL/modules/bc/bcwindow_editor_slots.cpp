@@ -170,7 +170,7 @@ void BcWindow::grpClicked(bool b)
         ui->rxRt->setRange(0, 31, true);
         ui->rxRt->setEnabled(true);
     } else {
-        if (renormalizing) {
+        if (renormalizing()) {
             ui->rxRt->setRange(0, cw.address() == gost::BROADCAST_ADDRESS ? 31 : 30, true);
         } else {
             ui->rxRt->setRange(0, 30, true);
