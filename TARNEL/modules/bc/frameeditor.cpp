@@ -360,6 +360,34 @@ void FrameEditor::setGap(std::uint32_t v)
         first->wg_pw = (first->wg_pw & ~bcword::GAP_MASK) | ((v & bcword::MAX_ITEM_GAP) << bcword::GAP_SHIFT);
 }
 
+bool FrameEditor::setBus(bool busB)
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr || m->chn == busB)
+        return false;
+    // A bus-change bit that followed the buses follows the new bus; one the
+    // operator set against them stays.  A message without words has none.
+    const int p = previousIndex(current_);
+    if (p != current_)
+        BcMessageRules::followBusChange(m, message(p));
+    const int n = nextIndex(current_);
+    if (n != current_ && BcMessageRules::followBusChange(message(n), m)) {
+        rows_->refreshRow(n);
+        markModified();
+    }
+    BcMessageRules::setBus(m, busB);
+    return true;
+}
+
+bool FrameEditor::setOverlay(bool b)
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr || (b && (current_ == 0 || m->chn == message(current_ - 1)->chn)))
+        return false;
+    m->overlay = b;
+    return true;
+}
+
 bool FrameEditor::waitApplies(int i) const
 {
     if (i < 0 || i >= count())
@@ -371,10 +399,15 @@ bool FrameEditor::waitApplies(int i) const
 
 // Re-check ----------------------------------------------------------------------------
 
-void FrameEditor::normalise(int i, ShownWords &shown)
+FrameEditor::Showing FrameEditor::normaliseCurrent(ShownWords &shown)
 {
+    return normalise(current_, shown, nextState_);
+}
+
+FrameEditor::Showing FrameEditor::normalise(int i, ShownWords &shown, NeighbourState &next)
+{
+    Showing showing;
     BcMessage *m = message(i);
-    NeighbourState next = captureState(nextIndex(i));
     const BcMessageRules r = rules();
     const auto showWords = [&shown, m] {
         const int n = int(std::min<std::size_t>(m->datawords.size(), kMaxShownWords));
@@ -390,7 +423,11 @@ void FrameEditor::normalise(int i, ShownWords &shown)
     // Whether wait_1rt may stay, as the class's showing found it.
     bool waits = false;
     for (;;) {
-        waits = waitApplies(i);
+        const wgword *first = m->first_word();
+        const Showing::Page page{classOf(m), message(previousIndex(i))->format == gost::MF_RT_RT,
+                                 first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0};
+        showing.pages.push_back(page);
+        waits = page.waitShown && page.waitEnabled;
         BcRuleOutcome o;
         switch (classOf(m)) {
         case gost::TC_BC_RT:
@@ -419,6 +456,7 @@ void FrameEditor::normalise(int i, ShownWords &shown)
             o = r.normaliseMode(m);
             if (o.changed || o.reclassed)
                 changed(i, true, next);
+            showing.shownAddress = o.shownAddress;
             if (!o.reclassed) {
                 showReceiver();
                 showWords();
@@ -450,6 +488,7 @@ void FrameEditor::normalise(int i, ShownWords &shown)
         m->overlay = false;
         changed(i, true, next);
     }
+    return showing;
 }
 
 bool FrameEditor::recheckAll(bool broadcastsOff, bool modeCommandsOff, ShownWords &shown,
@@ -459,8 +498,10 @@ bool FrameEditor::recheckAll(bool broadcastsOff, bool modeCommandsOff, ShownWord
         return false;
     setCommonRules(broadcastsOff, modeCommandsOff);
     renormalizing_ = true;
-    for (int i = 0; i < count(); ++i)
-        normalise(i, shown);
+    for (int i = 0; i < count(); ++i) {
+        NeighbourState next = captureState(nextIndex(i));
+        normalise(i, shown, next);
+    }
     if (showCurrent)
         showCurrent();
     renormalizing_ = false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zor::device {
 class BcConfig;
@@ -144,6 +145,13 @@ public:
     bool setControlWord(zor::device::wgword *w, std::uint32_t v, bool waitTouched);
     // The message's gap v (and its first word's gap field).
     void setGap(std::uint32_t v);
+    // The current message's bus (every word's bus bit with it); a bus-change
+    // bit of it or of the next message that agreed with the buses follows.
+    // False when the bus is already b.
+    bool setBus(bool busB);
+    // The current message overlays its predecessor: refused (false) for
+    // message 0 and for one on its predecessor's bus.
+    bool setOverlay(bool b);
     // Whether wait_1rt applies to message i: it follows a terminal-to-
     // terminal message and its first word counts from the response.
     bool waitApplies(int i) const;
@@ -158,9 +166,29 @@ public:
         // The raw command mode of the last mode command shown, -1 for none.
         int rawMode = -1;
     };
+    // What a showing of a message needs besides the message.
+    struct Showing
+    {
+        // The pages it passed through, the last one its own: a message the
+        // rules rewrite as another class is shown again as that class.
+        struct Page
+        {
+            int cls;
+            // As the page found the message: it follows a terminal-to-
+            // terminal message (the wait box shows), its first word counts
+            // from the response (the box may be used).
+            bool waitShown;
+            bool waitEnabled;
+        };
+        std::vector<Page> pages;
+        // Mode commands: the address the editor shows (see BcRuleOutcome).
+        int shownAddress = -1;
+    };
     // Brings message i in line with the rules as its showing does, and the
-    // message after it with the rules it kept.
-    void normalise(int i, ShownWords &shown);
+    // message after it with the rules it kept (next: its state before).
+    Showing normalise(int i, ShownWords &shown, NeighbourState &next);
+    // The same for the current message, with nextState.
+    Showing normaliseCurrent(ShownWords &shown);
     // After a change of the common settings: every message in order, then
     // showCurrent (the current message shown again under the same rules);
     // the configuration is marked modified once when anything changed.
