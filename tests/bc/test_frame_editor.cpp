@@ -414,3 +414,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BroadcastCase> &info) { return std::to_string(info.index); });
 
 } // namespace
+
+namespace {
+
+struct ClickCase
+{
+    const char *what;
+    int shown; // words shown
+    int n;     // the word clicked, from 1
+    bool changed;
+    std::vector<std::uint16_t> after; // the message's data words
+};
+
+class ClickedWords : public testing::TestWithParam<ClickCase>
+{};
+
+TEST_P(ClickedWords, TakeTheClickedWordAndTheOneBefore)
+{
+    const ClickCase &c = GetParam();
+    Frame f({{1, {0x0824}, 4}}); // data words 1000 1001 1002 1003
+    f.editor.setCurrent(0);
+    const std::uint16_t values[4] = {0xA000, 0xA001, 0xA002, 0xA003};
+    EXPECT_EQ(f.editor.takeClickedWords(values, c.shown, c.n), c.changed);
+    std::vector<std::uint16_t> words;
+    for (const zor::device::wgword &w : f.at(0).datawords)
+        words.push_back(std::uint16_t(w.co_da & bcword::WORD_MASK));
+    EXPECT_EQ(words, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClickedWords,
+    testing::Values(ClickCase{"the first word alone", 4, 1, true, {0xA000, 0x1001, 0x1002, 0x1003}},
+                    ClickCase{"the third and the second", 4, 3, true, {0x1000, 0xA001, 0xA002, 0x1003}},
+                    ClickCase{"none beyond the shown ones", 2, 4, false, {0x1000, 0x1001, 0x1002, 0x1003}},
+                    ClickCase{"the one before only within them", 2, 3, true, {0x1000, 0xA001, 0x1002, 0x1003}}),
+    [](const testing::TestParamInfo<ClickCase> &info) { return std::to_string(info.index); });
+
+TEST(Overlay, RefusedForTheFirstAndOnThePredecessorsBus)
+{
+    Frame f({{1, {0x0821}, 1}, {1, {0x1021}, 1}, {1, {0x1821}, 1, true}});
+    f.editor.setCurrent(0);
+    EXPECT_FALSE(f.editor.setOverlay(true));
+    f.editor.setCurrent(1);
+    EXPECT_FALSE(f.editor.setOverlay(true));
+    EXPECT_FALSE(f.at(1).overlay);
+    f.editor.setCurrent(2);
+    EXPECT_TRUE(f.editor.setOverlay(true));
+    EXPECT_TRUE(f.at(2).overlay);
+    // Clearing is never refused.
+    f.editor.setCurrent(1);
+    EXPECT_TRUE(f.editor.setOverlay(false));
+}
+
+TEST(Bus, TheNextMessagesBitFollowsWhenItAgreed)
+{
+    // A, A (bit clear: agrees), A.
+    Frame f({{1, {0x0821}, 1}, {1, {0x1021}, 1}, {1, {0x1821}, 1}});
+    f.editor.setCurrent(1);
+    EXPECT_FALSE(f.editor.setBus(false));
+    EXPECT_TRUE(f.editor.setBus(true));
+    EXPECT_TRUE(f.at(1).chn);
+    for (const zor::device::wgword &w : f.at(1).datawords)
+        EXPECT_NE(w.wg_pw & bcword::CH_B_A, 0u);
+    // Message 1 now differs from both neighbours: both bits set.
+    EXPECT_NE(f.at(1).commandwords[0].wg_pw & kAlt, 0u);
+    EXPECT_NE(f.at(2).commandwords[0].wg_pw & kAlt, 0u);
+    EXPECT_EQ(f.marks, 1);
+}
+
+} // namespace

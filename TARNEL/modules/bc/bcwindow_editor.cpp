@@ -438,22 +438,8 @@ void BcWindow::colourWords(int index, int section)
 
 void BcWindow::takeHexWords()
 {
-    BcMessage *m = currentMessage();
-    if (m == nullptr)
-        return;
     const int n = std::max(1, int(ui->hexEditor->lastClickedWordNR()));
-    const int limit = int(std::min<std::size_t>(std::size_t(hexCount), m->datawords.size()));
-    bool changed = false;
-    for (int i : {n - 1, n - 2}) {
-        if (i < 0 || i >= limit || (i == n - 2 && n - 1 == 0))
-            continue;
-        std::uint32_t &co_da = m->datawords[std::size_t(i)].co_da;
-        if ((co_da & bcword::WORD_MASK) != hexBuffer[i]) {
-            co_da = (co_da & ~bcword::WORD_MASK) | hexBuffer[i];
-            changed = true;
-        }
-    }
-    if (changed) {
+    if (editor->takeClickedWords(hexBuffer, hexCount, n)) {
         refreshCurrent(true);
         if (wordSection == 1)
             if (const wgword *w = currentWord())

@@ -225,11 +225,7 @@ void BcWindow::hexEditingFinished()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(hexCount, 0)), m->datawords.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t &co_da = m->datawords[i].co_da;
-        co_da = (co_da & ~bcword::WORD_MASK) | hexBuffer[i];
-    }
+    editor->takeShownWords(hexBuffer, hexCount);
     refreshCurrent(false);
     if (wordSection == 1)
         if (const wgword *w = currentWord())

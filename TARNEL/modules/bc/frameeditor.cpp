@@ -388,6 +388,37 @@ bool FrameEditor::setOverlay(bool b)
     return true;
 }
 
+void FrameEditor::takeShownWords(const std::uint16_t *values, int count)
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return;
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(count, 0)), m->datawords.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t &co_da = m->datawords[i].co_da;
+        co_da = (co_da & ~bcword::WORD_MASK) | values[i];
+    }
+}
+
+bool FrameEditor::takeClickedWords(const std::uint16_t *values, int count, int n)
+{
+    BcMessage *m = currentMessage();
+    if (m == nullptr)
+        return false;
+    const int limit = int(std::min<std::size_t>(std::size_t(std::max(count, 0)), m->datawords.size()));
+    bool changed = false;
+    for (int i : {n - 1, n - 2}) {
+        if (i < 0 || i >= limit || (i == n - 2 && n - 1 == 0))
+            continue;
+        std::uint32_t &co_da = m->datawords[std::size_t(i)].co_da;
+        if ((co_da & bcword::WORD_MASK) != values[i]) {
+            co_da = (co_da & ~bcword::WORD_MASK) | values[i];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool FrameEditor::waitApplies(int i) const
 {
     if (i < 0 || i >= count())

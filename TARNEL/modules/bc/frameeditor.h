@@ -152,6 +152,12 @@ public:
     // The current message overlays its predecessor: refused (false) for
     // message 0 and for one on its predecessor's bus.
     bool setOverlay(bool b);
+    // The data words' values (bits 0..15) from the first `count` shown ones.
+    void takeShownWords(const std::uint16_t *values, int count);
+    // A click on shown word n (from 1) takes words n - 1 and, after the
+    // first, n - 2 from the shown values where they differ; true when one
+    // changed.
+    bool takeClickedWords(const std::uint16_t *values, int count, int n);
     // Whether wait_1rt applies to message i: it follows a terminal-to-
     // terminal message and its first word counts from the response.
     bool waitApplies(int i) const;
