@@ -160,8 +160,6 @@ private:
     // The mode-code menu of srvCmd_b (the caller owns it) and a choice in it.
     QMenu *modeCodeMenu();
     void chooseModeCode(int tableIndex);
-    // The data-word count follows the command word when dw_cou_cb is checked.
-    void followExpectedCount(const zor::device::BcMessage *m);
 
     // A list operation, an editor fill or the re-check of every message is
     // running: the list buttons are refused until it ends, since the

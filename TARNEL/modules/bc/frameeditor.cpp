@@ -458,7 +458,7 @@ FrameEditor::Showing FrameEditor::normalise(int i, ShownWords &shown, NeighbourS
         const Showing::Page page{classOf(m), message(previousIndex(i))->format == gost::MF_RT_RT,
                                  first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0};
         showing.pages.push_back(page);
-        waits = page.waitShown && page.waitEnabled;
+        waits = waitApplies(i);
         BcRuleOutcome o;
         switch (classOf(m)) {
         case gost::TC_BC_RT:
