@@ -1,4 +1,5 @@
 #include "bcwindow.h"
+#include "bcwindow_editor_words.h"
 
 #include "ISDEquip.h"
 #include "bccontrol.h"
@@ -6,6 +7,7 @@
 #include "bcwindowform.h"
 #include "devicesession.h"
 #include "frameitemdelegate.h"
+#include "frameeditor.h"
 #include "framemodel.h"
 #include "longwork.h"
 #include "panelforms.h"
@@ -16,11 +18,13 @@
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
+using bceditor::EditorScope;
 
 namespace {
 
@@ -28,19 +32,6 @@ CommonConfig &common()
 {
     return DeviceSession::instance().config()->common;
 }
-
-// Counts a running list operation, fill or re-check for its scope.
-class BusyScope
-{
-public:
-    explicit BusyScope(int &depth) : depth_(depth) { ++depth_; }
-    ~BusyScope() { --depth_; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    int &depth_;
-};
 
 } // namespace
 
@@ -55,6 +46,16 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     control = static_cast<BcControl *>(equip->control());
 
     model = new FrameModel(config, this);
+    editor = new FrameEditor(
+        config,
+        FrameTiming{[this](int i) { return control->minimumGap(i, true); }, [this] { return control->frameTime(); }},
+        model, this);
+    connect(editor, &FrameEditor::messageRewritten, this, [this](int i) {
+        if (i == currentIndex()) {
+            selectWord(wordSection, wordIndex);
+            ui->edGap->setValue(config->messages[std::size_t(i)]->gap);
+        }
+    });
     delegate = new FrameItemDelegate(this);
 
     initBcIcons();
@@ -76,8 +77,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     stdSlots->setup(topUi, bottomUi, equip);
 
-    bcBrcstDis = common().bc_brcst_dis;
-    mcDis = common().mc_dis;
+    editor->setCommonRules(common().bc_brcst_dis, common().mc_dis);
     connect(&common(), &CommonConfig::modified_changed, this, &BcWindow::common_config_modified);
 
     delegate->html = true;
@@ -183,7 +183,6 @@ BcWindow::~BcWindow()
     delete bottomUi;
     delete topUi;
     delete ui;
-    delete clipboard;
 }
 
 void BcWindow::fitSubWindow()
@@ -204,20 +203,30 @@ void BcWindow::fitSubWindow()
 
 // Current message ------------------------------------------------------
 
+int BcWindow::currentIndex() const
+{
+    return editor->current();
+}
+
+bool BcWindow::renormalizing() const
+{
+    return editor->renormalizing();
+}
+
 BcMessage *BcWindow::currentMessage() const
 {
-    return currentIndex < 0 ? nullptr : config->messages[currentIndex];
+    return editor->currentMessage();
 }
 
 int BcWindow::count() const
 {
-    return static_cast<int>(config->messages.size());
+    return editor->count();
 }
 
 void BcWindow::setCurrentMessage(int i)
 {
-    BusyScope scope(busyDepth_);
-    currentIndex = i;
+    EditorScope scope(busyDepth);
+    editor->setCurrent(i);
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
     updateButtons();
@@ -248,11 +257,12 @@ void BcWindow::current_msg_changed(const QModelIndex &current, const QModelIndex
 void BcWindow::updateButtons()
 {
     const int mode = model->widthMode();
-    ui->del_msg->setEnabled(currentIndex >= 0);
-    ui->copy_msg->setEnabled(currentIndex >= 0);
-    ui->paste_msg->setEnabled(clipboard != nullptr);
-    ui->msg_up->setEnabled(currentIndex > 0);
-    ui->msg_down->setEnabled(currentIndex >= 0 && currentIndex < count() - 1);
+    const int i = currentIndex();
+    ui->del_msg->setEnabled(i >= 0);
+    ui->copy_msg->setEnabled(i >= 0);
+    ui->paste_msg->setEnabled(editor->clipboard() != nullptr);
+    ui->msg_up->setEnabled(i > 0);
+    ui->msg_down->setEnabled(i >= 0 && i < count() - 1);
     ui->frameIncrement->setEnabled(mode < 2);
     ui->frameDecrement->setEnabled(mode > 0);
     ui->new_msg->setEnabled(true);
@@ -260,202 +270,73 @@ void BcWindow::updateButtons()
 
 void BcWindow::refreshCurrent(bool propagate)
 {
-    if (currentIndex < 0)
-        return;
-    model->refreshRow(currentIndex);
-    markModified();
-    if (propagate) {
-        const int n = (currentIndex + 1) % count();
-        applyState(n, nextState);
-        nextState = captureState(n);
-    }
+    editor->currentChanged(propagate);
 }
 
 void BcWindow::markModified()
 {
-    // Each mark tells the device tree, the control and the main window;
-    // once per message of a re-check made the tree measure all its rows
-    // thousands of times over.
-    if (renormalizing) {
-        modifiedInPass_ = true;
-        return;
-    }
-    config->set_modified(true);
-}
-
-// Neighbour rules -----------------------------------------------------------
-
-std::uint64_t BcWindow::idleCredit(int i) const
-{
-    if (i != 0)
-        return 0;
-    const std::uint64_t frame = control->frameTime();
-    const std::uint64_t period = config->full_period();
-    // period x 4 in ticks; a period beyond 2^62 us leaves no doubt.
-    if (period > (UINT64_MAX >> 2))
-        return UINT64_MAX - frame;
-    const std::uint64_t ticks = period * 4;
-    return ticks > frame ? ticks - frame : 0;
-}
-
-NeighbourState BcWindow::captureState(int i) const
-{
-    if (i < 0 || i >= count())
-        return NeighbourState{};
-    const BcMessage *m = config->messages[i];
-    const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    return BcMessageRules::captureState(m, p, idleCredit(i), control->minimumGap(i, true));
-}
-
-void BcWindow::applyState(int i, const NeighbourState &s)
-{
-    if (i < 0 || i >= count())
-        return;
-    BcMessage *m = config->messages[i];
-    const BcMessage *p = config->messages[i == 0 ? count() - 1 : i - 1];
-    const bool changed = BcMessageRules::applyState(
-        m, p, s, [this, i] { return control->minimumGap(i, true); }, [this, i] { return idleCredit(i); });
-    if (changed) {
-        model->refreshRow(i);
-        markModified();
-        if (i == currentIndex) {
-            selectWord(wordSection, wordIndex);
-            ui->edGap->setValue(m->gap);
-        }
-    }
+    editor->markModified();
 }
 
 // List operations ---------------------------------------------------------
 
-void BcWindow::insertMessage(BcMessage *m, const NeighbourState &s, bool selectNext)
+void BcWindow::afterListOperation(int row)
 {
-    int pos = currentIndex >= 0 ? currentIndex : count();
-    const NeighbourState sn = currentIndex >= 0 && currentIndex < count() ? captureState(currentIndex)
-                                                                          : NeighbourState{};
-    // The new message takes row pos.
-    model->beginInsertAfter(pos - 1);
-    config->messages.insert(config->messages.begin() + pos, m);
-    markModified();
-    applyState(pos, s);
-    model->endInsert();
-    const int n = pos < count() - 1 ? pos + 1 : 0;
-    applyState(n, sn);
-    model->refreshRow(n);
-    if (selectNext && pos < count() - 1)
-        ++pos;
-    selectMessage(pos);
+    if (row != -2)
+        selectMessage(row);
 }
 
 void BcWindow::New()
 {
     if (busy())
         return;
-    BusyScope scope(busyDepth_);
-    BcMessage *m = nullptr;
-    NeighbourState s;
-    if (BcMessage *cur = currentMessage()) {
-        m = new BcMessage(*cur);
-        s = captureState(currentIndex);
-    } else {
-        m = new BcMessage;
-        const std::uint16_t g = static_cast<std::uint16_t>(qMin<std::uint32_t>(config->min_pause_gap(), 0xFFFF));
-        m->format = gost::MF_BC_RT;
-        zor::device::wgword cw;
-        cw.co_da = 0x10021;
-        cw.wg_pw = 0x21u | (std::uint32_t(g) << 16);
-        m->commandwords.push_back(cw);
-        zor::device::wgword dw;
-        dw.wg_pw = 0x21;
-        dw.co_da = 0;
-        m->datawords.push_back(dw);
-        m->gap = g;
-        m->chn = false;
-        m->overlay = false;
-        m->wait_1rt = false;
-    }
-    insertMessage(m, s, true);
+    EditorScope scope(busyDepth);
+    afterListOperation(editor->insertNew());
 }
 
 void BcWindow::Delete()
 {
-    if (busy() || currentIndex < 0)
+    if (busy() || currentIndex() < 0)
         return;
-    BusyScope scope(busyDepth_);
-    const int k = currentIndex;
-    const int n = k < count() - 1 ? k + 1 : 0;
-    const NeighbourState sn = captureState(n);
+    EditorScope scope(busyDepth);
+    const int k = currentIndex();
     // Clears the current index too: with only the selection cleared, Qt
     // moves the current row during the removal and the editor would refill.
     ui->frameView->selectionModel()->clear();
-    model->beginRemove(k);
-    delete config->messages[k];
-    config->messages.erase(config->messages.begin() + k);
-    markModified();
-    if (count() > 0)
-        applyState(n > 0 ? n - 1 : 0, sn);
-    model->endRemove();
-    selectMessage(k < count() ? k : count() - 1);
+    editor->setCurrent(k);
+    afterListOperation(editor->removeCurrent());
 }
 
 void BcWindow::copy()
 {
-    if (busy() || currentIndex < 0)
+    if (busy() || currentIndex() < 0)
         return;
-    delete clipboard;
-    clipboard = new BcMessage(*currentMessage());
-    clipboardState = captureState(currentIndex);
+    editor->copyCurrent();
     updateButtons();
 }
 
 void BcWindow::paste()
 {
-    if (busy() || clipboard == nullptr)
+    if (busy())
         return;
-    BusyScope scope(busyDepth_);
-    insertMessage(new BcMessage(*clipboard), clipboardState, false);
+    EditorScope scope(busyDepth);
+    afterListOperation(editor->paste());
 }
 
 void BcWindow::moveup()
 {
-    if (busy() || currentIndex < 1)
+    if (busy())
         return;
-    BusyScope scope(busyDepth_);
-    const int k = currentIndex;
-    const int n = k < count() - 1 ? k + 1 : 0;
-    const NeighbourState sa = captureState(k - 1);
-    const NeighbourState sb = captureState(k);
-    const NeighbourState sc = captureState(n);
-    model->beginMoveUp(k);
-    std::swap(config->messages[k - 1], config->messages[k]);
-    markModified();
-    model->endMove();
-    applyState(k - 1, sb);
-    applyState(k, sa);
-    // In a two-message frame n is one of the pair, already restored.
-    if (n != k - 1 && n != k)
-        applyState(n, sc);
-    selectMessage(k - 1);
+    EditorScope scope(busyDepth);
+    afterListOperation(editor->moveUp());
 }
 
 void BcWindow::movedown()
 {
-    if (busy() || currentIndex < 0 || currentIndex >= count() - 1)
+    if (busy())
         return;
-    BusyScope scope(busyDepth_);
-    const int k = currentIndex;
-    const int n = k < count() - 2 ? k + 2 : 0;
-    const NeighbourState sa = captureState(k);
-    const NeighbourState sb = captureState(k + 1);
-    const NeighbourState sc = captureState(n);
-    model->beginMoveDown(k);
-    std::swap(config->messages[k], config->messages[k + 1]);
-    markModified();
-    model->endMove();
-    applyState(k, sb);
-    applyState(k + 1, sa);
-    if (n != k && n != k + 1)
-        applyState(n, sc);
-    selectMessage(k + 1);
+    EditorScope scope(busyDepth);
+    afterListOperation(editor->moveDown());
 }
 
 // Frame settings -----------------------------------------------------------
@@ -489,15 +370,7 @@ void BcWindow::frameCountValueEdited(qlonglong v)
 
 void BcWindow::framePeriodValueEdited(qlonglong v)
 {
-    const bool any = count() > 0;
-    const NeighbourState s = any ? captureState(0) : NeighbourState{};
-    config->set_period(static_cast<std::uint64_t>(v));
-    if (any)
-        applyState(0, s);
-    markModified();
-    // Only the first row's text depends on the period.
-    if (any)
-        model->refreshRow(0);
+    editor->setPeriod(static_cast<std::uint64_t>(v));
 }
 
 void BcWindow::deferredStartClicked(bool b)
@@ -572,29 +445,24 @@ void BcWindow::bStopFrameClicked(bool)
 void BcWindow::common_config_modified()
 {
     const CommonConfig &c = common();
-    if (c.bc_brcst_dis != bcBrcstDis || c.mc_dis != mcDis) {
-        bcBrcstDis = c.bc_brcst_dis;
-        mcDis = c.mc_dis;
-        BusyScope scope(busyDepth_);
-        renormalizing = true;
+    if (c.bc_brcst_dis != editor->broadcastsOff() || c.mc_dis != editor->modeCommandsOff()) {
+        EditorScope scope(busyDepth);
         lockUpdates(false);
-        const int current = currentIndex;
-        // Showing each message's editor page in turn cost a layout pass per
-        // message; only the page of the message shown at the end is built.
-        pageDeferred_ = true;
-        for (int i = 0; i < count(); ++i)
-            setCurrentMessage(i);
-        pageDeferred_ = false;
-        setCurrentMessage(current < count() ? current : -1);
-        lockUpdates(true);
-        renormalizing = false;
-        // The fills skipped their pauses: one fit for the whole pass.
-        fitSubWindow();
-        model->refreshAll();
-        if (modifiedInPass_) {
-            modifiedInPass_ = false;
-            markModified();
-        }
+        const int current = currentIndex();
+        // The messages are checked on their data; only the current one is
+        // shown, under the same rules, at the end.  Its neighbours' rewrites
+        // reach the editor only then.
+        FrameEditor::ShownWords shown{hexBuffer, &hexCount};
+        QSignalBlocker quiet(editor);
+        editor->recheckAll(c.bc_brcst_dis, c.mc_dis, shown, [this, current, &shown, &quiet] {
+            quiet.unblock();
+            showRecheckedWords(shown.rawMode);
+            setCurrentMessage(current < count() ? current : -1);
+            lockUpdates(true);
+            // The fills skipped their pauses: one fit for the whole pass.
+            fitSubWindow();
+            model->refreshAll();
+        });
     }
     if (config->min_pause_common && c.min_pqnc != config->min_pause) {
         showMinPause();
@@ -667,7 +535,7 @@ void BcWindow::lockUpdates(bool release)
 void BcWindow::pumpEvents()
 {
     // The re-check of every message fits once at its end instead.
-    if (renormalizing)
+    if (renormalizing())
         return;
     // Without user input: a click or key handled inside the pause would
     // edit, or delete, the message being shown.

@@ -1,9 +1,10 @@
 #pragma once
 
 // The bus controller's window: the frame as a list, the current message's
-// editor, the frame settings and the two status strips.  It edits the
-// equipment's configuration in place and marks it modified on every change,
-// so that the next load takes the edited frame.
+// editor, the frame settings and the two status strips.  A view over the
+// frame editor (frameeditor.h), which owns the frame's state and rules: the
+// window shows what the editor leaves in the configuration and hands every
+// edit to it at once, so that the next load takes the edited frame.
 
 #include "SDWindow.h"
 #include "bcmessagerules.h"
@@ -11,14 +12,13 @@
 
 #include <QModelIndex>
 
-#include <cstdint>
-
 class Ui_BcWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
 class StdSlots;
 class BcControl;
 class FrameModel;
+class FrameEditor;
 class FrameItemDelegate;
 class QMenu;
 
@@ -42,7 +42,7 @@ public:
 
     // For tests and the main window: the list's model and current message.
     FrameModel *frameModel() const { return model; }
-    int current() const { return currentIndex; }
+    int current() const { return currentIndex(); }
     const Ui_BcWindow *form() const { return ui; }
     const Ui_BottomPanel *bottomForm() const { return bottomUi; }
 
@@ -88,7 +88,6 @@ public slots:
     void deferredStartClicked(bool);
     void bStopFrameClicked(bool);
 
-    // Frame export
     // The whole frame, as the list shows it, into a web page or a plain-text
     // file of the operator's choice (the main window's frame-export action).
     void exportFrame();
@@ -97,14 +96,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The editor's state under the names the window's operations use.
+    int currentIndex() const;
+    bool renormalizing() const;
     zor::device::BcMessage *currentMessage() const;
     int count() const;
+
     void setCurrentMessage(int i);
     void selectMessage(int i);
     void updateButtons();
-    void insertMessage(zor::device::BcMessage *m, const NeighbourState &s, bool selectNext);
-    NeighbourState captureState(int i) const;
-    void applyState(int i, const NeighbourState &s);
+    // Selects the row a list operation left current (-2: it did nothing).
+    void afterListOperation(int row);
+    // Every edit of the current message: its row, the mark and, with
+    // propagate, the neighbour rules of the next message (the editor's).
     void refreshCurrent(bool propagate);
     void lockUpdates(bool release);
     void pumpEvents();
@@ -112,18 +116,18 @@ private:
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
-    std::uint64_t idleCredit(int i) const;
     void markModified();
     void resizeToMode(int mode);
 
     // Message editor
-    // Shows the current message, normalised under the module's rules, and
-    // writes every edit back at once (bcwindow_editor*.cpp).
-    // The message rules under the window's copies of the common settings
-    // (bcmessagerules.h).
+    // Shows the current message as the editor normalised it, and writes
+    // every edit back at once (bcwindow_editor*.cpp).
     BcMessageRules rules() const;
     void fillEditor();
-    void setFormatPage(int cls);
+    // The page of class cls; the wait box as the editor's normalisation
+    // found the message (shown after a terminal-to-terminal message, usable
+    // when the first word counts from the response).
+    void setFormatPage(int cls, bool waitShownNow = false, bool waitEnabled = false);
     // The widgets of the class's page shown, the others hidden.
     void showFormatPage(int cls);
     void convertFormat(int cls);
@@ -135,19 +139,19 @@ private:
     void selectWord(int section, int index);
     void colourWords(int index, int section);
     void takeHexWords();
-    void correctTiming(int index);
     void checkOverlay();
-    void clearOverlayChain(int from);
-    // The fill's normalisation of one class; true when the message became
-    // another class and the fill starts again.
-    // Shows the broadcast box and the first command word's terminal and
-    // subaddress as the receiver's; the word shown.
-    gost::CommandWord showReceiver(zor::device::BcMessage *m);
-    bool normaliseBcToRt(zor::device::BcMessage *m);
-    bool normaliseRtToBc(zor::device::BcMessage *m);
-    bool normaliseRtToRt(zor::device::BcMessage *m);
-    bool normaliseMode(zor::device::BcMessage *m);
+    // The editors of one class, showing the normalised message m.
+    void showClass(zor::device::BcMessage *m, int cls, int shownAddress);
+    // The broadcast box and the receiver's address editor for broadcast b.
+    void showBroadcast(bool b, gost::CommandWord cw);
+    // The receiver's address and subaddress (and its count and word).
+    void showReceiver(gost::CommandWord cw);
+    void showTransmitter(gost::CommandWord cw);
+    void showCount(gost::CommandWord cw);
     void showDataCount(zor::device::BcMessage *m);
+    // The editor's data-word area and raw command word as the re-check's
+    // last showing of a message left them.
+    void showRecheckedWords(int rawMode);
     // Lets the layout settle (only when the data-word area changed its
     // height), then fits the window.
     void settleDataArea();
@@ -156,14 +160,12 @@ private:
     // The mode-code menu of srvCmd_b (the caller owns it) and a choice in it.
     QMenu *modeCodeMenu();
     void chooseModeCode(int tableIndex);
-    // The previous message of i: i - 1, or the last one for message 0.
-    int previousIndex(int i) const;
 
     // A list operation, an editor fill or the re-check of every message is
     // running: the list buttons are refused until it ends, since the
     // editor's pause delivers clicks whose index would name a message that
     // moved or went.
-    bool busy() const { return busyDepth_ > 0; }
+    bool busy() const { return busyDepth > 0; }
 
     Ui_BcWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
@@ -173,38 +175,28 @@ private:
     BcControl *control = nullptr;
     FrameModel *model = nullptr;
     FrameItemDelegate *delegate = nullptr;
-    int currentIndex = -1;
+    // The frame's state and rules: the current message, the clipboard and
+    // its neighbour state, the state of the message after the current one,
+    // the common settings' copies and the re-check.
+    FrameEditor *editor = nullptr;
     int hexCount = 0;
     bool filling = false;
     bool selecting = false;
     bool rawCodeMode = false;
-    zor::device::BcMessage *clipboard = nullptr;
     int wordSection = 0;
     int wordIndex = -1;
-    bool bcBrcstDis = false;
-    bool mcDis = false;
-    bool renormalizing = false;
-    // While the re-check passes over the messages before the one it shows:
-    // their editor pages and selected words are not shown, only those of the
-    // message shown at its end are.
-    bool pageDeferred_ = false;
-    // A message changed during the re-check: the configuration is marked
-    // modified once, at its end.
-    bool modifiedInPass_ = false;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
     ushort hexBuffer[64] = {};
-    NeighbourState nextState;
-    NeighbourState clipboardState;
     bool waitTouched = false;
-    int busyDepth_ = 0;
-    // Message editor: cbWaitResponse shown for the current message (the
-    // page's decision, also while the window is hidden), the rows the
-    // data-word area had at its last showing, and a pause for the layout
-    // owed by a fill that ran with the window's updates off.
-    bool waitShown_ = false;
-    int dataRows_ = -1;
-    bool settlePending_ = false;
+    int busyDepth = 0;
+    // cbWaitResponse shown for the current message (the page's decision,
+    // also while the window is hidden), the rows the data-word area had at
+    // its last showing, and a pause for the layout owed by a fill that ran
+    // with the window's updates off.
+    bool waitShown = false;
+    int dataRows = -1;
+    bool settlePending = false;
 };
 
 // The role window factory of the bus controller's equipment.

@@ -10,6 +10,7 @@
 #include "bcwords.h"
 #include "codepage.h"
 #include "fieldtexts.h"
+#include "frameeditor.h"
 #include "framemodel.h"
 #include "mode_codes.h"
 
@@ -32,7 +33,7 @@ void bceditor::showNumber(Num5BitEdit *edit, int v)
 
 BcMessageRules BcWindow::rules() const
 {
-    return BcMessageRules(bcBrcstDis, mcDis, renormalizing);
+    return editor->rules();
 }
 
 // Fill ------------------------------------------------------------------------
@@ -42,43 +43,26 @@ void BcWindow::fillEditor()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    EditorScope scope(busyDepth_);
+    EditorScope scope(busyDepth);
     filling = true;
     lockUpdates(false);
-    // Taken before the normalisation below: a rewrite of this message must
-    // keep the rules its successor satisfied against it as it was loaded,
-    // not those of whichever message was shown before.
-    nextState = captureState((currentIndex + 1) % count());
-
-    for (;;) {
-        const int cls = classOf(m);
-        ui->cbxFormat->setCurrentIndex(cls);
-        setFormatPage(cls);
+    // Taken before the normalisation: a rewrite of this message must keep
+    // the rules its successor satisfied against it as it was loaded, not
+    // those of whichever message was shown before.
+    editor->captureNextState();
+    FrameEditor::ShownWords shown{hexBuffer, &hexCount};
+    const FrameEditor::Showing showing = editor->normaliseCurrent(shown);
+    // Each page the message passed through is shown in turn, as it fitted
+    // the window then.
+    for (const FrameEditor::Showing::Page &page : showing.pages) {
+        ui->cbxFormat->setCurrentIndex(page.cls);
+        setFormatPage(page.cls, page.waitShown, page.waitEnabled);
         ui->selChnA->setChecked(!m->chn);
         ui->selChnB->setChecked(m->chn);
         ui->edGap->setValue(m->gap);
         ui->cbOverlay->setChecked(m->overlay);
-        bool again = false;
-        switch (cls) {
-        case gost::TC_BC_RT:
-            again = normaliseBcToRt(m);
-            break;
-        case gost::TC_RT_BC:
-            again = normaliseRtToBc(m);
-            break;
-        case gost::TC_RT_RT:
-            again = normaliseRtToRt(m);
-            break;
-        case gost::TC_MODE:
-            again = normaliseMode(m);
-            break;
-        default:
-            showDataWords(-1);
-            break;
-        }
-        if (!again)
-            break;
     }
+    showClass(m, showing.pages.back().cls, showing.shownAddress);
 
     if (!m->commandwords.empty())
         selectWord(0, 0);
@@ -86,123 +70,107 @@ void BcWindow::fillEditor()
         selectWord(1, 0);
     else
         selectWord(0, -1);
-
-    const bool waits = waitShown_ && ui->cbWaitResponse->isEnabled() && m->wait_1rt;
-    ui->cbWaitResponse->setChecked(waits);
-    if (!waits && m->wait_1rt) {
-        m->wait_1rt = false;
-        refreshCurrent(true);
-    }
-
+    ui->cbWaitResponse->setChecked(waitShown && showing.pages.back().waitEnabled && m->wait_1rt);
     waitTouched = false;
     colourWords(-2, 0);
     updateGrpEnabled();
     checkOverlay();
     lockUpdates(true);
-    if (settlePending_ && updateLock == 0) {
-        settlePending_ = false;
+    if (settlePending && updateLock == 0) {
+        settlePending = false;
         pumpEvents();
         fitSubWindow();
     }
-    nextState = captureState((currentIndex + 1) % count());
+    editor->captureNextState();
     filling = false;
 }
 
-gost::CommandWord BcWindow::showReceiver(BcMessage *m)
+void BcWindow::showClass(BcMessage *m, int cls, int shownAddress)
 {
-    const bool bc = isBroadcast(m);
-    ui->grp->setChecked(bc);
-    grpClicked(bc);
-    const gost::CommandWord cw = commandAt(m, 0);
+    switch (cls) {
+    case gost::TC_BC_RT: {
+        const gost::CommandWord cw = commandAt(m, 0);
+        showBroadcast(isBroadcast(m), cw);
+        showReceiver(cw);
+        showCount(cw);
+        // The words the count announces, 0 meaning 32: the bare field would
+        // mark a correct 32-word message as wrong.
+        showDataWords(expectedDataWords(m));
+        break;
+    }
+    case gost::TC_RT_BC:
+        showTransmitter(commandAt(m, 0));
+        showCount(commandAt(m, 0));
+        showDataCount(m);
+        break;
+    case gost::TC_RT_RT: {
+        const gost::CommandWord cw1 = commandAt(m, 0);
+        showBroadcast(isBroadcast(m), cw1);
+        showReceiver(cw1);
+        showTransmitter(commandAt(m, 1));
+        showCount(cw1);
+        ui->cw2->setText(hex16Text(commandAt(m, 1).word()));
+        showDataCount(m);
+        break;
+    }
+    case gost::TC_MODE: {
+        const gost::CommandWord cw = commandAt(m, 0);
+        showBroadcast(isBroadcast(m), cw);
+        showNumber(ui->rxRt, shownAddress == 30 ? 30 : int(cw.address()));
+        ui->srvModeSelect->setCurrentIndex(cw.subaddress() == 31 ? 1 : 0);
+        ui->cw1->setText(hex16Text(cw.word()));
+        const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code());
+        ui->srvCmd->setPlainText(mc != nullptr ? fromCp1251(mc->name_ru) : reservedText());
+        showDataWords(mc == nullptr ? -1 : mc->data_word != 0 ? 1 : 0);
+        setRawCodeMode(mc == nullptr);
+        break;
+    }
+    default:
+        showDataWords(-1);
+        break;
+    }
+}
+
+void BcWindow::showBroadcast(bool b, gost::CommandWord cw)
+{
+    ui->grp->setChecked(b);
+    const bool off = editor->broadcastsOff();
+    if (b && !off) {
+        ui->rxRt->setRange(31, 31, true);
+        ui->rxRt->setValue(31);
+        ui->rxRt->setEnabled(false);
+        return;
+    }
+    if (off) {
+        ui->rxRt->setRange(0, 31, true);
+    } else {
+        // The re-check keeps a terminal at the broadcast address.
+        const bool keep31 = renormalizing() && cw.address() == gost::BROADCAST_ADDRESS;
+        ui->rxRt->setRange(0, keep31 ? 31 : 30, true);
+        ui->rxRt->setValue(int(cw.address()));
+    }
+    ui->rxRt->setEnabled(true);
+}
+
+void BcWindow::showReceiver(gost::CommandWord cw)
+{
     showNumber(ui->rxRt, int(cw.address()));
     showNumber(ui->rxSa, int(cw.subaddress()));
-    return cw;
 }
 
-bool BcWindow::normaliseBcToRt(BcMessage *m)
+void BcWindow::showTransmitter(gost::CommandWord cw)
 {
-    const BcRuleOutcome o = rules().normaliseBcToRt(m);
-    if (o.changed || o.reclassed)
-        refreshCurrent(true);
-    if (o.reclassed)
-        return true;
-    const gost::CommandWord cw = showReceiver(m);
-    ui->wc->setValue(int(cw.word_count()));
-    ui->wcc->setText(countText(cw));
-    ui->cw1->setText(hex16Text(cw.word()));
-    // The words the count announces, 0 meaning 32: the bare field would
-    // mark a correct 32-word message as wrong.
-    showDataWords(expectedDataWords(m));
-    return false;
-}
-
-bool BcWindow::normaliseRtToBc(BcMessage *m)
-{
-    const BcRuleOutcome o = rules().normaliseRtToBc(m);
-    if (o.changed || o.reclassed)
-        refreshCurrent(true);
-    if (o.reclassed)
-        return true;
-    const gost::CommandWord cw = commandAt(m, 0);
     if (cw.address() == gost::BROADCAST_ADDRESS)
         ui->txRt->setRange(0, 31, true);
     showNumber(ui->txRt, int(cw.address()));
     showNumber(ui->txSa, int(cw.subaddress()));
+}
+
+void BcWindow::showCount(gost::CommandWord cw)
+{
     ui->wc->setValue(int(cw.word_count()));
     ui->wcc->setText(countText(cw));
     ui->cw1->setText(hex16Text(cw.word()));
-    showDataCount(m);
-    return false;
-}
-
-bool BcWindow::normaliseRtToRt(BcMessage *m)
-{
-    if (rules().normaliseRtToRt(m).changed)
-        refreshCurrent(true);
-    const gost::CommandWord cw2 = commandAt(m, 1);
-    const gost::CommandWord cw1 = showReceiver(m);
-    if (cw2.address() == gost::BROADCAST_ADDRESS)
-        ui->txRt->setRange(0, 31, true);
-    showNumber(ui->txRt, int(cw2.address()));
-    showNumber(ui->txSa, int(cw2.subaddress()));
-    ui->wc->setValue(int(cw1.word_count()));
-    ui->wcc->setText(countText(cw1));
-    ui->cw1->setText(hex16Text(cw1.word()));
-    ui->cw2->setText(hex16Text(cw2.word()));
-    showDataCount(m);
-    return false;
-}
-
-bool BcWindow::normaliseMode(BcMessage *m)
-{
-    // The list learns of an added word before the rules run on.
-    if (addCommand(m, 0, true, 0, 1))
-        refreshCurrent(true);
-    const BcRuleOutcome o = rules().normaliseMode(m);
-    if (o.changed || o.reclassed)
-        refreshCurrent(true);
-    if (o.reclassed)
-        return true;
-    const bool bc = isBroadcast(m);
-    ui->grp->setChecked(bc);
-    grpClicked(bc);
-    const gost::CommandWord cw = commandAt(m, 0);
-    int shownRt = o.shownAddress;
-    if (shownRt != 30)
-        shownRt = int(cw.address());
-    showNumber(ui->rxRt, shownRt);
-    ui->srvModeSelect->setCurrentIndex(cw.subaddress() == 31 ? 1 : 0);
-    ui->cw1->setText(hex16Text(cw.word()));
-    if (const gost::ModeCodeInfo *mc = gost::find_mode_code(cw.mode_code())) {
-        ui->srvCmd->setPlainText(fromCp1251(mc->name_ru));
-        showDataWords(mc->data_word != 0 ? 1 : 0);
-        setRawCodeMode(false);
-    } else {
-        ui->srvCmd->setPlainText(reservedText());
-        showDataWords(-1);
-        setRawCodeMode(true);
-    }
-    return false;
 }
 
 // The data-word count of the classes whose data words are the terminal's.
@@ -216,24 +184,21 @@ void BcWindow::showDataCount(BcMessage *m)
 
 // Format page -----------------------------------------------------------------
 
-void BcWindow::setFormatPage(int cls)
+void BcWindow::setFormatPage(int cls, bool waitShownNow, bool waitEnabled)
 {
-    if (!pageDeferred_)
-        showFormatPage(cls);
+    const bool bcBrcstDis = editor->broadcastsOff();
+    const bool mcDis = editor->modeCommandsOff();
+    showFormatPage(cls);
     ui->grp->setVisible(!bcBrcstDis);
-    waitShown_ = false;
-    if (BcMessage *m = currentMessage()) {
-        const BcMessage *prev = config->messages[std::size_t(previousIndex(currentIndex))];
-        waitShown_ = prev->format == gost::MF_RT_RT;
-        if (!pageDeferred_)
-            ui->cbWaitResponse->setVisible(waitShown_);
-        // A message without words has no first word to wait with.
-        const wgword *first = m->first_word();
-        ui->cbWaitResponse->setEnabled(first != nullptr && (first->wg_pw & bcword::COU_AACT) != 0);
+    waitShown = false;
+    if (currentMessage() != nullptr) {
+        waitShown = waitShownNow;
+        ui->cbWaitResponse->setVisible(waitShown);
+        ui->cbWaitResponse->setEnabled(waitEnabled);
     }
     // The re-check of every message fits once at its end: a layout pass
     // per message makes it take seconds.
-    if (!renormalizing)
+    if (!renormalizing())
         fitSubWindow();
     const int rtMax = bcBrcstDis ? 31 : 30;
     ui->rxRt->setRange(0, rtMax, true);
@@ -333,18 +298,34 @@ void BcWindow::showDataWords(int expected)
 void BcWindow::settleDataArea()
 {
     const int rows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
-    if (rows != dataRows_) {
-        dataRows_ = rows;
+    if (rows != dataRows) {
+        dataRows = rows;
         // Not while the window's updates are off (a fill): a pause then
         // leaves the window unpainted for good.  The fill pauses once it
         // lets them on again.
         if (updateLock > 0)
-            settlePending_ = !renormalizing;
+            settlePending = !renormalizing();
         else
             pumpEvents();
     }
-    if (!renormalizing)
+    if (!renormalizing())
         fitSubWindow();
+}
+
+void BcWindow::showRecheckedWords(int rawMode)
+{
+    // The data-word area and the raw command word as the re-check's last
+    // showing of a message left them; the current message's showing then
+    // sets what its page shows.
+    ui->hexEditor->setBuffer(hexBuffer, uint(hexCount));
+    ui->hexEditor->setVisible(hexCount > 0);
+    dataRows = hexCount > 0 ? (hexCount + 3) / 4 : 0;
+    if (rawMode >= 0) {
+        rawCodeMode = rawMode != 0;
+        ui->cw1->setReadOnly(!rawCodeMode);
+        ui->dw_cou_cb->setChecked(!rawCodeMode);
+        ui->dw_cou_ne->setEnabled(rawCodeMode);
+    }
 }
 
 int BcWindow::expectedDataWords(const BcMessage *m) const
@@ -362,7 +343,7 @@ void BcWindow::setRawCodeMode(bool raw)
 
 void BcWindow::updateGrpEnabled()
 {
-    if (bcBrcstDis) {
+    if (editor->broadcastsOff()) {
         ui->grp->setEnabled(false);
         return;
     }
@@ -398,9 +379,6 @@ void BcWindow::selectWord(int section, int index)
         section = 0;
     wordSection = section;
     wordIndex = index;
-    // The word's editors show the message shown at the end of a re-check.
-    if (pageDeferred_)
-        return;
     const wgword *w = currentWord();
     ui->wgPwEdit->setEnabled(w != nullptr);
     ui->codDataEdit->setEnabled(w != nullptr);
@@ -460,22 +438,8 @@ void BcWindow::colourWords(int index, int section)
 
 void BcWindow::takeHexWords()
 {
-    BcMessage *m = currentMessage();
-    if (m == nullptr)
-        return;
     const int n = std::max(1, int(ui->hexEditor->lastClickedWordNR()));
-    const int limit = int(std::min<std::size_t>(std::size_t(hexCount), m->datawords.size()));
-    bool changed = false;
-    for (int i : {n - 1, n - 2}) {
-        if (i < 0 || i >= limit || (i == n - 2 && n - 1 == 0))
-            continue;
-        std::uint32_t &co_da = m->datawords[std::size_t(i)].co_da;
-        if ((co_da & bcword::WORD_MASK) != hexBuffer[i]) {
-            co_da = (co_da & ~bcword::WORD_MASK) | hexBuffer[i];
-            changed = true;
-        }
-    }
-    if (changed) {
+    if (editor->takeClickedWords(hexBuffer, hexCount, n)) {
         refreshCurrent(true);
         if (wordSection == 1)
             if (const wgword *w = currentWord())
@@ -483,47 +447,18 @@ void BcWindow::takeHexWords()
     }
 }
 
-// Timing and overlay ------------------------------------------------------------
-
-int BcWindow::previousIndex(int i) const
-{
-    return i == 0 ? count() - 1 : i - 1;
-}
-
-void BcWindow::correctTiming(int index)
-{
-    if (index < 0 || index >= count())
-        return;
-    BcMessage *m = config->messages[std::size_t(index)];
-    const BcMessage *prev = config->messages[std::size_t(previousIndex(index))];
-    if (BcMessageRules::prepareTiming(m, prev) == nullptr)
-        return;
-    // Taken after the first word's counting bits are set: the minimum
-    // depends on them.
-    const std::uint32_t minimum = control->minimumGap(index, true);
-    const std::uint64_t credit = index == 0 ? idleCredit(0) : 0;
-    BcMessageRules::storeGap(m, BcMessageRules::correctedGap(m, prev, index == 0, minimum, credit));
-}
+// Overlay ------------------------------------------------------------------------
 
 void BcWindow::checkOverlay()
 {
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    const bool allowed = BcMessageRules::overlayAllowed(config->messages, currentIndex);
+    const bool allowed = BcMessageRules::overlayAllowed(config->messages, currentIndex());
     ui->cbOverlay->setEnabled(allowed);
     if (!allowed && (m->overlay || ui->cbOverlay->isChecked())) {
         m->overlay = false;
         ui->cbOverlay->setChecked(false);
         refreshCurrent(true);
     }
-}
-
-void BcWindow::clearOverlayChain(int from)
-{
-    const std::vector<int> rows = BcMessageRules::clearOverlayChain(config->messages, from);
-    for (int j : rows)
-        model->refreshRow(j);
-    if (!rows.empty())
-        markModified();
 }

@@ -34,8 +34,8 @@ void BcWindow::msg_format_changed(int cls)
 {
     if (filling)
         return;
-    EditorScope scope(busyDepth_);
-    if (cls == gost::TC_MODE && mcDis) {
+    EditorScope scope(busyDepth);
+    if (cls == gost::TC_MODE && editor->modeCommandsOff()) {
         QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
                               QMessageBox::Ok);
         if (currentMessage() != nullptr)
@@ -56,27 +56,13 @@ void BcWindow::msg_format_changed(int cls)
 void BcWindow::selChnClicked(bool)
 {
     BcMessage *m = currentMessage();
-    if (m == nullptr)
+    if (m == nullptr || !editor->setBus(ui->selChnB->isChecked()))
         return;
-    const bool b = ui->selChnB->isChecked();
-    if (b == m->chn)
-        return;
-    // A bus-change bit that followed the buses follows the new bus; one the
-    // operator set against them stays.  A message without words has none.
-    const int p = previousIndex(currentIndex);
-    if (p != currentIndex)
-        BcMessageRules::followBusChange(m, config->messages[std::size_t(p)]);
-    const int n = (currentIndex + 1) % count();
-    if (n != currentIndex && BcMessageRules::followBusChange(config->messages[std::size_t(n)], m)) {
-        model->refreshRow(n);
-        markModified();
-    }
-    BcMessageRules::setBus(m, b);
     if (const wgword *w = currentWord())
         ui->wgPwEdit->setValue(w->wg_pw);
     refreshCurrent(true);
     checkOverlay();
-    clearOverlayChain(currentIndex);
+    editor->clearOverlayChain(currentIndex());
     colourWords(-2, 0);
 }
 
@@ -85,13 +71,9 @@ void BcWindow::edGapEdited(qlonglong v)
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    m->gap = std::uint32_t(v);
-    // Without words only the message's gap is stored.
-    if (wgword *first = m->first_word()) {
-        first->wg_pw = (first->wg_pw & ~bcword::GAP_MASK) | ((std::uint32_t(v) & 0xFFFFu) << bcword::GAP_SHIFT);
-        if (first == currentWord())
-            ui->wgPwEdit->setValue(first->wg_pw);
-    }
+    editor->setGap(std::uint32_t(v));
+    if (wgword *first = m->first_word(); first != nullptr && first == currentWord())
+        ui->wgPwEdit->setValue(first->wg_pw);
     refreshCurrent(false);
 }
 
@@ -99,21 +81,19 @@ void BcWindow::correctGap(bool)
 {
     if (currentMessage() == nullptr)
         return;
-    correctTiming(currentIndex);
+    editor->correctTiming(currentIndex());
     refreshCurrent(true);
     fillEditor();
 }
 
 void BcWindow::cbOverlayClicked(bool b)
 {
-    BcMessage *m = currentMessage();
-    if (m == nullptr)
+    if (currentMessage() == nullptr)
         return;
-    if (b && (currentIndex == 0 || m->chn == config->messages[std::size_t(currentIndex - 1)]->chn)) {
+    if (!editor->setOverlay(b)) {
         ui->cbOverlay->setChecked(false);
         return;
     }
-    m->overlay = b;
     correctGap(true);
     refreshCurrent(true);
 }
@@ -156,37 +136,11 @@ void BcWindow::grpClicked(bool b)
     BcMessage *m = currentMessage();
     if (m == nullptr || m->commandwords.empty())
         return;
-    gost::CommandWord cw = commandAt(m, 0);
-    bool written = false;
-    if (b && !bcBrcstDis) {
-        ui->rxRt->setRange(31, 31, true);
-        ui->rxRt->setValue(31);
-        ui->rxRt->setEnabled(false);
-        if (cw.address() != gost::BROADCAST_ADDRESS) {
-            cw = withAddress(cw, gost::BROADCAST_ADDRESS);
-            written = true;
-        }
-    } else if (bcBrcstDis) {
-        ui->rxRt->setRange(0, 31, true);
-        ui->rxRt->setEnabled(true);
-    } else {
-        if (renormalizing) {
-            ui->rxRt->setRange(0, cw.address() == gost::BROADCAST_ADDRESS ? 31 : 30, true);
-        } else {
-            ui->rxRt->setRange(0, 30, true);
-            if (cw.address() == gost::BROADCAST_ADDRESS) {
-                cw = withAddress(cw, 30);
-                written = true;
-            }
-        }
-        ui->rxRt->setValue(int(cw.address()));
-        ui->rxRt->setEnabled(true);
-    }
+    const bool written = editor->setBroadcast(m, b);
+    showBroadcast(b, commandAt(m, 0));
     if (!written)
         return;
-    writeCommand(m, 0, cw);
     showCommandWords();
-    BcMessageRules::setBroadcastFormat(m, b);
     refreshCurrent(true);
 }
 
@@ -271,11 +225,7 @@ void BcWindow::hexEditingFinished()
     BcMessage *m = currentMessage();
     if (m == nullptr)
         return;
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(hexCount, 0)), m->datawords.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t &co_da = m->datawords[i].co_da;
-        co_da = (co_da & ~bcword::WORD_MASK) | hexBuffer[i];
-    }
+    editor->takeShownWords(hexBuffer, hexCount);
     refreshCurrent(false);
     if (wordSection == 1)
         if (const wgword *w = currentWord())
@@ -321,7 +271,7 @@ void BcWindow::srvCmd_bCkicked(bool)
 {
     if (currentMessage() == nullptr)
         return;
-    EditorScope scope(busyDepth_);
+    EditorScope scope(busyDepth);
     QMenu *menu = modeCodeMenu();
     QAction *chosen = menu->exec(ui->srvCmd_b->mapToGlobal(ui->srvCmd_b->rect().bottomLeft()));
     const int entry = chosen != nullptr ? chosen->data().toInt() : -2;
@@ -378,27 +328,17 @@ void BcWindow::wgPwChanged(uint v)
     if (m == nullptr || w == nullptr)
         return;
     const std::uint32_t old = w->wg_pw;
-    std::uint32_t now = v | bcword::WORD_PAUSE;
-    if (w != m->first_word()) {
-        w->wg_pw = now;
+    if (!editor->setControlWord(w, v, waitTouched)) {
         refreshCurrent(true);
     } else {
-        if ((now & bcword::COU_ESYNC) != 0 && (old & bcword::COU_ESYNC) == 0) {
-            // Counted from the external pulse: the pause goes.
-            now &= ~bcword::GAP_MASK;
-            ui->wgPwEdit->setValue(now);
-        }
-        w->wg_pw = now;
-        // The message's gap moves with the field; never below 0.
-        const std::int64_t gap = std::int64_t(m->gap) + std::int64_t(bcword::gapOf(now)) - bcword::gapOf(old);
-        m->gap = std::uint32_t(std::clamp<std::int64_t>(gap, 0, UINT32_MAX));
+        // Counted from the external pulse: the editor shows the pause gone.
+        if ((v & bcword::COU_ESYNC) != 0 && (old & bcword::COU_ESYNC) == 0)
+            ui->wgPwEdit->setValue(w->wg_pw);
         ui->edGap->setValue(m->gap);
-        const bool aact = (now & bcword::COU_AACT) != 0;
+        const bool aact = (w->wg_pw & bcword::COU_AACT) != 0;
         ui->cbWaitResponse->setEnabled(aact);
-        if (aact && !waitTouched) {
-            m->wait_1rt = true;
+        if (aact && !waitTouched)
             ui->cbWaitResponse->setChecked(true);
-        }
         refreshCurrent(false);
     }
     colourWords(-1, 0);

@@ -1,27 +1,21 @@
-// The frame export: the whole message list, as the list view shows it, into
-// a file a person reads, a web page or plain text, both in Windows-1251.
-// Nothing in the program reads the file back.
+// The frame export's dialog and write (the file's text: frameexport.h).
 #include "bcwindow.h"
 
 #include "bc_config.h"
-#include "bcmessagetext.h"
 #include "bcwindowform.h"
 #include "codepage.h"
 #include "devicesession.h"
 #include "filefailurebox.h"
+#include "frameexport.h"
 #include "framemodel.h"
 #include "savefilechoice.h"
 #include "syshelpers.h"
-#include "textbuilder.h"
 #include "wholefilewriter.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-
-using zor::core::TextBuilder;
-using zor::core::TextFormat;
 
 namespace {
 
@@ -34,16 +28,6 @@ constexpr char kCaption[] = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xEA\xE0\xE4\x
 constexpr char kHtmlFilter[] = "\xC2\xE5\xE1-\xF1\xF2\xF0\xE0\xED\xE8\xF6\xE0 (*.html *.htm)";
 // "Обычный текст (*.txt)"
 constexpr char kTextFilter[] = "\xCE\xE1\xFB\xF7\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 (*.txt)";
-
-const char kHtmlHead[] = "<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=windows-1251 "
-                         "></head>\n<body>\n";
-const char kHtmlTail[] = "\n</body>\n</html>\n";
-
-QByteArray cp1251Bytes(const QString &text)
-{
-    const std::string bytes = toCp1251(text);
-    return QByteArray(bytes.data(), int(bytes.size()));
-}
 
 } // namespace
 
@@ -72,30 +56,7 @@ void BcWindow::exportFrame()
         return;
     }
 
-    TextBuilder tb;
-    tb.setHtml(html);
-    tb.setBaseFormat(TextFormat(TextFormat::Bold, Qt::black));
-    if (!html)
-        tb.setCrLf(true);
-    BcMessageText text(control);
-    text.setWidthMode(model->widthMode());
-    text.setDetails(ui->cbDetails->isChecked());
-    const std::vector<zor::device::BcMessage *> &messages = config->messages;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        if (i > 0) {
-            // Through newLine, so that the next message starts at column 0.
-            tb.newLine(0);
-            if (html)
-                tb.append(QStringLiteral("<hr>"));
-            tb.newLine(0);
-        }
-        text.write(tb, quint16(i), messages[i]);
-    }
-
-    if (html)
-        file.write(kHtmlHead);
-    file.write(cp1251Bytes(tb.text()));
-    file.write(html ? QByteArray(kHtmlTail) : QByteArray("\r\n"));
+    file.write(frameExportBytes(control, config->messages, model->widthMode(), ui->cbDetails->isChecked(), html));
     // Unchecked, a full disk or a failing device would leave a short file,
     // show nothing and store the folder as that of a good export.
     if (!file.commit()) {

@@ -8,7 +8,8 @@
 using zor::core::TextBuilder;
 using zor::core::TextFormat;
 
-FrameModel::FrameModel(zor::device::BcConfig *config, QObject *parent) : QAbstractListModel(parent), config_(config) {}
+FrameModel::FrameModel(zor::device::BcConfig *config, QObject *parent) : QAbstractListModel(parent), FrameRows(config)
+{}
 
 FrameModel::~FrameModel() = default;
 
@@ -147,4 +148,54 @@ void FrameModel::endMove()
         return;
     moving_ = false;
     endMoveRows();
+}
+
+// Row changes ---------------------------------------------------------------------
+
+void FrameModel::insertMessage(int row, zor::device::BcMessage *m)
+{
+    beginInsertAfter(row - 1);
+    FrameRows::insertMessage(row, m);
+    endInsert();
+}
+
+void FrameModel::removeMessage(int row)
+{
+    beginRemove(row);
+    FrameRows::removeMessage(row);
+    endRemove();
+}
+
+void FrameModel::swapMessages(int upper)
+{
+    if (!beginMoveDown(upper))
+        return;
+    FrameRows::swapMessages(upper);
+    endMove();
+}
+
+bool FrameModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > this->count())
+        return false;
+    for (int k = 0; k < count; ++k)
+        removeMessage(row);
+    return true;
+}
+
+bool FrameModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                          const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0
+        || sourceRow >= this->count())
+        return false;
+    if (destinationChild == sourceRow - 1 && sourceRow > 0) {
+        swapMessages(sourceRow - 1);
+        return true;
+    }
+    if (destinationChild == sourceRow + 2 && sourceRow + 1 < this->count()) {
+        swapMessages(sourceRow);
+        return true;
+    }
+    return false;
 }

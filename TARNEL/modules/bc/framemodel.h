@@ -2,10 +2,11 @@
 
 // The frame's messages as a list model: one row per message of the bus
 // controller's configuration, whose display text is the message text in
-// HTML.  The window keeps the message list itself and announces every change
-// it makes around it (begin..., change, end...), then refreshes the rows
-// whose texts changed.
+// HTML.  It makes the row changes the frame editor asks for (FrameRows),
+// each announced around it (begin..., change, end...), and refreshes the
+// rows whose texts changed.
 
+#include "frameeditor.h"
 #include "rowsizecache.h"
 
 #include <QAbstractListModel>
@@ -14,7 +15,7 @@ namespace zor::device {
 class BcConfig;
 }
 
-class FrameModel : public QAbstractListModel
+class FrameModel : public QAbstractListModel, public FrameRows
 {
     Q_OBJECT
 
@@ -34,7 +35,7 @@ public:
     void setWidthMode(int mode);
     int widthMode() const { return widthMode_; }
 
-    void refreshRow(int row);
+    void refreshRow(int row) override;
     // Every row; nothing for an empty frame.
     void refreshAll();
 
@@ -49,6 +50,16 @@ public:
     bool beginMoveDown(int row);
     void endMove();
 
+    // The frame editor's row changes.
+    void insertMessage(int row, zor::device::BcMessage *m) override;
+    void removeMessage(int row) override;
+    void swapMessages(int upper) override;
+    // Rows removed from the frame, their messages destroyed.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // One row moved past its neighbour (destinationChild row - 1 or row + 2).
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count, const QModelIndex &destinationParent,
+                  int destinationChild) override;
+
     // The typeset row sizes, for the delegate.
     RowSizeCache &rowSizes() const { return rowSizes_; }
 
@@ -58,7 +69,6 @@ private:
     // last one for row 0) and, for row 0, on the whole frame and the period.
     void forgetTextsAround(int row);
 
-    zor::device::BcConfig *config_;
     int widthMode_ = 0;
     bool details_ = true;
     bool moving_ = false;
