@@ -1,9 +1,11 @@
 // Memory manager shadow: writes through the ring into module and shadow,
 // all-or-nothing writes, failures that leave the shadow alone, range checks
 // in 64 bits, block bounds and the two views.
+#include "karzor_ctx.h"
 #include "mm_rig.h"
 
 #include <numeric>
+#include <thread>
 
 using namespace mm_test;
 
@@ -243,6 +245,50 @@ TEST_F(Shadow, OneFailingStartLeavesShadowAndModuleAgreeing)
         EXPECT_EQ(shadow(address, 8), expected);
         zorsim::clearFaults();
     }
+}
+
+// After a failing start the write's entries stay pushed, and the poll thread
+// may start them, and the carrier finish them, before the writer looks at the
+// ring again.  The writer is held right there (its wake-up of the poll thread
+// waits for park_lock) while this thread does what the poll thread would;
+// the write then reached the module and must count as done.
+TEST_F(Shadow, WriteFinishedAfterAFailingStartIsReportedDone)
+{
+    karzor::karzor_ctx *ctx = karzor::attached(rig.session);
+    ASSERT_NE(ctx, nullptr);
+    const ViUInt32 address = 0x487000;
+    const auto values = series(8, 0x3B000000);
+    zorsim::failCall("karbase_m_subblock_start", 1, KARBASE_ERROR_BUSY);
+    const auto failedStarts = [] {
+        size_t n = 0;
+        for (const auto &call : driver_test::calls("karbase_m_subblock_start"))
+            n += call.status == KARBASE_ERROR_BUSY ? 1 : 0;
+        return n;
+    };
+    ViStatus st = VI_SUCCESS - 1;
+    std::thread writer;
+    {
+        std::unique_lock<std::mutex> held(ctx->park_lock);
+        writer = std::thread([&] { st = zor_write(mm, values.data(), address, 8); });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (failedStarts() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(failedStarts(), 1u);
+        // Starts the pending entries and waits until the carrier has them all.
+        EXPECT_TRUE(rig.drain());
+        EXPECT_EQ(memory(address, 8), values);
+    }
+    writer.join();
+    zorsim::clearFaults();
+    EXPECT_EQ(st, VI_SUCCESS);
+    EXPECT_EQ(shadow(address, 8), values);
+
+    // The ring is still whole: a later write goes through.
+    const auto later = series(8, 0x4C000000);
+    ASSERT_EQ(zor_write(mm, later.data(), address, 8), VI_SUCCESS);
+    ASSERT_TRUE(rig.drain());
+    EXPECT_EQ(memory(address, 8), later);
+    EXPECT_EQ(shadow(address, 8), later);
 }
 
 TEST_F(Shadow, WriteOnADetachedDriverSessionFails)

@@ -133,11 +133,15 @@ ViStatus append_whole_and_push(karzor_ctx *ctx, ViSession session, const RingEnt
     // failure, would keep the old words while the module got the new ones.
     // So the write is withdrawn while the carrier has taken none of it; once
     // it has (the poll thread started it in the meantime), it stands.
+    // Whether it has is told by S alone, counted from w: S past w but not
+    // past the write's end means a start took some of it.  A says nothing
+    // here: the carrier may already have finished the write (A = S beyond
+    // it) by the time this thread gets the lock.  Before any start took the
+    // write, S lies at or before w, at least count + 1 entries behind in
+    // ring order, since the ring never fills.
     std::lock_guard<std::mutex> cs(ctx->ring_cs);
-    const ViUInt32 a = ctx->acked.load();
-    const ViUInt32 taken = (ctx->sent.load() + kRing - a) % kRing;
-    const ViUInt32 before = (w + kRing - a) % kRing;
-    if (taken > before)
+    const ViUInt32 taken = (ctx->sent.load() + kRing - w) % kRing;
+    if (taken != 0 && taken <= count)
         return VI_SUCCESS;
     ctx->written.store(w);
     ctx->pushed.store(w);
