@@ -8,6 +8,7 @@
 #include "mtcontrol.h"
 #include "trace_test_util.h"
 #include "tracedecoder.h"
+#include "tracemessagereader.h"
 
 #include <platform/bus/bus_engine.h>
 
@@ -41,17 +42,6 @@ RawWord word(int bus, std::uint64_t start, std::uint16_t value, bool cs, std::ui
     w.commandSync = cs;
     w.status = status;
     return w;
-}
-
-// The summary a viewer builds from an index record, for the next message.
-MessageSummary summaryOf(const TraceIndexRecord &r)
-{
-    MessageSummary s;
-    s.start = r.startTime();
-    s.duration = r.duration();
-    s.bus = r.isBusB() ? 1 : 0;
-    s.word_count = r.word_count;
-    return s;
 }
 
 struct Redecoded
