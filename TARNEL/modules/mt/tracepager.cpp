@@ -120,13 +120,7 @@ void TracePager::showPage(quint64 position, int top)
         } else {
             for (qint64 i = qint64(page_.currentIndex) - 1; i >= k; --i)
                 page_.currentTop -= boxHeight(unsigned(i)) + GAP;
-            page_.currentPosition = position;
-            page_.currentIndex = unsigned(k);
-            if (top >= 0)
-                page_.currentTop = top;
-            fillPage();
-            host_.repaint();
-            trimPage(true, false);
+            settleOn(position, unsigned(k), top, true);
         }
     } else if (position > page_.currentPosition) {
         const quint64 ahead = position - page_.currentPosition;
@@ -138,13 +132,7 @@ void TracePager::showPage(quint64 position, int top)
         } else {
             for (unsigned i = page_.currentIndex; i < k; ++i)
                 page_.currentTop += boxHeight(i) + GAP;
-            page_.currentPosition = position;
-            page_.currentIndex = unsigned(k);
-            if (top >= 0)
-                page_.currentTop = top;
-            fillPage();
-            host_.repaint();
-            trimPage(false, true);
+            settleOn(position, unsigned(k), top, false);
         }
     }
     if (rebuild) {
@@ -164,6 +152,18 @@ bool TracePager::followLast(quint64 count)
     prepareUpTo(count - 1);
     showPage(count - 1, -1);
     return true;
+}
+
+void TracePager::settleOn(quint64 position, unsigned index, int top, bool movedBack)
+{
+    page_.currentPosition = position;
+    page_.currentIndex = index;
+    if (top >= 0)
+        page_.currentTop = top;
+    fillPage();
+    host_.repaint();
+    // Only the side the page moved away from can hold boxes far out of sight.
+    trimPage(movedBack, !movedBack);
 }
 
 void TracePager::fillPage()

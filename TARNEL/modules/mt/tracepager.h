@@ -137,6 +137,9 @@ public:
     static constexpr quint64 FOLLOWED_STEPS = 32;
 
 private:
+    // Makes prepared message `index` (at `position`) current after a move
+    // back or forward, fills the area and trims the side left behind.
+    void settleOn(quint64 position, unsigned index, int top, bool movedBack);
     quint64 first() const { return page_.currentPosition - page_.currentIndex; }
 
     Host host_;
