@@ -2,7 +2,8 @@
 // (the sizes the delegate keeps, or any quicker way of finding them) against
 // the sizes Qt typesets for each text itself: every row of the maximal
 // configuration, and the list's scroll ranges and row rectangles over rows of
-// different lengths, in each width mode.
+// different lengths, in each width mode; and row texts of every shape the
+// quicker way must either size exactly or leave to Qt.
 #include "config_builders.h"
 #include "devicesession.h"
 #include "frame_list_rig.h"
@@ -71,7 +72,71 @@ private slots:
                                              .arg(typeset.index(row).data().toString())));
                 }
             }
+            // Every row of the window's own texts is sized from its lines.
+            QCOMPARE(kept.rowsTypeset(), 0);
         }
+    }
+
+    void rowShapesSizeAsTypeset_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fromLines");
+        const QString bold = QStringLiteral("<pre style=\"font-weight: bold;\">%1</pre>");
+        const QString red = QStringLiteral("<span style=\"color: #ff0000\">%1</span>");
+        QTest::newRow("empty row") << bold.arg(QString()) << true;
+        QTest::newRow("empty, no style") << QStringLiteral("<pre></pre>") << true;
+        QTest::newRow("one line") << bold.arg(QStringLiteral("0001 A 0F21 (01-1-25-01)")) << true;
+        QTest::newRow("no style") << QStringLiteral("<pre>0001\n  0F21</pre>") << true;
+        QTest::newRow("spaces only") << bold.arg(QStringLiteral("x\n     \ny")) << true;
+        QTest::newRow("spaces at the ends") << bold.arg(QStringLiteral("   x   \n y ")) << true;
+        QTest::newRow("empty line inside") << bold.arg(QStringLiteral("x\n\n\ny")) << true;
+        QTest::newRow("cyrillic") << bold.arg(QStringLiteral("     * ИНТЕРВАЛ 8134.50\n       МКС ОТ КОНЦА ПРЕД."))
+                                  << true;
+        QTest::newRow("kerned pair across a colour change")
+            << bold.arg(QStringLiteral("A") + red.arg(QStringLiteral("V"))) << true;
+        QTest::newRow("black span splits too")
+            << bold.arg(QStringLiteral("A<span style=\"color: #000000\">V</span>")) << true;
+        QTest::newRow("same colour twice does not split")
+            << bold.arg(red.arg(QStringLiteral("A")) + red.arg(QStringLiteral("V"))) << true;
+        QTest::newRow("colour digits in capitals")
+            << bold.arg(QStringLiteral("T<span style=\"color: #FF0000\">o</span><span style=\"color: "
+                                       "#ff0000\">V</span>"))
+            << true;
+        QTest::newRow("colour over line ends") << bold.arg(QStringLiteral("AV <span style=\"color: #008000\">Ту\nWA")
+                                                           + QStringLiteral("</span>To\n") + red.arg("AT"))
+                                               << true;
+        QTest::newRow("leading line end") << bold.arg(QStringLiteral("\nAV\nx")) << true;
+        QTest::newRow("trailing line end") << bold.arg(QStringLiteral("AV\nx\n")) << true;
+        QTest::newRow("line end in a span at the end") << bold.arg(red.arg(QStringLiteral("x\n"))) << true;
+        QTest::newRow("only a line end") << bold.arg(QStringLiteral("\n")) << true;
+        QTest::newRow("blanks before line ends") << bold.arg(QStringLiteral("AV    \n  \nx ")) << true;
+        QTest::newRow("entity") << bold.arg(QStringLiteral("A&amp;V\nx")) << false;
+        QTest::newRow("bold span") << bold.arg(
+            QStringLiteral("A<span style=\"font-weight: bold;color: #ff0000\">V</span>"))
+                                   << false;
+        QTest::newRow("nested spans") << bold.arg(red.arg(red.arg(QStringLiteral("AV")))) << false;
+        QTest::newRow("coloured row") << QStringLiteral("<pre style=\"color: #ff0000\">AV\nx</pre>") << false;
+        QTest::newRow("tab") << bold.arg(QStringLiteral("A\tV")) << false;
+        QTest::newRow("carriage return") << bold.arg(QStringLiteral("AV\r\nx")) << false;
+        QTest::newRow("not pre") << QStringLiteral("<p>AV</p>") << false;
+    }
+
+    void rowShapesSizeAsTypeset()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fromLines);
+        QStringListModel typeset({text});
+        FrameItemDelegate measured, byText;
+        measured.html = true;
+        byText.html = true;
+        for (int width : {200, 900}) {
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, width, 40);
+            const int textWidth = width - 6;
+            // The only row is the last one: no separator strip.
+            QCOMPARE(measured.rowSize(text, option.font, textWidth), byText.sizeHint(option, typeset.index(0)));
+        }
+        QCOMPARE(measured.rowsTypeset() == 0, fromLines);
     }
 
     void scrollRangesAsTypeset()

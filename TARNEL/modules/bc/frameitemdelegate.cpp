@@ -4,8 +4,14 @@
 #include "textbuilder.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,7 +23,168 @@ bool isLastRow(const QModelIndex &index)
     return index.model()->rowCount(index.parent()) == index.row() + 1;
 }
 
+// Marks, in a line's key, where the colour of its text changes, and a key
+// of a row's last line.
+constexpr QChar kColourChange(0x0001);
+constexpr QChar kLastLine(0x0002);
+
+// How many line sizes each of the two generations keeps: the maximal frame
+// has about 69,000 different lines in its longest width mode, and a size
+// found in the older generation moves to the newer one.
+constexpr int kLinesKept = 1 << 16;
+
+// The value of a hexadecimal digit, -1 for any other character.
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The row's style as TextBuilder writes it with no colour: bold or nothing.
+// Any other style may change how the lines are laid out.
+bool isPlainStyle(const QStringRef &css)
+{
+    return css.isEmpty() || css == QLatin1String("font-weight: bold;");
+}
+
+bool isWhole(qreal value)
+{
+    return value == std::floor(value);
+}
+
 } // namespace
+
+// The sizes of single lines of row text as the document lays them out, kept
+// across rows and texts.  A row as shown is one paragraph whose lines end in
+// line separators; the document is as wide as its widest line and its
+// margins, and as high as its margins, each line but the last with its
+// leading, and the last without.  A new text usually differs from the
+// previous one in a line or two.  Each line is laid out alone with the font,
+// options and line width of the document, split where its colour changes as
+// the document splits it (a kerned pair across a colour change is not kerned
+// there), and, but for the last, followed by a line separator and a letter:
+// a line ended by a separator leaves its trailing blanks out of its width.
+struct FrameItemDelegate::LineSizes
+{
+    struct Size
+    {
+        qreal width = 0;
+        qreal height = 0;  // the line's own height
+        qreal advance = 0; // to the next line: the height and the leading
+    };
+
+    // What the sizes below are for.
+    QFont rowFont;
+    QString style;
+    bool hasStyle = false;
+    int textWidth = 0;
+    bool known = false;
+    // The lines can be measured alone for it.
+    bool usable = false;
+
+    // How the document lays out each line.
+    QFont font;
+    QTextOption option;
+    qreal lineWidth = 0;
+    // What the document adds around its lines.
+    qreal extraWidth = 0;
+    qreal extraHeight = 0;
+
+    // Keyed by the line's text with kColourChange where its colour changes,
+    // and kLastLine in front of a last line.
+    QHash<QString, Size> current;
+    QHash<QString, Size> older;
+
+    // The key of the line being read, reused for every line.
+    QString key;
+
+    void forget()
+    {
+        current.clear();
+        older.clear();
+    }
+
+    bool find(const QString &line, Size *size)
+    {
+        auto it = current.constFind(line);
+        if (it != current.constEnd()) {
+            *size = *it;
+            return true;
+        }
+        auto old = older.constFind(line);
+        if (old != older.constEnd())
+            *size = *old;
+        else if (!measure(line, size))
+            return false;
+        if (current.size() >= kLinesKept) {
+            older.swap(current);
+            current.clear();
+        }
+        current.insert(line, *size);
+        return true;
+    }
+
+    // Lays the line out alone; false when it does not come out as one line
+    // of whole-pixel height, ascent and leading, which the sums assume.
+    bool measure(const QString &line, Size *size) const
+    {
+        const bool last = line.startsWith(kLastLine);
+        QString text;
+        text.reserve(line.size() + 2);
+        QVector<QTextLayout::FormatRange> parts;
+        int start = 0;
+        for (int i = last ? 1 : 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c != kColourChange) {
+                text += c;
+                continue;
+            }
+            // Two formats in turn: only where one part ends matters.
+            QTextLayout::FormatRange part;
+            part.start = start;
+            part.length = text.size() - start;
+            part.format.setForeground(parts.size() % 2 ? Qt::red : Qt::blue);
+            parts.append(part);
+            start = text.size();
+        }
+        if (!parts.isEmpty()) {
+            QTextLayout::FormatRange part;
+            part.start = start;
+            part.length = text.size() - start;
+            part.format.setForeground(parts.size() % 2 ? Qt::red : Qt::blue);
+            parts.append(part);
+        }
+        if (!last) {
+            text += QChar::LineSeparator;
+            text += QLatin1Char('x');
+        }
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        if (!parts.isEmpty())
+            layout.setFormats(parts);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        int lines = 0;
+        for (QTextLine next = first; next.isValid(); next = layout.createLine()) {
+            next.setLineWidth(lineWidth);
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines != (last ? 1 : 2) || !isWhole(first.ascent()) || !isWhole(first.descent())
+            || !isWhole(first.leading()))
+            return false;
+        size->width = first.naturalTextWidth();
+        size->height = first.height();
+        size->advance = first.height() + first.leading();
+        return true;
+    }
+};
 
 FrameItemDelegate::FrameItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -102,8 +269,166 @@ QSize FrameItemDelegate::typesetSize(const QStyleOptionViewItem &option, const Q
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QTextDocument &doc = setUp(opt.text, opt.font, textWidth);
+    return typesetSize(opt.text, opt.font, textWidth);
+}
+
+QSize FrameItemDelegate::typesetSize(const QString &text, const QFont &font, int textWidth) const
+{
+    QTextDocument &doc = setUp(text, font, textWidth);
     return QSize(int(doc.idealWidth()), int(doc.size().height())) + QSize(6, 8);
+}
+
+bool FrameItemDelegate::measureLinesFor(const QFont &font, const QString &style, int textWidth) const
+{
+    if (!lines_)
+        lines_ = std::make_unique<LineSizes>();
+    LineSizes &lines = *lines_;
+    const bool hasStyle = !style.isNull();
+    if (lines.known && lines.textWidth == textWidth && lines.hasStyle == hasStyle && lines.style == style
+        && lines.rowFont == font)
+        return lines.usable;
+    lines.forget();
+    lines.rowFont = font;
+    lines.style = style;
+    lines.hasStyle = hasStyle;
+    lines.textWidth = textWidth;
+    lines.known = true;
+    lines.usable = false;
+
+    const QString open = hasStyle ? QStringLiteral("<pre style=\"%1\">").arg(style) : QStringLiteral("<pre>");
+    const QString close = QStringLiteral("</pre>");
+    QTextDocument &doc = setUp(open + QLatin1Char('x') + close, font, textWidth);
+    const QSizeF docSize = doc.size();
+    const QTextBlock block = doc.begin();
+    if (doc.blockCount() != 1 || block.layout() == nullptr || block.layout()->lineCount() != 1 || block.begin().atEnd())
+        return false;
+    lines.font = block.begin().fragment().charFormat().font().resolve(doc.defaultFont());
+    lines.option = block.layout()->textOption();
+    lines.lineWidth = block.layout()->lineAt(0).width();
+    LineSizes::Size x;
+    if (!lines.measure(QString(kLastLine) + QLatin1Char('x'), &x))
+        return false;
+    lines.extraWidth = doc.idealWidth() - x.width;
+    lines.extraHeight = docSize.height() - x.height;
+
+    // The sums must also hold over several lines, colour changes, a kerned
+    // pair split by one and letters of both alphabets; where they do not
+    // (another font or style sheet), every row is typeset.
+    lines.usable = true;
+    for (const QString &sample :
+         {QStringLiteral("AV\u2028<span style=\"color: #ff0000\">W</span>A \u0416"),
+          QStringLiteral(" 0F21  \u2028\u2028\u0422<span style=\"color: #008000\">o</span> * 1.5  ")}) {
+        const QString row = open + sample + close;
+        if (sizeFromLines(row, font, textWidth) != typesetSize(row, font, textWidth)) {
+            lines.usable = false;
+            lines.forget();
+            break;
+        }
+    }
+    return lines.usable;
+}
+
+QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, int textWidth) const
+{
+    // Read as the HTML reader reads a <pre> of TextBuilder's making as
+    // shown: text, line separators and colour spans, nothing else.
+    const QLatin1String open("<pre"), close("</pre>"), styled(" style=\""), span("<span style=\"color: #"),
+        spanEnd("</span>");
+    if (!html || !text.startsWith(open) || !text.endsWith(close))
+        return QSize();
+    const int end = text.size() - close.size();
+    int at = open.size();
+    QString style;
+    if (text.midRef(at, styled.size()) == styled) {
+        const int quote = text.indexOf(QLatin1Char('"'), at + styled.size());
+        if (quote < 0 || quote + 1 >= end || text.at(quote + 1) != QLatin1Char('>'))
+            return QSize();
+        const QStringRef css = text.midRef(at + styled.size(), quote - at - styled.size());
+        if (!isPlainStyle(css))
+            return QSize();
+        style = css.toString();
+        if (style.isNull())
+            style = QLatin1String("");
+        at = quote + 2;
+    } else if (at < end && text.at(at) == QLatin1Char('>')) {
+        ++at;
+    } else {
+        return QSize();
+    }
+    if (!measureLinesFor(font, style, textWidth))
+        return QSize();
+
+    LineSizes &lines = *lines_;
+    QString &key = lines.key;
+    key.resize(0);
+    // The colour of the text being read (-1: none), and of the line's last
+    // character (-2: none yet).
+    qint64 colour = -1;
+    qint64 lastColour = -2;
+    qreal width = 0;
+    qreal height = 0;
+    LineSizes::Size line;
+    while (at < end) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('<')) {
+            if (text.midRef(at, spanEnd.size()) == spanEnd) {
+                if (colour < 0)
+                    return QSize();
+                colour = -1;
+                at += spanEnd.size();
+                continue;
+            }
+            const int digits = at + span.size();
+            if (colour >= 0 || text.midRef(at, span.size()) != span || digits + 8 > end
+                || text.midRef(digits + 6, 2) != QLatin1String("\">"))
+                return QSize();
+            qint64 rgb = 0;
+            for (int i = digits; i < digits + 6; ++i) {
+                const int digit = hexValue(text.at(i));
+                if (digit < 0)
+                    return QSize();
+                rgb = rgb * 16 + digit;
+            }
+            colour = rgb;
+            at = digits + 8;
+            continue;
+        }
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('&') || c == QLatin1Char('>') || u < 0x20 || (u >= 0x7f && u < 0xa0)
+            || c == QChar::ParagraphSeparator)
+            return QSize();
+        ++at;
+        if (c == QChar::LineSeparator) {
+            if (!lines.find(key, &line))
+                return QSize();
+            width = std::max(width, line.width);
+            height += line.advance;
+            key.resize(0);
+            lastColour = -2;
+            continue;
+        }
+        if (lastColour != -2 && lastColour != colour)
+            key += kColourChange;
+        key += c;
+        lastColour = colour;
+    }
+    key.prepend(kLastLine);
+    if (!lines.find(key, &line))
+        return QSize();
+    width = std::max(width, line.width);
+    height += line.height;
+    return QSize(int(lines.extraWidth + width), int(lines.extraHeight + height)) + QSize(6, 8);
+}
+
+QSize FrameItemDelegate::rowSize(const QString &text, const QFont &font, int textWidth) const
+{
+    // As the row shows it: displayText makes line separators of line ends.
+    const QString shown = displayText(text, QLocale());
+    const QSize size = sizeFromLines(shown, font, textWidth);
+    if (size.isValid())
+        return size;
+    ++rowsTypeset_;
+    return typesetSize(shown, font, textWidth);
 }
 
 QSize FrameItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -126,7 +451,7 @@ QSize FrameItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     };
     QSize size = cache.size(index.row(), rows, key, textNow);
     if (!size.isValid()) {
-        size = typesetSize(option, index, textWidth);
+        size = rowSize(textNow(), option.font, textWidth);
         cache.store(index.row(), rows, key, size, textNow());
     }
     return size + strip;
