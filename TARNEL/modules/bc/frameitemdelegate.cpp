@@ -33,6 +33,9 @@ constexpr QChar kLastLine(0x0002);
 // found in the older generation moves to the newer one.
 constexpr int kLinesKept = 1 << 16;
 
+// The width lines are measured at: the rows' lines are never wrapped.
+constexpr qreal kLineWidth = 100000;
+
 // The value of a hexadecimal digit, -1 for any other character.
 int hexValue(QChar c)
 {
@@ -60,13 +63,31 @@ bool isWhole(qreal value)
 
 } // namespace
 
+// How the rows of one row font, <pre> style and text width are laid out.
+struct FrameItemDelegate::RowLayout
+{
+    QFont rowFont;
+    QString style;
+    bool hasStyle = false;
+    int textWidth = 0;
+    // The lines can be measured alone for it.
+    bool usable = false;
+    // The lines' font and layout options in the document.
+    QFont font;
+    QTextOption option;
+    // What the document adds around its lines.
+    qreal extraWidth = 0;
+    qreal extraHeight = 0;
+    unsigned lastUse = 0;
+};
+
 // The sizes of single lines of row text as the document lays them out, kept
 // across rows and texts.  A row as shown is one paragraph whose lines end in
 // line separators; the document is as wide as its widest line and its
 // margins, and as high as its margins, each line but the last with its
 // leading, and the last without.  A new text usually differs from the
 // previous one in a line or two.  Each line is laid out alone with the font,
-// options and line width of the document, split where its colour changes as
+// options of the document, split where its colour changes as
 // the document splits it (a kerned pair across a colour change is not kerned
 // there), and, but for the last, followed by a line separator and a letter:
 // a line ended by a separator leaves its trailing blanks out of its width.
@@ -79,23 +100,16 @@ struct FrameItemDelegate::LineSizes
         qreal advance = 0; // to the next line: the height and the leading
     };
 
-    // What the sizes below are for.
-    QFont rowFont;
-    QString style;
-    bool hasStyle = false;
-    int textWidth = 0;
-    bool known = false;
-    // The lines can be measured alone for it.
-    bool usable = false;
+    // A list asks at its viewport's width and, now and then, at others.
+    static constexpr std::size_t kLayouts = 4;
+    std::vector<RowLayout> layouts;
+    unsigned uses = 0;
 
-    // How the document lays out each line.
+    // The font and options the line sizes below were measured with: they
+    // do not depend on the text width (no line is wrapped).
     QFont font;
     QTextOption option;
-    qreal lineWidth = 0;
-    // What the document adds around its lines.
-    qreal extraWidth = 0;
-    qreal extraHeight = 0;
-
+    bool measuring = false;
     // Keyed by the line's text with kColourChange where its colour changes,
     // and kLastLine in front of a last line.
     QHash<QString, Size> current;
@@ -104,10 +118,24 @@ struct FrameItemDelegate::LineSizes
     // The key of the line being read, reused for every line.
     QString key;
 
-    void forget()
+    // Measures lines as the row layout lays them out, keeping the sizes found
+    // when its font and options are those of the sizes.
+    void measureFor(const RowLayout &layout)
     {
+        if (measuring && layout.font == font && sameLayout(layout.option, option))
+            return;
         current.clear();
         older.clear();
+        font = layout.font;
+        option = layout.option;
+        measuring = true;
+    }
+
+    static bool sameLayout(const QTextOption &a, const QTextOption &b)
+    {
+        return a.wrapMode() == b.wrapMode() && a.flags() == b.flags() && a.alignment() == b.alignment()
+               && a.textDirection() == b.textDirection() && a.tabStopDistance() == b.tabStopDistance()
+               && a.useDesignMetrics() == b.useDesignMetrics() && a.tabs() == b.tabs();
     }
 
     bool find(const QString &line, Size *size)
@@ -172,7 +200,7 @@ struct FrameItemDelegate::LineSizes
         QTextLine first = layout.createLine();
         int lines = 0;
         for (QTextLine next = first; next.isValid(); next = layout.createLine()) {
-            next.setLineWidth(lineWidth);
+            next.setLineWidth(kLineWidth);
             ++lines;
         }
         layout.endLayout();
@@ -278,22 +306,40 @@ QSize FrameItemDelegate::typesetSize(const QString &text, const QFont &font, int
     return QSize(int(doc.idealWidth()), int(doc.size().height())) + QSize(6, 8);
 }
 
-bool FrameItemDelegate::measureLinesFor(const QFont &font, const QString &style, int textWidth) const
+const FrameItemDelegate::RowLayout *FrameItemDelegate::measureLinesFor(const QFont &font, const QString &style,
+                                                                       int textWidth) const
 {
-    if (!lines_)
+    if (!lines_) {
         lines_ = std::make_unique<LineSizes>();
+        lines_->layouts.reserve(LineSizes::kLayouts);
+    }
     LineSizes &lines = *lines_;
     const bool hasStyle = !style.isNull();
-    if (lines.known && lines.textWidth == textWidth && lines.hasStyle == hasStyle && lines.style == style
-        && lines.rowFont == font)
-        return lines.usable;
-    lines.forget();
-    lines.rowFont = font;
-    lines.style = style;
-    lines.hasStyle = hasStyle;
-    lines.textWidth = textWidth;
-    lines.known = true;
-    lines.usable = false;
+    auto &layouts = lines.layouts;
+    auto it = std::find_if(layouts.begin(), layouts.end(), [&](const RowLayout &l) {
+        return l.textWidth == textWidth && l.hasStyle == hasStyle && l.style == style && l.rowFont == font;
+    });
+    if (it != layouts.end()) {
+        it->lastUse = ++lines.uses;
+        if (!it->usable)
+            return nullptr;
+        lines.measureFor(*it);
+        return &*it;
+    }
+    if (layouts.size() < LineSizes::kLayouts) {
+        layouts.emplace_back();
+        it = layouts.end() - 1;
+    } else {
+        it = std::min_element(layouts.begin(), layouts.end(),
+                              [](const RowLayout &a, const RowLayout &b) { return a.lastUse < b.lastUse; });
+        *it = RowLayout();
+    }
+    RowLayout &layout = *it;
+    layout.rowFont = font;
+    layout.style = style;
+    layout.hasStyle = hasStyle;
+    layout.textWidth = textWidth;
+    layout.lastUse = ++lines.uses;
 
     const QString open = hasStyle ? QStringLiteral("<pre style=\"%1\">").arg(style) : QStringLiteral("<pre>");
     const QString close = QStringLiteral("</pre>");
@@ -301,31 +347,31 @@ bool FrameItemDelegate::measureLinesFor(const QFont &font, const QString &style,
     const QSizeF docSize = doc.size();
     const QTextBlock block = doc.begin();
     if (doc.blockCount() != 1 || block.layout() == nullptr || block.layout()->lineCount() != 1 || block.begin().atEnd())
-        return false;
-    lines.font = block.begin().fragment().charFormat().font().resolve(doc.defaultFont());
-    lines.option = block.layout()->textOption();
-    lines.lineWidth = block.layout()->lineAt(0).width();
+        return nullptr;
+    layout.font = block.begin().fragment().charFormat().font().resolve(doc.defaultFont());
+    layout.option = block.layout()->textOption();
+    const qreal idealWidth = doc.idealWidth();
+    lines.measureFor(layout);
     LineSizes::Size x;
-    if (!lines.measure(QString(kLastLine) + QLatin1Char('x'), &x))
-        return false;
-    lines.extraWidth = doc.idealWidth() - x.width;
-    lines.extraHeight = docSize.height() - x.height;
+    if (!lines.find(QString(kLastLine) + QLatin1Char('x'), &x))
+        return nullptr;
+    layout.extraWidth = idealWidth - x.width;
+    layout.extraHeight = docSize.height() - x.height;
 
     // The sums must also hold over several lines, colour changes, a kerned
     // pair split by one and letters of both alphabets; where they do not
     // (another font or style sheet), every row is typeset.
-    lines.usable = true;
+    layout.usable = true;
     for (const QString &sample :
          {QStringLiteral("AV\u2028<span style=\"color: #ff0000\">W</span>A \u0416"),
           QStringLiteral(" 0F21  \u2028\u2028\u0422<span style=\"color: #008000\">o</span> * 1.5  ")}) {
         const QString row = open + sample + close;
         if (sizeFromLines(row, font, textWidth) != typesetSize(row, font, textWidth)) {
-            lines.usable = false;
-            lines.forget();
-            break;
+            layout.usable = false;
+            return nullptr;
         }
     }
-    return lines.usable;
+    return &layout;
 }
 
 QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, int textWidth) const
@@ -355,7 +401,8 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
     } else {
         return QSize();
     }
-    if (!measureLinesFor(font, style, textWidth))
+    const RowLayout *const layout = measureLinesFor(font, style, textWidth);
+    if (layout == nullptr)
         return QSize();
 
     LineSizes &lines = *lines_;
@@ -417,7 +464,7 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
         return QSize();
     width = std::max(width, line.width);
     height += line.height;
-    return QSize(int(lines.extraWidth + width), int(lines.extraHeight + height)) + QSize(6, 8);
+    return QSize(int(layout->extraWidth + width), int(layout->extraHeight + height)) + QSize(6, 8);
 }
 
 QSize FrameItemDelegate::rowSize(const QString &text, const QFont &font, int textWidth) const

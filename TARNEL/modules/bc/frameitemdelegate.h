@@ -40,6 +40,7 @@ public:
 
 private:
     struct LineSizes;
+    struct RowLayout;
 
 
     // The one document every row is typeset in, holding the text as the rows
@@ -51,9 +52,10 @@ private:
     QSize typesetSize(const QString &text, const QFont &font, int textWidth) const;
     // The size from the row's lines, invalid where that would not be exact.
     QSize sizeFromLines(const QString &text, const QFont &font, int textWidth) const;
-    // Makes lines_ measure for this font, <pre> style and text width; false
-    // when its lines cannot be measured alone.
-    bool measureLinesFor(const QFont &font, const QString &style, int textWidth) const;
+    // Makes lines_ measure for this row font, <pre> style and text width,
+    // and gives how such rows are laid out; null when their lines cannot be
+    // measured alone.
+    const RowLayout *measureLinesFor(const QFont &font, const QString &style, int textWidth) const;
 
     mutable std::unique_ptr<QTextDocument> doc_;
     // The last row font asked for, and it in the fixed family that a
