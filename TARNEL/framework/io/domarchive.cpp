@@ -512,8 +512,22 @@ private:
     void escaped(const std::string &bytes, bool inAttribute)
     {
         unsigned char before1 = 0, before2 = 0; // the two characters before
-        for (const char byte : bytes) {
-            unsigned char c = static_cast<unsigned char>(byte);
+        const char *const data = bytes.data();
+        const std::size_t size = bytes.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            // A run of characters that stay as they are goes in at once: a
+            // large configuration writes millions of values.
+            std::size_t run = i;
+            while (run < size && unchanged(static_cast<unsigned char>(data[run]), inAttribute))
+                ++run;
+            if (run > i) {
+                out.append(data + i, int(run - i));
+                before2 = run - i >= 2 ? static_cast<unsigned char>(data[run - 2]) : before1;
+                before1 = static_cast<unsigned char>(data[run - 1]);
+                i = run - 1;
+                continue;
+            }
+            unsigned char c = static_cast<unsigned char>(data[i]);
             if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
                 c = '?';
             if (c == '<') {
@@ -539,6 +553,14 @@ private:
             before2 = before1;
             before1 = c;
         }
+    }
+
+    // Whether escaped writes the character as it is.
+    static bool unchanged(unsigned char c, bool inAttribute)
+    {
+        if (c >= 0x20 && c < 0x80)
+            return c != '<' && c != '&' && c != '>' && !(inAttribute && c == '"');
+        return !inAttribute && (c == 0x09 || c == 0x0A);
     }
 
     QByteArray &out;
