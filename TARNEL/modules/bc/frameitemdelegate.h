@@ -42,7 +42,6 @@ private:
     struct LineSizes;
     struct RowLayout;
 
-
     // The one document every row is typeset in, holding the text as the rows
     // typeset it at the text width (-1: none).
     QTextDocument &setUp(const QString &text, const QFont &font, qreal width) const;
