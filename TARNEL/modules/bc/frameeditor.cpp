@@ -56,6 +56,11 @@ BcMessage *FrameEditor::message(int i) const
     return config_->messages[std::size_t(i)];
 }
 
+const std::vector<BcMessage *> &FrameEditor::messages() const
+{
+    return config_->messages;
+}
+
 int FrameEditor::previousIndex(int i) const
 {
     return i == 0 ? count() - 1 : i - 1;

@@ -66,6 +66,7 @@ public:
 
     int count() const;
     BcMessage *message(int i) const;
+    const std::vector<BcMessage *> &messages() const;
     // The message before i: i - 1, or the last one for message 0.
     int previousIndex(int i) const;
     // The message after i: i + 1, or message 0 after the last.
@@ -83,6 +84,23 @@ public:
 
     // Marks the configuration modified (once for a whole re-check).
     void markModified();
+
+    // A list operation, an editor fill or the re-check of every message is
+    // running: the list buttons are refused until it ends, since the
+    // editor's pause delivers clicks whose index would name a message that
+    // moved or went.  Busy counts one such scope.
+    bool busy() const { return busyDepth_ > 0; }
+    class Busy
+    {
+    public:
+        explicit Busy(FrameEditor &editor) : editor_(editor) { ++editor_.busyDepth_; }
+        ~Busy() { --editor_.busyDepth_; }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        FrameEditor &editor_;
+    };
 
     // Current message ------------------------------------------------------
     int current() const { return current_; }
@@ -220,6 +238,7 @@ private:
     bool renormalizing_ = false;
     bool modifiedInPass_ = false;
     int current_ = -1;
+    int busyDepth_ = 0;
     NeighbourState nextState_;
     std::unique_ptr<BcMessage> clipboard_;
     NeighbourState clipboardState_;
