@@ -262,11 +262,6 @@ void BcWindow::updateButtons()
     ui->new_msg->setEnabled(true);
 }
 
-void BcWindow::markModified()
-{
-    editor->markModified();
-}
-
 // List operations ---------------------------------------------------------
 
 void BcWindow::afterListOperation(int row)
@@ -332,29 +327,24 @@ void BcWindow::movedown()
 
 void BcWindow::common_start_changed(bool cs)
 {
-    config->common_start = cs;
-    markModified();
+    editor->setCommonStart(cs);
 }
 
 void BcWindow::frameCountClicked(bool)
 {
-    QObject *s = sender();
-    if (s == ui->singleFrame)
-        config->repeat = 1;
-    else if (s == ui->limitedRepeat)
-        config->repeat = static_cast<std::uint32_t>(ui->framecount->value());
-    else if (s == ui->unlimitedRepeat)
-        config->repeat = 0;
-    markModified();
+    const QObject *s = sender();
+    editor->setRepeat(s == ui->singleFrame       ? 1
+                      : s == ui->limitedRepeat   ? static_cast<std::uint32_t>(ui->framecount->value())
+                      : s == ui->unlimitedRepeat ? 0
+                                                 : config->repeat);
 }
 
 void BcWindow::frameCountValueEdited(qlonglong v)
 {
-    config->repeat = static_cast<std::uint32_t>(v);
+    editor->setRepeat(static_cast<std::uint32_t>(v));
     ui->singleFrame->setChecked(v == 1);
     ui->limitedRepeat->setChecked(v > 1);
     ui->unlimitedRepeat->setChecked(v == 0);
-    markModified();
 }
 
 void BcWindow::framePeriodValueEdited(qlonglong v)
@@ -364,42 +354,33 @@ void BcWindow::framePeriodValueEdited(qlonglong v)
 
 void BcWindow::deferredStartClicked(bool b)
 {
-    config->deferred_start = b;
-    markModified();
+    editor->setDeferredStart(b);
 }
 
 void BcWindow::minPause_cbClicked(bool b)
 {
-    config->min_pause_common = b;
+    editor->setMinPauseCommon(b);
     ui->minPause->setEnabled(!b);
     if (b)
         showMinPause();
-    markModified();
 }
 
 void BcWindow::timeout_cbClicked(bool b)
 {
-    config->response_timeout_common = b;
+    editor->setTimeoutCommon(b);
     ui->timeout->setEnabled(!b);
     if (b)
         showTimeout();
-    markModified();
 }
 
 void BcWindow::minPauseValueChanged(double x)
 {
-    if (config->min_pause_common)
-        return;
-    config->min_pause = static_cast<std::uint32_t>(x * 4);
-    markModified();
+    editor->setMinPause(x);
 }
 
 void BcWindow::timeoutValueChanged(int v)
 {
-    if (config->response_timeout_common)
-        return;
-    config->response_timeout = static_cast<std::uint16_t>(v);
-    markModified();
+    editor->setTimeout(v);
 }
 
 void BcWindow::showMinPause()
@@ -453,14 +434,11 @@ void BcWindow::common_config_modified()
             model->refreshAll();
         });
     }
-    if (config->min_pause_common && c.min_pqnc != config->min_pause) {
+    const FrameEditor::CommonTiming timing = editor->commonTimingChanged(c);
+    if (timing.minPause)
         showMinPause();
-        markModified();
-    }
-    if (config->response_timeout_common && c.resp_tout != config->response_timeout) {
+    if (timing.timeout)
         showTimeout();
-        markModified();
-    }
 }
 
 // Width modes ----------------------------------------------------------------

@@ -114,7 +114,6 @@ private:
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
-    void markModified();
     void resizeToMode(int mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();

@@ -19,6 +19,7 @@
 namespace zor::device {
 class BcConfig;
 class BcMessage;
+class CommonConfig;
 } // namespace zor::device
 
 // The rows of a frame, changed one at a time.  The plain form changes the
@@ -146,8 +147,32 @@ public:
     // The message a new one starts as in an empty frame (owned by the caller).
     BcMessage *defaultMessage() const;
 
+    // Frame settings -----------------------------------------------------------
+    // Each marks the configuration modified.
     // The frame period in microseconds; message 0's credit follows it.
     void setPeriod(std::uint64_t microseconds);
+    // 0 without limit, 1 once, n passes.
+    void setRepeat(std::uint32_t repeat);
+    void setCommonStart(bool b);
+    void setDeferredStart(bool b);
+    // The minimum pause and the response timeout follow the common settings
+    // (b), or take the frame's own values, given in microseconds (the pause
+    // kept in 0.25 us ticks, truncated); an own value is ignored, and marks
+    // nothing, while the common one applies.
+    void setMinPauseCommon(bool b);
+    void setMinPause(double microseconds);
+    void setTimeoutCommon(bool b);
+    void setTimeout(int microseconds);
+    // After the common settings changed: whether the minimum pause and the
+    // response timeout follow common values that now differ from the
+    // frame's copies (each marks the configuration modified; showing the
+    // effective value takes the copy).
+    struct CommonTiming
+    {
+        bool minPause;
+        bool timeout;
+    };
+    CommonTiming commonTimingChanged(const zor::device::CommonConfig &common);
 
     // Word rules of the editor -----------------------------------------------
     // The broadcast switch of message m: b moves the first command word to
