@@ -24,18 +24,20 @@ using Field = MessageEditorView::Field;
 class BcWindow::FormView final : public MessageEditorView
 {
 public:
-    explicit FormView(BcWindow *window) : window(window), ui(window->ui)
+    explicit FormView(BcWindow *window) : window_(window), ui_(window->ui)
     {
         // In the order of Field.
-        widgets = {ui->cbxFormat, ui->selChnA,      ui->selChnB,  ui->edGap,       ui->cbOverlay, ui->cbWaitResponse,
-                   ui->rxRt,      ui->rxSa,         ui->txRt,     ui->txSa,        ui->grp,       ui->srvModeSelect,
-                   ui->wc,        ui->wcc,          ui->cw1,      ui->cw2,         ui->srvCmd,    ui->dw_cou_ne,
-                   ui->dw_cou_cb, ui->xCurrentWord, ui->wgPwEdit, ui->codDataEdit, ui->hexEditor, ui->xRxRt,
-                   ui->xRxSa,     ui->rxFrame,      ui->xTxRt,    ui->txFrame,     ui->srvFrame,  ui->wcFrame,
-                   ui->cwFrame,   ui->dwFrame};
+        widgets_ = {
+            ui_->cbxFormat, ui_->selChnA,      ui_->selChnB,  ui_->edGap,       ui_->cbOverlay, ui_->cbWaitResponse,
+            ui_->rxRt,      ui_->rxSa,         ui_->txRt,     ui_->txSa,        ui_->grp,       ui_->srvModeSelect,
+            ui_->wc,        ui_->wcc,          ui_->cw1,      ui_->cw2,         ui_->srvCmd,    ui_->dw_cou_ne,
+            ui_->dw_cou_cb, ui_->xCurrentWord, ui_->wgPwEdit, ui_->codDataEdit, ui_->hexEditor, ui_->xRxRt,
+            ui_->xRxSa,     ui_->rxFrame,      ui_->xTxRt,    ui_->txFrame,     ui_->srvFrame,  ui_->wcFrame,
+            ui_->cwFrame,   ui_->dwFrame};
+        Q_ASSERT(widgets_.size() == std::size_t(Field::dwFrame) + 1);
     }
 
-    QWidget *widget(Field f) const { return widgets[std::size_t(f)]; }
+    QWidget *widget(Field f) const { return widgets_[std::size_t(f)]; }
     template<class T>
     T *as(Field f) const
     {
@@ -80,9 +82,9 @@ public:
     {
         if (f == Field::hexEditor) {
             if (bad)
-                ui->hexEditor->selectWordWithColor(uint(index), Qt::red);
+                ui_->hexEditor->selectWordWithColor(uint(index), Qt::red);
             else
-                ui->hexEditor->setDefaultColorForWord(uint(index));
+                ui_->hexEditor->setDefaultColorForWord(uint(index));
             return;
         }
         QPalette pal = widget(f)->palette();
@@ -91,29 +93,29 @@ public:
     }
     void setDataWords(int count) override
     {
-        ui->hexEditor->setBuffer(window->messageEditor->hexBuffer(), uint(count));
-        ui->hexEditor->setVisible(count > 0);
+        ui_->hexEditor->setBuffer(window_->messageEditor->hexBuffer(), uint(count));
+        ui_->hexEditor->setVisible(count > 0);
     }
-    void repaintDataWords() override { ui->hexEditor->update(); }
+    void repaintDataWords() override { ui_->hexEditor->update(); }
     bool isChecked(Field f) const override { return as<QAbstractButton>(f)->isChecked(); }
     int index(Field f) const override { return as<QComboBox>(f)->currentIndex(); }
     bool isShown(Field f) const override { return widget(f)->isVisibleTo(widget(f)->parentWidget()); }
-    int clickedWord() const override { return int(ui->hexEditor->lastClickedWordNR()); }
+    int clickedWord() const override { return int(ui_->hexEditor->lastClickedWordNR()); }
 
-    void fit() override { window->fitSubWindow(); }
-    void pause() override { window->pumpEvents(); }
-    void lockUpdates(bool release) override { window->lockUpdates(release); }
-    bool updatesLocked() const override { return window->updateLock > 0; }
+    void fit() override { window_->fitSubWindow(); }
+    void pause() override { window_->pumpEvents(); }
+    void lockUpdates(bool release) override { window_->lockUpdates(release); }
+    bool updatesLocked() const override { return window_->updateLock > 0; }
     void showModeCommandsRefused() override
     {
-        QMessageBox::critical(window, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
+        QMessageBox::critical(window_, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
                               QMessageBox::Ok);
     }
 
 private:
-    BcWindow *window;
-    Ui_BcWindow *ui;
-    std::vector<QWidget *> widgets;
+    BcWindow *window_;
+    Ui_BcWindow *ui_;
+    std::vector<QWidget *> widgets_;
 };
 
 void BcWindow::setupEditor()
@@ -130,6 +132,8 @@ void BcWindow::destroyEditor()
 {
     delete messageEditor;
     delete formView;
+    messageEditor = nullptr;
+    formView = nullptr;
 }
 
 // Slots --------------------------------------------------------------------------
