@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -480,6 +481,91 @@ TEST(Bus, TheNextMessagesBitFollowsWhenItAgreed)
     EXPECT_NE(f.at(1).commandwords[0].wg_pw & kAlt, 0u);
     EXPECT_NE(f.at(2).commandwords[0].wg_pw & kAlt, 0u);
     EXPECT_EQ(f.marks, 1);
+}
+
+// ------------------------------------------------------------------ frame settings
+
+struct SettingsCase
+{
+    const char *what;
+    // The pause and the timeout follow the common settings.
+    bool commonTiming;
+    std::function<void(FrameEditor &)> edit;
+    std::uint32_t minPause;
+    std::uint16_t timeout;
+    std::uint32_t repeat;
+    int marks;
+};
+
+class Settings : public testing::TestWithParam<SettingsCase>
+{};
+
+TEST_P(Settings, StoreTheFramesValuesAndMark)
+{
+    const SettingsCase &c = GetParam();
+    Frame f({});
+    f.config.min_pause_common = c.commonTiming;
+    f.config.response_timeout_common = c.commonTiming;
+    c.edit(f.editor);
+    EXPECT_EQ(f.config.min_pause, c.minPause);
+    EXPECT_EQ(f.config.response_timeout, c.timeout);
+    EXPECT_EQ(f.config.repeat, c.repeat);
+    EXPECT_EQ(f.marks, c.marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameEditor, Settings,
+    testing::Values(
+        // The defaults: a pause of 16 ticks, a timeout of 14 us, one pass.
+        SettingsCase{"own pause in ticks", false, [](FrameEditor &e) { e.setMinPause(2.5); }, 10, 14, 1, 1},
+        SettingsCase{"own pause truncated", false, [](FrameEditor &e) { e.setMinPause(3.3); }, 13, 14, 1, 1},
+        SettingsCase{"common pause ignores", true, [](FrameEditor &e) { e.setMinPause(2.5); }, 16, 14, 1, 0},
+        SettingsCase{"own timeout", false, [](FrameEditor &e) { e.setTimeout(20); }, 16, 20, 1, 1},
+        SettingsCase{"common timeout ignores", true, [](FrameEditor &e) { e.setTimeout(20); }, 16, 14, 1, 0},
+        SettingsCase{"repeat", true, [](FrameEditor &e) { e.setRepeat(5); }, 16, 14, 5, 1},
+        SettingsCase{"endless", true, [](FrameEditor &e) { e.setRepeat(0); }, 16, 14, 0, 1},
+        SettingsCase{"pause back to common", false,
+                     [](FrameEditor &e) {
+                         e.setMinPause(5);
+                         e.setMinPauseCommon(true);
+                         e.setMinPause(7);
+                     },
+                     20, 14, 1, 2}),
+    [](const testing::TestParamInfo<SettingsCase> &info) {
+        std::string name = info.param.what;
+        for (char &ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+TEST(Settings, CommonTimingThatNowDiffersIsReportedAndMarkedOnce)
+{
+    struct Case
+    {
+        bool pauseCommon, timeoutCommon;
+        std::uint16_t pqnc, tout;
+        bool pause, timeout;
+        int marks;
+    };
+    // The frame's copies: a pause of 16 ticks, a timeout of 14 us.
+    const Case cases[] = {{true, true, 16, 14, false, false, 0},
+                          {true, true, 40, 14, true, false, 1},
+                          {true, true, 40, 30, true, true, 2},
+                          {false, false, 40, 30, false, false, 0},
+                          {false, true, 40, 30, false, true, 1}};
+    for (const Case &c : cases) {
+        Frame f({});
+        f.config.min_pause_common = c.pauseCommon;
+        f.config.response_timeout_common = c.timeoutCommon;
+        CommonConfig common;
+        common.min_pqnc = c.pqnc;
+        common.resp_tout = c.tout;
+        const FrameEditor::CommonTiming t = f.editor.commonTimingChanged(common);
+        EXPECT_EQ(t.minPause, c.pause) << c.pqnc << ' ' << c.tout;
+        EXPECT_EQ(t.timeout, c.timeout) << c.pqnc << ' ' << c.tout;
+        EXPECT_EQ(f.marks, c.marks) << c.pqnc << ' ' << c.tout;
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "bcwindow.h"
-#include "bcwindow_editor_words.h"
 
 #include "ISDEquip.h"
 #include "bccontrol.h"
@@ -10,6 +9,7 @@
 #include "frameeditor.h"
 #include "framemodel.h"
 #include "longwork.h"
+#include "messageeditor.h"
 #include "panelforms.h"
 #include "rolefactories.h"
 #include "stdslots.h"
@@ -24,7 +24,6 @@
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
-using bceditor::EditorScope;
 
 namespace {
 
@@ -50,16 +49,11 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
         config,
         FrameTiming{[this](int i) { return control->minimumGap(i, true); }, [this] { return control->frameTime(); }},
         model, this);
-    connect(editor, &FrameEditor::messageRewritten, this, [this](int i) {
-        if (i == currentIndex()) {
-            selectWord(wordSection, wordIndex);
-            ui->edGap->setValue(config->messages[std::size_t(i)]->gap);
-        }
-    });
     delegate = new FrameItemDelegate(this);
 
     initBcIcons();
     ui->setupUi(this);
+    setupEditor();
     ui->bStopFrame->setParent(nullptr);
     topUi->setupUi(ui->topPanel);
     bottomUi->setupUi(ui->bottomPanel);
@@ -105,13 +99,12 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(ui->bselCodData, &QAbstractButton::toggled, ui->boxWordParam,
             [this](bool checked) { ui->boxWordParam->setCurrentIndex(checked ? 1 : 0); });
 
-    hexCount = 1;
     ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeFull);
-    ui->hexEditor->setBuffer(hexBuffer, 1);
+    ui->hexEditor->setBuffer(messageEditor->hexBuffer(), 1);
 
     connect(ui->cbxFormat, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::msg_format_changed);
-    setFormatPage(1);
-    selectWord(0, -1);
+    messageEditor->setFormatPage(1);
+    messageEditor->selectWord(0, -1);
 
     connect(ui->selChnA, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
     connect(ui->selChnB, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
@@ -179,6 +172,7 @@ BcWindow::~BcWindow()
         disconnect(child, nullptr, this, nullptr);
     // The hex editor keeps a pointer into this window's buffer.
     ui->hexEditor->setBuffer(nullptr, 0);
+    destroyEditor();
     delete stdSlots;
     delete bottomUi;
     delete topUi;
@@ -225,13 +219,13 @@ int BcWindow::count() const
 
 void BcWindow::setCurrentMessage(int i)
 {
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     editor->setCurrent(i);
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
     updateButtons();
     if (i >= 0)
-        fillEditor();
+        messageEditor->fillEditor();
 }
 
 void BcWindow::selectMessage(int i)
@@ -268,16 +262,6 @@ void BcWindow::updateButtons()
     ui->new_msg->setEnabled(true);
 }
 
-void BcWindow::refreshCurrent(bool propagate)
-{
-    editor->currentChanged(propagate);
-}
-
-void BcWindow::markModified()
-{
-    editor->markModified();
-}
-
 // List operations ---------------------------------------------------------
 
 void BcWindow::afterListOperation(int row)
@@ -288,17 +272,17 @@ void BcWindow::afterListOperation(int row)
 
 void BcWindow::New()
 {
-    if (busy())
+    if (editor->busy())
         return;
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     afterListOperation(editor->insertNew());
 }
 
 void BcWindow::Delete()
 {
-    if (busy() || currentIndex() < 0)
+    if (editor->busy() || currentIndex() < 0)
         return;
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     const int k = currentIndex();
     // Clears the current index too: with only the selection cleared, Qt
     // moves the current row during the removal and the editor would refill.
@@ -309,7 +293,7 @@ void BcWindow::Delete()
 
 void BcWindow::copy()
 {
-    if (busy() || currentIndex() < 0)
+    if (editor->busy() || currentIndex() < 0)
         return;
     editor->copyCurrent();
     updateButtons();
@@ -317,25 +301,25 @@ void BcWindow::copy()
 
 void BcWindow::paste()
 {
-    if (busy())
+    if (editor->busy())
         return;
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     afterListOperation(editor->paste());
 }
 
 void BcWindow::moveup()
 {
-    if (busy())
+    if (editor->busy())
         return;
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     afterListOperation(editor->moveUp());
 }
 
 void BcWindow::movedown()
 {
-    if (busy())
+    if (editor->busy())
         return;
-    EditorScope scope(busyDepth);
+    FrameEditor::Busy busy(*editor);
     afterListOperation(editor->moveDown());
 }
 
@@ -343,29 +327,24 @@ void BcWindow::movedown()
 
 void BcWindow::common_start_changed(bool cs)
 {
-    config->common_start = cs;
-    markModified();
+    editor->setCommonStart(cs);
 }
 
 void BcWindow::frameCountClicked(bool)
 {
-    QObject *s = sender();
-    if (s == ui->singleFrame)
-        config->repeat = 1;
-    else if (s == ui->limitedRepeat)
-        config->repeat = static_cast<std::uint32_t>(ui->framecount->value());
-    else if (s == ui->unlimitedRepeat)
-        config->repeat = 0;
-    markModified();
+    const QObject *s = sender();
+    editor->setRepeat(s == ui->singleFrame       ? 1
+                      : s == ui->limitedRepeat   ? static_cast<std::uint32_t>(ui->framecount->value())
+                      : s == ui->unlimitedRepeat ? 0
+                                                 : config->repeat);
 }
 
 void BcWindow::frameCountValueEdited(qlonglong v)
 {
-    config->repeat = static_cast<std::uint32_t>(v);
+    editor->setRepeat(static_cast<std::uint32_t>(v));
     ui->singleFrame->setChecked(v == 1);
     ui->limitedRepeat->setChecked(v > 1);
     ui->unlimitedRepeat->setChecked(v == 0);
-    markModified();
 }
 
 void BcWindow::framePeriodValueEdited(qlonglong v)
@@ -375,42 +354,33 @@ void BcWindow::framePeriodValueEdited(qlonglong v)
 
 void BcWindow::deferredStartClicked(bool b)
 {
-    config->deferred_start = b;
-    markModified();
+    editor->setDeferredStart(b);
 }
 
 void BcWindow::minPause_cbClicked(bool b)
 {
-    config->min_pause_common = b;
+    editor->setMinPauseCommon(b);
     ui->minPause->setEnabled(!b);
     if (b)
         showMinPause();
-    markModified();
 }
 
 void BcWindow::timeout_cbClicked(bool b)
 {
-    config->response_timeout_common = b;
+    editor->setTimeoutCommon(b);
     ui->timeout->setEnabled(!b);
     if (b)
         showTimeout();
-    markModified();
 }
 
 void BcWindow::minPauseValueChanged(double x)
 {
-    if (config->min_pause_common)
-        return;
-    config->min_pause = static_cast<std::uint32_t>(x * 4);
-    markModified();
+    editor->setMinPause(x);
 }
 
 void BcWindow::timeoutValueChanged(int v)
 {
-    if (config->response_timeout_common)
-        return;
-    config->response_timeout = static_cast<std::uint16_t>(v);
-    markModified();
+    editor->setTimeout(v);
 }
 
 void BcWindow::showMinPause()
@@ -446,17 +416,17 @@ void BcWindow::common_config_modified()
 {
     const CommonConfig &c = common();
     if (c.bc_brcst_dis != editor->broadcastsOff() || c.mc_dis != editor->modeCommandsOff()) {
-        EditorScope scope(busyDepth);
+        FrameEditor::Busy busy(*editor);
         lockUpdates(false);
         const int current = currentIndex();
         // The messages are checked on their data; only the current one is
         // shown, under the same rules, at the end.  Its neighbours' rewrites
         // reach the editor only then.
-        FrameEditor::ShownWords shown{hexBuffer, &hexCount};
+        FrameEditor::ShownWords shown = messageEditor->shownWords();
         QSignalBlocker quiet(editor);
         editor->recheckAll(c.bc_brcst_dis, c.mc_dis, shown, [this, current, &shown, &quiet] {
             quiet.unblock();
-            showRecheckedWords(shown.rawMode);
+            messageEditor->showRecheckedWords(shown.rawMode);
             setCurrentMessage(current < count() ? current : -1);
             lockUpdates(true);
             // The fills skipped their pauses: one fit for the whole pass.
@@ -464,14 +434,11 @@ void BcWindow::common_config_modified()
             model->refreshAll();
         });
     }
-    if (config->min_pause_common && c.min_pqnc != config->min_pause) {
+    const FrameEditor::CommonTiming timing = editor->commonTimingChanged(c);
+    if (timing.minPause)
         showMinPause();
-        markModified();
-    }
-    if (config->response_timeout_common && c.resp_tout != config->response_timeout) {
+    if (timing.timeout)
         showTimeout();
-        markModified();
-    }
 }
 
 // Width modes ----------------------------------------------------------------
@@ -502,7 +469,7 @@ void BcWindow::resizeToMode(int mode)
 
 void BcWindow::expand()
 {
-    if (busy())
+    if (editor->busy())
         return;
     const int mode = model->widthMode();
     if (mode < 2)
@@ -511,7 +478,7 @@ void BcWindow::expand()
 
 void BcWindow::shrink()
 {
-    if (busy())
+    if (editor->busy())
         return;
     const int mode = model->widthMode();
     if (mode > 0)

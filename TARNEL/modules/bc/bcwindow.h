@@ -2,13 +2,12 @@
 
 // The bus controller's window: the frame as a list, the current message's
 // editor, the frame settings and the two status strips.  A view over the
-// frame editor (frameeditor.h), which owns the frame's state and rules: the
-// window shows what the editor leaves in the configuration and hands every
-// edit to it at once, so that the next load takes the edited frame.
+// frame editor (frameeditor.h), which owns the frame's state and rules, and
+// the message editor (messageeditor.h), which fills the editor's fields: the
+// window shows what they leave in the configuration and hands every edit to
+// them at once, so that the next load takes the edited frame.
 
 #include "SDWindow.h"
-#include "bcmessagerules.h"
-#include "gost/command_word.h"
 
 #include <QModelIndex>
 
@@ -19,13 +18,12 @@ class StdSlots;
 class BcControl;
 class FrameModel;
 class FrameEditor;
+class MessageEditor;
 class FrameItemDelegate;
-class QMenu;
 
 namespace zor::device {
 class BcConfig;
 class BcMessage;
-class wgword;
 } // namespace zor::device
 
 class BcWindow : public zor::core::SDWindow
@@ -96,6 +94,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The message editor's widgets as MessageEditor addresses them.
+    class FormView;
+
     // The editor's state under the names the window's operations use.
     int currentIndex() const;
     bool renormalizing() const;
@@ -107,65 +108,16 @@ private:
     void updateButtons();
     // Selects the row a list operation left current (-2: it did nothing).
     void afterListOperation(int row);
-    // Every edit of the current message: its row, the mark and, with
-    // propagate, the neighbour rules of the next message (the editor's).
-    void refreshCurrent(bool propagate);
     void lockUpdates(bool release);
     void pumpEvents();
     void showMinPause();
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
-    void markModified();
     void resizeToMode(int mode);
-
-    // Message editor
-    // Shows the current message as the editor normalised it, and writes
-    // every edit back at once (bcwindow_editor*.cpp).
-    BcMessageRules rules() const;
-    void fillEditor();
-    // The page of class cls; the wait box as the editor's normalisation
-    // found the message (shown after a terminal-to-terminal message, usable
-    // when the first word counts from the response).
-    void setFormatPage(int cls, bool waitShownNow = false, bool waitEnabled = false);
-    // The widgets of the class's page shown, the others hidden.
-    void showFormatPage(int cls);
-    void convertFormat(int cls);
-    void showCommandWords();
-    void showDataWords(int expected);
-    int expectedDataWords(const zor::device::BcMessage *m) const;
-    void setRawCodeMode(bool raw);
-    void updateGrpEnabled();
-    void selectWord(int section, int index);
-    void colourWords(int index, int section);
-    void takeHexWords();
-    void checkOverlay();
-    // The editors of one class, showing the normalised message m.
-    void showClass(zor::device::BcMessage *m, int cls, int shownAddress);
-    // The broadcast box and the receiver's address editor for broadcast b.
-    void showBroadcast(bool b, gost::CommandWord cw);
-    // The receiver's address and subaddress (and its count and word).
-    void showReceiver(gost::CommandWord cw);
-    void showTransmitter(gost::CommandWord cw);
-    void showCount(gost::CommandWord cw);
-    void showDataCount(zor::device::BcMessage *m);
-    // The editor's data-word area and raw command word as the re-check's
-    // last showing of a message left them.
-    void showRecheckedWords(int rawMode);
-    // Lets the layout settle (only when the data-word area changed its
-    // height), then fits the window.
-    void settleDataArea();
-    // The word the word editors show, null for none.
-    zor::device::wgword *currentWord() const;
-    // The mode-code menu of srvCmd_b (the caller owns it) and a choice in it.
-    QMenu *modeCodeMenu();
-    void chooseModeCode(int tableIndex);
-
-    // A list operation, an editor fill or the re-check of every message is
-    // running: the list buttons are refused until it ends, since the
-    // editor's pause delivers clicks whose index would name a message that
-    // moved or went.
-    bool busy() const { return busyDepth > 0; }
+    // The message editor over the form (bcwindow_editor.cpp).
+    void setupEditor();
+    void destroyEditor();
 
     Ui_BcWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
@@ -179,24 +131,13 @@ private:
     // its neighbour state, the state of the message after the current one,
     // the common settings' copies and the re-check.
     FrameEditor *editor = nullptr;
-    int hexCount = 0;
-    bool filling = false;
+    // The current message's editor: its fields, the current word and the
+    // data words the hex editor shows.
+    FormView *formView = nullptr;
+    MessageEditor *messageEditor = nullptr;
     bool selecting = false;
-    bool rawCodeMode = false;
-    int wordSection = 0;
-    int wordIndex = -1;
     int updateLock = 0;
     int modeWidths[3] = {0, 0, 0};
-    ushort hexBuffer[64] = {};
-    bool waitTouched = false;
-    int busyDepth = 0;
-    // cbWaitResponse shown for the current message (the page's decision,
-    // also while the window is hidden), the rows the data-word area had at
-    // its last showing, and a pause for the layout owed by a fill that ran
-    // with the window's updates off.
-    bool waitShown = false;
-    int dataRows = -1;
-    bool settlePending = false;
 };
 
 // The role window factory of the bus controller's equipment.

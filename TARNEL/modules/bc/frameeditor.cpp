@@ -2,6 +2,7 @@
 
 #include "bc_config.h"
 #include "bcwords.h"
+#include "common_config.h"
 #include "mode_codes.h"
 
 #include <algorithm>
@@ -54,6 +55,11 @@ int FrameEditor::count() const
 BcMessage *FrameEditor::message(int i) const
 {
     return config_->messages[std::size_t(i)];
+}
+
+const std::vector<BcMessage *> &FrameEditor::messages() const
+{
+    return config_->messages;
 }
 
 int FrameEditor::previousIndex(int i) const
@@ -305,6 +311,63 @@ void FrameEditor::setPeriod(std::uint64_t microseconds)
     // Only the first row's text depends on the period.
     if (any)
         rows_->refreshRow(0);
+}
+
+void FrameEditor::setRepeat(std::uint32_t repeat)
+{
+    config_->repeat = repeat;
+    markModified();
+}
+
+void FrameEditor::setCommonStart(bool b)
+{
+    config_->common_start = b;
+    markModified();
+}
+
+void FrameEditor::setDeferredStart(bool b)
+{
+    config_->deferred_start = b;
+    markModified();
+}
+
+void FrameEditor::setMinPauseCommon(bool b)
+{
+    config_->min_pause_common = b;
+    markModified();
+}
+
+void FrameEditor::setMinPause(double microseconds)
+{
+    if (config_->min_pause_common)
+        return;
+    config_->min_pause = static_cast<std::uint32_t>(microseconds * 4);
+    markModified();
+}
+
+void FrameEditor::setTimeoutCommon(bool b)
+{
+    config_->response_timeout_common = b;
+    markModified();
+}
+
+void FrameEditor::setTimeout(int microseconds)
+{
+    if (config_->response_timeout_common)
+        return;
+    config_->response_timeout = static_cast<std::uint16_t>(microseconds);
+    markModified();
+}
+
+FrameEditor::CommonTiming FrameEditor::commonTimingChanged(const zor::device::CommonConfig &common)
+{
+    const CommonTiming t{config_->min_pause_common && common.min_pqnc != config_->min_pause,
+                         config_->response_timeout_common && common.resp_tout != config_->response_timeout};
+    if (t.minPause)
+        markModified();
+    if (t.timeout)
+        markModified();
+    return t;
 }
 
 // Word rules ----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 namespace zor::device {
 class BcConfig;
 class BcMessage;
+class CommonConfig;
 } // namespace zor::device
 
 // The rows of a frame, changed one at a time.  The plain form changes the
@@ -66,6 +67,7 @@ public:
 
     int count() const;
     BcMessage *message(int i) const;
+    const std::vector<BcMessage *> &messages() const;
     // The message before i: i - 1, or the last one for message 0.
     int previousIndex(int i) const;
     // The message after i: i + 1, or message 0 after the last.
@@ -83,6 +85,23 @@ public:
 
     // Marks the configuration modified (once for a whole re-check).
     void markModified();
+
+    // A list operation, an editor fill or the re-check of every message is
+    // running: the list buttons are refused until it ends, since the
+    // editor's pause delivers clicks whose index would name a message that
+    // moved or went.  Busy counts one such scope.
+    bool busy() const { return busyDepth_ > 0; }
+    class Busy
+    {
+    public:
+        explicit Busy(FrameEditor &editor) : editor_(editor) { ++editor_.busyDepth_; }
+        ~Busy() { --editor_.busyDepth_; }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        FrameEditor &editor_;
+    };
 
     // Current message ------------------------------------------------------
     int current() const { return current_; }
@@ -128,8 +147,32 @@ public:
     // The message a new one starts as in an empty frame (owned by the caller).
     BcMessage *defaultMessage() const;
 
+    // Frame settings -----------------------------------------------------------
+    // Each marks the configuration modified.
     // The frame period in microseconds; message 0's credit follows it.
     void setPeriod(std::uint64_t microseconds);
+    // 0 without limit, 1 once, n passes.
+    void setRepeat(std::uint32_t repeat);
+    void setCommonStart(bool b);
+    void setDeferredStart(bool b);
+    // The minimum pause and the response timeout follow the common settings
+    // (b), or take the frame's own values, given in microseconds (the pause
+    // kept in 0.25 us ticks, truncated); an own value is ignored, and marks
+    // nothing, while the common one applies.
+    void setMinPauseCommon(bool b);
+    void setMinPause(double microseconds);
+    void setTimeoutCommon(bool b);
+    void setTimeout(int microseconds);
+    // After the common settings changed: whether the minimum pause and the
+    // response timeout follow common values that now differ from the
+    // frame's copies (each marks the configuration modified; showing the
+    // effective value takes the copy).
+    struct CommonTiming
+    {
+        bool minPause;
+        bool timeout;
+    };
+    CommonTiming commonTimingChanged(const zor::device::CommonConfig &common);
 
     // Word rules of the editor -----------------------------------------------
     // The broadcast switch of message m: b moves the first command word to
@@ -220,6 +263,7 @@ private:
     bool renormalizing_ = false;
     bool modifiedInPass_ = false;
     int current_ = -1;
+    int busyDepth_ = 0;
     NeighbourState nextState_;
     std::unique_ptr<BcMessage> clipboard_;
     NeighbourState clipboardState_;
