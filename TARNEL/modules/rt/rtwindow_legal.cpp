@@ -103,7 +103,6 @@ void RtWindow::dw_cou_cb_toggled(bool on)
     if (resizeWords(buffer, r, n))
         markModified();
     attachWords(buffer, r);
-    shownBuffer = buffer;
     ui->hexEditor->setCursorAtHead();
     ui->codDataEdit->setEnabled(false);
     ui->wgPwEdit->setEnabled(false);
@@ -148,7 +147,6 @@ void RtWindow::dw_cou_edFin()
     std::printf("new size = %lu\n", static_cast<unsigned long>(newSize));
     resizeWords(buffer, r, newSize);
     attachWords(buffer, r);
-    shownBuffer = buffer;
     if (newSize != 0)
         ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
     set_rtdes_val(DW_COU, newSize);
