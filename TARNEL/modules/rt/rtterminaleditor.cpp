@@ -145,6 +145,11 @@ bool RtTerminalEditor::existsReported(int section, unsigned value, int shift, un
     return false;
 }
 
+int RtTerminalEditor::listedSection(int tableSection, std::uint16_t tag)
+{
+    return tableSection <= 1 ? int((tag >> 10) & 1u) : tableSection;
+}
+
 void RtTerminalEditor::printTag(std::uint16_t tag)
 {
     std::printf("%04Xh) rt  = %d\n", tag, int((tag >> 11) & 31u));

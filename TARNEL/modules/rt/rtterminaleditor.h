@@ -72,6 +72,10 @@ public:
     static unsigned typeOfSection(int section);
     // exists() over the section's tags (tags()), each comparison printed.
     bool existsReported(int section, unsigned value, int shift, unsigned tx) const;
+    // The section that lists a response of a table (numbered as the
+    // sections): receive and transmit share a table, the tag's direction
+    // tells them apart.
+    static int listedSection(int tableSection, std::uint16_t tag);
     // The fields of a tag, one a line, as the tree is built.
     static void printTag(std::uint16_t tag);
     // Deletes the section's response with the tag; false when there is none.
