@@ -189,13 +189,9 @@ public:
     }
     // The default control words of a data word or of the status word.
     void resetWordCode(zor::device::wgword *word, bool dataWord);
-    // How many data words an item's response sends by default.
+    // How many data words an item's response sends by default
+    // (RtResponseEditor::defaultWordCount); 0 for an item without one.
     int defaultWordCount(QTreeWidgetItem *item);
-    // The same for a response's rt_des in a section (numbered as by
-    // sectionItem) with its entry tag: none with dbca, one with lcmd_dw,
-    // else none received, 32 transmitted, one for a transmitted mode
-    // command 16-31.
-    static int defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag);
     // Stores the current response's legal table and its rt_des bit 16; true
     // when the table changed.
     bool updateLegalTable(int type, std::uint32_t value);
@@ -214,6 +210,10 @@ private:
     void showWordCount(QTreeWidgetItem *item, const zor::device::RtResponse *r);
     void showLegalTable(const zor::device::RtResponse *r);
     void showWords(QTreeWidgetItem *item, zor::device::RtResponse *r);
+    // The shared word editors on a word (number: what wnr_lb says), or on
+    // none; clearWgPw: the control-word editor shows 0 too.
+    void showWord(const QString &number, const zor::device::wgword &word);
+    void showNoWord(bool clearWgPw);
     // Binds the editors' signals to their slots, each once.
     void connectEditors();
     // The current item's response, or null after the "Error" box.

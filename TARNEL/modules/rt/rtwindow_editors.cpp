@@ -225,13 +225,8 @@ void RtWindow::editSW_got_focus()
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    ui->wnr_lb->setText(QString());
     ui->lbWord->setText(tr("Ответное слово"));
-    ui->codDataEdit->setEnabled(true);
-    ui->wgPwEdit->setEnabled(true);
-    ui->codDataEdit->setValue(r->statusword.co_da);
-    ui->wgPwEdit->setValue(r->statusword.wg_pw);
-    ui->btnResetCode->setEnabled(true);
+    showWord(QString(), r->statusword);
     swEditing = true;
 }
 

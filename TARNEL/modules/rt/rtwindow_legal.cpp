@@ -22,11 +22,6 @@ BigNumPad *RtWindow::numPad() const
     return static_cast<BigNumPad *>(wcNumPad);
 }
 
-int RtWindow::defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag)
-{
-    return RtResponseEditor::defaultWordCount(rtDes, section, tag);
-}
-
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 {
     if (item == nullptr)
@@ -38,7 +33,7 @@ int RtWindow::defaultWordCount(QTreeWidgetItem *item)
     } catch (const rt_exception &) {
         return 0;
     }
-    return defaultWordCount(r->rt_des, rtItem->indexOfChild(item->parent()), tag);
+    return RtResponseEditor::defaultWordCount(r->rt_des, rtItem->indexOfChild(item->parent()), tag);
 }
 
 void RtWindow::showWordCount(QTreeWidgetItem *item, const RtResponse *r)
@@ -90,15 +85,9 @@ void RtWindow::dw_cou_cb_toggled(bool on)
     if (r == nullptr)
         return;
     const int n = defaultWordCount(currentItem);
-    if (on) {
-        set_rtdes_val(DW_COU, int(RtResponseEditor::kCountFromCommand));
-        ui->dw_cou_ne->setValue(n);
-        ui->dw_cou_ne->setEnabled(false);
-    } else {
-        set_rtdes_val(DW_COU, n);
-        ui->dw_cou_ne->setValue(int(r->rt_des & 63u));
-        ui->dw_cou_ne->setEnabled(true);
-    }
+    set_rtdes_val(DW_COU, on ? int(RtResponseEditor::kCountFromCommand) : n);
+    ui->dw_cou_ne->setValue(on ? n : int(r->rt_des & RtResponseEditor::kCountField));
+    ui->dw_cou_ne->setEnabled(!on);
     WordBuffer *buffer = he_data.value(currentItem);
     if (resizeWords(buffer, r, n))
         markModified();
@@ -113,12 +102,7 @@ void RtWindow::dw_cou_ne_changed(int n)
     if (showing)
         return;
     std::printf("dw_cou_ne_changed on %d\n", n);
-    ui->codDataEdit->setEnabled(false);
-    ui->wgPwEdit->setEnabled(false);
-    ui->codDataEdit->setValue(0);
-    ui->wgPwEdit->setValue(0);
-    ui->wnr_lb->setText(QStringLiteral("N / A"));
-    ui->btnResetCode->setEnabled(false);
+    showNoWord(true);
     dwCountEdited = true;
     markModified();
 }

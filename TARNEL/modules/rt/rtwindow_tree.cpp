@@ -76,16 +76,11 @@ QTreeWidgetItem *RtWindow::makeResponseItem(int section, std::uint16_t tag)
 
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)
 {
+    if (section == 3 && !rtConfig->differ00and31mc && !table.data.empty())
+        mc31Section->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
-        QTreeWidgetItem *target = nullptr;
-        if (section <= 1) {
-            target = tagTx(tag) ? txSection : rxSection;
-        } else {
-            target = section == 2 ? mc00Section : mc31Section;
-            if (section == 3 && !rtConfig->differ00and31mc)
-                mc31Section->setHidden(true);
-        }
+        QTreeWidgetItem *target = sectionItem(RtTerminalEditor::listedSection(section, tag));
         QTreeWidgetItem *item = makeResponseItem(section, tag);
         target->insertChild(target->childCount() - 1, item);
         RtTerminalEditor::printTag(tag);

@@ -115,13 +115,29 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
         ui->codDataEdit->setValue(r->datawords[0].co_da);
         ui->wgPwEdit->setValue(r->datawords[0].wg_pw);
     } else {
-        ui->wnr_lb->setText(QStringLiteral("N / A"));
-        ui->btnResetCode->setEnabled(false);
-        ui->codDataEdit->setEnabled(false);
-        ui->wgPwEdit->setEnabled(false);
-        ui->codDataEdit->setValue(0);
-        ui->wgPwEdit->setValue(0);
+        showNoWord(true);
     }
+}
+
+void RtWindow::showWord(const QString &number, const wgword &word)
+{
+    ui->codDataEdit->setEnabled(true);
+    ui->wgPwEdit->setEnabled(true);
+    ui->btnResetCode->setEnabled(true);
+    ui->wnr_lb->setText(number);
+    ui->codDataEdit->setValue(word.co_da);
+    ui->wgPwEdit->setValue(word.wg_pw);
+}
+
+void RtWindow::showNoWord(bool clearWgPw)
+{
+    ui->codDataEdit->setEnabled(false);
+    ui->wgPwEdit->setEnabled(false);
+    ui->codDataEdit->setValue(0);
+    if (clearWgPw)
+        ui->wgPwEdit->setValue(0);
+    ui->wnr_lb->setText(QStringLiteral("N / A"));
+    ui->btnResetCode->setEnabled(false);
 }
 
 // ---- slots -----------------------------------------------------------------
@@ -137,11 +153,7 @@ void RtWindow::wordClick(size_t n, int x, int y)
     ui->lbWord->setText(tr("Слово данных"));
     WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
     if (buffer == nullptr || buffer->size() == 0 || n >= r->datawords.size()) {
-        ui->codDataEdit->setEnabled(false);
-        ui->wgPwEdit->setEnabled(false);
-        ui->codDataEdit->setValue(0);
-        ui->wnr_lb->setText(QStringLiteral("N / A"));
-        ui->btnResetCode->setEnabled(false);
+        showNoWord(false);
         return;
     }
     std::printf("hexEditor->isModified() == %d\n", int(ui->hexEditor->isModified()));
@@ -150,13 +162,8 @@ void RtWindow::wordClick(size_t n, int x, int y)
     swEditing = false;
     if (!ui->hexEditor->isModified() && n < size_t(buffer->size()))
         std::printf("word N %lu was clicked at (x=%d; y=%d)\n", static_cast<unsigned long>(n), x, y);
-    ui->codDataEdit->setEnabled(true);
-    ui->wgPwEdit->setEnabled(true);
-    ui->btnResetCode->setEnabled(true);
-    ui->wnr_lb->setText(QStringLiteral("N %1").arg(n));
     std::printf("DATA: 0x%X\n", unsigned(buffer->words[n]));
-    ui->codDataEdit->setValue(r->datawords[n].co_da);
-    ui->wgPwEdit->setValue(r->datawords[n].wg_pw);
+    showWord(QStringLiteral("N %1").arg(n), r->datawords[n]);
     std::printf("setting value: %x\n", r->datawords[n].co_da);
 }
 
