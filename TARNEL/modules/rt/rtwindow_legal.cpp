@@ -122,9 +122,7 @@ void RtWindow::dw_cou_edFin()
     if (!dwCountEdited)
         return;
     dwCountEdited = false;
-    // A file may hold a count that is not the number of its words: the
-    // typed count applies when it differs from either.
-    if (newSize == oldSize && std::uint32_t(newSize) == (r->rt_des & 63u))
+    if (!RtResponseEditor::typedCountApplies(newSize, oldSize, r->rt_des))
         return;
     std::printf("dw_cou_edFin:\n");
     std::printf("old size = %lu\n", static_cast<unsigned long>(oldSize));
@@ -166,25 +164,23 @@ void RtWindow::applyLegalEdit(QObject *from)
 {
     if (showing)
         return;
-    int type = -1;
-    std::uint32_t value = 0;
-    if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly) {
-        type = RtLegalCounts::Exactly;
-        value = ui->le_WC_exactly->text().toUInt();
-    } else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from) {
-        type = RtLegalCounts::FromTo;
-        value = RtLegalCounts::fromToValue(ui->le_WC_from->text().toUInt(), ui->le_WC_to->text().toUInt());
-    } else if (from == ui->rb_WC_any) {
-        type = RtLegalCounts::Any;
-    } else if (from == ui->rb_WC_given) {
-        type = RtLegalCounts::Given;
-        value = legalSetValue;
-    }
+    int choice = -1;
+    if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly)
+        choice = RtLegalCounts::Exactly;
+    else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from)
+        choice = RtLegalCounts::FromTo;
+    else if (from == ui->rb_WC_any)
+        choice = RtLegalCounts::Any;
+    else if (from == ui->rb_WC_given)
+        choice = RtLegalCounts::Given;
+    const RtLegalCounts::Rule rule = RtLegalCounts::ruleOf(choice, ui->le_WC_exactly->text().toUInt(),
+                                                           ui->le_WC_from->text().toUInt(),
+                                                           ui->le_WC_to->text().toUInt(), legalSetValue);
     std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
                 static_cast<void *>(qobject_cast<QLineEdit *>(from)));
     // Leaving a field without a change changes nothing: marked modified,
     // the terminal would count as no longer loaded.
-    if (type >= 0 && updateLegalTable(type, value))
+    if (rule.type >= 0 && updateLegalTable(rule.type, rule.value))
         markModified();
 }
 
