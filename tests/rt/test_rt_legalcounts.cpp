@@ -143,3 +143,40 @@ TEST(RtLegalCounts, StoreSaysWhetherTheTableChanged)
 }
 
 } // namespace
+
+namespace {
+
+struct RuleCase
+{
+    const char *name;
+    int choice;
+    int type;
+    std::uint32_t value;
+};
+
+void PrintTo(const RuleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LegalRule : public ::testing::TestWithParam<RuleCase>
+{};
+
+// Typed: exactly 7, from 4 to 9; the pad's set refuses counts 1 and 2.
+TEST_P(LegalRule, OfTheChoiceMade)
+{
+    const RtLegalCounts::Rule rule = RtLegalCounts::ruleOf(GetParam().choice, 7, 4, 9, 0x6);
+    EXPECT_EQ(rule.type, GetParam().type);
+    EXPECT_EQ(rule.value, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, LegalRule,
+                         ::testing::Values(RuleCase{"Any", RtLegalCounts::Any, 0, 0},
+                                           RuleCase{"Exactly", RtLegalCounts::Exactly, 1, 7},
+                                           RuleCase{"FromTo", RtLegalCounts::FromTo, 4, 0x40009},
+                                           RuleCase{"Given", RtLegalCounts::Given, 5, 0x6},
+                                           // The editors offer no single bound.
+                                           RuleCase{"FromOnly", RtLegalCounts::From, -1, 0},
+                                           RuleCase{"None", -1, -1, 0}));
+
+} // namespace

@@ -478,3 +478,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct TypedCountCase
+{
+    const char *name;
+    int typed;
+    int words;
+    std::uint32_t rtDes;
+    bool applies;
+};
+
+void PrintTo(const TypedCountCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TypedCount : public ::testing::TestWithParam<TypedCountCase>
+{};
+
+TEST_P(TypedCount, AppliesWhenItDiffersFromWordsOrField)
+{
+    const TypedCountCase &c = GetParam();
+    EXPECT_EQ(RtResponseEditor::typedCountApplies(c.typed, c.words, c.rtDes), c.applies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TypedCount,
+                         ::testing::Values(TypedCountCase{"SameAsBoth", 5, 5, 0x1005, false},
+                                           TypedCountCase{"OtherThanWords", 6, 5, 0x1006, true},
+                                           // A file's count that is not the number of its words.
+                                           TypedCountCase{"OtherThanField", 5, 5, 0x1007, true},
+                                           TypedCountCase{"NoneOfNone", 0, 0, 0x40, false},
+                                           TypedCountCase{"FromCommandField", 3, 3, 0x3F, true}));
+
+} // namespace

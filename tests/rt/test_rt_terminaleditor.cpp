@@ -296,3 +296,139 @@ TEST_F(Terminal5, TagsOfASectionTakeItsDirection)
     EXPECT_FALSE(editor.exists(RtTerminalEditor::NewResponse{0, 0, 4, 0}));
     EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{2, 0, 0, 17}));
 }
+
+namespace {
+
+struct AddOfTypeCase
+{
+    const char *name;
+    unsigned type; // the new-item dialog's: SEND 0, RECV 1, MC00 2, MC31 3, MC00N31 4
+    unsigned tx;
+    unsigned sa;
+    unsigned code;
+    std::uint16_t tag;
+    int section; // -1: nothing added
+};
+
+void PrintTo(const AddOfTypeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AddOfType : public ::testing::TestWithParam<AddOfTypeCase>
+{};
+
+} // namespace
+
+TEST_P(AddOfType, GoesToTheSectionOfTheDialogsType)
+{
+    const AddOfTypeCase &c = GetParam();
+    RtConfig rt;
+    rt.RT_Number = 5;
+    const RtResponse *r = RtTerminalEditor(rt).addOfType(c.type, c.tx, c.sa, c.code, 12);
+    ASSERT_EQ(r != nullptr, c.section >= 0);
+    const std::size_t added = rt.responsies.data.size() + rt.mc00responsies.data.size()
+                              + (rt.mc31responsies != nullptr ? rt.mc31responsies->data.size() : 0u);
+    EXPECT_EQ(added, c.section >= 0 ? 1u : 0u);
+    if (r == nullptr)
+        return;
+    EXPECT_EQ(r->entry_tag, c.tag);
+    EXPECT_EQ(RtTerminalEditor(rt).find(c.section, c.tag), r);
+    // The status word carries the terminal's gap.
+    EXPECT_EQ(r->statusword.wg_pw >> 16, 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddOfType,
+                         ::testing::Values(AddOfTypeCase{"ReceiveSa3", 1, 0, 3, 0, kRxSa3, 0},
+                                           AddOfTypeCase{"TransmitSa3", 0, 1, 3, 0, kTxSa3, 1},
+                                           AddOfTypeCase{"ModeCode2", 2, 1, 0, 2, kTxMc2, 2},
+                                           AddOfTypeCase{"ModeCode17BothSets", 4, 0, 0, 17, kRxMc17, 2},
+                                           AddOfTypeCase{"ModeCode20Of31", 3, 0, 31, 20, 0x2BF4, 3},
+                                           AddOfTypeCase{"UnknownType", 5, 0, 3, 0, 0, -1}));
+
+TEST(RtTerminalEditorTypes, EachSectionsDialogType)
+{
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(0), 1u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(1), 0u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(2), 2u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(3), 3u);
+}
+
+TEST(RtTerminalEditorTypes, ListedSectionOfATablesResponse)
+{
+    EXPECT_EQ(RtTerminalEditor::listedSection(1, kRxSa3), 0);
+    EXPECT_EQ(RtTerminalEditor::listedSection(1, kTxSa3), 1);
+    EXPECT_EQ(RtTerminalEditor::listedSection(2, kTxMc2), 2);
+    EXPECT_EQ(RtTerminalEditor::listedSection(3, kRxMc20), 3);
+}
+
+TEST_F(Terminal5, ReportedExistenceAnswersAsExists)
+{
+    add(rt.responsies, kRxSa3);
+    add(rt.mc00responsies, kTxMc2);
+    struct
+    {
+        int section;
+        unsigned value;
+        int shift;
+        unsigned tx;
+        bool exists;
+    } const cases[] = {{0, 3, 5, 0, true}, {1, 3, 5, 1, false}, {0, 4, 5, 0, false},
+                       {2, 2, 0, 1, true}, {2, 2, 0, 0, false}, {3, 2, 0, 1, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(editor.existsReported(c.section, c.value, c.shift, c.tx), c.exists) << c.section << " " << c.value;
+        EXPECT_EQ(editor.exists(c.section, c.value, c.shift, c.tx), c.exists) << c.section << " " << c.value;
+    }
+}
+
+TEST_F(Terminal5, PauseGapReachesEveryStatusWord)
+{
+    RtResponse *a = add(rt.responsies, kRxSa3);
+    a->statusword.wg_pw = 0x00050001;
+    RtResponse *b = add(rt.mc00responsies, kTxMc2);
+    b->statusword.wg_pw = 0x00070021;
+    editor.setPause(40); // 10 us: a gap of 32 ticks
+    EXPECT_EQ(rt.resp_pause, 40u);
+    EXPECT_EQ(a->statusword.wg_pw, 0x00200001u);
+    EXPECT_EQ(b->statusword.wg_pw, 0x00200021u);
+}
+
+namespace {
+
+struct FloorCase
+{
+    const char *name;
+    std::uint32_t pause;
+    std::uint32_t commonMinimum;
+    bool raised;
+    std::uint32_t after;
+};
+
+void PrintTo(const FloorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PauseFloor : public ::testing::TestWithParam<FloorCase>
+{};
+
+} // namespace
+
+TEST_P(PauseFloor, NewTerminalGetsAtLeastTheCommonMinimumAnd6us)
+{
+    const FloorCase &c = GetParam();
+    RtConfig rt;
+    rt.resp_pause = c.pause;
+    RtResponse *r = add(rt.responsies, kRxSa3);
+    r->statusword.wg_pw = 0x00050001;
+    EXPECT_EQ(RtTerminalEditor(rt).raisePauseToFloor(c.commonMinimum), c.raised);
+    EXPECT_EQ(rt.resp_pause, c.after);
+    // The responses keep their gaps.
+    EXPECT_EQ(r->statusword.wg_pw, 0x00050001u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseFloor,
+                         ::testing::Values(FloorCase{"BelowCommon", 20, 40, true, 40},
+                                           FloorCase{"Below6us", 10, 8, true, 24},
+                                           FloorCase{"AtFloor", 24, 0, false, 24},
+                                           FloorCase{"Above", 60, 40, false, 60}));

@@ -52,6 +52,23 @@ std::uint32_t RtLegalCounts::setOfAllowed(const bool *allowed, int count)
     return ~mask;
 }
 
+RtLegalCounts::Rule RtLegalCounts::ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,
+                                          std::uint32_t given)
+{
+    switch (choice) {
+    case Any:
+        return {Any, 0};
+    case Exactly:
+        return {Exactly, exactly};
+    case FromTo:
+        return {FromTo, fromToValue(from, to)};
+    case Given:
+        return {Given, given};
+    default:
+        return {};
+    }
+}
+
 bool RtLegalCounts::restricts(std::uint32_t type, std::uint32_t value)
 {
     return !(type == Any || (type == FromTo && value == 0x10020u) || (type == Given && value == 0));

@@ -42,6 +42,16 @@ public:
     // The stored value of "from ... to ...".
     static std::uint32_t fromToValue(std::uint32_t from, std::uint32_t to) { return (from << 16) | to; }
 
+    // A rule as the editors give it: the choice made (-1: none) with the
+    // numbers typed for "exactly" and "from ... to ..." and the pad's set for
+    // "given"; type -1 for no choice.
+    struct Rule
+    {
+        int type = -1;
+        std::uint32_t value = 0;
+    };
+    static Rule ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to, std::uint32_t given);
+
     // Whether a rule refuses any count: not "any", not "from 1 to 32", not an
     // empty set.  The response's rt_des bit 16 says so to the module.
     static bool restricts(std::uint32_t type, std::uint32_t value);

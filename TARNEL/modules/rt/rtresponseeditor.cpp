@@ -103,6 +103,11 @@ int RtResponseEditor::shownWordCount(std::uint32_t rtDes, int defaultCount)
     return countFromCommand(rtDes) ? defaultCount : int(rtDes & kCountField);
 }
 
+bool RtResponseEditor::typedCountApplies(int typed, int words, std::uint32_t rtDes)
+{
+    return typed != words || std::uint32_t(typed) != (rtDes & kCountField);
+}
+
 bool RtResponseEditor::countLocked(std::uint32_t rtDes)
 {
     return (rtDes & (kLcmdDw | kDbca)) != 0;

@@ -67,6 +67,10 @@ public:
     static bool countFromCommand(std::uint32_t rtDes);
     // dbca and lcmd_dw fix the count: the "from the command" box is locked.
     static bool countLocked(std::uint32_t rtDes);
+    // A count typed into the count editor applies when it differs from the
+    // number of data words or from the count field: a file may hold a count
+    // that is not the number of its words.
+    static bool typedCountApplies(int typed, int words, std::uint32_t rtDes);
 
     // Resizes the data words to n; added words get the data-word defaults.
     // True when the number changed.

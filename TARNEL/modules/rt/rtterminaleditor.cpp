@@ -3,8 +3,10 @@
 #include "common_config.h"
 #include "rt_config.h"
 #include "rtresponseeditor.h"
+#include "rt_timing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using zor::device::RtResponse;
@@ -100,6 +102,62 @@ RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
     return response.release();
 }
 
+RtResponse *RtTerminalEditor::addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap)
+{
+    const int section = RtResponseEditor::sectionOfType(type);
+    if (section < 0) {
+        std::printf("ERROR: unknown response type %u\n", type);
+        return nullptr;
+    }
+    RtResponse *response = add({section, tx, sa, code}, gap);
+    const unsigned tag = response->entry_tag;
+    if (section <= 1)
+        std::printf("ADDED TAG TO DATA SEND/RECIEVE TAG = 0x%x; TYPE = %d\n", tag, int(type));
+    else
+        std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", tag, int(type));
+    std::printf("itemStat->b.tx = %d\n", int(tx));
+    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt_.rt_number()), response->statusword.co_da);
+    std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
+    if (section > 1)
+        std::printf("n = %d\n", int(code));
+    return response;
+}
+
+unsigned RtTerminalEditor::typeOfSection(int section)
+{
+    // The dialog's types: SEND 0, RECV 1, MC00 2, MC31 3.
+    constexpr unsigned kTypes[] = {1, 0, 2, 3};
+    return section >= 0 && section <= 3 ? kTypes[section] : 0u;
+}
+
+bool RtTerminalEditor::existsReported(int section, unsigned value, int shift, unsigned tx) const
+{
+    for (const std::uint16_t tag : tags(section)) {
+        const unsigned field = (unsigned(tag) >> shift) & 31u;
+        const unsigned tagTx = (tag >> 10) & 1u;
+        std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx);
+        if (RtResponseEditor::tagMatches(tag, value, shift, tx)) {
+            std::printf("SA = %d with TX = %d is already exist\n", int(value), int(tx));
+            return true;
+        }
+        std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx, tx);
+    }
+    return false;
+}
+
+int RtTerminalEditor::listedSection(int tableSection, std::uint16_t tag)
+{
+    return tableSection <= 1 ? int((tag >> 10) & 1u) : tableSection;
+}
+
+void RtTerminalEditor::printTag(std::uint16_t tag)
+{
+    std::printf("%04Xh) rt  = %d\n", tag, int((tag >> 11) & 31u));
+    std::printf("%04Xh) tx  = %d\n", tag, int((tag >> 10) & 1u));
+    std::printf("%04Xh) sa  = %d\n", tag, int((tag >> 5) & 31u));
+    std::printf("%04Xh) ndw = %d\n", tag, int(tag & 31u));
+}
+
 bool RtTerminalEditor::remove(int section, std::uint16_t tag)
 {
     RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
@@ -147,6 +205,21 @@ void RtTerminalEditor::setSeparateSubaddress31(bool on, bool copySubaddress0)
             rt_.mc31responsies = new RtResponseTable;
         rt_.mc31responsies->data.push_back(new RtResponse(RtResponseEditor::subaddress31Copy(*r)));
     }
+}
+
+void RtTerminalEditor::setPause(std::uint32_t ticks)
+{
+    rt_.resp_pause = ticks;
+    RtResponseEditor::applyGapToAll(rt_, rtResponseGap(rt_));
+}
+
+bool RtTerminalEditor::raisePauseToFloor(std::uint32_t commonMinPause)
+{
+    const std::uint32_t floor = RtResponseEditor::pauseFloor(commonMinPause);
+    if (rt_.resp_pause >= floor)
+        return false;
+    rt_.resp_pause = floor;
+    return true;
 }
 
 bool RtTerminalEditor::adoptCommonTiming(const zor::device::CommonConfig &common)

@@ -63,6 +63,21 @@ public:
     // word's gap) at the end of its section's table, making the table of
     // subaddress 31 when it has none; null for an unknown section.
     zor::device::RtResponse *add(const NewResponse &what, std::uint32_t gap);
+    // What the new-item dialog asks for, by its type (the section as
+    // RtResponseEditor::sectionOfType gives it), added as add() does, the
+    // new response's tag and status word printed; null, with a line saying
+    // so, for an unknown type.
+    zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
+    // The new-item dialog's type of a section's responses.
+    static unsigned typeOfSection(int section);
+    // exists() over the section's tags (tags()), each comparison printed.
+    bool existsReported(int section, unsigned value, int shift, unsigned tx) const;
+    // The section that lists a response of a table (numbered as the
+    // sections): receive and transmit share a table, the tag's direction
+    // tells them apart.
+    static int listedSection(int tableSection, std::uint16_t tag);
+    // The fields of a tag, one a line, as the tree is built.
+    static void printTag(std::uint16_t tag);
     // Deletes the section's response with the tag; false when there is none.
     bool remove(int section, std::uint16_t tag);
 
@@ -83,6 +98,13 @@ public:
     // timeout: a terminal set to its own takes the common values over.  True
     // when the configuration changed.
     bool adoptCommonTiming(const zor::device::CommonConfig &common);
+    // The terminal's pause before its status word (0.25 us ticks), its gap
+    // written into every response's status word.
+    void setPause(std::uint32_t ticks);
+    // A terminal just added gets at least the common minimum pause, and never
+    // less than 6 us (RtResponseEditor::pauseFloor); the responses keep their
+    // gaps.  True when the pause was raised.
+    bool raisePauseToFloor(std::uint32_t commonMinPause);
 
 private:
     zor::device::RtConfig &rt_;

@@ -11,6 +11,7 @@
 #include "panelforms.h"
 #include "rolefactories.h"
 #include "rt_config.h"
+#include "rt_timing.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -109,23 +110,12 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(topUi->comstart_cb, &QCheckBox::stateChanged, this, &RtWindow::comstartStateChanged);
     connect(&currentConfig()->common, &zor::core::ICComHelper::was_saved, this, &RtWindow::updateGUI);
 
-    connect(ui->com_illegal_cb, &QCheckBox::toggled, this, &RtWindow::ci_toggled);
-    connect(ui->sw_dis_cb, &QCheckBox::toggled, this, &RtWindow::sw_dis_toggled);
-    connect(ui->wrong_ch_cb, &QCheckBox::toggled, this, &RtWindow::wrong_ch_toggled);
-    connect(ui->n_swb_sav_cb, &QCheckBox::toggled, this, &RtWindow::n_swb_sav_toggled);
-    connect(ui->dbca_cb, &QCheckBox::toggled, this, &RtWindow::dbca_toggled);
-    connect(ui->lcmd_dw_cb, &QCheckBox::toggled, this, &RtWindow::lcmd_dw_toggled);
-    connect(ui->dbca_bcstart_cb, &QCheckBox::toggled, this, &RtWindow::dbca_bcstart_toggled);
-    connect(ui->wa_cb, &QCheckBox::toggled, this, &RtWindow::wa_toggled);
-    connect(ui->brwarx_cb, &QCheckBox::toggled, this, &RtWindow::brwarx_toggled);
     connect(ui->rb_WC_exactly, &QRadioButton::toggled, ui->le_WC_exactly, &QWidget::setEnabled);
     connect(ui->rb_WC_from, &QRadioButton::toggled, ui->le_WC_from, &QWidget::setEnabled);
     connect(ui->rb_WC_from, &QRadioButton::toggled, ui->le_WC_to, &QWidget::setEnabled);
     connect(ui->rb_WC_given, &QRadioButton::toggled, ui->bt_WC_set, &QWidget::setEnabled);
-    connect(ui->dw_cou_cb, &QCheckBox::toggled, this, &RtWindow::dw_cou_cb_toggled);
     connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &RtWindow::dw_cou_ne_changed);
     connect(ui->dw_cou_ne, &Num5BitEdit::editingFinished, this, &RtWindow::dw_cou_edFin);
-    connect(ui->hexEditor, &HexEditor::editingFinished, this, &RtWindow::editingFinished);
 
     // Every terminal works with the common minimum pause and response
     // timeout: a terminal set to its own takes the common values over.  The
@@ -135,8 +125,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
         rtConfig->set_modified(true);
     ui->min_pqnr_cb->setEnabled(false);
     ui->resp_tout_cb->setEnabled(false);
-    m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;
-    respTout = rtConfig->resp_tout_common ? std::uint32_t(common.resp_tout) : std::uint32_t(rtConfig->resp_tout);
+    m_min_pqnr = rtEffectiveMinPause(*rtConfig, common);
+    respTout = rtEffectiveResponseTimeout(*rtConfig, common);
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
     ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
@@ -151,13 +141,6 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     ui->le_WC_from->setValidator(validator);
     ui->le_WC_to->setValidator(validator);
 
-    connect(ui->le_WC_exactly, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
-    connect(ui->le_WC_from, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
-    connect(ui->le_WC_to, &QLineEdit::editingFinished, this, &RtWindow::editingFinished);
-    connect(ui->rb_WC_any, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
-    connect(ui->rb_WC_exactly, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
-    connect(ui->rb_WC_from, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
-    connect(ui->rb_WC_given, &QRadioButton::toggled, this, &RtWindow::ltrb_toggled);
 
     rtItem->setExpanded(true);
     for (int i = 0; i < rtItem->childCount(); ++i)
@@ -176,13 +159,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(numPad(), &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
     ui->hexEditor->installEventFilter(this);
 
-    connect(ui->hexEditor, &HexEditor::wordClick, this, &RtWindow::wordClick);
-    connect(ui->hexEditor, &HexEditor::focusChanged, this, &RtWindow::he_focus_changed);
-    connect(ui->codDataEdit, &CodDataEdit::valueChanged, this, &RtWindow::codDataChanged);
-    connect(ui->wgPwEdit, &WgPwEdit::valueChanged, this, &RtWindow::wgPwChanged);
-    connect(ui->editSW, &HexWordEdit::getFocus, this, &RtWindow::editSW_got_focus);
-    connect(ui->editSW, &HexWordEdit::looseFocus, this, &RtWindow::editSW_loose_focus);
-    connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited));
+    connectEditors();
     connect(ui->btnResetCode, &QPushButton::clicked, this, &RtWindow::btnResetCodeClicked);
 
     ui->editSW->setStyleSheet(QStringLiteral("QLineEdit#editSW{color:blue}"));
@@ -235,8 +212,6 @@ RtWindow::~RtWindow()
     delete bottomUi;
     delete topUi;
     delete ui;
-    qDeleteAll(he_data);
-    he_data.clear();
 }
 
 void RtWindow::showEvent(QShowEvent *event)

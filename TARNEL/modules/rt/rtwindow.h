@@ -6,10 +6,11 @@
 #include "rt_exception.h"
 #include "rtcontrol.h"
 #include "rtresponseeditor.h"
+#include "rtstripstate.h"
 #include "rtterminaleditor.h"
+#include "rtwordbuffers.h"
 #include "rtwordchecker.h"
-
-#include <QMap>
+#include "rtwordeditor.h"
 
 #include <cstdint>
 
@@ -20,7 +21,6 @@ class MCTreeWidgetItem;
 class Ui_RtWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
-struct WordBuffer;
 class BigNumPad;
 
 namespace zor::device {
@@ -189,13 +189,9 @@ public:
     }
     // The default control words of a data word or of the status word.
     void resetWordCode(zor::device::wgword *word, bool dataWord);
-    // How many data words an item's response sends by default.
+    // How many data words an item's response sends by default
+    // (RtResponseEditor::defaultWordCount); 0 for an item without one.
     int defaultWordCount(QTreeWidgetItem *item);
-    // The same for a response's rt_des in a section (numbered as by
-    // sectionItem) with its entry tag: none with dbca, one with lcmd_dw,
-    // else none received, 32 transmitted, one for a transmitted mode
-    // command 16-31.
-    static int defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag);
     // Stores the current response's legal table and its rt_des bit 16; true
     // when the table changed.
     bool updateLegalTable(int type, std::uint32_t value);
@@ -214,34 +210,42 @@ private:
     void showWordCount(QTreeWidgetItem *item, const zor::device::RtResponse *r);
     void showLegalTable(const zor::device::RtResponse *r);
     void showWords(QTreeWidgetItem *item, zor::device::RtResponse *r);
+    // The shared word editors on a word (number: what wnr_lb says), or on
+    // none; clearWgPw: the control-word editor shows 0 too.
+    void showWord(const QString &number, const zor::device::wgword &word);
+    void showNoWord(bool clearWgPw);
+    // Binds the editors' signals to their slots, each once.
+    void connectEditors();
     // The current item's response, or null after the "Error" box.
     zor::device::RtResponse *currentResponse();
+    // The response of set_rtdes_val and get_rtdes_val; null after a line or
+    // box saying why there is none or the selector is unknown.
+    zor::device::RtResponse *fieldResponse(int selector, bool writing);
+    // After dbca or lcmd_dw changed (on: the box's new state): the count box
+    // follows, wa cleared for lcmd_dw; then the count and the enabling rules.
+    void followCountLock(bool on, bool clearWa);
     // A response item (not a section, terminal or add item) with a buffer.
     bool hasWordBuffer(QTreeWidgetItem *item) const;
     // Attaches an item's buffer to the hexadecimal editor, words painted red
     // where they fail the data-word checks.
-    void attachWords(WordBuffer *buffer, const zor::device::RtResponse *r);
+    void attachWords(WordBuffer *buffer, zor::device::RtResponse *r);
     // Resizes the response's data words and the item's buffer to n; added
     // words get the data-word defaults.  True when the number changed.
     bool resizeWords(WordBuffer *buffer, zor::device::RtResponse *r, int n);
     // Copies every buffer word of the item shown that differs from its
     // cod_data into it; marks the configuration modified when one did.
     void syncShownWords();
-    void paintStatusWord(const zor::device::RtResponse *r);
-    bool paintDataWord(const zor::device::RtResponse *r, int k);
+    // The word the shared word editors act on: the status word while it is
+    // edited, else the data word last clicked in the hexadecimal editor.
+    RtWordEditor editedWord(zor::device::RtResponse &r);
+    // Blue when the word passes its checks, red when not.
+    void paintWord(const RtWordEditor &word, bool ok);
     void applyLegalEdit(QObject *from);
     void hexEditingFinished();
     void markModified();
 
     bool showing = false;
     bool syncQueued = false;
-    // The item whose buffer the hexadecimal editor shows, with the buffer,
-    // the tag and the section, so that its edits can be stored without
-    // touching an item that may be going away.
-    QTreeWidgetItem *shownItem = nullptr;
-    WordBuffer *shownBuffer = nullptr;
-    std::uint16_t shownTag = 0;
-    int shownSection = -1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -266,10 +270,10 @@ private:
     static QString terminalTitle(unsigned address);
     // "rt-tx-sa-code name" of a mode-code response item.
     static QString modeCodeText(std::uint16_t tag);
-    static WordBuffer *makeWordBuffer(const zor::device::RtResponse &response);
     void showError(const rt_exception &e);
     void connectBottomPanel();
     void onRunningChanged(bool running);
+    void showStrip(const RtStripState::Strip &strip);
 
     int legalFlagCount = 32;
     Ui_RtWindow *ui = nullptr;
@@ -294,7 +298,9 @@ private:
     int comboIndex = -1;
     std::uint32_t m_min_pqnr = 0;
     std::uint32_t respTout = 0;
-    QMap<QTreeWidgetItem *, WordBuffer *> he_data;
+    // One data-word buffer per response item, and the one the hexadecimal
+    // editor shows.
+    RtWordBuffers he_data;
     QWidget *wcNumPad = nullptr;
     std::uint32_t legalSetValue = 0;
     bool *legalFlags = nullptr;

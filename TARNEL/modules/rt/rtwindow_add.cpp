@@ -23,14 +23,6 @@ using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 using zor::device::wgword;
 
-namespace {
-
-// The dialog's type of a response of each section.
-constexpr unsigned kSectionTypes[] = {DlgNewNavItem::RECV, DlgNewNavItem::SEND, DlgNewNavItem::MC00,
-                                      DlgNewNavItem::MC31};
-
-} // namespace
-
 bool RtWindow::isResponseItem(const QTreeWidgetItem *item) const
 {
     if (item == nullptr || item->childCount() > 0)
@@ -41,18 +33,11 @@ bool RtWindow::isResponseItem(const QTreeWidgetItem *item) const
 
 void RtWindow::freeWordBuffer(QTreeWidgetItem *item)
 {
-    WordBuffer *buffer = he_data.take(item);
-    if (buffer == nullptr)
+    if (he_data.value(item) == nullptr)
         return;
     // The editor reads the words at every paint: it lets go of them first.
     ui->hexEditor->setBuffer(nullptr, 0);
-    // So does the note of what the editor shows: an item or buffer made
-    // later at the same address would be taken for this one.
-    if (shownItem == item || shownBuffer == buffer) {
-        shownItem = nullptr;
-        shownBuffer = nullptr;
-    }
-    delete buffer;
+    he_data.remove(item);
     if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
         ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
 }
@@ -114,7 +99,7 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
 {
     for (const RtTerminalEditor::NewResponse &c : terminal().configureAllCandidates(commonMcDis)) {
         DlgNewNavItem::Status status;
-        status.setType(kSectionTypes[c.section]);
+        status.setType(RtTerminalEditor::typeOfSection(c.section));
         status.setSa(c.sa);
         if (c.section >= 2)
             status.setCode(c.code);
@@ -130,16 +115,7 @@ bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status,
     if (section == nullptr)
         return true;
     dlg->selectSection(section);
-    for (const std::uint16_t tag : terminal().tags(rtItem->indexOfChild(section))) {
-        const unsigned field = (unsigned(tag) >> shift) & 31u;
-        std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx(tag));
-        if (RtResponseEditor::tagMatches(tag, value, shift, status->tx())) {
-            std::printf("SA = %d with TX = %d is already exist\n", int(value), int(status->tx()));
-            return true;
-        }
-        std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx(tag), status->tx());
-    }
-    return false;
+    return terminal().existsReported(rtItem->indexOfChild(section), value, shift, status->tx());
 }
 
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
@@ -148,41 +124,20 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // Words still only in the editor reach the response shown before the
     // editors let go of it.
     resetEditors();
-    const unsigned type = status->type();
-    const unsigned rt = rtConfig->rt_number();
+    const RtResponse *response = terminal().addOfType(status->type(), status->tx(), status->sa(), status->code(),
+                                                      responseGap());
+    if (response == nullptr)
+        return;
     // The section follows from the type, as the table does, so that item
     // and response never part.
-    const int sectionIndex = RtResponseEditor::sectionOfType(type);
-    if (sectionIndex < 0) {
-        std::printf("ERROR: unknown response type %u\n", type);
-        return;
-    }
-    const bool subaddress = sectionIndex <= 1;
-
-    const RtResponse *response = terminal().add({sectionIndex, status->tx(), status->sa(), status->code()},
-                                                responseGap());
-    const std::uint16_t tag = response->entry_tag;
-    QTreeWidgetItem *item = makeResponseItem(sectionIndex, tag);
-    if (subaddress)
-        std::printf("ADDED TAG TO DATA SEND/RECIEVE TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
-    else
-        std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", unsigned(tag), int(type));
+    const int sectionIndex = RtResponseEditor::sectionOfType(status->type());
+    QTreeWidgetItem *item = makeResponseItem(sectionIndex, response->entry_tag);
     currentItem = item;
-    std::printf("itemStat->b.tx = %d\n", int(status->tx()));
-
-    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt), response->statusword.co_da);
-    std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
-    if (!subaddress)
-        std::printf("n = %d\n", int(status->code()));
-
     const int n = int(response->datawords.size());
-    auto *buffer = new WordBuffer;
-    buffer->words.assign(std::size_t(n), 0);
-
     QTreeWidgetItem *section = sectionItem(sectionIndex);
     section->insertChild(section->childCount() - 1, item);
 
-    he_data.insert(item, buffer);
+    WordBuffer *buffer = he_data.insert(item, n);
     ui->hexEditor->setBuffer(buffer->words.data(), uint(buffer->words.size()));
     if (n > 0)
         ui->hexEditor->setReadonly(false);
@@ -236,7 +191,7 @@ void RtWindow::cbDiffer0031Toggled(bool on)
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
                 QTreeWidgetItem *item = makeResponseItem(3, r->entry_tag);
                 mc31Section->insertChild(i++, item);
-                he_data.insert(item, makeWordBuffer(*r));
+                he_data.insert(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }

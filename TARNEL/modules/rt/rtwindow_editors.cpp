@@ -10,6 +10,7 @@
 #include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtresponseeditor.h"
+#include "rtwordeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -37,26 +38,29 @@ RtResponse *RtWindow::currentResponse()
     }
 }
 
-void RtWindow::set_rtdes_val(int selector, int value)
+RtResponse *RtWindow::fieldResponse(int selector, bool writing)
 {
     if (currentItem == nullptr || currentItem->parent() == nullptr || currentItem->parent() == rtItem) {
         std::printf("ERROR: no parent found\n");
-        return;
+        return nullptr;
     }
-    const std::uint16_t tag = navItemTag(currentItem);
-    RtResponse *r = nullptr;
-    try {
-        r = findResponse(tag, nullptr);
-    } catch (const rt_exception &e) {
-        showError(e);
-        return;
-    }
-    if (!RtResponseEditor::knownField(selector)) {
+    RtResponse *r = currentResponse();
+    if (r != nullptr && !RtResponseEditor::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
         QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("ERROR: unknown rt_des bit index %1\n").arg(selector));
-        return;
+                              (writing ? QStringLiteral("ERROR: unknown rt_des bit index %1\n")
+                                       : QStringLiteral("ERROR: unknown rt_des bit index %1"))
+                                  .arg(selector));
+        return nullptr;
     }
+    return r;
+}
+
+void RtWindow::set_rtdes_val(int selector, int value)
+{
+    RtResponse *r = fieldResponse(selector, true);
+    if (r == nullptr)
+        return;
     std::printf("set_rtdes_val(%d, %d)\n", selector, value);
     if (RtResponseEditor(*r).setField(selector, value))
         markModified();
@@ -64,24 +68,8 @@ void RtWindow::set_rtdes_val(int selector, int value)
 
 int RtWindow::get_rtdes_val(int selector)
 {
-    if (currentItem == nullptr || currentItem->parent() == nullptr || currentItem->parent() == rtItem) {
-        std::printf("ERROR: no parent found\n");
-        return -1;
-    }
-    RtResponse *r = nullptr;
-    try {
-        r = findResponse(navItemTag(currentItem), nullptr);
-    } catch (const rt_exception &e) {
-        showError(e);
-        return -1;
-    }
-    if (!RtResponseEditor::knownField(selector)) {
-        std::printf("ERROR: unknown rt_des bit index %d\n", selector);
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("ERROR: unknown rt_des bit index %1").arg(selector));
-        return -1;
-    }
-    return RtResponseEditor(*r).field(selector);
+    RtResponse *r = fieldResponse(selector, false);
+    return r != nullptr ? RtResponseEditor(*r).field(selector) : -1;
 }
 
 void RtWindow::ci_toggled(bool on)
@@ -133,15 +121,7 @@ void RtWindow::dbca_toggled(bool on)
         set_rtdes_val(DBCA_BCSTART, 0);
         ui->dbca_bcstart_cb->setChecked(false);
     }
-    const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
-    if (on || forced) {
-        ui->dw_cou_cb->setChecked(true);
-        ui->dw_cou_cb->setEnabled(!forced);
-    } else {
-        ui->dw_cou_cb->setEnabled(true);
-    }
-    dw_cou_cb_toggled(ui->dw_cou_cb->isChecked());
-    enable_rt_des_widgets();
+    followCountLock(on, false);
 }
 
 void RtWindow::lcmd_dw_toggled(bool on)
@@ -149,14 +129,18 @@ void RtWindow::lcmd_dw_toggled(bool on)
     if (showing)
         return;
     set_rtdes_val(LCMD_DW, on);
+    followCountLock(on, true);
+}
+
+void RtWindow::followCountLock(bool on, bool clearWa)
+{
+    // dbca and lcmd_dw fix the count: taken from the command, locked so.
     const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
-    if (on || forced) {
+    if (on || forced)
         ui->dw_cou_cb->setChecked(true);
-        ui->dw_cou_cb->setEnabled(!forced);
+    ui->dw_cou_cb->setEnabled(!forced);
+    if (clearWa && (on || forced))
         ui->wa_cb->setChecked(false);
-    } else {
-        ui->dw_cou_cb->setEnabled(true);
-    }
     dw_cou_cb_toggled(ui->dw_cou_cb->isChecked());
     enable_rt_des_widgets();
 }
@@ -241,13 +225,8 @@ void RtWindow::editSW_got_focus()
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    ui->wnr_lb->setText(QString());
     ui->lbWord->setText(tr("Ответное слово"));
-    ui->codDataEdit->setEnabled(true);
-    ui->wgPwEdit->setEnabled(true);
-    ui->codDataEdit->setValue(r->statusword.co_da);
-    ui->wgPwEdit->setValue(r->statusword.wg_pw);
-    ui->btnResetCode->setEnabled(true);
+    showWord(QString(), r->statusword);
     swEditing = true;
 }
 
@@ -269,15 +248,6 @@ void RtWindow::editSWvalueEdited(const QString &text)
     bool ok = false;
     const qulonglong v = text.toULongLong(&ok, 16);
     editSWvalueEdited(qlonglong(ok ? v : 0));
-}
-
-void RtWindow::paintStatusWord(const RtResponse *r)
-{
-    const CodData cd{r->statusword.co_da};
-    const WgPw pw{r->statusword.wg_pw};
-    const bool ok = test_sw_c9s(&cd) && test_sw_c9s(&pw);
-    ui->editSW->setStyleSheet(ok ? QStringLiteral("QLineEdit#editSW{color:blue}")
-                                 : QStringLiteral("QLineEdit#editSW{color:red}"));
 }
 
 // ---- response editors: reset and loading ----------------------------------
@@ -312,13 +282,20 @@ void RtWindow::resetEditors()
 
     ui->hexEditor->setBuffer(nullptr, 0);
     ui->hexEditor->setReadonly(true);
-    shownItem = nullptr;
-    shownBuffer = nullptr;
-    shownSection = -1;
+    he_data.hide();
     ui->codDataEdit->setValue(0);
     ui->wgPwEdit->setValue(0);
     ui->editSW->setValue(0);
 
+    connectEditors();
+
+    showing = wasShowing;
+}
+
+void RtWindow::connectEditors()
+{
+    // Unique: the constructor binds them once, resetEditors again after
+    // unbinding them (n_swb_sav_cb and three legal-count buttons it leaves bound).
     const auto unique = Qt::UniqueConnection;
     connect(ui->com_illegal_cb, &QCheckBox::toggled, this, &RtWindow::ci_toggled, unique);
     connect(ui->sw_dis_cb, &QCheckBox::toggled, this, &RtWindow::sw_dis_toggled, unique);
@@ -342,8 +319,6 @@ void RtWindow::resetEditors()
     connect(ui->editSW, &HexWordEdit::getFocus, this, &RtWindow::editSW_got_focus, unique);
     connect(ui->editSW, &HexWordEdit::looseFocus, this, &RtWindow::editSW_loose_focus, unique);
     connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited), unique);
-
-    showing = wasShowing;
 }
 
 void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
@@ -369,7 +344,8 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
     showLegalTable(r);
     showWords(item, r);
     ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
-    paintStatusWord(r);
+    const RtWordEditor statusWord(*r, true, 0, nullptr);
+    paintWord(statusWord, statusWord.check(wordChecker(), m_min_pqnr));
     showing = false;
 
     // The word editors start on the status word.  A field that has the

@@ -22,11 +22,6 @@ BigNumPad *RtWindow::numPad() const
     return static_cast<BigNumPad *>(wcNumPad);
 }
 
-int RtWindow::defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag)
-{
-    return RtResponseEditor::defaultWordCount(rtDes, section, tag);
-}
-
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 {
     if (item == nullptr)
@@ -38,7 +33,7 @@ int RtWindow::defaultWordCount(QTreeWidgetItem *item)
     } catch (const rt_exception &) {
         return 0;
     }
-    return defaultWordCount(r->rt_des, rtItem->indexOfChild(item->parent()), tag);
+    return RtResponseEditor::defaultWordCount(r->rt_des, rtItem->indexOfChild(item->parent()), tag);
 }
 
 void RtWindow::showWordCount(QTreeWidgetItem *item, const RtResponse *r)
@@ -90,20 +85,13 @@ void RtWindow::dw_cou_cb_toggled(bool on)
     if (r == nullptr)
         return;
     const int n = defaultWordCount(currentItem);
-    if (on) {
-        set_rtdes_val(DW_COU, int(RtResponseEditor::kCountFromCommand));
-        ui->dw_cou_ne->setValue(n);
-        ui->dw_cou_ne->setEnabled(false);
-    } else {
-        set_rtdes_val(DW_COU, n);
-        ui->dw_cou_ne->setValue(int(r->rt_des & 63u));
-        ui->dw_cou_ne->setEnabled(true);
-    }
+    set_rtdes_val(DW_COU, on ? int(RtResponseEditor::kCountFromCommand) : n);
+    ui->dw_cou_ne->setValue(on ? n : int(r->rt_des & RtResponseEditor::kCountField));
+    ui->dw_cou_ne->setEnabled(!on);
     WordBuffer *buffer = he_data.value(currentItem);
     if (resizeWords(buffer, r, n))
         markModified();
     attachWords(buffer, r);
-    shownBuffer = buffer;
     ui->hexEditor->setCursorAtHead();
     ui->codDataEdit->setEnabled(false);
     ui->wgPwEdit->setEnabled(false);
@@ -114,12 +102,7 @@ void RtWindow::dw_cou_ne_changed(int n)
     if (showing)
         return;
     std::printf("dw_cou_ne_changed on %d\n", n);
-    ui->codDataEdit->setEnabled(false);
-    ui->wgPwEdit->setEnabled(false);
-    ui->codDataEdit->setValue(0);
-    ui->wgPwEdit->setValue(0);
-    ui->wnr_lb->setText(QStringLiteral("N / A"));
-    ui->btnResetCode->setEnabled(false);
+    showNoWord(true);
     dwCountEdited = true;
     markModified();
 }
@@ -139,16 +122,13 @@ void RtWindow::dw_cou_edFin()
     if (!dwCountEdited)
         return;
     dwCountEdited = false;
-    // A file may hold a count that is not the number of its words: the
-    // typed count applies when it differs from either.
-    if (newSize == oldSize && std::uint32_t(newSize) == (r->rt_des & 63u))
+    if (!RtResponseEditor::typedCountApplies(newSize, oldSize, r->rt_des))
         return;
     std::printf("dw_cou_edFin:\n");
     std::printf("old size = %lu\n", static_cast<unsigned long>(oldSize));
     std::printf("new size = %lu\n", static_cast<unsigned long>(newSize));
     resizeWords(buffer, r, newSize);
     attachWords(buffer, r);
-    shownBuffer = buffer;
     if (newSize != 0)
         ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
     set_rtdes_val(DW_COU, newSize);
@@ -184,25 +164,23 @@ void RtWindow::applyLegalEdit(QObject *from)
 {
     if (showing)
         return;
-    int type = -1;
-    std::uint32_t value = 0;
-    if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly) {
-        type = RtLegalCounts::Exactly;
-        value = ui->le_WC_exactly->text().toUInt();
-    } else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from) {
-        type = RtLegalCounts::FromTo;
-        value = RtLegalCounts::fromToValue(ui->le_WC_from->text().toUInt(), ui->le_WC_to->text().toUInt());
-    } else if (from == ui->rb_WC_any) {
-        type = RtLegalCounts::Any;
-    } else if (from == ui->rb_WC_given) {
-        type = RtLegalCounts::Given;
-        value = legalSetValue;
-    }
+    int choice = -1;
+    if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly)
+        choice = RtLegalCounts::Exactly;
+    else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from)
+        choice = RtLegalCounts::FromTo;
+    else if (from == ui->rb_WC_any)
+        choice = RtLegalCounts::Any;
+    else if (from == ui->rb_WC_given)
+        choice = RtLegalCounts::Given;
+    const RtLegalCounts::Rule rule = RtLegalCounts::ruleOf(choice, ui->le_WC_exactly->text().toUInt(),
+                                                           ui->le_WC_from->text().toUInt(),
+                                                           ui->le_WC_to->text().toUInt(), legalSetValue);
     std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
                 static_cast<void *>(qobject_cast<QLineEdit *>(from)));
     // Leaving a field without a change changes nothing: marked modified,
     // the terminal would count as no longer loaded.
-    if (type >= 0 && updateLegalTable(type, value))
+    if (rule.type >= 0 && updateLegalTable(rule.type, rule.value))
         markModified();
 }
 

@@ -53,8 +53,7 @@ void RtWindow::pause_set_btn_clicked()
 
 void RtWindow::applyPauseToAll()
 {
-    rtConfig->resp_pause = RtResponseEditor::pauseTicks(ui->pause_set_sb->value());
-    RtResponseEditor::applyGapToAll(*rtConfig, responseGap());
+    terminal().setPause(RtResponseEditor::pauseTicks(ui->pause_set_sb->value()));
     rtConfig->set_modified(true);
     // Only a response has a status word to show: with a section current the
     // lookup would fail and report an error after a good change.
@@ -71,10 +70,8 @@ void RtWindow::applyPauseToAll()
 
 void RtWindow::raisePauseToCommonMinimum()
 {
-    const std::uint32_t floor = RtResponseEditor::pauseFloor(currentConfig()->common.min_pqnr);
-    if (rtConfig->resp_pause >= floor)
+    if (!terminal().raisePauseToFloor(currentConfig()->common.min_pqnr))
         return;
-    rtConfig->resp_pause = floor;
     rtConfig->set_modified(true);
-    ui->pause_set_sb->setValue(double(floor) * 0.25);
+    ui->pause_set_sb->setValue(double(rtConfig->resp_pause) * 0.25);
 }

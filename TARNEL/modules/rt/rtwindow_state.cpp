@@ -1,7 +1,7 @@
 // What the terminal window's strips show: whether the configuration is
 // changed, loaded or saved, whether the terminal runs, and which of Load,
-// Start and Stop make sense; with the group-start box and the common-setting
-// switches.
+// Start and Stop make sense (the rules in RtStripState); with the group-start
+// box and the common-setting switches.
 #include "rtwindow.h"
 
 #include "common_config.h"
@@ -9,67 +9,43 @@
 #include "devicesession.h"
 #include "panelforms.h"
 #include "rt_config.h"
+#include "rtstripstate.h"
 #include "ui_rtwindow.h"
 
 #include <QCheckBox>
 
 #include <cstdio>
 
-namespace {
-
-const char *yesNo(bool b)
+void RtWindow::showStrip(const RtStripState::Strip &strip)
 {
-    return b ? "true" : "false";
+    if (!strip.confStatus.isNull())
+        topUi->confStatus_lbl->setText(strip.confStatus);
+    if (!strip.devStatus.isNull())
+        topUi->devStatus_lbl->setText(strip.devStatus);
+    const std::pair<QWidget *, int> flags[] = {{bottomUi->btnLoad, strip.load},
+                                               {bottomUi->btnStart, strip.start},
+                                               {bottomUi->btnStop, strip.stop},
+                                               {topUi->rtnr_edt, strip.address}};
+    for (const auto &flag : flags) {
+        if (flag.second >= 0)
+            flag.first->setEnabled(flag.second != 0);
+    }
 }
-
-QString configChangedText()
-{
-    return RtWindow::tr("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
-}
-
-QString configLoadedText()
-{
-    return RtWindow::tr("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
-}
-
-QString configSavedText()
-{
-    return RtWindow::tr("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
-}
-
-} // namespace
 
 void RtWindow::modified_changed(bool modified)
 {
-    if (modified) {
-        topUi->confStatus_lbl->setText(configChangedText());
-        bottomUi->btnLoad->setEnabled(true);
-        std::printf("КОНФИГУРАЦИЯ ИЗМЕНЕНА");
-    } else if (!rtConfig->is_modified() && (rtControl == nullptr || !rtControl->is_loaded())) {
-        // A loaded terminal keeps showing that it is loaded.
-        topUi->confStatus_lbl->setText(configSavedText());
-        std::printf("%s\n", topUi->confStatus_lbl->text().toLocal8Bit().constData());
-    }
-    std::printf("-------- modified_changed(%s)\n", yesNo(modified));
+    const bool loaded = rtControl != nullptr && rtControl->is_loaded();
+    showStrip(RtStripState::modifiedChanged(modified, rtConfig->is_modified(), loaded));
 }
 
 void RtWindow::loaded_changed(bool loaded)
 {
-    topUi->confStatus_lbl->setText(loaded ? configLoadedText() : configChangedText());
-    std::printf(loaded ? "КОНФИГУРАЦИЯ ЗАГРУЖЕНА\n" : "КОНФИГУРАЦИЯ ИЗМЕНЕНА");
-    if (rtControl == nullptr || !rtControl->is_running())
-        bottomUi->btnStart->setEnabled(true);
-    std::printf("-------- loaded_changed(%s)\n", yesNo(loaded));
-    bottomUi->btnLoad->setEnabled(!loaded);
+    showStrip(RtStripState::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
 }
 
 void RtWindow::onRunningChanged(bool running)
 {
-    topUi->devStatus_lbl->setText(running ? tr("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>")
-                                          : tr("УСТРОЙСТВО ОСТАНОВЛЕНО"));
-    bottomUi->btnStart->setEnabled(!running);
-    bottomUi->btnStop->setEnabled(running);
-    topUi->rtnr_edt->setEnabled(!running);
+    showStrip(RtStripState::runningChanged(running));
 }
 
 void RtWindow::comstartStateChanged(int state)
@@ -95,18 +71,10 @@ void RtWindow::comCfgToggled(bool on, QCheckBox *box)
 
 void RtWindow::config_state_changed()
 {
-    std::printf("config_state_changed\n");
-    const bool modified = rtConfig->is_modified();
-    const bool loaded = rtControl != nullptr && rtControl->is_loaded();
-    if (modified)
-        std::printf("MODIFIED\n");
-    if (loaded)
-        std::printf("LOADED\n");
-    if (!modified && !loaded)
-        std::printf("SAVED?\n");
+    RtStripState::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
 }
 
 void RtWindow::cfg_loaded(bool loaded)
 {
-    std::printf("cfg_loaded(%s)\n", yesNo(loaded));
+    RtStripState::printConfigLoaded(loaded);
 }

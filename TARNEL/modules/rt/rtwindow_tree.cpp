@@ -10,6 +10,7 @@
 #include "navtreeitems.h"
 #include "panelforms.h"
 #include "rt_config.h"
+#include "rt_timing.h"
 #include "rtresponseeditor.h"
 #include "rtterminaleditor.h"
 #include "ui_rtwindow.h"
@@ -31,13 +32,6 @@ QString RtWindow::modeCodeText(std::uint16_t tag)
         .arg(tagSubaddress(tag))
         .arg(tagCode(tag))
         .arg(DlgNewNavItem::modeCodeName(tag));
-}
-
-WordBuffer *RtWindow::makeWordBuffer(const RtResponse &response)
-{
-    auto *buffer = new WordBuffer;
-    buffer->load(response.datawords);
-    return buffer;
 }
 
 RtResponseTable *RtWindow::sectionTable(int section) const
@@ -82,23 +76,15 @@ QTreeWidgetItem *RtWindow::makeResponseItem(int section, std::uint16_t tag)
 
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)
 {
+    if (section == 3 && !rtConfig->differ00and31mc && !table.data.empty())
+        mc31Section->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
-        QTreeWidgetItem *target = nullptr;
-        if (section <= 1) {
-            target = tagTx(tag) ? txSection : rxSection;
-        } else {
-            target = section == 2 ? mc00Section : mc31Section;
-            if (section == 3 && !rtConfig->differ00and31mc)
-                mc31Section->setHidden(true);
-        }
+        QTreeWidgetItem *target = sectionItem(RtTerminalEditor::listedSection(section, tag));
         QTreeWidgetItem *item = makeResponseItem(section, tag);
         target->insertChild(target->childCount() - 1, item);
-        std::printf("%04Xh) rt  = %d\n", tag, int(tagAddress(tag)));
-        std::printf("%04Xh) tx  = %d\n", tag, int(tagTx(tag)));
-        std::printf("%04Xh) sa  = %d\n", tag, int(tagSubaddress(tag)));
-        std::printf("%04Xh) ndw = %d\n", tag, int(tagCode(tag)));
-        he_data.insert(item, makeWordBuffer(*e));
+        RtTerminalEditor::printTag(tag);
+        he_data.insert(item, *e);
     }
     updateGUI();
 }
@@ -158,9 +144,9 @@ void RtWindow::updateGUI()
     ui->cbDiffer0031->setEnabled(!commonMcDis);
     commonBrcstDis = common.rt_brcst_dis;
 
-    m_min_pqnr = rtConfig->min_pqnr_common ? std::uint32_t(common.min_pqnr) : rtConfig->min_pqnr;
+    m_min_pqnr = rtEffectiveMinPause(*rtConfig, common);
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
-    respTout = rtConfig->resp_tout_common ? std::uint32_t(common.resp_tout) : std::uint32_t(rtConfig->resp_tout);
+    respTout = rtEffectiveResponseTimeout(*rtConfig, common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
     ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
     ui->resp_tout_sb->setValue(int(respTout));

@@ -7,6 +7,7 @@
 #include "rt_config.h"
 #include "rtresponseeditor.h"
 #include "rtwordchecker.h"
+#include "rtwordeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -59,53 +60,27 @@ bool RtWindow::hasWordBuffer(QTreeWidgetItem *item) const
     return isResponseItem(item) && he_data.value(item, nullptr) != nullptr;
 }
 
-bool RtWindow::paintDataWord(const RtResponse *r, int k)
-{
-    if (k < 0 || size_t(k) >= r->datawords.size())
-        return false;
-    const CodData cd{r->datawords[size_t(k)].co_da};
-    const WgPw pw{r->datawords[size_t(k)].wg_pw};
-    const bool ok = test_dw_c9s(&cd) && test_dw_c9s(&pw);
-    ui->hexEditor->selectWordWithColor(uint(k), ok ? QColor(Qt::blue) : QColor(Qt::red));
-    return ok;
-}
-
-void RtWindow::attachWords(WordBuffer *buffer, const RtResponse *r)
+void RtWindow::attachWords(WordBuffer *buffer, RtResponse *r)
 {
     ui->hexEditor->setBuffer(buffer->data(), uint(buffer->size()));
     ui->hexEditor->setReadonly(false);
     for (int i = 0; i < buffer->size() && size_t(i) < r->datawords.size(); ++i) {
-        const CodData cd{r->datawords[size_t(i)].co_da};
-        const WgPw pw{r->datawords[size_t(i)].wg_pw};
-        if (!test_dw_c9s(&cd) || !test_dw_c9s(&pw))
+        if (!RtWordEditor(*r, false, i, nullptr).check(wordChecker(), m_min_pqnr))
             ui->hexEditor->selectWordWithColor(uint(i), Qt::red);
     }
 }
 
 bool RtWindow::resizeWords(WordBuffer *buffer, RtResponse *r, int n)
 {
-    const size_t old = r->datawords.size();
     // The editor points into the buffer, which may move.
     ui->hexEditor->setBuffer(nullptr, 0);
-    if (shownBuffer == buffer)
-        shownBuffer = nullptr;
-    RtResponseEditor(*r).resizeWords(n);
-    std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
-    for (size_t i = old; i < size_t(n); ++i)
-        std::printf("reseted word N%d\n", int(i));
-    buffer->load(r->datawords);
-    return old != size_t(n);
+    return RtWordBuffers::resize(*buffer, *r, n);
 }
 
 void RtWindow::syncShownWords()
 {
     // The item itself is not touched: it may be on its way out of the tree.
-    if (shownItem == nullptr || shownBuffer == nullptr || he_data.value(shownItem, nullptr) != shownBuffer)
-        return;
-    RtResponse *r = terminal().find(shownSection, shownTag);
-    if (r == nullptr)
-        return;
-    if (RtResponseEditor(*r).storeWordValues(shownBuffer->words))
+    if (he_data.storeShown(terminal()))
         markModified();
 }
 
@@ -132,10 +107,7 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
         ui->hexEditor->setBuffer(nullptr, 0);
         buffer->load(r->datawords);
         attachWords(buffer, r);
-        shownItem = item;
-        shownBuffer = buffer;
-        shownTag = navItemTag(item);
-        shownSection = rtItem->indexOfChild(item->parent());
+        he_data.show(item, rtItem->indexOfChild(item->parent()), navItemTag(item));
     }
     if (buffer != nullptr && buffer->size() > 0) {
         ui->hexEditor->setCursorAtHead();
@@ -143,13 +115,29 @@ void RtWindow::showWords(QTreeWidgetItem *item, RtResponse *r)
         ui->codDataEdit->setValue(r->datawords[0].co_da);
         ui->wgPwEdit->setValue(r->datawords[0].wg_pw);
     } else {
-        ui->wnr_lb->setText(QStringLiteral("N / A"));
-        ui->btnResetCode->setEnabled(false);
-        ui->codDataEdit->setEnabled(false);
-        ui->wgPwEdit->setEnabled(false);
-        ui->codDataEdit->setValue(0);
-        ui->wgPwEdit->setValue(0);
+        showNoWord(true);
     }
+}
+
+void RtWindow::showWord(const QString &number, const wgword &word)
+{
+    ui->codDataEdit->setEnabled(true);
+    ui->wgPwEdit->setEnabled(true);
+    ui->btnResetCode->setEnabled(true);
+    ui->wnr_lb->setText(number);
+    ui->codDataEdit->setValue(word.co_da);
+    ui->wgPwEdit->setValue(word.wg_pw);
+}
+
+void RtWindow::showNoWord(bool clearWgPw)
+{
+    ui->codDataEdit->setEnabled(false);
+    ui->wgPwEdit->setEnabled(false);
+    ui->codDataEdit->setValue(0);
+    if (clearWgPw)
+        ui->wgPwEdit->setValue(0);
+    ui->wnr_lb->setText(QStringLiteral("N / A"));
+    ui->btnResetCode->setEnabled(false);
 }
 
 // ---- slots -----------------------------------------------------------------
@@ -165,11 +153,7 @@ void RtWindow::wordClick(size_t n, int x, int y)
     ui->lbWord->setText(tr("Слово данных"));
     WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
     if (buffer == nullptr || buffer->size() == 0 || n >= r->datawords.size()) {
-        ui->codDataEdit->setEnabled(false);
-        ui->wgPwEdit->setEnabled(false);
-        ui->codDataEdit->setValue(0);
-        ui->wnr_lb->setText(QStringLiteral("N / A"));
-        ui->btnResetCode->setEnabled(false);
+        showNoWord(false);
         return;
     }
     std::printf("hexEditor->isModified() == %d\n", int(ui->hexEditor->isModified()));
@@ -178,13 +162,8 @@ void RtWindow::wordClick(size_t n, int x, int y)
     swEditing = false;
     if (!ui->hexEditor->isModified() && n < size_t(buffer->size()))
         std::printf("word N %lu was clicked at (x=%d; y=%d)\n", static_cast<unsigned long>(n), x, y);
-    ui->codDataEdit->setEnabled(true);
-    ui->wgPwEdit->setEnabled(true);
-    ui->btnResetCode->setEnabled(true);
-    ui->wnr_lb->setText(QStringLiteral("N %1").arg(n));
     std::printf("DATA: 0x%X\n", unsigned(buffer->words[n]));
-    ui->codDataEdit->setValue(r->datawords[n].co_da);
-    ui->wgPwEdit->setValue(r->datawords[n].wg_pw);
+    showWord(QStringLiteral("N %1").arg(n), r->datawords[n]);
     std::printf("setting value: %x\n", r->datawords[n].co_da);
 }
 
@@ -226,6 +205,22 @@ void RtWindow::hexEditingFinished()
     std::printf("editing finished rb=%p le=%p\n", nullptr, nullptr);
 }
 
+RtWordEditor RtWindow::editedWord(RtResponse &r)
+{
+    WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
+    return RtWordEditor(r, swEditing, int(ui->hexEditor->lastClickedWordNR()) - 1,
+                        buffer != nullptr ? &buffer->words : nullptr);
+}
+
+void RtWindow::paintWord(const RtWordEditor &word, bool ok)
+{
+    if (word.statusWord())
+        ui->editSW->setStyleSheet(ok ? QStringLiteral("QLineEdit#editSW{color:blue}")
+                                     : QStringLiteral("QLineEdit#editSW{color:red}"));
+    else
+        ui->hexEditor->selectWordWithColor(uint(word.index()), ok ? QColor(Qt::blue) : QColor(Qt::red));
+}
+
 void RtWindow::codDataChanged(uint value)
 {
     if (showing)
@@ -233,31 +228,15 @@ void RtWindow::codDataChanged(uint value)
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    if (swEditing) {
-        r->statusword.co_da = value;
+    RtWordEditor word = editedWord(*r);
+    if (!word.valid())
+        return;
+    word.setCodData(value);
+    if (swEditing)
         ui->editSW->setValue(value & 0xFFFFu);
-        const CodData cd{value};
-        const WgPw pw{r->statusword.wg_pw};
-        if (!test_sw_c9s(&cd))
-            std::printf("test_sw_c9s(&cd_tmp) FAILED\n");
-        else if (!test_sw_c9s(&pw))
-            std::printf("test_sw_c9s(&wg_pw_tmp) FAILED on 0x%x\n", pw.i);
-        else
-            std::printf("test_sw_c9s(&cod_data_tmp) OK on 0x%x\ntest_sw_c9s(&wg_pw_tmp) OK on 0x%x\n", value, pw.i);
-        paintStatusWord(r);
-    } else {
-        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
-        WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
-        if (buffer == nullptr || k < 0 || k >= buffer->size() || size_t(k) >= r->datawords.size())
-            return;
-        r->datawords[size_t(k)].co_da = value;
-        buffer->words[size_t(k)] = ushort(value & 0xFFFFu);
-        if (paintDataWord(r, k))
-            std::printf("test_dw_c9s(&cod_data_tmp) OK on 0x%x\ntest_dw_c9s(&wg_pw_tmp) OK on 0x%x\n", value,
-                        r->datawords[size_t(k)].wg_pw);
-        else
-            std::printf("test_dw_c9s(&cd_tmp) FAILED\n");
-    }
+    const bool ok = word.checkCodDataEdit(wordChecker(), m_min_pqnr);
+    // The status word's colour follows from its checks run once more.
+    paintWord(word, swEditing ? word.check(wordChecker(), m_min_pqnr) : ok);
     ui->hexEditor->update();
     markModified();
 }
@@ -269,21 +248,10 @@ void RtWindow::wgPwChanged(uint value)
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    std::printf("wgPwChanged %X\n", value);
-    value |= RtWordChecker::kWordPause; // the module sends no word without its pause
-    std::printf("wgPwChanged with corrected value %X\n", value);
-    if (swEditing) {
-        r->statusword.wg_pw = value;
-        std::printf("wg_pw_s().i = 0x%x\n", value);
-        paintStatusWord(r);
-    } else {
-        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
-        if (k < 0 || size_t(k) >= r->datawords.size() || !hasWordBuffer(currentItem))
-            return;
-        r->datawords[size_t(k)].wg_pw = value;
-        std::printf("wg_pw_s().i = 0x%x\n", value);
-        paintDataWord(r, k);
-    }
+    RtWordEditor word = editedWord(*r);
+    if (!word.setWgPw(value))
+        return;
+    paintWord(word, word.check(wordChecker(), m_min_pqnr));
     markModified();
     ui->hexEditor->update();
 }
@@ -294,30 +262,18 @@ void RtWindow::btnResetCodeClicked()
     RtResponse *r = currentResponse();
     if (r == nullptr)
         return;
-    // The editors show the words as stored after the reset: a field edited
-    // next builds on them, not on what was shown before.
-    if (swEditing) {
-        r->statusword.reset();
-        r->statusword.co_da = (r->statusword.co_da & ~0xFFFFu) | w;
-        resetWordCode(&r->statusword, false);
-        ui->codDataEdit->setValue(r->statusword.co_da);
-        ui->wgPwEdit->setValue(r->statusword.wg_pw);
-        ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
-        paintStatusWord(r);
-    } else {
-        const int k = int(ui->hexEditor->lastClickedWordNR()) - 1;
-        WordBuffer *buffer = hasWordBuffer(currentItem) ? he_data.value(currentItem) : nullptr;
-        if (buffer == nullptr || k < 0 || k >= buffer->size() || size_t(k) >= r->datawords.size())
-            return;
-        wgword &word = r->datawords[size_t(k)];
-        word.reset();
-        word.co_da = (word.co_da & ~0xFFFFu) | w;
-        resetWordCode(&word, true);
-        buffer->words[size_t(k)] = ushort(word.co_da & 0xFFFFu);
-        ui->codDataEdit->setValue(word.co_da);
-        ui->wgPwEdit->setValue(word.wg_pw);
-        paintDataWord(r, k);
+    RtWordEditor word = editedWord(*r);
+    if (!word.valid())
+        return;
+    // The editors show the word as stored after the reset: a field edited
+    // next builds on it, not on what was shown before.
+    word.reset(std::uint16_t(w), responseGap(), rtConfig->rt_number());
+    ui->codDataEdit->setValue(word.word().co_da);
+    ui->wgPwEdit->setValue(word.word().wg_pw);
+    if (swEditing)
+        ui->editSW->setValue(word.word().co_da & 0xFFFFu);
+    paintWord(word, word.check(wordChecker(), m_min_pqnr));
+    if (!swEditing)
         ui->hexEditor->update();
-    }
     markModified();
 }

@@ -1,0 +1,87 @@
+#include "rtstripstate.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char *yesNo(bool b)
+{
+    return b ? "true" : "false";
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RtWindow", text);
+}
+
+} // namespace
+
+QString RtStripState::configChangedText()
+{
+    return tr("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
+}
+
+QString RtStripState::configLoadedText()
+{
+    return tr("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
+}
+
+QString RtStripState::configSavedText()
+{
+    return tr("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
+}
+
+RtStripState::Strip RtStripState::modifiedChanged(bool modified, bool configModified, bool loaded)
+{
+    Strip s;
+    if (modified) {
+        s.confStatus = configChangedText();
+        s.load = 1;
+        std::printf("КОНФИГУРАЦИЯ ИЗМЕНЕНА");
+    } else if (!configModified && !loaded) {
+        s.confStatus = configSavedText();
+        std::printf("%s\n", s.confStatus.toLocal8Bit().constData());
+    }
+    std::printf("-------- modified_changed(%s)\n", yesNo(modified));
+    return s;
+}
+
+RtStripState::Strip RtStripState::loadedChanged(bool loaded, bool running)
+{
+    Strip s;
+    s.confStatus = loaded ? configLoadedText() : configChangedText();
+    std::printf(loaded ? "КОНФИГУРАЦИЯ ЗАГРУЖЕНА\n" : "КОНФИГУРАЦИЯ ИЗМЕНЕНА");
+    if (!running)
+        s.start = 1;
+    std::printf("-------- loaded_changed(%s)\n", yesNo(loaded));
+    s.load = loaded ? 0 : 1;
+    return s;
+}
+
+RtStripState::Strip RtStripState::runningChanged(bool running)
+{
+    Strip s;
+    s.devStatus = running ? tr("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>") : tr("УСТРОЙСТВО ОСТАНОВЛЕНО");
+    s.start = running ? 0 : 1;
+    s.stop = running ? 1 : 0;
+    s.address = running ? 0 : 1;
+    return s;
+}
+
+void RtStripState::printConfigState(bool modified, bool loaded)
+{
+    std::printf("config_state_changed\n");
+    if (modified)
+        std::printf("MODIFIED\n");
+    if (loaded)
+        std::printf("LOADED\n");
+    if (!modified && !loaded)
+        std::printf("SAVED?\n");
+}
+
+void RtStripState::printConfigLoaded(bool loaded)
+{
+    std::printf("cfg_loaded(%s)\n", yesNo(loaded));
+}

@@ -1,0 +1,89 @@
+#include "rtwordbuffers.h"
+
+#include "rt_config.h"
+#include "rtresponseeditor.h"
+#include "rtterminaleditor.h"
+
+#include <cstdio>
+
+using zor::device::RtResponse;
+
+RtWordBuffers::~RtWordBuffers()
+{
+    for (const auto &entry : buffers_)
+        delete entry.second;
+}
+
+WordBuffer *RtWordBuffers::value(Item item, WordBuffer *fallback) const
+{
+    const auto it = buffers_.find(item);
+    return it != buffers_.end() ? it->second : fallback;
+}
+
+WordBuffer *RtWordBuffers::put(Item item, WordBuffer *buffer)
+{
+    remove(item);
+    buffers_[item] = buffer;
+    return buffer;
+}
+
+WordBuffer *RtWordBuffers::insert(Item item, const RtResponse &response)
+{
+    auto *buffer = new WordBuffer;
+    buffer->load(response.datawords);
+    return put(item, buffer);
+}
+
+WordBuffer *RtWordBuffers::insert(Item item, int n)
+{
+    return put(item, new WordBuffer(n));
+}
+
+bool RtWordBuffers::remove(Item item)
+{
+    const auto it = buffers_.find(item);
+    if (it == buffers_.end())
+        return false;
+    WordBuffer *buffer = it->second;
+    buffers_.erase(it);
+    // An item or buffer made later at the same address would be taken for
+    // this one.
+    if (shownItem_ == item || shownBuffer_ == buffer)
+        hide();
+    delete buffer;
+    return true;
+}
+
+void RtWordBuffers::show(Item item, int section, std::uint16_t tag)
+{
+    shownItem_ = item;
+    shownBuffer_ = value(item);
+    shownTag_ = tag;
+    shownSection_ = section;
+}
+
+void RtWordBuffers::hide()
+{
+    shownItem_ = nullptr;
+    shownBuffer_ = nullptr;
+    shownSection_ = -1;
+}
+
+bool RtWordBuffers::storeShown(const RtTerminalEditor &terminal) const
+{
+    if (shownItem_ == nullptr || shownBuffer_ == nullptr || value(shownItem_) != shownBuffer_)
+        return false;
+    RtResponse *r = terminal.find(shownSection_, shownTag_);
+    return r != nullptr && RtResponseEditor(*r).storeWordValues(shownBuffer_->words);
+}
+
+bool RtWordBuffers::resize(WordBuffer &buffer, RtResponse &response, int n)
+{
+    const std::size_t old = response.datawords.size();
+    RtResponseEditor(response).resizeWords(n);
+    std::printf("response->datawords resized to %lu elements\n", static_cast<unsigned long>(n));
+    for (std::size_t i = old; i < std::size_t(n); ++i)
+        std::printf("reseted word N%d\n", int(i));
+    buffer.load(response.datawords);
+    return old != std::size_t(n);
+}

@@ -1,0 +1,92 @@
+#include "rtwordeditor.h"
+
+#include "rt_config.h"
+#include "rtresponseeditor.h"
+#include "rtwordchecker.h"
+
+#include <cstdio>
+
+using zor::device::RtResponse;
+using zor::device::wgword;
+
+RtWordEditor::RtWordEditor(RtResponse &response, bool statusWord, int index, std::vector<unsigned short> *words)
+    : response_(response), statusWord_(statusWord), index_(index), words_(words)
+{}
+
+bool RtWordEditor::hasDataWord() const
+{
+    return words_ != nullptr && index_ >= 0 && std::size_t(index_) < response_.datawords.size();
+}
+
+bool RtWordEditor::valid() const
+{
+    return statusWord_ || (hasDataWord() && std::size_t(index_) < words_->size());
+}
+
+wgword &RtWordEditor::word() const
+{
+    return statusWord_ ? response_.statusword : response_.datawords[std::size_t(index_)];
+}
+
+void RtWordEditor::setCodData(std::uint32_t value)
+{
+    word().co_da = value;
+    if (!statusWord_)
+        (*words_)[std::size_t(index_)] = static_cast<unsigned short>(value & 0xFFFFu);
+}
+
+bool RtWordEditor::setWgPw(std::uint32_t value)
+{
+    std::printf("wgPwChanged %X\n", value);
+    value |= RtWordChecker::kWordPause;
+    std::printf("wgPwChanged with corrected value %X\n", value);
+    if (!statusWord_ && !hasDataWord())
+        return false;
+    word().wg_pw = value;
+    std::printf("wg_pw_s().i = 0x%x\n", value);
+    return true;
+}
+
+void RtWordEditor::reset(std::uint16_t value, std::uint32_t gap, unsigned rtNumber)
+{
+    wgword &w = word();
+    w.reset();
+    w.co_da = (w.co_da & ~0xFFFFu) | value;
+    RtResponseEditor::resetWordCode(w, !statusWord_, statusWord_ ? gap : 0u, rtNumber);
+    if (statusWord_)
+        std::printf("rtc->rtNumber = %d, sw = %X\n", int(rtNumber), w.co_da);
+    else
+        (*words_)[std::size_t(index_)] = static_cast<unsigned short>(w.co_da & 0xFFFFu);
+}
+
+bool RtWordEditor::check(const RtWordChecker &checker, std::uint32_t minPause) const
+{
+    const wgword &w = word();
+    if (statusWord_)
+        return RtWordChecker::reportStatusCodData(w.co_da) && checker.reportStatusWgPw(w.wg_pw);
+    return RtWordChecker::reportDataCodData(w.co_da) && checker.reportDataWgPw(w.wg_pw, minPause);
+}
+
+bool RtWordEditor::checkCodDataEdit(const RtWordChecker &checker, std::uint32_t minPause) const
+{
+    const wgword &w = word();
+    if (!statusWord_) {
+        const bool ok = check(checker, minPause);
+        if (ok)
+            std::printf("test_dw_c9s(&cod_data_tmp) OK on 0x%x\ntest_dw_c9s(&wg_pw_tmp) OK on 0x%x\n", w.co_da,
+                        w.wg_pw);
+        else
+            std::printf("test_dw_c9s(&cd_tmp) FAILED\n");
+        return ok;
+    }
+    if (!RtWordChecker::reportStatusCodData(w.co_da)) {
+        std::printf("test_sw_c9s(&cd_tmp) FAILED\n");
+        return false;
+    }
+    if (!checker.reportStatusWgPw(w.wg_pw)) {
+        std::printf("test_sw_c9s(&wg_pw_tmp) FAILED on 0x%x\n", w.wg_pw);
+        return false;
+    }
+    std::printf("test_sw_c9s(&cod_data_tmp) OK on 0x%x\ntest_sw_c9s(&wg_pw_tmp) OK on 0x%x\n", w.co_da, w.wg_pw);
+    return true;
+}

@@ -1,0 +1,74 @@
+// What the terminal window's status and button strips show as the terminal's
+// configuration is changed, loaded or saved and as the terminal runs, without
+// a window.
+#include "rtstripstate.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const QString kChanged = QStringLiteral("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
+const QString kLoaded = QStringLiteral("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
+const QString kSaved = QStringLiteral("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
+
+struct StripCase
+{
+    const char *name;
+    RtStripState::Strip (*state)();
+    QString confStatus; // null: left as it is
+    QString devStatus;
+    int load;
+    int start;
+    int stop;
+    int address;
+};
+
+void PrintTo(const StripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Strips : public ::testing::TestWithParam<StripCase>
+{};
+
+TEST_P(Strips, TextsAndButtons)
+{
+    const StripCase &c = GetParam();
+    const RtStripState::Strip s = c.state();
+    EXPECT_EQ(s.confStatus.isNull(), c.confStatus.isNull());
+    EXPECT_EQ(s.confStatus, c.confStatus);
+    EXPECT_EQ(s.devStatus.isNull(), c.devStatus.isNull());
+    EXPECT_EQ(s.devStatus, c.devStatus);
+    EXPECT_EQ(s.load, c.load);
+    EXPECT_EQ(s.start, c.start);
+    EXPECT_EQ(s.stop, c.stop);
+    EXPECT_EQ(s.address, c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Strips,
+    ::testing::Values(
+        StripCase{"Modified", [] { return RtStripState::modifiedChanged(true, true, false); }, kChanged, QString(), 1,
+                  -1, -1, -1},
+        StripCase{"ModifiedWhileLoaded", [] { return RtStripState::modifiedChanged(true, true, true); }, kChanged,
+                  QString(), 1, -1, -1, -1},
+        StripCase{"Saved", [] { return RtStripState::modifiedChanged(false, false, false); }, kSaved, QString(), -1, -1,
+                  -1, -1},
+        // A loaded terminal keeps saying so.
+        StripCase{"ClearedWhileLoaded", [] { return RtStripState::modifiedChanged(false, false, true); }, QString(),
+                  QString(), -1, -1, -1, -1},
+        StripCase{"ClearedButStillModified", [] { return RtStripState::modifiedChanged(false, true, false); },
+                  QString(), QString(), -1, -1, -1, -1},
+        StripCase{"Loaded", [] { return RtStripState::loadedChanged(true, false); }, kLoaded, QString(), 0, 1, -1, -1},
+        StripCase{"LoadedWhileRunning", [] { return RtStripState::loadedChanged(true, true); }, kLoaded, QString(), 0,
+                  -1, -1, -1},
+        StripCase{"Unloaded", [] { return RtStripState::loadedChanged(false, false); }, kChanged, QString(), 1, 1, -1,
+                  -1},
+        StripCase{"Started", [] { return RtStripState::runningChanged(true); }, QString(),
+                  QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>"), -1, 0, 1, 0},
+        StripCase{"Stopped", [] { return RtStripState::runningChanged(false); }, QString(),
+                  QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО"), -1, 1, 0, 1}));
+
+} // namespace
