@@ -3,17 +3,13 @@
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
 #include "searchandfilterdialog.h"
-#include "textbuilder.h"
 #include "tracefile.h"
-#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
 #include "wordsitemdelegate.h"
 #include "wordsmodel.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,37 +19,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cmath>
-#include <new>
 
 using trace::BOX_PADDING;
 using trace::GAP;
 using trace::TEXT_INSET;
 
-namespace {
-
-// Made once: every prepared message sets it on its document.  Kept to the
-// end of the process, so it never goes after the application's font cache.
-const QFont &messageFont()
-{
-    static const QFont *const font = [] {
-        auto *f = new QFont(QStringLiteral("Courier New"), 8);
-        f->setStyleHint(QFont::TypeWriter);
-        return f;
-    }();
-    return *font;
-}
-
-// The reader's windows: a page and its neighbours, not a whole walk.
-constexpr quint32 READ_INDEX_WINDOW = 64;
-constexpr quint32 READ_WORD_WINDOW = 4096;
-
-zor::core::TextFormat messageBaseFormat()
-{
-    return zor::core::TextFormat(zor::core::TextFormat::Bold);
-}
-
-} // namespace
 
 PaintRedir::PaintRedir(QWidget *parent) : QWidget(parent) {}
 
@@ -97,25 +67,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
 
     ui->setupUi(this);
 
-    // The message documents and the samples share one font: "Courier New"
-    // 8 pt, the font of lineHeight.  Left to the defaults, the documents take
-    // the application's font size and <pre> the platform's fixed font, so the
-    // text outgrows the boxes (height is lineCount x lineHeight) and the
-    // layouts' widths.  Resolving the font's family asks the font
-    // configuration: once, not for every message.
-    documentFont_ = messageFont();
-    documentFont_.setFamily(QFontInfo(messageFont()).family());
-    for (int i = 0; i < 3; ++i) {
-        QTextDocument sample;
-        setupDocument(sample);
-        zor::core::TextBuilder builder;
-        builder.setHtml(1);
-        builder.setBaseFormat(messageBaseFormat());
-        builder.append(TraceTextFormatter::sampleText(i));
-        setDocumentText(sample, builder);
-        layoutWidths[i] = int(std::ceil(sample.idealWidth()));
-    }
-    lineHeight = QFontMetrics(messageFont()).height();
+    for (int i = 0; i < 3; ++i)
+        layoutWidths[i] = typesetter_.sampleWidth(i);
+    lineHeight = typesetter_.lineHeight();
 
     ui->wordview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->wordview->setItemDelegate(new WordsItemDelegate(ui->wordview));
@@ -181,22 +135,6 @@ Tracewin::~Tracewin()
     delete filterDialog.data();
 }
 
-void Tracewin::setupDocument(QTextDocument &document) const
-{
-    document.setDocumentMargin(0);
-    document.setDefaultFont(documentFont_);
-}
-
-void Tracewin::setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder)
-{
-    // The text is one <pre> element; as a paragraph that keeps its blanks it
-    // reads the same and takes the document's font, where <pre> would ask
-    // the font configuration for the platform's fixed font every time.
-    const QString html = builder.text();
-    const QString paragraph = zor::core::preAsParagraph(html);
-    document.setHtml(paragraph.isNull() ? html : paragraph);
-}
-
 void Tracewin::setTraceFile(TraceFile *file)
 {
     if (traceFile) {
@@ -210,11 +148,11 @@ void Tracewin::setTraceFile(TraceFile *file)
     wordsShown_ = false;
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
-    reader_.reset();
+    preparer_.reset();
     if (file) {
         decoderSettings.reset(new TraceDecoderSettings(decoderSettingsOf(file)));
-        reader_.reset(new TraceMessageReader(file, decoderSettings.get(), READ_INDEX_WINDOW, READ_WORD_WINDOW));
         formatter->setBaseTime(file->header().start_time);
+        preparer_.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter_));
     }
     updateButtons();
     paintArea->update();
@@ -291,31 +229,9 @@ void Tracewin::setSlider(quint64 position, quint64 count)
 
 std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
 {
-    if (!traceFile || !reader_)
+    if (!traceFile || !preparer_)
         return nullptr;
-    const quint64 n = view->messageAt(position);
-    if (reader_->read(n, read_) != TraceMessageReader::Status::Read)
-        return nullptr;
-    std::unique_ptr<trace::PreparedMessage> message(new (std::nothrow) trace::PreparedMessage);
-    if (!message)
-        return nullptr;
-    const quint32 count = read_.record.word_count;
-    message->words.reset(new (std::nothrow) WordRecord[count ? count : 1]);
-    message->document = std::make_shared<QTextDocument>();
-    if (!message->words)
-        return nullptr;
-    std::copy(read_.words, read_.words + count, message->words.get());
-    // The message keeps the decoded form; the reader decodes the next one
-    // into the empty record it gets back.
-    std::swap(message->decoded, read_.decoded);
-    zor::core::TextBuilder builder;
-    builder.setHtml(1);
-    builder.setBaseFormat(messageBaseFormat());
-    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), read_.previousOrNull());
-    setupDocument(*message->document);
-    setDocumentText(*message->document, builder);
-    message->height = message->document->lineCount() * lineHeight;
-    return message;
+    return preparer_->prepare(view->messageAt(position));
 }
 
 // ---- The page ----

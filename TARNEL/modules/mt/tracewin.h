@@ -1,11 +1,10 @@
 #pragma once
 
 #include "mtfilter.h"
-#include "tracemessagereader.h"
+#include "tracemessagepreparer.h"
 #include "tracepager.h"
 
 #include <QElapsedTimer>
-#include <QFont>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -23,9 +22,6 @@ class Tracewin;
 class Ui_Tracewin;
 class WordsModel;
 struct TraceDecoderSettings;
-namespace zor::core {
-class TextBuilder;
-}
 
 // The paint area of the trace viewer: hands its mouse presses, wheel turns
 // and paints to the viewer, which owns the page drawn on it.
@@ -136,19 +132,15 @@ private:
     void followAppended();
 
     int areaHeight() const;
-    void setupDocument(QTextDocument &document) const;
-    // Typesets a message text built in HTML into `document`.
-    static void setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder);
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
     TracePager page;
     std::unique_ptr<TraceTextFormatter> formatter;
     std::unique_ptr<TraceDecoderSettings> decoderSettings;
-    // Reads the bound file's messages with decoderSettings; none unbound.
-    std::unique_ptr<TraceMessageReader> reader_;
-    // The reader's last message, read into again and again.
-    ReadMessage read_;
+    TraceTypesetter typesetter_;
+    // Reads and typesets the bound file's messages; none unbound.
+    std::unique_ptr<TraceMessagePreparer> preparer_;
     PaintRedir *paintArea = nullptr;
     TraceFile *traceFile = nullptr;
     WordsModel *wordsModel = nullptr;
@@ -162,8 +154,6 @@ private:
     bool followTail = false;
     quint64 searchPosition = 0;
     std::function<QString()> defaultExportFolder_;
-    // The message font in the family it resolves to, worked out once.
-    QFont documentFont_;
     // While following, the page, the words and the flags follow the newest
     // message at most once per FOLLOW_PERIOD_MS: a recording appends a
     // burst every 50 ms, faster than anyone reads, and every follow lays
