@@ -2,6 +2,8 @@
 
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
+#include "tracepagepainter.h"
+#include "tracewords.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -57,7 +59,8 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
                 updateButtons();
                 paintArea->update();
             }}),
-      formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr))
+      formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr)),
+      follow_([this] { followAppended(); })
 {
     initMtWidgetIcons();
     page.reset();
@@ -117,9 +120,6 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     searchDialog->setFilter(MtFilter());
     filterDialog->setFilter(MtFilter());
 
-    followTimer_.setSingleShot(true);
-    connect(&followTimer_, &QTimer::timeout, this, &Tracewin::followAppended);
-
     connect(ui->search, &QToolButton::clicked, this, &Tracewin::search);
     connect(ui->filter, &QToolButton::clicked, this,
             &Tracewin::filter); // Unbound, every move does nothing; the buttons say so from the start.
@@ -142,9 +142,7 @@ void Tracewin::setTraceFile(TraceFile *file)
         disconnect(traceFile, &TraceFile::reset, this, &Tracewin::filereset);
     }
     page.reset();
-    // A follow still waiting belongs to the trace bound before.
-    followTimer_.stop();
-    sinceFollow_.invalidate();
+    follow_.stop();
     wordsShown_ = false;
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
@@ -167,6 +165,32 @@ void Tracewin::setTraceFile(TraceFile *file)
     updateFilterButton();
 }
 
+void Tracewin::replaceView(std::unique_ptr<AbstractFilteredTrace> shown)
+{
+    view = std::move(shown);
+    page.reset();
+}
+
+int Tracewin::layout() const
+{
+    return formatter->layout();
+}
+
+QWidget *Tracewin::pageArea() const
+{
+    return paintArea;
+}
+
+SearchAndFilterDialog &Tracewin::searchBox() const
+{
+    return *searchDialog;
+}
+
+SearchAndFilterDialog &Tracewin::filterBox() const
+{
+    return *filterDialog;
+}
+
 void Tracewin::setSearchFilterEnabled(bool enabled)
 {
     ui->search->setEnabled(enabled);
@@ -180,19 +204,8 @@ void Tracewin::filereset()
 
 void Tracewin::appended()
 {
-    // Following, a burst soon after the last follow waits for the timer,
-    // which shows the newest message of every burst until then; a burst
-    // after a quiet spell is shown at once.  Not following, only the slider
-    // moves, and it moves with every burst as before.
-    if (followTail) {
-        if (followTimer_.isActive())
-            return;
-        if (sinceFollow_.isValid() && !sinceFollow_.hasExpired(FOLLOW_PERIOD_MS)) {
-            followTimer_.start(FOLLOW_PERIOD_MS - int(sinceFollow_.elapsed()));
-            return;
-        }
-    }
-    followAppended();
+    if (follow_.arrived(followTail))
+        followAppended();
 }
 
 void Tracewin::followAppended()
@@ -204,7 +217,7 @@ void Tracewin::followAppended()
     // without a repaint.
     if (followTail && page.followLast(count)) {
         followTail = true;
-        sinceFollow_.start();
+        follow_.followed();
     }
     if (!sliderGuard)
         setSlider(page.page().currentPosition, count);
@@ -263,15 +276,8 @@ int Tracewin::sliderValue(quint64 position, quint64 count) const
 
 void Tracewin::updateButtons()
 {
-    const quint64 count = view->count();
-    bool up = false;
-    bool down = false;
-    if (count > 0) {
-        const TracePage &p = page.page();
-        up = p.currentPosition > 0 || p.currentTop < 0;
-        down = p.currentPosition < count - 1
-               || (traceFile && p.hasCurrent() && page.runEndsAtLast() && page.runBottom() - GAP > areaHeight());
-    }
+    const bool up = page.canMoveUp();
+    const bool down = page.canMoveDown(traceFile != nullptr);
     ui->scrollToHome->setEnabled(up);
     ui->scrollPgUp->setEnabled(up);
     ui->scrollUp->setEnabled(up);
@@ -291,16 +297,7 @@ void Tracewin::updateWords()
     // A message whose words read the same as those shown (a frame repeats
     // its messages) leaves the table as it is: a reset would lay it out,
     // fit it and repaint it for nothing.
-    std::vector<WordsRow> rows;
-    if (const trace::PreparedMessage *message = currentMessage()) {
-        const int count = wordsModel->rowCount();
-        rows.reserve(size_t(count));
-        for (int row = 0; row < count; ++row) {
-            const WordRecord &word = message->words[row];
-            rows.push_back({WordsModel::wordLabel(*message, row), word.busWord(), (word.word & WordRecord::CS_DS) != 0,
-                            message->decoded.word_flags[size_t(row)] != 0});
-        }
-    }
+    std::vector<trace::WordsRow> rows = trace::wordsRowsOf(currentMessage());
     const QModelIndex first = wordsModel->index(0, 0);
     if (wordsShown_ && rows == shownWords_) {
         // Row 0 becomes current and selected, and in sight, as after a reset.
@@ -341,68 +338,8 @@ void Tracewin::fitWordsView()
 void Tracewin::paintPage(QPaintEvent *event)
 {
     QPainter painter(paintArea);
-    const QRect rect = paintArea->rect();
-    painter.save();
-    painter.setBrush(QBrush(Qt::green, Qt::SolidPattern));
-    painter.setPen(QColor(QStringLiteral("red")));
-    painter.drawRect(rect);
-    painter.restore();
-    painter.setBrush(QBrush(paintArea->palette().color(QPalette::Base), Qt::SolidPattern));
-
-    const quint64 count = view->count();
-    if (count == 0) {
-        painter.drawRect(rect);
-        event->accept();
-        return;
-    }
-
-    // What is not drawn keeps the green: a message that cannot be read.  The
-    // messages above are still drawn.
-    int end = 0;
-    const bool whole = page.walkDown(
-        rect.height(),
-        [&](trace::PreparedMessage &message, int y, bool current) { drawMessage(painter, message, y, true, current); },
-        [&](int y) { drawSeparator(painter, y); }, end);
-    if (whole && end < rect.height())
-        painter.drawRect(rect.adjusted(0, end, 0, 0));
-    page.walkUp([&](trace::PreparedMessage &message, int y, bool) { drawMessage(painter, message, y, false, false); },
-                [&](int y) { drawSeparator(painter, y); });
+    trace::drawPage(painter, paintArea->rect(), paintArea->palette(), page, view->count());
     event->accept();
-}
-
-void Tracewin::drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected)
-{
-    const int box = message.height + BOX_PADDING;
-    const int width = paintArea->width();
-    const QRect rect(0, down ? y : y - box, width, box);
-    painter.save();
-    if (selected) {
-        const QPalette palette = paintArea->palette();
-        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-        const QColor base = palette.color(QPalette::Base);
-        painter.setPen(QPen(highlight, 2));
-        painter.setBrush(QBrush(QColor::fromHsv(highlight.hsvHue(), 35, base.value(), 255), Qt::SolidPattern));
-        painter.drawRect(rect.adjusted(1, 1, -1, -1));
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.drawRect(rect);
-    }
-    painter.save();
-    painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
-    message.document->drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
-    painter.restore();
-    painter.restore();
-}
-
-void Tracewin::drawSeparator(QPainter &painter, int y)
-{
-    const int width = paintArea->width();
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.drawRect(QRect(0, y, width, GAP));
-    painter.setPen(QColor(QStringLiteral("maroon")));
-    painter.drawLine(3, y + 1, width - 4, y + 1);
-    painter.restore();
 }
 
 // ---- Keys, shortcuts and resizing ----
@@ -426,32 +363,10 @@ bool Tracewin::event(QEvent *event)
 
 void Tracewin::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_S && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    if (event->key() == Qt::Key_S && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
         ui->scrollToEnd->click();
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Home:
-            scrollToHome();
-            break;
-        case Qt::Key_End:
-            scrollToEnd();
-            break;
-        case Qt::Key_Up:
-            scrollUp();
-            break;
-        case Qt::Key_Down:
-            scrollDown();
-            break;
-        case Qt::Key_PageUp:
-            scrollPgUp();
-            break;
-        case Qt::Key_PageDown:
-            scrollPgDown();
-            break;
-        default:
-            break;
-        }
-    }
+    else
+        page.move(tracewinrules::moveForKey(event->key()));
     event->accept();
 }
 
@@ -464,7 +379,7 @@ void Tracewin::resizeEvent(QResizeEvent *event)
 void Tracewin::deferredResize()
 {
     const int width = paintArea->width();
-    const int layout = layoutForWidth(width);
+    const int layout = tracewinrules::layoutForAreaWidth(width, {{layoutWidths[0], layoutWidths[1], layoutWidths[2]}});
     if (layout != formatter->layout()) {
         formatter->setLayout(layout);
         page.rebuildAt(page.page().currentPosition, page.page().currentTop);
@@ -493,12 +408,10 @@ void Tracewin::shrink()
 
 void Tracewin::scrollToHome()
 {
-    showPage(0, -1);
+    page.move(TracePager::Move::Home);
 }
 
 void Tracewin::scrollToEnd()
 {
-    const quint64 count = view->count();
-    if (count > 0)
-        showPage(count - 1, -1);
+    page.move(TracePager::Move::End);
 }

@@ -2,11 +2,11 @@
 
 #include "mtfilter.h"
 #include "tracemessagepreparer.h"
+#include "tracefollow.h"
 #include "tracepager.h"
+#include "tracewords.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -68,10 +68,31 @@ public:
     const Ui_Tracewin *form() const { return ui.get(); }
     // The page and its moves.
     TracePager &pager() { return page; }
+    const TracePager &pager() const { return page; }
     // Where the export's file dialog opens while no export has stored a
     // folder; asked at every export, as the host's answer may change (the
     // configuration file in use).  Without one the dialog picks.
     void setDefaultExportFolder(std::function<QString()> folder);
+
+    // What the hosts and the tests read: the view shown (the whole trace or
+    // a filter's result), whether the newest message is followed and when,
+    // the width layout in use and the layouts' widths, the message line
+    // height, the filter in use, the dialogs and the paint area.
+    const AbstractFilteredTrace &shownView() const { return *view; }
+    // Shows `shown` in place of the view, as a filter does; the page starts
+    // afresh.
+    void replaceView(std::unique_ptr<AbstractFilteredTrace> shown);
+    bool following() const { return followTail; }
+    const TraceFollow &follow() const { return follow_; }
+    int layout() const;
+    int layoutWidth(int layout) const { return layoutWidths[layout]; }
+    int textLineHeight() const { return lineHeight; }
+    const MtFilter &filterInUse() const { return currentFilter; }
+    SearchAndFilterDialog &searchBox() const;
+    SearchAndFilterDialog &filterBox() const;
+    QWidget *pageArea() const;
+    // Moves the search dialog off the page, centred on the main window's height.
+    void placeSearchDialog();
 
 public slots:
     void filereset();
@@ -100,15 +121,10 @@ protected:
 
 private:
     friend class PaintRedir;
-    friend class TestTracewin;
-    friend class TestTracewinNavigation;
-    friend class TestTracewinWalks;
 
     void paintPage(QPaintEvent *event);
     void mousePressOnArea(QMouseEvent *event);
     void wheelOnArea(QWheelEvent *event);
-    void drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected);
-    void drawSeparator(QPainter &painter, int y);
 
     // The page's moves and walks are the pager's; these call in.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
@@ -154,30 +170,11 @@ private:
     bool followTail = false;
     quint64 searchPosition = 0;
     std::function<QString()> defaultExportFolder_;
-    // While following, the page, the words and the flags follow the newest
-    // message at most once per FOLLOW_PERIOD_MS: a recording appends a
-    // burst every 50 ms, faster than anyone reads, and every follow lays
-    // out and repaints the page and refills the tables.  The first burst
-    // after a quiet spell is shown at once; later ones wait for the timer,
-    // which shows the newest message of all of them.
-    static constexpr int FOLLOW_PERIOD_MS = 250;
-    QTimer followTimer_;
-    // Since the last follow that moved the page; invalid before the first.
-    QElapsedTimer sinceFollow_;
+    // When a burst of a recording followed is shown.
+    TraceFollow follow_;
     // What the words table shows now, row by row; an update that would show
     // the same leaves the table (and its fit) alone.
-    struct WordsRow
-    {
-        QString label;
-        quint16 value = 0;
-        bool command = false;
-        bool flagged = false;
-        bool operator==(const WordsRow &other) const
-        {
-            return value == other.value && command == other.command && flagged == other.flagged && label == other.label;
-        }
-    };
-    std::vector<WordsRow> shownWords_;
+    std::vector<trace::WordsRow> shownWords_;
     // False until the table was filled once, and after a binding.
     bool wordsShown_ = false;
 
@@ -198,14 +195,10 @@ private:
     void lineUp() { page.lineUp(); }
     quint64 positionFromSlider(int value) const;
     void showSliderOnCurrent();
-    // The widest layout whose text fits the paint area beside its inset.
-    int layoutForWidth(int width) const;
     // Gives the flags table the width of its longest description.
     void fitFlagsTable();
 
     // Search, filter and export
-    // Moves the search dialog off the page, centred on the main window's height.
-    void placeSearchDialog();
     // Pressed with the tooltip "Применен фильтр" exactly while a filter's view is shown.
     void updateFilterButton();
     // The parent of the walks' progress windows: the main window, or this

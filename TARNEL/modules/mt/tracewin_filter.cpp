@@ -77,8 +77,7 @@ void Tracewin::filter()
             result = std::make_unique<IdenticalFilteredTrace>(traceFile);
         }
 
-        view = std::move(result);
-        page.reset();
+        replaceView(std::move(result));
         const quint64 count = view->count();
         if (count > 0) {
             // The last message of the new view not after the one that was

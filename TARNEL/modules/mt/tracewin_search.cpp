@@ -9,6 +9,7 @@
 #include "formscroll.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
+#include "tracesearchwalk.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
 #include "longwork.h"
@@ -73,29 +74,30 @@ void Tracewin::search_next()
     FilterContext context(traceFile, &condition);
 
     const QString title = fromCp1251(kSearchTitle);
-    const quint64 start = searchPosition;
-    quint64 i = start;
+    TraceSearchWalk walk(count, searchPosition);
     for (;;) {
-        if (context.evaluate(view->messageAt(i))) {
-            showPage(i, -1);
-            searchPosition = (i + 1) % count;
+        switch (walk.step([&](quint64 i) { return context.evaluate(view->messageAt(i)); })) {
+        case TraceSearchWalk::Step::Found:
+            showPage(walk.position(), -1);
+            searchPosition = walk.resumeAt();
             return;
-        }
-        if ((i + 1) % count == start) {
+        case TraceSearchWalk::Step::NoneMatches:
             QMessageBox::information(searchDialog.data(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);
             return;
-        }
-        ++i;
-        if (i == count) {
-            const auto answer = QMessageBox::question(searchDialog.data(), title, fromCp1251(kSearchWrap),
-                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            if (answer != QMessageBox::Yes || !guard.intact())
+        case TraceSearchWalk::Step::AtEnd:
+            if (QMessageBox::question(searchDialog.data(), title, fromCp1251(kSearchWrap),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                    != QMessageBox::Yes
+                || !guard.intact())
                 return;
-            i = 0;
+            walk.wrap();
+            break;
+        case TraceSearchWalk::Step::Moved:
+            break;
         }
         // Past this point with the guard broken, the viewer may be gone:
         // touch nothing of it.
-        if (!progress->setPosition(qint64((i + count - start) % count)) || !guard.intact())
+        if (!progress->setPosition(qint64(walk.examined())) || !guard.intact())
             return;
     }
 }
