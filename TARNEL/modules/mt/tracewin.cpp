@@ -27,28 +27,6 @@ using trace::GAP;
 using trace::TEXT_INSET;
 
 
-PaintRedir::PaintRedir(QWidget *parent) : QWidget(parent) {}
-
-PaintRedir::~PaintRedir() = default;
-
-void PaintRedir::mousePressEvent(QMouseEvent *event)
-{
-    if (viewer_)
-        viewer_->mousePressOnArea(event);
-}
-
-void PaintRedir::wheelEvent(QWheelEvent *event)
-{
-    if (viewer_)
-        viewer_->wheelOnArea(event);
-}
-
-void PaintRedir::paintEvent(QPaintEvent *event)
-{
-    if (viewer_)
-        viewer_->paintPage(event);
-}
-
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
       page({[this] { return view->count(); }, [this] { return paintArea->height(); },
@@ -392,18 +370,18 @@ void Tracewin::deferredResize()
 
 void Tracewin::expand()
 {
-    const int layout = formatter->layout();
-    if (layout >= 2 || !outer)
-        return;
-    outer->resize(outer->width() + layoutWidths[layout + 1] + BOX_PADDING - paintArea->width(), outer->height());
+    resizeToLayout(formatter->layout() + 1);
 }
 
 void Tracewin::shrink()
 {
-    const int layout = formatter->layout();
-    if (layout <= 0 || !outer)
-        return;
-    outer->resize(outer->width() + layoutWidths[layout - 1] + BOX_PADDING - paintArea->width(), outer->height());
+    resizeToLayout(formatter->layout() - 1);
+}
+
+void Tracewin::resizeToLayout(int layout)
+{
+    if (layout >= 0 && layout <= 2 && outer)
+        outer->resize(outer->width() + layoutWidths[layout] + BOX_PADDING - paintArea->width(), outer->height());
 }
 
 void Tracewin::scrollToHome()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mtfilter.h"
+#include "paintredir.h"
 #include "tracemessagepreparer.h"
 #include "tracefollow.h"
 #include "tracepager.h"
@@ -18,30 +19,9 @@ class QModelIndex;
 class SearchAndFilterDialog;
 class TraceFile;
 class TraceTextFormatter;
-class Tracewin;
 class Ui_Tracewin;
 class WordsModel;
 struct TraceDecoderSettings;
-
-// The paint area of the trace viewer: hands its mouse presses, wheel turns
-// and paints to the viewer, which owns the page drawn on it.
-class PaintRedir : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit PaintRedir(QWidget *parent);
-    ~PaintRedir() override;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // Set and cleared by the viewer that owns the area.
-    friend class Tracewin;
-    Tracewin *viewer_ = nullptr;
-};
 
 // Shows a trace file message by message.  Only a page of messages around
 // the current one is prepared (decoded and typeset); further messages are
@@ -93,6 +73,10 @@ public:
     QWidget *pageArea() const;
     // Moves the search dialog off the page, centred on the main window's height.
     void placeSearchDialog();
+    // The current message, prepared when it is not yet; null for an empty
+    // view or a message that cannot be read.  The words table reads it on
+    // every call.
+    const trace::PreparedMessage *currentMessage();
 
 public slots:
     void filereset();
@@ -148,6 +132,8 @@ private:
     void followAppended();
 
     int areaHeight() const;
+    // Widens or narrows the outer window until the paint area fits `layout`.
+    void resizeToLayout(int layout);
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
@@ -179,13 +165,6 @@ private:
     bool wordsShown_ = false;
 
     // Navigation and words table
-public:
-    // The current message, prepared when it is not yet; null for an empty
-    // view or a message that cannot be read.  The words table reads it on
-    // every call.
-    const trace::PreparedMessage *currentMessage();
-
-private:
     // Whether the view has messages and the current one is prepared.
     bool currentReady() { return page.currentReady(); }
     TracePager::BoxPlace layoutDown(int mode) { return page.layoutDown(mode); }
@@ -204,7 +183,7 @@ private:
     // The parent of the walks' progress windows: the main window, or this
     // viewer's own window where there is none.
     QWidget *walkParent();
-    // Whether `target` is the bound trace or its side index (canonical paths).
+    // Whether `target` is the bound trace or its side index.
     bool isBoundFile(const QString &target) const;
     void exportAsTraceFile(const QString &target);
     // False when the target could not be opened (nothing written).
