@@ -215,3 +215,47 @@ TEST(TraceWords, RowsOfAMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TraceSearchDialog, HowFarItMoves)
+{
+    const struct
+    {
+        int tableLeft, dialogLeft, dialogRight, screenWidth;
+        int shift;
+    } cases[] = {
+        // Up to the words table's left edge.
+        {900, 400, 700, 1920, 500},
+        // Up to the screen's right edge.
+        {900, 400, 700, 1000, 300},
+        // Already right of the table, or at the screen's edge: no move.
+        {300, 400, 700, 1920, -100},
+        {400, 400, 700, 1920, 0},
+        {900, 400, 1000, 1000, 0},
+        {900, 400, 1100, 1000, -100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tracewinrules::searchDialogShift(c.tableLeft, c.dialogLeft, c.dialogRight, c.screenWidth), c.shift)
+            << c.tableLeft << " " << c.dialogLeft << " " << c.dialogRight << " " << c.screenWidth;
+}
+
+TEST(TraceWords, TheTableShowsTheSameRows)
+{
+    const std::vector<trace::WordsRow> a{{QStringLiteral("КС   "), 0x0821, true, false}};
+    std::vector<trace::WordsRow> b = a;
+    b[0].flagged = true;
+    trace::ShownWords shown;
+    EXPECT_FALSE(shown.same({}));
+    EXPECT_FALSE(shown.same(a));
+    shown.take(a);
+    EXPECT_TRUE(shown.same(a));
+    EXPECT_FALSE(shown.same(b));
+    EXPECT_FALSE(shown.same({}));
+    shown.forget();
+    EXPECT_FALSE(shown.same(a));
+    shown.take({});
+    EXPECT_TRUE(shown.same({}));
+}
+
+} // namespace

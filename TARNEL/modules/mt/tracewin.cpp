@@ -3,7 +3,6 @@
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
 #include "tracepagepainter.h"
-#include "tracewords.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -18,7 +17,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -121,7 +119,7 @@ void Tracewin::setTraceFile(TraceFile *file)
     }
     page.reset();
     follow_.stop();
-    wordsShown_ = false;
+    shownWords_.forget();
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
     preparer_.reset();
@@ -133,7 +131,7 @@ void Tracewin::setTraceFile(TraceFile *file)
     updateButtons();
     paintArea->update();
     updateWords();
-    setSlider(0);
+    setSlider(0, view->count());
     followTail = view->count() <= 1;
     if (file) {
         connect(file, &TraceFile::appended, this, &Tracewin::appended);
@@ -201,11 +199,6 @@ void Tracewin::followAppended()
         setSlider(page.page().currentPosition, count);
 }
 
-void Tracewin::setSlider(quint64 position)
-{
-    setSlider(position, view->count());
-}
-
 void Tracewin::setSlider(quint64 position, quint64 count)
 {
     sliderGuard = true;
@@ -227,11 +220,6 @@ std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 positio
 
 // ---- The page ----
 
-int Tracewin::areaHeight() const
-{
-    return paintArea->height();
-}
-
 void Tracewin::pageShown(quint64 position, quint64 count)
 {
     paintArea->update();
@@ -240,11 +228,6 @@ void Tracewin::pageShown(quint64 position, quint64 count)
     if (!sliderGuard)
         setSlider(page.page().currentPosition, count);
     followTail = position == count - 1;
-}
-
-int Tracewin::sliderValue(quint64 position) const
-{
-    return sliderValue(position, view->count());
 }
 
 int Tracewin::sliderValue(quint64 position, quint64 count) const
@@ -277,7 +260,7 @@ void Tracewin::updateWords()
     // fit it and repaint it for nothing.
     std::vector<trace::WordsRow> rows = trace::wordsRowsOf(currentMessage());
     const QModelIndex first = wordsModel->index(0, 0);
-    if (wordsShown_ && rows == shownWords_) {
+    if (shownWords_.same(rows)) {
         // Row 0 becomes current and selected, and in sight, as after a reset.
         // The flags table reads the whole word record, which the rows above
         // do not all hold: it is asked again, and repaints only what changed.
@@ -292,8 +275,7 @@ void Tracewin::updateWords()
         }
         return;
     }
-    shownWords_ = std::move(rows);
-    wordsShown_ = true;
+    shownWords_.take(std::move(rows));
     wordsModel->beginReset();
     wordsModel->endReset();
     fitWordsView();

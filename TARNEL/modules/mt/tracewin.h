@@ -117,7 +117,6 @@ private:
     void trimPage(bool below, bool above) { page.trimPage(below, above); }
     // What the viewer shows once the pager has placed the page.
     void pageShown(quint64 position, quint64 count);
-    int sliderValue(quint64 position) const;
     // Scaled to the count the caller placed the page by: read again, a count
     // grown by an append in between would leave the slider short of its end.
     int sliderValue(quint64 position, quint64 count) const;
@@ -125,13 +124,11 @@ private:
     void updateWidthButtons();
     void updateWords();
     void fitWordsView();
-    void setSlider(quint64 position);
     void setSlider(quint64 position, quint64 count);
     // The part of appended() that moves the page: the newest message becomes
     // current while following, and the slider follows the count.
     void followAppended();
 
-    int areaHeight() const;
     // Widens or narrows the outer window until the paint area fits `layout`.
     void resizeToLayout(int layout);
 
@@ -158,11 +155,7 @@ private:
     std::function<QString()> defaultExportFolder_;
     // When a burst of a recording followed is shown.
     TraceFollow follow_;
-    // What the words table shows now, row by row; an update that would show
-    // the same leaves the table (and its fit) alone.
-    std::vector<trace::WordsRow> shownWords_;
-    // False until the table was filled once, and after a binding.
-    bool wordsShown_ = false;
+    trace::ShownWords shownWords_;
 
     // Navigation and words table
     // Whether the view has messages and the current one is prepared.

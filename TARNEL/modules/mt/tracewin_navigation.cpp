@@ -66,7 +66,7 @@ quint64 Tracewin::positionFromSlider(int value) const
 void Tracewin::showSliderOnCurrent()
 {
     if (!sliderGuard)
-        setSlider(page.page().currentPosition);
+        setSlider(page.page().currentPosition, view->count());
 }
 
 void Tracewin::sliderMoved(int value)
@@ -83,7 +83,7 @@ void Tracewin::sliderMoved(int value)
         // page is rebuilt at the target.
         if (p > current && !(currentReady() && layoutDown(0).position >= p)) {
             const int box = boxHeightAt(p);
-            top = box > 0 ? areaHeight() - box : -1;
+            top = box > 0 ? paintArea->height() - box : -1;
         }
         showPage(p, top);
     }

@@ -10,6 +10,7 @@
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
 #include "tracesearchwalk.h"
+#include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
 #include "longwork.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#include <algorithm>
 
 using namespace tracewintext;
 
@@ -40,16 +40,11 @@ void Tracewin::search()
 void Tracewin::placeSearchDialog()
 {
     SearchAndFilterDialog *dialog = searchDialog.data();
-    const int left = dialog->mapToGlobal(dialog->rect().topLeft()).x();
-    int d = ui->wordview->mapToGlobal(QPoint(0, 0)).x() - left;
-    if (d <= 0)
-        return;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int room = screen->geometry().width() - dialog->mapToGlobal(dialog->rect().topRight()).x();
-    d = std::min(d, room);
-    if (d <= 0)
+    const int d = tracewinrules::searchDialogShift(
+        ui->wordview->mapToGlobal(QPoint(0, 0)).x(), dialog->mapToGlobal(dialog->rect().topLeft()).x(),
+        dialog->mapToGlobal(dialog->rect().topRight()).x(), screen ? screen->geometry().width() : 0);
+    if (d <= 0 || !screen)
         return;
     const QWidget *main = walkParent();
     dialog->move(dialog->x() + d, main->y() + main->height() / 2 - dialog->height() / 2);

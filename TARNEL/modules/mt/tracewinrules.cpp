@@ -4,9 +4,24 @@
 #include "tracedecoder.h"
 #include "tracepage.h"
 
+#include <QDir>
 #include <QtCore/qnamespace.h>
 
+#include <algorithm>
+
 namespace tracewinrules {
+
+int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screenWidth)
+{
+    const int d = tableLeft - dialogLeft;
+    return d <= 0 ? d : std::min(d, screenWidth - dialogRight);
+}
+
+QString walkFolder()
+{
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? QDir::cleanPath(qEnvironmentVariable("TMPDIR")) : folder;
+}
 
 TracePager::Move moveForKey(int key)
 {

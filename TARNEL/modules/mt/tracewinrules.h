@@ -37,6 +37,14 @@ enum SliderAction {
 // to `sliderPosition`.
 TracePager::Move moveForSliderAction(int action, int value, int sliderPosition);
 
+// How far right the search dialog moves so that it leaves the words table
+// in sight: up to the table's left edge, but not past the screen's right
+// edge; 0 or less for no move.
+int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screenWidth);
+// The folder a failed walk's spill files were written in, as the operator
+// set it: a folder that does not exist has no canonical path.
+QString walkFolder();
+
 // The slider value of a position of a view of `count` messages, on a slider
 // of `range` steps: position 0 at 0, the last position at range, the
 // others rounded up.  0 for a view of at most one message.

@@ -37,4 +37,24 @@ struct WordsRow
 // Every row of `message`; none for no message.
 std::vector<WordsRow> wordsRowsOf(const PreparedMessage *message);
 
+// What the words table shows now, row by row; an update that would show the
+// same leaves the table (and its fit) alone.
+class ShownWords
+{
+public:
+    // Whether the table was filled with exactly `rows`.
+    bool same(const std::vector<WordsRow> &rows) const { return shown_ && rows == rows_; }
+    void take(std::vector<WordsRow> rows)
+    {
+        rows_ = std::move(rows);
+        shown_ = true;
+    }
+    // A binding: nothing is taken for shown until the table is filled.
+    void forget() { shown_ = false; }
+
+private:
+    std::vector<WordsRow> rows_;
+    bool shown_ = false;
+};
+
 } // namespace trace
