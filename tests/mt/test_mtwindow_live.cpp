@@ -124,19 +124,20 @@ private slots:
         QString failure;
         connect(file, &TraceFile::appended, this, [&] {
             ++checks;
-            const quint64 count = viewer.view->count();
+            const quint64 count = viewer.shownView().count();
             if (newest < 2 || !failure.isEmpty())
                 return;
-            const bool behind = viewer.page.page().currentPosition + 1 < newest && !viewer.followTimer_.isActive();
-            if (!viewer.page.page().hasCurrent() || behind || viewer.page.page().currentPosition >= count)
+            const bool behind = viewer.pager().page().currentPosition + 1 < newest && !viewer.follow().waiting();
+            if (!viewer.pager().page().hasCurrent() || behind || viewer.pager().page().currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
-                              .arg(viewer.page.page().currentPosition)
+                              .arg(viewer.pager().page().currentPosition)
                               .arg(count)
                               .arg(newest);
-            else if (viewer.ui->slider->sliderPosition() != viewer.ui->slider->maximum())
-                failure = QStringLiteral("check %1: slider at %2").arg(checks).arg(viewer.ui->slider->sliderPosition());
-            else if (viewer.ui->search->isEnabled() || viewer.ui->filter->isEnabled())
+            else if (viewer.form()->slider->sliderPosition() != viewer.form()->slider->maximum())
+                failure =
+                    QStringLiteral("check %1: slider at %2").arg(checks).arg(viewer.form()->slider->sliderPosition());
+            else if (viewer.form()->search->isEnabled() || viewer.form()->filter->isEnabled())
                 failure = QStringLiteral("check %1: search or filter on").arg(checks);
         });
         // Ten passes of the frame, four messages each.
@@ -162,15 +163,16 @@ private slots:
         zor::gui::deviceActionBlock->acStopAll->trigger();
         QVERIFY(!rig.mtControl()->is_running());
         QCOMPARE(file->state(), TraceFile::State::Reading);
-        QVERIFY(viewer.ui->search->isEnabled());
-        QVERIFY(viewer.ui->filter->isEnabled());
+        QVERIFY(viewer.form()->search->isEnabled());
+        QVERIFY(viewer.form()->filter->isEnabled());
 
         const quint64 count = file->messageCount();
         QVERIFY(count >= 40);
-        QTRY_COMPARE(viewer.page.page().currentPosition, count - 1);
-        QVERIFY(viewer.page.page().hasCurrent());
-        QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
-        const QString shown = viewer.page.page().messages[viewer.page.page().currentIndex]->document->toPlainText();
+        QTRY_COMPARE(viewer.pager().page().currentPosition, count - 1);
+        QVERIFY(viewer.pager().page().hasCurrent());
+        QCOMPARE(viewer.form()->slider->sliderPosition(), viewer.form()->slider->maximum());
+        const QString shown =
+            viewer.pager().page().messages[viewer.pager().page().currentIndex]->document->toPlainText();
         const QString expected = formatterText(*file, count - 1);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(linesOf(shown), linesOf(expected));
@@ -233,7 +235,7 @@ private slots:
         QCOMPARE(formatterText(copy, count - 1), last);
         QCOMPARE(formatterText(copy, 0), formatterText(*recording, 0));
         // The window goes on showing its file.
-        QCOMPARE(window->viewer()->view->count(), count);
+        QCOMPARE(window->viewer()->shownView().count(), count);
     }
 
 private:

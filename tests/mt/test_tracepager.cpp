@@ -266,3 +266,97 @@ TEST(Pager, FollowingAFarJumpBuildsThePageAfresh)
 }
 
 } // namespace
+
+namespace {
+
+struct MoveCase
+{
+    const char *name;
+    quint64 from;
+    TracePager::Move move;
+    // Expected position afterwards.
+    quint64 position;
+};
+
+TEST(PagerMoves, TheOperatorsMoves)
+{
+    using Move = TracePager::Move;
+    const MoveCase cases[] = {
+        {"home", 6, Move::Home, 0},
+        {"end", 2, Move::End, 9},
+        {"a step up", 6, Move::StepUp, 5},
+        {"a step down", 6, Move::StepDown, 7},
+        {"a step up at the first", 0, Move::StepUp, 0},
+        {"a step down at the last", 9, Move::StepDown, 9},
+        // 30-pixel boxes in 100 pixels: the last box wholly in sight (2)
+        // comes to the top, and the last wholly in sight then (4) becomes
+        // current; up, the first wholly in sight above the last (7) goes to
+        // the bottom, and the topmost wholly in sight then (5) is current.
+        {"a page down", 0, Move::PageDown, 4},
+        {"a page up", 9, Move::PageUp, 5},
+        {"none", 4, Move::None, 4},
+    };
+    for (const MoveCase &c : cases) {
+        Rig rig;
+        rig.pager.showPage(c.from, -1);
+        rig.pager.move(c.move);
+        EXPECT_EQ(rig.position(), c.position) << c.name;
+    }
+    // Two lines, as the wheel and the slider's handle move.
+    for (const auto &lines : {std::make_pair(Move::LinesDown, false), std::make_pair(Move::LinesUp, true)}) {
+        Rig moved;
+        Rig stepped;
+        for (Rig *r : {&moved, &stepped})
+            r->pager.showPage(5, 20);
+        moved.pager.move(lines.first);
+        for (int i = 0; i < 2; ++i)
+            lines.second ? stepped.pager.lineUp() : stepped.pager.lineDown();
+        EXPECT_EQ(moved.position(), stepped.position());
+        EXPECT_EQ(moved.top(), stepped.top());
+        EXPECT_EQ(moved.scrolls, 2);
+    }
+    Rig empty;
+    empty.count = 0;
+    empty.pager.move(Move::End);
+    empty.pager.move(Move::Home);
+    EXPECT_TRUE(empty.shown.empty());
+}
+
+struct ButtonsCase
+{
+    const char *name;
+    quint64 count;
+    quint64 at;
+    int top;
+    // A last box this high (0: 30).
+    int lastHeight;
+    bool bound;
+    bool up;
+    bool down;
+};
+
+TEST(PagerMoves, WhetherThePageCanMove)
+{
+    const ButtonsCase cases[] = {
+        {"empty", 0, 0, 0, 0, true, false, false},
+        {"at the top of the first", 10, 0, 0, 0, true, false, true},
+        {"in the middle", 10, 5, -1, 0, true, true, true},
+        {"the last at the bottom", 10, 9, -1, 0, true, true, false},
+        {"a tall last box running past the bottom", 10, 9, 0, 150, true, true, true},
+        {"the same unbound", 10, 9, 0, 150, false, true, false},
+        {"one message", 1, 0, 0, 0, true, false, false},
+    };
+    for (const ButtonsCase &c : cases) {
+        Rig rig;
+        rig.count = c.count;
+        if (c.lastHeight > 0) {
+            rig.heights.assign(c.count, 30);
+            rig.heights.back() = c.lastHeight;
+        }
+        rig.pager.showPage(c.at, c.top);
+        EXPECT_EQ(rig.pager.canMoveUp(), c.up) << c.name;
+        EXPECT_EQ(rig.pager.canMoveDown(c.bound), c.down) << c.name;
+    }
+}
+
+} // namespace

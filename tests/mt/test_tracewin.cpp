@@ -8,6 +8,7 @@
 #include "message_trace.h"
 #include "tracewin_fixtures.h"
 #include "tracefile.h"
+#include "tracemessagepreparer.h"
 #include "tracetextformatter.h"
 #include "tracewin.h"
 #include "tracewinrules.h"
@@ -66,10 +67,10 @@ class TestTracewin : public QObject
 private:
     QTemporaryDir dir_;
 
-    static const TracePage &page(Tracewin &w) { return w.page.page(); }
-    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
-    static QWidget *area(Tracewin &w) { return w.paintArea; }
-    static void show(Tracewin &w, quint64 position, int top = -1) { w.showPage(position, top); }
+    static const TracePage &page(Tracewin &w) { return w.pager().page(); }
+    static const Ui_Tracewin &ui(Tracewin &w) { return *w.form(); }
+    static QWidget *area(Tracewin &w) { return w.pageArea(); }
+    static void show(Tracewin &w, quint64 position, int top = -1) { w.pager().showPage(position, top); }
     // The viewer at the size every case here reads its page at, on screen.
     static bool exposed(Tracewin &w)
     {
@@ -89,13 +90,13 @@ private:
         }
         return rows;
     }
-    static QImage grabArea(Tracewin &w) { return w.paintArea->grab().toImage(); }
+    static QImage grabArea(Tracewin &w) { return w.pageArea()->grab().toImage(); }
 
     // The page's invariants; a failed QVERIFY returns from here only, so
     // callers check QTest::currentTestFailed().
     static void checkPage(Tracewin &w, const std::vector<TraceMessage> &messages, const QString &step)
     {
-        const TracePage &p = w.page.page();
+        const TracePage &p = w.pager().page();
         QVERIFY2(p.currentIndex <= p.size(), qPrintable(step));
         QVERIFY2(p.currentPosition >= p.currentIndex, qPrintable(step));
         for (unsigned k = 0; k < p.size(); ++k) {
@@ -107,7 +108,7 @@ private:
         }
         if (!p.hasCurrent())
             return;
-        const int height = w.paintArea->height();
+        const int height = w.pageArea()->height();
         int below = 0;
         int y = p.currentTop;
         for (unsigned i = p.currentIndex; i < p.size(); ++i) {
@@ -338,13 +339,19 @@ private slots:
             const QFontMetricsF metrics(bold);
             const int letters[3] = {26, 46, 86};
             for (int layout = 0; layout < 3; ++layout) {
-                QCOMPARE(w.layoutWidths[layout],
+                QCOMPARE(w.layoutWidth(layout),
                          int(std::ceil(metrics.horizontalAdvance(QString(letters[layout], QLatin1Char('A'))))));
             }
+            // The messages as the viewer prepares them, in each layout.
+            const TraceDecoderSettings settings = decoderSettingsOf(&file);
+            TraceTextFormatter formatter;
+            formatter.setBaseTime(file.header().start_time);
+            const TraceTypesetter typesetter;
+            TraceMessagePreparer preparer(&file, &settings, &formatter, &typesetter);
             for (int layout = 0; layout < 3; ++layout) {
-                w.formatter->setLayout(layout);
+                formatter.setLayout(layout);
                 for (quint64 p = 0; p < 20; ++p) {
-                    auto m = w.prepareMessage(p);
+                    auto m = preparer.prepare(p);
                     QVERIFY(m);
                     QVERIFY2(m->document->size().height() <= m->height,
                              qPrintable(QStringLiteral("layout %1 message %2: %3 > %4")
@@ -354,8 +361,8 @@ private slots:
                                             .arg(m->height)));
                 }
                 // The long message's data rows are full rows of the layout.
-                auto m = w.prepareMessage(5);
-                QCOMPARE(int(std::ceil(m->document->idealWidth())), w.layoutWidths[layout]);
+                auto m = preparer.prepare(5);
+                QCOMPARE(int(std::ceil(m->document->idealWidth())), w.layoutWidth(layout));
             }
         }
         QApplication::setFont(before);
@@ -408,15 +415,14 @@ private slots:
         // A filtered view does not grow with the file.
         auto *filtered = new FilteredTrace;
         QVERIFY(filtered->append(1) && filtered->append(3));
-        w.view.reset(filtered);
-        w.page.reset();
+        w.replaceView(std::unique_ptr<AbstractFilteredTrace>(filtered));
         show(w, 1);
         QCOMPARE(page(w).currentPosition, quint64(1));
         settle();
         counter.paints = 0;
         QVERIFY(rec.addNext());
         // A follow the append may have left waiting has come due.
-        QTRY_VERIFY(!w.followTimer_.isActive());
+        QTRY_VERIFY(!w.follow().waiting());
         settle();
         QCOMPARE(page(w).currentPosition, quint64(1));
         QCOMPARE(counter.paints, 0);
@@ -424,8 +430,8 @@ private slots:
         // reset() of the file binds it afresh: position 0, every message.
         emit rec.file.reset();
         QCOMPARE(page(w).currentPosition, quint64(0));
-        QVERIFY(dynamic_cast<IdenticalFilteredTrace *>(w.view.get()));
-        QCOMPARE(w.view->count(), quint64(9));
+        QVERIFY(dynamic_cast<const IdenticalFilteredTrace *>(&w.shownView()));
+        QCOMPARE(w.shownView().count(), quint64(9));
     }
 
     // Messages that arrive together while the newest is followed are
@@ -442,7 +448,7 @@ private slots:
         w.setTraceFile(&rec.file);
         show(w, 2);
         settle();
-        QVERIFY(w.followTail);
+        QVERIFY(w.following());
         QCOMPARE(page(w).currentPosition, quint64(2));
         page(w).messages[page(w).currentIndex]->decoded.word_count = 0xBEEF;
 
@@ -502,7 +508,9 @@ private slots:
         auto *grows = new GrowsUnderfoot;
         grows->rec = &rec;
         toAdd = &grows->toAdd;
-        w.view.reset(grows);
+        // In place of the file's own view, on the same message.
+        w.replaceView(std::unique_ptr<AbstractFilteredTrace>(grows));
+        show(w, 2);
 
         // Connected after the viewer: what it left after each appended().
         QList<QPair<quint64, int>> seen;
@@ -512,8 +520,7 @@ private slots:
             // Each step's first append comes after a quiet spell, so the
             // page follows it at once; the message added under the handler
             // comes right after and is followed when the next follow is due.
-            QTRY_VERIFY(!w.followTimer_.isActive()
-                        && (!w.sinceFollow_.isValid() || w.sinceFollow_.hasExpired(Tracewin::FOLLOW_PERIOD_MS)));
+            QTRY_VERIFY(!w.follow().waiting() && w.follow().quiet());
             seen.clear();
             const quint64 before = rec.file.messageCount();
             armed = true;
@@ -545,11 +552,11 @@ private slots:
         QVERIFY(rec.addNext());
         QTRY_COMPARE(page(w).currentPosition, quint64(0));
         settle();
-        QVERIFY(w.followTail);
+        QVERIFY(w.following());
 
         PaintCounter counter;
         area(w)->installEventFilter(&counter);
-        QSignalSpy resets(w.wordsModel, &QAbstractItemModel::modelReset);
+        QSignalSpy resets(w.form()->wordview->model(), &QAbstractItemModel::modelReset);
         QSignalSpy bursts(&rec.file, &TraceFile::appended);
         // Every message's words differ from the one before (makeMessages'
         // data words), so every follow refills the words table.
@@ -563,10 +570,10 @@ private slots:
         const qint64 ms = took.elapsed();
         QCOMPARE(bursts.count(), appends);
         // One follow at once, then at most one per period that has begun.
-        const qint64 bound = 2 + ms / Tracewin::FOLLOW_PERIOD_MS;
+        const qint64 bound = 2 + ms / TraceFollow::PERIOD_MS;
         const quint64 newest = rec.file.messageCount() - 1;
         QTRY_COMPARE(page(w).currentPosition, newest);
-        QTRY_VERIFY(!w.followTimer_.isActive());
+        QTRY_VERIFY(!w.follow().waiting());
         settle();
         QVERIFY2(
             resets.count() <= bound,
@@ -574,11 +581,11 @@ private slots:
         QVERIFY2(
             counter.paints <= 2 * bound,
             qPrintable(QStringLiteral("%1 paints for %2 bursts in %3 ms").arg(counter.paints).arg(appends).arg(ms)));
-        QVERIFY(w.followTail);
+        QVERIFY(w.following());
         QCOMPARE(ui(w).slider->sliderPosition(), 999);
         QVERIFY(page(w).hasCurrent());
         QCOMPARE(page(w).messages[page(w).currentIndex]->words[0].word, rec.messages.back().words[0].word);
-        QCOMPARE(w.wordsModel->rowCount(), int(rec.messages.back().words.size()));
+        QCOMPARE(w.form()->wordview->model()->rowCount(), int(rec.messages.back().words.size()));
 
         // Not following: the page stays, and the slider follows the count
         // at every burst, without waiting.  Position 1 of 61 is at
@@ -586,14 +593,14 @@ private slots:
         // of 63, 999 / 62 = 16.1, 17; of 64, 999 / 63 = 15.9, 16.
         show(w, 1);
         settle();
-        QVERIFY(!w.followTail);
+        QVERIFY(!w.following());
         QCOMPARE(ui(w).slider->sliderPosition(), 17);
         const int sliders[] = {17, 17, 16};
         for (const int expected : sliders) {
             counter.paints = 0;
             QVERIFY(rec.addNext());
             settle();
-            QVERIFY(!w.followTimer_.isActive());
+            QVERIFY(!w.follow().waiting());
             QCOMPARE(page(w).currentPosition, quint64(1));
             QCOMPARE(ui(w).slider->sliderPosition(), expected);
             QCOMPARE(counter.paints, 0);
@@ -641,7 +648,7 @@ private slots:
         QVERIFY(addKind(0));
         QTRY_COMPARE(page(w).currentPosition, quint64(0));
         settle();
-        QSignalSpy resets(w.wordsModel, &QAbstractItemModel::modelReset);
+        QSignalSpy resets(w.form()->wordview->model(), &QAbstractItemModel::modelReset);
         QSignalSpy flags(ui(w).tabRecogn->model(), &QAbstractItemModel::dataChanged);
         PaintCounter wordsPaints;
         ui(w).wordview->viewport()->installEventFilter(&wordsPaints);
@@ -651,7 +658,7 @@ private slots:
             QTRY_COMPARE(page(w).currentPosition, newest);
             settle();
             // Row 0 is current and its flags are shown, whatever was skipped.
-            QCOMPARE(ui(w).wordview->currentIndex(), w.wordsModel->index(0, 0));
+            QCOMPARE(ui(w).wordview->currentIndex(), w.form()->wordview->model()->index(0, 0));
             QCOMPARE(ui(w).tabRecogn->item(tracewinrules::ROW_FERB, 0)->text(),
                      QString(kind == 2 ? QStringLiteral("5") : QStringLiteral("0")));
         }
@@ -659,8 +666,8 @@ private slots:
         QCOMPARE(flags.count(), flagChanges);
         if (refills == 0)
             QCOMPARE(wordsPaints.paints, 0);
-        QCOMPARE(w.wordsModel->rowCount(), 4);
-        QCOMPARE(w.wordsModel->data(w.wordsModel->index(1, 1)).toString(),
+        QCOMPARE(w.form()->wordview->model()->rowCount(), 4);
+        QCOMPARE(w.form()->wordview->model()->data(w.form()->wordview->model()->index(1, 1)).toString(),
                  QString(kinds.last() == 1 ? QStringLiteral("1234") : QStringLiteral("A001")));
     }
 
@@ -675,8 +682,7 @@ private slots:
         QVERIFY(exposed(w));
         w.setTraceFile(&file);
         const quint64 count = quint64(1) << 40;
-        w.view.reset(new ModuloView(count, 7));
-        w.page.reset();
+        w.replaceView(std::unique_ptr<AbstractFilteredTrace>(new ModuloView(count, 7)));
 
         struct Jump
         {
@@ -742,11 +748,11 @@ private slots:
         w.setTraceFile(&rec.file);
         for (int layout = 0; layout < 3; ++layout) {
             // The paint area takes what the other columns leave.
-            w.resize(w.width() + w.layoutWidths[layout] + 12 - area(w)->width(), 760);
+            w.resize(w.width() + w.layoutWidth(layout) + 12 - area(w)->width(), 760);
             settle();
-            QVERIFY2(area(w)->width() >= w.layoutWidths[layout],
-                     qPrintable(QStringLiteral("%1 < %2").arg(area(w)->width()).arg(w.layoutWidths[layout])));
-            QCOMPARE(w.formatter->layout(), layout);
+            QVERIFY2(area(w)->width() >= w.layoutWidth(layout),
+                     qPrintable(QStringLiteral("%1 < %2").arg(area(w)->width()).arg(w.layoutWidth(layout))));
+            QCOMPARE(w.layout(), layout);
             show(w, 2);
             settle();
             // The messages above fill the top although the one after the

@@ -72,14 +72,14 @@ private slots:
         QString failure;
         quint64 countBefore = 0;
         connect(file, &TraceFile::appended, this, [&] {
-            const TracePage &page = viewer.page.page();
-            const quint64 count = viewer.view->count();
+            const TracePage &page = viewer.pager().page();
+            const quint64 count = viewer.shownView().count();
             ++checks;
             largestPage = std::max(largestPage, page.size());
             // The acquisition thread may have appended more since the viewer
             // ran; the current message is at least the newest one before.
-            const bool behind = page.currentPosition + 1 < countBefore && !viewer.followTimer_.isActive();
-            if (count > 0 && (!page.hasCurrent() || behind || page.currentPosition >= count || !viewer.followTail)) {
+            const bool behind = page.currentPosition + 1 < countBefore && !viewer.follow().waiting();
+            if (count > 0 && (!page.hasCurrent() || behind || page.currentPosition >= count || !viewer.following())) {
                 followed = false;
                 failure = QStringLiteral("check %1: current %2 of %3 (before %4)")
                               .arg(checks)
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!control->is_running());
         // The stop's last drain is shown by the appended() it queued.
         const quint64 count = file->messageCount();
-        QTRY_COMPARE(viewer.page.page().currentPosition, count - 1);
+        QTRY_COMPARE(viewer.pager().page().currentPosition, count - 1);
 
         QVERIFY(checks > 10);
         QVERIFY2(followed, qPrintable(failure));
@@ -120,8 +120,8 @@ private slots:
         QVERIFY2(largestPage <= 40, qPrintable(QString::number(largestPage)));
         QCOMPARE(rig.module->droppedInputs(), quint64(0));
         QVERIFY(count > 1000);
-        QVERIFY(viewer.page.page().hasCurrent());
-        QCOMPARE(viewer.ui->slider->sliderPosition(), viewer.ui->slider->maximum());
+        QVERIFY(viewer.pager().page().hasCurrent());
+        QCOMPARE(viewer.form()->slider->sliderPosition(), viewer.form()->slider->maximum());
         // For the record only: a loaded machine stretches any timer.
         std::printf("longest gap of a 10 ms timer: %lld ms; %d appended() checks; %llu messages\n",
                     static_cast<long long>(longestStall), checks, static_cast<unsigned long long>(count));
@@ -148,31 +148,31 @@ private slots:
         QVERIFY(control->is_running());
         rig.startFullLoad();
         advanceBus();
-        QTRY_VERIFY(viewer.view->count() > 100);
+        QTRY_VERIFY(viewer.shownView().count() > 100);
         // A top-level viewer grows to its layout's minimum width when the
         // window system gets to it, which on a busy machine can be after the
         // turn, and a resize places the page anew: let it settle first.
         QTRY_VERIFY(viewer.width() >= viewer.minimumSizeHint().width());
         QCoreApplication::processEvents();
-        QTRY_COMPARE(viewer.page.page().currentPosition, viewer.view->count() - 1);
-        QVERIFY(viewer.followTail);
+        QTRY_COMPARE(viewer.pager().page().currentPosition, viewer.shownView().count() - 1);
+        QVERIFY(viewer.following());
 
         // One turn of the wheel by that many notches, away from the newest.
-        const QPoint at(viewer.paintArea->width() / 2, viewer.paintArea->height() / 2);
-        QWheelEvent turn(at, viewer.paintArea->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        const QPoint at(viewer.pageArea()->width() / 2, viewer.pageArea()->height() / 2);
+        QWheelEvent turn(at, viewer.pageArea()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewer.paintArea, &turn);
-        QVERIFY(!viewer.followTail);
-        const quint64 position = viewer.page.page().currentPosition;
-        const int top = viewer.page.page().currentTop;
-        const quint64 before = viewer.view->count();
+        QCoreApplication::sendEvent(viewer.pageArea(), &turn);
+        QVERIFY(!viewer.following());
+        const quint64 position = viewer.pager().page().currentPosition;
+        const int top = viewer.pager().page().currentTop;
+        const quint64 before = viewer.shownView().count();
 
         advanceBus();
-        QTRY_VERIFY(viewer.view->count() > before + 100);
+        QTRY_VERIFY(viewer.shownView().count() > before + 100);
         QCoreApplication::processEvents();
-        QCOMPARE(viewer.page.page().currentPosition, position);
-        QCOMPARE(viewer.page.page().currentTop, top);
-        QVERIFY(!viewer.followTail);
+        QCOMPARE(viewer.pager().page().currentPosition, position);
+        QCOMPARE(viewer.pager().page().currentTop, top);
+        QVERIFY(!viewer.following());
         rig.stopFrame();
         control->stop();
         QCOMPARE(answerer->records().size(), 0);

@@ -9,6 +9,7 @@
 #include "tracetextformatter.h"
 #include "tracewin.h"
 #include "tracewin_fixtures.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 
 #include <QTextDocument>
@@ -83,14 +84,14 @@ class TestTracewinNavigation : public QObject
 private:
     QTemporaryDir dir_;
 
-    static const TracePage &page(Tracewin &w) { return w.page.page(); }
-    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
-    static QWidget *area(Tracewin &w) { return w.paintArea; }
+    static const TracePage &page(Tracewin &w) { return w.pager().page(); }
+    static const Ui_Tracewin &ui(Tracewin &w) { return *w.form(); }
+    static QWidget *area(Tracewin &w) { return w.pageArea(); }
     static int box(Tracewin &w, unsigned i) { return w.pager().boxHeight(i); }
-    static int areaHeight(Tracewin &w) { return w.paintArea->height(); }
-    static quint64 position(Tracewin &w) { return w.page.page().currentPosition; }
-    static int currentTop(Tracewin &w) { return w.page.page().currentTop; }
-    static int currentBox(Tracewin &w) { return w.pager().boxHeight(w.page.page().currentIndex); }
+    static int areaHeight(Tracewin &w) { return w.pageArea()->height(); }
+    static quint64 position(Tracewin &w) { return w.pager().page().currentPosition; }
+    static int currentTop(Tracewin &w) { return w.pager().page().currentTop; }
+    static int currentBox(Tracewin &w) { return w.pager().boxHeight(w.pager().page().currentIndex); }
 
     // Drags the slider's handle to the place of `value` in `moves` moves;
     // the page and the current top just before the release go to `before`.
@@ -127,7 +128,8 @@ private:
     static QString sliderFault(Tracewin &w)
     {
         QSlider *slider = ui(w).slider;
-        const int expected = w.sliderValue(position(w));
+        const int expected = tracewinrules::sliderValue(position(w), w.shownView().count(),
+                                                        slider->maximum() - slider->minimum());
         if (slider->value() != expected || slider->sliderPosition() != expected)
             return QStringLiteral("slider value %1 position %2, current message's %3")
                 .arg(slider->value())
@@ -141,7 +143,7 @@ private:
     // area, and the run stays small however long the walk.
     static QString pageFault(Tracewin &w, const std::function<quint32(quint64)> &firstWord)
     {
-        const TracePage &p = w.page.page();
+        const TracePage &p = w.pager().page();
         if (p.currentIndex > p.size() || p.currentPosition < p.currentIndex)
             return QStringLiteral("index %1 of %2 at position %3")
                 .arg(p.currentIndex)
@@ -153,7 +155,7 @@ private:
                 return QStringLiteral("entry %1 is not position %2").arg(k).arg(at);
         }
         if (p.hasCurrent()) {
-            const int height = w.paintArea->height();
+            const int height = w.pageArea()->height();
             if (p.currentTop > height || p.currentTop + w.pager().boxHeight(p.currentIndex) <= 0)
                 return QStringLiteral("current box at %1 + %2 outside %3")
                     .arg(p.currentTop)
@@ -161,7 +163,7 @@ private:
                     .arg(height);
             // At most ten below and eleven above, besides the boxes in
             // sight (at least 12 + one line high each).
-            const unsigned inSight = unsigned(height / (12 + w.lineHeight)) + 2;
+            const unsigned inSight = unsigned(height / (12 + w.textLineHeight())) + 2;
             if (p.size() > 2 * inSight + 21)
                 return QStringLiteral("%1 prepared in an area of %2").arg(p.size()).arg(height);
         }
@@ -213,12 +215,11 @@ private slots:
             w.setTraceFile(&rec.file);
         if (kind == QLatin1String("huge")) {
             viewCount = quint64(1) << 40;
-            w.view.reset(new ModuloView(viewCount, count));
-            w.page.reset();
+            w.replaceView(std::unique_ptr<AbstractFilteredTrace>(new ModuloView(viewCount, count)));
         }
         if (kind == QLatin1String("unbound"))
             viewCount = 0;
-        const auto firstWord = [&](quint64 at) { return messages[w.view->messageAt(at)].words[0].word; };
+        const auto firstWord = [&](quint64 at) { return messages[w.shownView().messageAt(at)].words[0].word; };
         settle();
 
         std::mt19937 random(20261214u + count);
@@ -343,7 +344,7 @@ private slots:
                 w.setTraceFile(&empty.file);
             if (which == 2) {
                 w.setTraceFile(&rec.file);
-                w.showPage(20, -1);
+                w.pager().showPage(20, -1);
                 QVERIFY(!page(w).hasCurrent());
             }
             const quint64 at = position(w);
@@ -384,7 +385,7 @@ private slots:
         rig.outer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.outer));
         w.setTraceFile(&file);
-        w.showPage(12, -1);
+        w.pager().showPage(12, -1);
         settle();
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(&w, Qt::Key_Down);
@@ -442,7 +443,7 @@ private slots:
 
         // The tall message 10: Down reaches it, then scrolls it 20 px a
         // step until its text has left the top, then the next is current.
-        w.showPage(10, 0);
+        w.pager().showPage(10, 0);
         settle();
         QCOMPARE(currentTop(w), 0);
         const int text = currentBox(w) - 12;
@@ -461,7 +462,7 @@ private slots:
 
         // PageDown near the end, where the rest fits: the last message is
         // current, its box ending at the bottom edge.
-        w.showPage(27, 0);
+        w.pager().showPage(27, 0);
         settle();
         QTest::keyClick(&w, Qt::Key_PageDown);
         QCOMPARE(position(w), quint64(29));
@@ -472,7 +473,7 @@ private slots:
 
         // Dragging the slider down past the last message in sight: the
         // target comes in with its box ending at the bottom edge.
-        w.showPage(0, -1);
+        w.pager().showPage(0, -1);
         settle();
         int value = dragSlider(w, 700, nullptr, 1);
         QCOMPARE(position(w), sliderTarget(29, value));
@@ -513,7 +514,9 @@ private slots:
         w.setTraceFile(&file);
         settle();
         for (int value : {999, 500, 1}) {
-            QCOMPARE(w.positionFromSlider(value), quint64(0));
+            QCOMPARE(tracewinrules::positionFromSlider(value, w.shownView().count(),
+                                                       ui(w).slider->maximum() - ui(w).slider->minimum()),
+                     quint64(0));
             dragSlider(w, value);
             QCOMPARE(position(w), quint64(0));
             QCOMPARE(ui(w).slider->value(), 0);
@@ -550,7 +553,7 @@ private slots:
 
         // A jump onto the tall message 100, scrolled down a few lines.
         QTest::keyClick(&w, Qt::Key_End);
-        w.showPage(100, 0);
+        w.pager().showPage(100, 0);
         settle();
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(&w, Qt::Key_Down);
@@ -567,7 +570,7 @@ private slots:
 
         // From the top: a step toward the end moves two lines down.
         QTest::keyClick(&w, Qt::Key_Home);
-        w.showPage(100, 0);
+        w.pager().showPage(100, 0);
         settle();
         QCOMPARE(currentTop(w), 0);
         sendWheel(ui(w).slider, QPoint(0, -120));
@@ -589,9 +592,9 @@ private slots:
         rig.outer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.outer));
         w.setTraceFile(&file);
-        w.showPage(4, -1);
+        w.pager().showPage(4, -1);
         settle();
-        QCOMPARE(w.formatter->layout(), 0);
+        QCOMPARE(w.layout(), 0);
         QVERIFY(!ui(w).decWidth->isEnabled());
         QVERIFY(ui(w).incWidth->isEnabled());
         QVERIFY(widthFault(w).isEmpty());
@@ -601,10 +604,10 @@ private slots:
             const int before = rig.outer.width();
             QTest::mouseClick(ui(w).incWidth, Qt::LeftButton);
             QVERIFY(rig.outer.width() > before);
-            QCOMPARE(w.formatter->layout(), layout - 1);
+            QCOMPARE(w.layout(), layout - 1);
             settle();
-            QCOMPARE(w.formatter->layout(), layout);
-            QCOMPARE(area(w)->width(), w.layoutWidths[layout] + 12);
+            QCOMPARE(w.layout(), layout);
+            QCOMPARE(area(w)->width(), w.layoutWidth(layout) + 12);
             QVERIFY2(widthFault(w).isEmpty(), qPrintable(widthFault(w)));
             // The long message's full rows are drawn whole.
             QVERIFY(page(w).size() > 1);
@@ -621,16 +624,17 @@ private slots:
             QTest::mouseClick(ui(w).decWidth, Qt::LeftButton);
             QVERIFY(rig.outer.width() < before);
             settle();
-            QCOMPARE(w.formatter->layout(), layout);
-            QCOMPARE(area(w)->width(), w.layoutWidths[layout] + 12);
+            QCOMPARE(w.layout(), layout);
+            QCOMPARE(area(w)->width(), w.layoutWidth(layout) + 12);
             QVERIFY2(widthFault(w).isEmpty(), qPrintable(widthFault(w)));
         }
         QVERIFY(!ui(w).decWidth->isEnabled());
 
         // One pixel short of a layout's width gives the layout below.
         for (int layout = 1; layout <= 2; ++layout) {
-            QCOMPARE(w.layoutForWidth(w.layoutWidths[layout] + 12), layout);
-            QCOMPARE(w.layoutForWidth(w.layoutWidths[layout] + 11), layout - 1);
+            const std::array<int, 3> widths{{w.layoutWidth(0), w.layoutWidth(1), w.layoutWidth(2)}};
+            QCOMPARE(tracewinrules::layoutForAreaWidth(w.layoutWidth(layout) + 12, widths), layout);
+            QCOMPARE(tracewinrules::layoutForAreaWidth(w.layoutWidth(layout) + 11, widths), layout - 1);
         }
     }
 };

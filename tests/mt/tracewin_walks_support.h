@@ -28,44 +28,41 @@
 #include <set>
 #include <vector>
 
-// A friend of Tracewin: what the tests read and set of its inside.
+// What the tests read and set of the viewer, through its pager and its
+// public interface.
 class TestTracewinWalks
 {
 public:
-    static quint64 position(const Tracewin &w) { return w.page.page().currentPosition; }
-    static unsigned prepared(const Tracewin &w) { return w.page.page().size(); }
-    static void show(Tracewin &w, quint64 position) { w.showPage(position, -1); }
-    static Ui_Tracewin &ui(Tracewin &w) { return *w.ui; }
-    static int layout(const Tracewin &w) { return w.formatter->layout(); }
-    static SearchAndFilterDialog &searchDialog(Tracewin &w) { return *w.searchDialog; }
+    static quint64 position(const Tracewin &w) { return w.pager().page().currentPosition; }
+    static unsigned prepared(const Tracewin &w) { return w.pager().page().size(); }
+    static void show(Tracewin &w, quint64 position) { w.pager().showPage(position, -1); }
+    static const Ui_Tracewin &ui(Tracewin &w) { return *w.form(); }
+    static int layout(const Tracewin &w) { return w.layout(); }
+    static SearchAndFilterDialog &searchDialog(Tracewin &w) { return w.searchBox(); }
     static void placeSearchDialog(Tracewin &w) { w.placeSearchDialog(); }
-    static SearchAndFilterDialog &filterDialog(Tracewin &w) { return *w.filterDialog; }
-    static const MtFilter &currentFilter(const Tracewin &w) { return w.currentFilter; }
+    static SearchAndFilterDialog &filterDialog(Tracewin &w) { return w.filterBox(); }
+    static const MtFilter &currentFilter(const Tracewin &w) { return w.filterInUse(); }
     static bool identityView(const Tracewin &w)
     {
-        return dynamic_cast<const IdenticalFilteredTrace *>(w.view.get()) != nullptr;
+        return dynamic_cast<const IdenticalFilteredTrace *>(&w.shownView()) != nullptr;
     }
     // The message numbers of the view, position by position.
     static std::vector<quint64> viewNumbers(const Tracewin &w)
     {
         std::vector<quint64> numbers;
-        for (quint64 p = 0; p < w.view->count(); ++p)
-            numbers.push_back(w.view->messageAt(p));
+        for (quint64 p = 0; p < w.shownView().count(); ++p)
+            numbers.push_back(w.shownView().messageAt(p));
         return numbers;
     }
-    static void setView(Tracewin &w, std::unique_ptr<AbstractFilteredTrace> view)
-    {
-        w.view = std::move(view);
-        w.page.reset();
-    }
+    static void setView(Tracewin &w, std::unique_ptr<AbstractFilteredTrace> view) { w.replaceView(std::move(view)); }
     // The page's width, the width the layout in use was measured at, and
     // the widest prepared message's text.
-    static int pageWidth(const Tracewin &w) { return w.paintArea->width(); }
-    static int layoutWidth(const Tracewin &w) { return w.layoutWidths[w.formatter->layout()]; }
+    static int pageWidth(const Tracewin &w) { return w.pageArea()->width(); }
+    static int layoutWidth(const Tracewin &w) { return w.layoutWidth(w.layout()); }
     static int widestText(const Tracewin &w)
     {
         int widest = 0;
-        for (const auto &m : w.page.page().messages)
+        for (const auto &m : w.pager().page().messages)
             widest = std::max(widest, int(std::ceil(m->document->idealWidth())));
         return widest;
     }

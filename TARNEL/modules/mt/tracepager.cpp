@@ -504,3 +504,52 @@ void TracePager::pageUp()
         --p;
     showPage(p, 0);
 }
+
+void TracePager::move(Move move)
+{
+    switch (move) {
+    case Move::Home:
+        showPage(0, -1);
+        break;
+    case Move::End:
+        if (host_.count() > 0)
+            showPage(host_.count() - 1, -1);
+        break;
+    case Move::StepUp:
+        stepUp();
+        break;
+    case Move::StepDown:
+        stepDown();
+        break;
+    case Move::PageUp:
+        pageUp();
+        break;
+    case Move::PageDown:
+        pageDown();
+        break;
+    case Move::LinesUp:
+        lineUp();
+        lineUp();
+        break;
+    case Move::LinesDown:
+        lineDown();
+        lineDown();
+        break;
+    case Move::None:
+        break;
+    }
+}
+
+bool TracePager::canMoveUp() const
+{
+    return host_.count() > 0 && (page_.currentPosition > 0 || page_.currentTop < 0);
+}
+
+bool TracePager::canMoveDown(bool bound) const
+{
+    const quint64 count = host_.count();
+    if (count == 0)
+        return false;
+    return page_.currentPosition < count - 1
+           || (bound && page_.hasCurrent() && runEndsAtLast() && runBottom() - GAP > host_.areaHeight());
+}

@@ -111,6 +111,15 @@ public:
     // first to the bottom.
     void pageDown();
     void pageUp();
+    // The operator's moves, from the keys and the slider's actions: to the
+    // first or the last message, a step, a page, or two lines.
+    enum class Move { None, Home, End, StepUp, StepDown, PageUp, PageDown, LinesUp, LinesDown };
+    void move(Move move);
+    // Whether the page can move up / down: the navigation buttons' states.
+    // Down also while the last box runs past the area's bottom; `bound`: a
+    // trace is bound.
+    bool canMoveUp() const;
+    bool canMoveDown(bool bound) const;
     // The boxes in sight, for painting.  walkDown hands `box` the messages
     // from the current one down to `height` (each prepared as it comes into
     // sight) with their tops, and `gap` the top of the gap after each that

@@ -2,80 +2,28 @@
 
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
+#include "tracepagepainter.h"
 #include "searchandfilterdialog.h"
-#include "textbuilder.h"
 #include "tracefile.h"
-#include "tracemessagereader.h"
 #include "tracetextformatter.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
 #include "wordsitemdelegate.h"
 #include "wordsmodel.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <cmath>
-#include <new>
 
 using trace::BOX_PADDING;
 using trace::GAP;
 using trace::TEXT_INSET;
 
-namespace {
-
-// Made once: every prepared message sets it on its document.  Kept to the
-// end of the process, so it never goes after the application's font cache.
-const QFont &messageFont()
-{
-    static const QFont *const font = [] {
-        auto *f = new QFont(QStringLiteral("Courier New"), 8);
-        f->setStyleHint(QFont::TypeWriter);
-        return f;
-    }();
-    return *font;
-}
-
-// The reader's windows: a page and its neighbours, not a whole walk.
-constexpr quint32 READ_INDEX_WINDOW = 64;
-constexpr quint32 READ_WORD_WINDOW = 4096;
-
-zor::core::TextFormat messageBaseFormat()
-{
-    return zor::core::TextFormat(zor::core::TextFormat::Bold);
-}
-
-} // namespace
-
-PaintRedir::PaintRedir(QWidget *parent) : QWidget(parent) {}
-
-PaintRedir::~PaintRedir() = default;
-
-void PaintRedir::mousePressEvent(QMouseEvent *event)
-{
-    if (viewer_)
-        viewer_->mousePressOnArea(event);
-}
-
-void PaintRedir::wheelEvent(QWheelEvent *event)
-{
-    if (viewer_)
-        viewer_->wheelOnArea(event);
-}
-
-void PaintRedir::paintEvent(QPaintEvent *event)
-{
-    if (viewer_)
-        viewer_->paintPage(event);
-}
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
@@ -87,7 +35,8 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
                 updateButtons();
                 paintArea->update();
             }}),
-      formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr))
+      formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr)),
+      follow_([this] { followAppended(); })
 {
     initMtWidgetIcons();
     page.reset();
@@ -97,25 +46,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
 
     ui->setupUi(this);
 
-    // The message documents and the samples share one font: "Courier New"
-    // 8 pt, the font of lineHeight.  Left to the defaults, the documents take
-    // the application's font size and <pre> the platform's fixed font, so the
-    // text outgrows the boxes (height is lineCount x lineHeight) and the
-    // layouts' widths.  Resolving the font's family asks the font
-    // configuration: once, not for every message.
-    documentFont_ = messageFont();
-    documentFont_.setFamily(QFontInfo(messageFont()).family());
-    for (int i = 0; i < 3; ++i) {
-        QTextDocument sample;
-        setupDocument(sample);
-        zor::core::TextBuilder builder;
-        builder.setHtml(1);
-        builder.setBaseFormat(messageBaseFormat());
-        builder.append(TraceTextFormatter::sampleText(i));
-        setDocumentText(sample, builder);
-        layoutWidths[i] = int(std::ceil(sample.idealWidth()));
-    }
-    lineHeight = QFontMetrics(messageFont()).height();
+    for (int i = 0; i < 3; ++i)
+        layoutWidths[i] = typesetter_.sampleWidth(i);
+    lineHeight = typesetter_.lineHeight();
 
     ui->wordview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->wordview->setItemDelegate(new WordsItemDelegate(ui->wordview));
@@ -163,9 +96,6 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     searchDialog->setFilter(MtFilter());
     filterDialog->setFilter(MtFilter());
 
-    followTimer_.setSingleShot(true);
-    connect(&followTimer_, &QTimer::timeout, this, &Tracewin::followAppended);
-
     connect(ui->search, &QToolButton::clicked, this, &Tracewin::search);
     connect(ui->filter, &QToolButton::clicked, this,
             &Tracewin::filter); // Unbound, every move does nothing; the buttons say so from the start.
@@ -181,22 +111,6 @@ Tracewin::~Tracewin()
     delete filterDialog.data();
 }
 
-void Tracewin::setupDocument(QTextDocument &document) const
-{
-    document.setDocumentMargin(0);
-    document.setDefaultFont(documentFont_);
-}
-
-void Tracewin::setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder)
-{
-    // The text is one <pre> element; as a paragraph that keeps its blanks it
-    // reads the same and takes the document's font, where <pre> would ask
-    // the font configuration for the platform's fixed font every time.
-    const QString html = builder.text();
-    const QString paragraph = zor::core::preAsParagraph(html);
-    document.setHtml(paragraph.isNull() ? html : paragraph);
-}
-
 void Tracewin::setTraceFile(TraceFile *file)
 {
     if (traceFile) {
@@ -204,22 +118,20 @@ void Tracewin::setTraceFile(TraceFile *file)
         disconnect(traceFile, &TraceFile::reset, this, &Tracewin::filereset);
     }
     page.reset();
-    // A follow still waiting belongs to the trace bound before.
-    followTimer_.stop();
-    sinceFollow_.invalidate();
-    wordsShown_ = false;
+    follow_.stop();
+    shownWords_.forget();
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
-    reader_.reset();
+    preparer_.reset();
     if (file) {
         decoderSettings.reset(new TraceDecoderSettings(decoderSettingsOf(file)));
-        reader_.reset(new TraceMessageReader(file, decoderSettings.get(), READ_INDEX_WINDOW, READ_WORD_WINDOW));
         formatter->setBaseTime(file->header().start_time);
+        preparer_.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter_));
     }
     updateButtons();
     paintArea->update();
     updateWords();
-    setSlider(0);
+    setSlider(0, view->count());
     followTail = view->count() <= 1;
     if (file) {
         connect(file, &TraceFile::appended, this, &Tracewin::appended);
@@ -227,6 +139,32 @@ void Tracewin::setTraceFile(TraceFile *file)
     }
     // A binding drops any filter; a new recording must not show "Применен фильтр".
     updateFilterButton();
+}
+
+void Tracewin::replaceView(std::unique_ptr<AbstractFilteredTrace> shown)
+{
+    view = std::move(shown);
+    page.reset();
+}
+
+int Tracewin::layout() const
+{
+    return formatter->layout();
+}
+
+QWidget *Tracewin::pageArea() const
+{
+    return paintArea;
+}
+
+SearchAndFilterDialog &Tracewin::searchBox() const
+{
+    return *searchDialog;
+}
+
+SearchAndFilterDialog &Tracewin::filterBox() const
+{
+    return *filterDialog;
 }
 
 void Tracewin::setSearchFilterEnabled(bool enabled)
@@ -242,19 +180,8 @@ void Tracewin::filereset()
 
 void Tracewin::appended()
 {
-    // Following, a burst soon after the last follow waits for the timer,
-    // which shows the newest message of every burst until then; a burst
-    // after a quiet spell is shown at once.  Not following, only the slider
-    // moves, and it moves with every burst as before.
-    if (followTail) {
-        if (followTimer_.isActive())
-            return;
-        if (sinceFollow_.isValid() && !sinceFollow_.hasExpired(FOLLOW_PERIOD_MS)) {
-            followTimer_.start(FOLLOW_PERIOD_MS - int(sinceFollow_.elapsed()));
-            return;
-        }
-    }
-    followAppended();
+    if (follow_.arrived(followTail))
+        followAppended();
 }
 
 void Tracewin::followAppended()
@@ -266,15 +193,10 @@ void Tracewin::followAppended()
     // without a repaint.
     if (followTail && page.followLast(count)) {
         followTail = true;
-        sinceFollow_.start();
+        follow_.followed();
     }
     if (!sliderGuard)
         setSlider(page.page().currentPosition, count);
-}
-
-void Tracewin::setSlider(quint64 position)
-{
-    setSlider(position, view->count());
 }
 
 void Tracewin::setSlider(quint64 position, quint64 count)
@@ -291,39 +213,12 @@ void Tracewin::setSlider(quint64 position, quint64 count)
 
 std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
 {
-    if (!traceFile || !reader_)
+    if (!traceFile || !preparer_)
         return nullptr;
-    const quint64 n = view->messageAt(position);
-    if (reader_->read(n, read_) != TraceMessageReader::Status::Read)
-        return nullptr;
-    std::unique_ptr<trace::PreparedMessage> message(new (std::nothrow) trace::PreparedMessage);
-    if (!message)
-        return nullptr;
-    const quint32 count = read_.record.word_count;
-    message->words.reset(new (std::nothrow) WordRecord[count ? count : 1]);
-    message->document = std::make_shared<QTextDocument>();
-    if (!message->words)
-        return nullptr;
-    std::copy(read_.words, read_.words + count, message->words.get());
-    // The message keeps the decoded form; the reader decodes the next one
-    // into the empty record it gets back.
-    std::swap(message->decoded, read_.decoded);
-    zor::core::TextBuilder builder;
-    builder.setHtml(1);
-    builder.setBaseFormat(messageBaseFormat());
-    formatter->buildMessageText(builder, n, message->decoded, message->words.get(), read_.previousOrNull());
-    setupDocument(*message->document);
-    setDocumentText(*message->document, builder);
-    message->height = message->document->lineCount() * lineHeight;
-    return message;
+    return preparer_->prepare(view->messageAt(position));
 }
 
 // ---- The page ----
-
-int Tracewin::areaHeight() const
-{
-    return paintArea->height();
-}
 
 void Tracewin::pageShown(quint64 position, quint64 count)
 {
@@ -335,11 +230,6 @@ void Tracewin::pageShown(quint64 position, quint64 count)
     followTail = position == count - 1;
 }
 
-int Tracewin::sliderValue(quint64 position) const
-{
-    return sliderValue(position, view->count());
-}
-
 int Tracewin::sliderValue(quint64 position, quint64 count) const
 {
     return tracewinrules::sliderValue(position, count, ui->slider->maximum() - ui->slider->minimum());
@@ -347,15 +237,8 @@ int Tracewin::sliderValue(quint64 position, quint64 count) const
 
 void Tracewin::updateButtons()
 {
-    const quint64 count = view->count();
-    bool up = false;
-    bool down = false;
-    if (count > 0) {
-        const TracePage &p = page.page();
-        up = p.currentPosition > 0 || p.currentTop < 0;
-        down = p.currentPosition < count - 1
-               || (traceFile && p.hasCurrent() && page.runEndsAtLast() && page.runBottom() - GAP > areaHeight());
-    }
+    const bool up = page.canMoveUp();
+    const bool down = page.canMoveDown(traceFile != nullptr);
     ui->scrollToHome->setEnabled(up);
     ui->scrollPgUp->setEnabled(up);
     ui->scrollUp->setEnabled(up);
@@ -375,18 +258,9 @@ void Tracewin::updateWords()
     // A message whose words read the same as those shown (a frame repeats
     // its messages) leaves the table as it is: a reset would lay it out,
     // fit it and repaint it for nothing.
-    std::vector<WordsRow> rows;
-    if (const trace::PreparedMessage *message = currentMessage()) {
-        const int count = wordsModel->rowCount();
-        rows.reserve(size_t(count));
-        for (int row = 0; row < count; ++row) {
-            const WordRecord &word = message->words[row];
-            rows.push_back({WordsModel::wordLabel(*message, row), word.busWord(), (word.word & WordRecord::CS_DS) != 0,
-                            message->decoded.word_flags[size_t(row)] != 0});
-        }
-    }
+    std::vector<trace::WordsRow> rows = trace::wordsRowsOf(currentMessage());
     const QModelIndex first = wordsModel->index(0, 0);
-    if (wordsShown_ && rows == shownWords_) {
+    if (shownWords_.same(rows)) {
         // Row 0 becomes current and selected, and in sight, as after a reset.
         // The flags table reads the whole word record, which the rows above
         // do not all hold: it is asked again, and repaints only what changed.
@@ -401,8 +275,7 @@ void Tracewin::updateWords()
         }
         return;
     }
-    shownWords_ = std::move(rows);
-    wordsShown_ = true;
+    shownWords_.take(std::move(rows));
     wordsModel->beginReset();
     wordsModel->endReset();
     fitWordsView();
@@ -425,68 +298,8 @@ void Tracewin::fitWordsView()
 void Tracewin::paintPage(QPaintEvent *event)
 {
     QPainter painter(paintArea);
-    const QRect rect = paintArea->rect();
-    painter.save();
-    painter.setBrush(QBrush(Qt::green, Qt::SolidPattern));
-    painter.setPen(QColor(QStringLiteral("red")));
-    painter.drawRect(rect);
-    painter.restore();
-    painter.setBrush(QBrush(paintArea->palette().color(QPalette::Base), Qt::SolidPattern));
-
-    const quint64 count = view->count();
-    if (count == 0) {
-        painter.drawRect(rect);
-        event->accept();
-        return;
-    }
-
-    // What is not drawn keeps the green: a message that cannot be read.  The
-    // messages above are still drawn.
-    int end = 0;
-    const bool whole = page.walkDown(
-        rect.height(),
-        [&](trace::PreparedMessage &message, int y, bool current) { drawMessage(painter, message, y, true, current); },
-        [&](int y) { drawSeparator(painter, y); }, end);
-    if (whole && end < rect.height())
-        painter.drawRect(rect.adjusted(0, end, 0, 0));
-    page.walkUp([&](trace::PreparedMessage &message, int y, bool) { drawMessage(painter, message, y, false, false); },
-                [&](int y) { drawSeparator(painter, y); });
+    trace::drawPage(painter, paintArea->rect(), paintArea->palette(), page, view->count());
     event->accept();
-}
-
-void Tracewin::drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected)
-{
-    const int box = message.height + BOX_PADDING;
-    const int width = paintArea->width();
-    const QRect rect(0, down ? y : y - box, width, box);
-    painter.save();
-    if (selected) {
-        const QPalette palette = paintArea->palette();
-        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-        const QColor base = palette.color(QPalette::Base);
-        painter.setPen(QPen(highlight, 2));
-        painter.setBrush(QBrush(QColor::fromHsv(highlight.hsvHue(), 35, base.value(), 255), Qt::SolidPattern));
-        painter.drawRect(rect.adjusted(1, 1, -1, -1));
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.drawRect(rect);
-    }
-    painter.save();
-    painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
-    message.document->drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
-    painter.restore();
-    painter.restore();
-}
-
-void Tracewin::drawSeparator(QPainter &painter, int y)
-{
-    const int width = paintArea->width();
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.drawRect(QRect(0, y, width, GAP));
-    painter.setPen(QColor(QStringLiteral("maroon")));
-    painter.drawLine(3, y + 1, width - 4, y + 1);
-    painter.restore();
 }
 
 // ---- Keys, shortcuts and resizing ----
@@ -510,32 +323,10 @@ bool Tracewin::event(QEvent *event)
 
 void Tracewin::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_S && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    if (event->key() == Qt::Key_S && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
         ui->scrollToEnd->click();
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Home:
-            scrollToHome();
-            break;
-        case Qt::Key_End:
-            scrollToEnd();
-            break;
-        case Qt::Key_Up:
-            scrollUp();
-            break;
-        case Qt::Key_Down:
-            scrollDown();
-            break;
-        case Qt::Key_PageUp:
-            scrollPgUp();
-            break;
-        case Qt::Key_PageDown:
-            scrollPgDown();
-            break;
-        default:
-            break;
-        }
-    }
+    else
+        page.move(tracewinrules::moveForKey(event->key()));
     event->accept();
 }
 
@@ -548,7 +339,7 @@ void Tracewin::resizeEvent(QResizeEvent *event)
 void Tracewin::deferredResize()
 {
     const int width = paintArea->width();
-    const int layout = layoutForWidth(width);
+    const int layout = tracewinrules::layoutForAreaWidth(width, {{layoutWidths[0], layoutWidths[1], layoutWidths[2]}});
     if (layout != formatter->layout()) {
         formatter->setLayout(layout);
         page.rebuildAt(page.page().currentPosition, page.page().currentTop);
@@ -561,28 +352,26 @@ void Tracewin::deferredResize()
 
 void Tracewin::expand()
 {
-    const int layout = formatter->layout();
-    if (layout >= 2 || !outer)
-        return;
-    outer->resize(outer->width() + layoutWidths[layout + 1] + BOX_PADDING - paintArea->width(), outer->height());
+    resizeToLayout(formatter->layout() + 1);
 }
 
 void Tracewin::shrink()
 {
-    const int layout = formatter->layout();
-    if (layout <= 0 || !outer)
-        return;
-    outer->resize(outer->width() + layoutWidths[layout - 1] + BOX_PADDING - paintArea->width(), outer->height());
+    resizeToLayout(formatter->layout() - 1);
+}
+
+void Tracewin::resizeToLayout(int layout)
+{
+    if (layout >= 0 && layout <= 2 && outer)
+        outer->resize(outer->width() + layoutWidths[layout] + BOX_PADDING - paintArea->width(), outer->height());
 }
 
 void Tracewin::scrollToHome()
 {
-    showPage(0, -1);
+    page.move(TracePager::Move::Home);
 }
 
 void Tracewin::scrollToEnd()
 {
-    const quint64 count = view->count();
-    if (count > 0)
-        showPage(count - 1, -1);
+    page.move(TracePager::Move::End);
 }

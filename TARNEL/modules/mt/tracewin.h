@@ -1,13 +1,13 @@
 #pragma once
 
 #include "mtfilter.h"
-#include "tracemessagereader.h"
+#include "paintredir.h"
+#include "tracemessagepreparer.h"
+#include "tracefollow.h"
 #include "tracepager.h"
+#include "tracewords.h"
 
-#include <QElapsedTimer>
-#include <QFont>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -19,33 +19,9 @@ class QModelIndex;
 class SearchAndFilterDialog;
 class TraceFile;
 class TraceTextFormatter;
-class Tracewin;
 class Ui_Tracewin;
 class WordsModel;
 struct TraceDecoderSettings;
-namespace zor::core {
-class TextBuilder;
-}
-
-// The paint area of the trace viewer: hands its mouse presses, wheel turns
-// and paints to the viewer, which owns the page drawn on it.
-class PaintRedir : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit PaintRedir(QWidget *parent);
-    ~PaintRedir() override;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // Set and cleared by the viewer that owns the area.
-    friend class Tracewin;
-    Tracewin *viewer_ = nullptr;
-};
 
 // Shows a trace file message by message.  Only a page of messages around
 // the current one is prepared (decoded and typeset); further messages are
@@ -72,10 +48,35 @@ public:
     const Ui_Tracewin *form() const { return ui.get(); }
     // The page and its moves.
     TracePager &pager() { return page; }
+    const TracePager &pager() const { return page; }
     // Where the export's file dialog opens while no export has stored a
     // folder; asked at every export, as the host's answer may change (the
     // configuration file in use).  Without one the dialog picks.
     void setDefaultExportFolder(std::function<QString()> folder);
+
+    // What the hosts and the tests read: the view shown (the whole trace or
+    // a filter's result), whether the newest message is followed and when,
+    // the width layout in use and the layouts' widths, the message line
+    // height, the filter in use, the dialogs and the paint area.
+    const AbstractFilteredTrace &shownView() const { return *view; }
+    // Shows `shown` in place of the view, as a filter does; the page starts
+    // afresh.
+    void replaceView(std::unique_ptr<AbstractFilteredTrace> shown);
+    bool following() const { return followTail; }
+    const TraceFollow &follow() const { return follow_; }
+    int layout() const;
+    int layoutWidth(int layout) const { return layoutWidths[layout]; }
+    int textLineHeight() const { return lineHeight; }
+    const MtFilter &filterInUse() const { return currentFilter; }
+    SearchAndFilterDialog &searchBox() const;
+    SearchAndFilterDialog &filterBox() const;
+    QWidget *pageArea() const;
+    // Moves the search dialog off the page, centred on the main window's height.
+    void placeSearchDialog();
+    // The current message, prepared when it is not yet; null for an empty
+    // view or a message that cannot be read.  The words table reads it on
+    // every call.
+    const trace::PreparedMessage *currentMessage();
 
 public slots:
     void filereset();
@@ -104,15 +105,10 @@ protected:
 
 private:
     friend class PaintRedir;
-    friend class TestTracewin;
-    friend class TestTracewinNavigation;
-    friend class TestTracewinWalks;
 
     void paintPage(QPaintEvent *event);
     void mousePressOnArea(QMouseEvent *event);
     void wheelOnArea(QWheelEvent *event);
-    void drawMessage(QPainter &painter, trace::PreparedMessage &message, int y, bool down, bool selected);
-    void drawSeparator(QPainter &painter, int y);
 
     // The page's moves and walks are the pager's; these call in.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
@@ -121,7 +117,6 @@ private:
     void trimPage(bool below, bool above) { page.trimPage(below, above); }
     // What the viewer shows once the pager has placed the page.
     void pageShown(quint64 position, quint64 count);
-    int sliderValue(quint64 position) const;
     // Scaled to the count the caller placed the page by: read again, a count
     // grown by an append in between would leave the slider short of its end.
     int sliderValue(quint64 position, quint64 count) const;
@@ -129,26 +124,22 @@ private:
     void updateWidthButtons();
     void updateWords();
     void fitWordsView();
-    void setSlider(quint64 position);
     void setSlider(quint64 position, quint64 count);
     // The part of appended() that moves the page: the newest message becomes
     // current while following, and the slider follows the count.
     void followAppended();
 
-    int areaHeight() const;
-    void setupDocument(QTextDocument &document) const;
-    // Typesets a message text built in HTML into `document`.
-    static void setDocumentText(QTextDocument &document, const zor::core::TextBuilder &builder);
+    // Widens or narrows the outer window until the paint area fits `layout`.
+    void resizeToLayout(int layout);
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
     TracePager page;
     std::unique_ptr<TraceTextFormatter> formatter;
     std::unique_ptr<TraceDecoderSettings> decoderSettings;
-    // Reads the bound file's messages with decoderSettings; none unbound.
-    std::unique_ptr<TraceMessageReader> reader_;
-    // The reader's last message, read into again and again.
-    ReadMessage read_;
+    TraceTypesetter typesetter_;
+    // Reads and typesets the bound file's messages; none unbound.
+    std::unique_ptr<TraceMessagePreparer> preparer_;
     PaintRedir *paintArea = nullptr;
     TraceFile *traceFile = nullptr;
     WordsModel *wordsModel = nullptr;
@@ -162,43 +153,11 @@ private:
     bool followTail = false;
     quint64 searchPosition = 0;
     std::function<QString()> defaultExportFolder_;
-    // The message font in the family it resolves to, worked out once.
-    QFont documentFont_;
-    // While following, the page, the words and the flags follow the newest
-    // message at most once per FOLLOW_PERIOD_MS: a recording appends a
-    // burst every 50 ms, faster than anyone reads, and every follow lays
-    // out and repaints the page and refills the tables.  The first burst
-    // after a quiet spell is shown at once; later ones wait for the timer,
-    // which shows the newest message of all of them.
-    static constexpr int FOLLOW_PERIOD_MS = 250;
-    QTimer followTimer_;
-    // Since the last follow that moved the page; invalid before the first.
-    QElapsedTimer sinceFollow_;
-    // What the words table shows now, row by row; an update that would show
-    // the same leaves the table (and its fit) alone.
-    struct WordsRow
-    {
-        QString label;
-        quint16 value = 0;
-        bool command = false;
-        bool flagged = false;
-        bool operator==(const WordsRow &other) const
-        {
-            return value == other.value && command == other.command && flagged == other.flagged && label == other.label;
-        }
-    };
-    std::vector<WordsRow> shownWords_;
-    // False until the table was filled once, and after a binding.
-    bool wordsShown_ = false;
+    // When a burst of a recording followed is shown.
+    TraceFollow follow_;
+    trace::ShownWords shownWords_;
 
     // Navigation and words table
-public:
-    // The current message, prepared when it is not yet; null for an empty
-    // view or a message that cannot be read.  The words table reads it on
-    // every call.
-    const trace::PreparedMessage *currentMessage();
-
-private:
     // Whether the view has messages and the current one is prepared.
     bool currentReady() { return page.currentReady(); }
     TracePager::BoxPlace layoutDown(int mode) { return page.layoutDown(mode); }
@@ -208,20 +167,16 @@ private:
     void lineUp() { page.lineUp(); }
     quint64 positionFromSlider(int value) const;
     void showSliderOnCurrent();
-    // The widest layout whose text fits the paint area beside its inset.
-    int layoutForWidth(int width) const;
     // Gives the flags table the width of its longest description.
     void fitFlagsTable();
 
     // Search, filter and export
-    // Moves the search dialog off the page, centred on the main window's height.
-    void placeSearchDialog();
     // Pressed with the tooltip "Применен фильтр" exactly while a filter's view is shown.
     void updateFilterButton();
     // The parent of the walks' progress windows: the main window, or this
     // viewer's own window where there is none.
     QWidget *walkParent();
-    // Whether `target` is the bound trace or its side index (canonical paths).
+    // Whether `target` is the bound trace or its side index.
     bool isBoundFile(const QString &target) const;
     void exportAsTraceFile(const QString &target);
     // False when the target could not be opened (nothing written).

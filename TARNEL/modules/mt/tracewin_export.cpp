@@ -13,6 +13,7 @@
 #include "progresswindow.h"
 #include "savefilechoice.h"
 #include "traceexport.h"
+#include "traceexportplace.h"
 #include "tracefile.h"
 #include "tracewinrules.h"
 #include "tracewintexts.h"
@@ -20,40 +21,18 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 
 
 using namespace tracewintext;
 
-namespace {
-
-const char kExportPathKey[] = "exporttracepath";
-
-// The canonical path of the file, or empty when it does not exist.
-QString canonical(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
-
-void storeExportDirectory(const QString &target)
-{
-    const QString directory = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
-    if (!directory.isEmpty())
-        QSettings().setValue(QLatin1String(kExportPathKey), directory);
-}
-
-} // namespace
 
 void Tracewin::exportTrace()
 {
     if (!traceFile)
         return;
-    QString directory = QSettings().value(QLatin1String(kExportPathKey)).toString();
-    if (directory.isEmpty() && defaultExportFolder_)
-        directory = defaultExportFolder_();
+    const QString directory = traceexport::startFolder(defaultExportFolder_);
     QPointer<Tracewin> self(this);
     // A name without a known ending takes the chosen filter's: "export1" with
     // plain text chosen is the text "export1.txt", not a trace copy.
@@ -69,11 +48,11 @@ void Tracewin::exportTrace()
     const tracewinrules::ExportTarget chosen = tracewinrules::exportTargetOf(target);
     if (chosen.kind != Kind::TraceFile) {
         if (exportAsText(chosen.path, chosen.kind == Kind::Html) && self)
-            storeExportDirectory(chosen.path);
+            traceexport::rememberFolder(chosen.path);
         return;
     }
     exportAsTraceFile(chosen.path);
-    storeExportDirectory(chosen.path);
+    traceexport::rememberFolder(chosen.path);
 }
 
 void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
@@ -83,11 +62,7 @@ void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
 
 bool Tracewin::isBoundFile(const QString &target) const
 {
-    const QString path = canonical(target);
-    if (path.isEmpty() || !traceFile)
-        return false;
-    const QString source = traceFile->fileName();
-    return path == canonical(source) || path == canonical(source + QStringLiteral(".index"));
+    return traceFile && traceexport::isTraceOrIndex(target, traceFile->fileName());
 }
 
 void Tracewin::exportAsTraceFile(const QString &target)
@@ -104,24 +79,16 @@ void Tracewin::exportAsTraceFile(const QString &target)
     zor::gui::LongWork guard(this);
     if (!guard.admitted())
         return;
-    const QString source = traceFile->fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     zor::gui::LongWork::processEventsWithoutInput();
     if (!guard.intact()) {
         QApplication::restoreOverrideCursor();
         return;
     }
-    // close(true) is true only when the file now holds its index, so a copy
-    // made after it opens alone.
-    const bool ok = traceexport::wordsAllThere(*traceFile) && traceFile->close(true)
-                    && traceexport::copyWhole(source, target) && traceFile->open(source);
+    const bool ok = traceexport::copyBoundTrace(*traceFile, target);
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        // Whatever failed, the viewer reads its trace again.
-        if (traceFile->state() != TraceFile::State::Reading)
-            traceFile->open(source);
+    if (!ok)
         QMessageBox::critical(this, fromCp1251(kErrorTitle), failure, QMessageBox::Ok, QMessageBox::Ok);
-    }
 }
 
 bool Tracewin::exportAsText(const QString &target, bool html)

@@ -18,7 +18,6 @@
 #include "ui_tracewin.h"
 #include "longwork.h"
 
-#include <QDir>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
@@ -64,11 +63,7 @@ void Tracewin::filter()
             if (walk.status == FilterWalkResult::Status::Failed) {
                 // The view the operator had stays: a half-built one would
                 // pass for a filter's whole result.
-                // A folder that does not exist has no canonical path: name it as set.
-                QString folder = QDir::tempPath();
-                if (folder.isEmpty())
-                    folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-                zor::core::showFileWriteFailure(this, folder);
+                zor::core::showFileWriteFailure(this, tracewinrules::walkFolder());
                 updateFilterButton();
                 return;
             }
@@ -77,8 +72,7 @@ void Tracewin::filter()
             result = std::make_unique<IdenticalFilteredTrace>(traceFile);
         }
 
-        view = std::move(result);
-        page.reset();
+        replaceView(std::move(result));
         const quint64 count = view->count();
         if (count > 0) {
             // The last message of the new view not after the one that was
@@ -87,7 +81,7 @@ void Tracewin::filter()
         } else {
             updateButtons();
             updateWords();
-            setSlider(0);
+            setSlider(0, view->count());
         }
         paintArea->update();
     }

@@ -7,6 +7,7 @@
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
 
+#include <QAbstractSlider>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -47,17 +48,12 @@ void Tracewin::wheelOnArea(QWheelEvent *event)
     const QPoint delta = event->angleDelta();
     if (delta.isNull())
         return;
-    if (delta.y() >= 1) {
-        lineUp();
-        lineUp();
-        // A turn back leaves following the newest message, as the buttons
-        // and the slider do: a line shift that keeps the newest message
-        // current would otherwise snap back on the next arrival.
+    page.move(delta.y() >= 1 ? TracePager::Move::LinesUp : TracePager::Move::LinesDown);
+    // A turn back leaves following the newest message, as the buttons and
+    // the slider do: a line shift that keeps the newest message current
+    // would otherwise snap back on the next arrival.
+    if (delta.y() >= 1)
         followTail = false;
-    } else {
-        lineDown();
-        lineDown();
-    }
 }
 
 // ---- The slider ----
@@ -70,7 +66,7 @@ quint64 Tracewin::positionFromSlider(int value) const
 void Tracewin::showSliderOnCurrent()
 {
     if (!sliderGuard)
-        setSlider(page.page().currentPosition);
+        setSlider(page.page().currentPosition, view->count());
 }
 
 void Tracewin::sliderMoved(int value)
@@ -87,7 +83,7 @@ void Tracewin::sliderMoved(int value)
         // page is rebuilt at the target.
         if (p > current && !(currentReady() && layoutDown(0).position >= p)) {
             const int box = boxHeightAt(p);
-            top = box > 0 ? areaHeight() - box : -1;
+            top = box > 0 ? paintArea->height() - box : -1;
         }
         showPage(p, top);
     }
@@ -101,45 +97,12 @@ void Tracewin::sliderReleased()
 
 void Tracewin::sliderActionTriggered(int action)
 {
-    switch (view->count() == 0 ? int(QAbstractSlider::SliderNoAction) : action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        scrollDown();
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        scrollUp();
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        scrollPgDown();
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        scrollPgUp();
-        break;
-    case QAbstractSlider::SliderMove: {
-        const int value = ui->slider->value();
-        const int position = ui->slider->sliderPosition();
-        if (value < position) {
-            lineDown();
-            lineDown();
-        } else if (value > position) {
-            lineUp();
-            lineUp();
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    static_assert(tracewinrules::SLIDER_MOVE == QAbstractSlider::SliderMove
+                      && tracewinrules::SLIDER_PAGE_SUB == QAbstractSlider::SliderPageStepSub,
+                  "the rules number the slider's actions as Qt does");
+    if (view->count() > 0)
+        page.move(tracewinrules::moveForSliderAction(action, ui->slider->value(), ui->slider->sliderPosition()));
     // Qt applies the action's position once this returns: it must be the
     // current message's, or the handle leaves it.
     showSliderOnCurrent();
-}
-
-// ---- Widths ----
-
-int Tracewin::layoutForWidth(int width) const
-{
-    // The text is drawn BOX_PADDING / 2 in and clipped BOX_PADDING short of
-    // the area; a layout measured against the whole width would lose the
-    // last characters of its full rows.
-    return tracewinrules::layoutForWidth(width - BOX_PADDING, {{layoutWidths[0], layoutWidths[1], layoutWidths[2]}});
 }

@@ -9,6 +9,8 @@
 #include "formscroll.h"
 #include "progresswindow.h"
 #include "searchandfilterdialog.h"
+#include "tracesearchwalk.h"
+#include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "ui_tracewin.h"
 #include "longwork.h"
@@ -18,7 +20,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#include <algorithm>
 
 using namespace tracewintext;
 
@@ -39,16 +40,11 @@ void Tracewin::search()
 void Tracewin::placeSearchDialog()
 {
     SearchAndFilterDialog *dialog = searchDialog.data();
-    const int left = dialog->mapToGlobal(dialog->rect().topLeft()).x();
-    int d = ui->wordview->mapToGlobal(QPoint(0, 0)).x() - left;
-    if (d <= 0)
-        return;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int room = screen->geometry().width() - dialog->mapToGlobal(dialog->rect().topRight()).x();
-    d = std::min(d, room);
-    if (d <= 0)
+    const int d = tracewinrules::searchDialogShift(
+        ui->wordview->mapToGlobal(QPoint(0, 0)).x(), dialog->mapToGlobal(dialog->rect().topLeft()).x(),
+        dialog->mapToGlobal(dialog->rect().topRight()).x(), screen ? screen->geometry().width() : 0);
+    if (d <= 0 || !screen)
         return;
     const QWidget *main = walkParent();
     dialog->move(dialog->x() + d, main->y() + main->height() / 2 - dialog->height() / 2);
@@ -73,29 +69,30 @@ void Tracewin::search_next()
     FilterContext context(traceFile, &condition);
 
     const QString title = fromCp1251(kSearchTitle);
-    const quint64 start = searchPosition;
-    quint64 i = start;
+    TraceSearchWalk walk(count, searchPosition);
     for (;;) {
-        if (context.evaluate(view->messageAt(i))) {
-            showPage(i, -1);
-            searchPosition = (i + 1) % count;
+        switch (walk.step([&](quint64 i) { return context.evaluate(view->messageAt(i)); })) {
+        case TraceSearchWalk::Step::Found:
+            showPage(walk.position(), -1);
+            searchPosition = walk.resumeAt();
             return;
-        }
-        if ((i + 1) % count == start) {
+        case TraceSearchWalk::Step::NoneMatches:
             QMessageBox::information(searchDialog.data(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);
             return;
-        }
-        ++i;
-        if (i == count) {
-            const auto answer = QMessageBox::question(searchDialog.data(), title, fromCp1251(kSearchWrap),
-                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            if (answer != QMessageBox::Yes || !guard.intact())
+        case TraceSearchWalk::Step::AtEnd:
+            if (QMessageBox::question(searchDialog.data(), title, fromCp1251(kSearchWrap),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                    != QMessageBox::Yes
+                || !guard.intact())
                 return;
-            i = 0;
+            walk.wrap();
+            break;
+        case TraceSearchWalk::Step::Moved:
+            break;
         }
         // Past this point with the guard broken, the viewer may be gone:
         // touch nothing of it.
-        if (!progress->setPosition(qint64((i + count - start) % count)) || !guard.intact())
+        if (!progress->setPosition(qint64(walk.examined())) || !guard.intact())
             return;
     }
 }

@@ -55,8 +55,7 @@ void Tracewin::wordsViewCurrentChanged(const QModelIndex &current, const QModelI
     quint16 flags = 0;
     if (current.isValid()) {
         const trace::PreparedMessage *message = currentMessage();
-        if (!message || current.row() >= message->decoded.word_count
-            || size_t(current.row()) >= message->decoded.word_flags.size())
+        if (!message || current.row() >= trace::wordRows(*message))
             return;
         word = &message->words[current.row()];
         flags = message->decoded.word_flags[size_t(current.row())];

@@ -2,8 +2,66 @@
 
 #include "filteredtrace.h"
 #include "tracedecoder.h"
+#include "tracepage.h"
+
+#include <QDir>
+#include <QtCore/qnamespace.h>
+
+#include <algorithm>
 
 namespace tracewinrules {
+
+int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screenWidth)
+{
+    const int d = tableLeft - dialogLeft;
+    return d <= 0 ? d : std::min(d, screenWidth - dialogRight);
+}
+
+QString walkFolder()
+{
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? QDir::cleanPath(qEnvironmentVariable("TMPDIR")) : folder;
+}
+
+TracePager::Move moveForKey(int key)
+{
+    using Move = TracePager::Move;
+    switch (key) {
+    case Qt::Key_Home:
+        return Move::Home;
+    case Qt::Key_End:
+        return Move::End;
+    case Qt::Key_Up:
+        return Move::StepUp;
+    case Qt::Key_Down:
+        return Move::StepDown;
+    case Qt::Key_PageUp:
+        return Move::PageUp;
+    case Qt::Key_PageDown:
+        return Move::PageDown;
+    default:
+        return Move::None;
+    }
+}
+
+TracePager::Move moveForSliderAction(int action, int value, int sliderPosition)
+{
+    using Move = TracePager::Move;
+    switch (action) {
+    case SLIDER_STEP_ADD:
+        return Move::StepDown;
+    case SLIDER_STEP_SUB:
+        return Move::StepUp;
+    case SLIDER_PAGE_ADD:
+        return Move::PageDown;
+    case SLIDER_PAGE_SUB:
+        return Move::PageUp;
+    case SLIDER_MOVE:
+        return value < sliderPosition ? Move::LinesDown : value > sliderPosition ? Move::LinesUp : Move::None;
+    default:
+        return Move::None;
+    }
+}
 
 int sliderValue(quint64 position, quint64 count, int range)
 {
@@ -35,6 +93,11 @@ quint64 positionFromSlider(int value, quint64 count, int range)
 int layoutForWidth(int textWidth, const std::array<int, 3> &widths)
 {
     return textWidth >= widths[2] ? 2 : textWidth >= widths[1] ? 1 : 0;
+}
+
+int layoutForAreaWidth(int areaWidth, const std::array<int, 3> &widths)
+{
+    return layoutForWidth(areaWidth - trace::BOX_PADDING, widths);
 }
 
 quint64 positionNotAfter(const AbstractFilteredTrace &view, quint64 message)

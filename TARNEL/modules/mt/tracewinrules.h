@@ -2,10 +2,11 @@
 
 // The trace viewer's rules that need no widget: the slider's scale, the
 // choice of a width layout, where a filter's new view opens, what an export
-// target's name asks for, the rows of the word flags table and the clamping
-// of the page.  Tracewin calls in and keeps the drawing and the dialogs, so
+// target's name asks for, the rows of the word flags table, the clamping
+// of the page and the moves the keys and the slider's actions make.  Tracewin calls in and keeps the drawing and the dialogs, so
 // these are tested with tables of cases, without a window.
 
+#include "tracepager.h"
 #include "tracerecords.h"
 
 #include <QString>
@@ -16,6 +17,33 @@
 class AbstractFilteredTrace;
 
 namespace tracewinrules {
+
+// The move of a key the viewer handles (Home, End, the arrows up and down,
+// Page Up and Down); None for any other.
+TracePager::Move moveForKey(int key);
+// The slider's actions, as QAbstractSlider numbers them.
+enum SliderAction {
+    SLIDER_NO_ACTION,
+    SLIDER_STEP_ADD,
+    SLIDER_STEP_SUB,
+    SLIDER_PAGE_ADD,
+    SLIDER_PAGE_SUB,
+    SLIDER_TO_MINIMUM,
+    SLIDER_TO_MAXIMUM,
+    SLIDER_MOVE
+};
+// The move of a slider action; a move of the handle (a wheel turn or a
+// drag step) goes two lines towards where the handle went from `value`
+// to `sliderPosition`.
+TracePager::Move moveForSliderAction(int action, int value, int sliderPosition);
+
+// How far right the search dialog moves so that it leaves the words table
+// in sight: up to the table's left edge, but not past the screen's right
+// edge; 0 or less for no move.
+int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screenWidth);
+// The folder a failed walk's spill files were written in, as the operator
+// set it: a folder that does not exist has no canonical path.
+QString walkFolder();
 
 // The slider value of a position of a view of `count` messages, on a slider
 // of `range` steps: position 0 at 0, the last position at range, the
@@ -29,6 +57,11 @@ quint64 positionFromSlider(int value, quint64 count, int range);
 // The widest layout (0, 1 or 2) whose sample text, `widths` pixels wide,
 // fits `textWidth` pixels; 0 when none does.
 int layoutForWidth(int textWidth, const std::array<int, 3> &widths);
+// The layout for a paint area `areaWidth` pixels wide.  The text is drawn
+// BOX_PADDING / 2 in and clipped BOX_PADDING short of the area; a layout
+// measured against the whole width would lose the last characters of its
+// full rows.
+int layoutForAreaWidth(int areaWidth, const std::array<int, 3> &widths);
 
 // Where a new view opens after a filter: its last position whose message is
 // not after `message`, the message that was current; 0 when every message

@@ -2,43 +2,15 @@
 
 #include "tracepage.h"
 #include "tracewin.h"
+#include "tracewords.h"
 
 #include <QColor>
 #include <QFont>
 
 #include <algorithm>
 
-namespace {
-
-// Rows of a message: its decoded word count, never more words than were
-// read for it.
-int wordRows(const trace::PreparedMessage &message)
-{
-    return int(std::min<size_t>(message.decoded.word_count, message.decoded.word_flags.size()));
-}
-
-bool hasCommandSync(const WordRecord &word)
-{
-    return (word.word & WordRecord::CS_DS) != 0;
-}
-
-QString numbered(const char *prefix, int number)
-{
-    return QString::fromUtf8(prefix) + QString::number(number) + QLatin1Char(' ');
-}
-
-// A response part: its status word, when its first word has command/status
-// sync, then its data words counted from 1.
-QString responseLabel(const trace::PreparedMessage &message, const MessageSegment &segment, int row)
-{
-    const int d = row - segment.first;
-    const int s = hasCommandSync(message.words[segment.first]) ? 1 : 0;
-    if (d >= s)
-        return numbered("СД ", d - s + 1);
-    return QStringLiteral("ОС   ");
-}
-
-} // namespace
+using trace::hasCommandSync;
+using trace::wordRows;
 
 WordsModel::WordsModel(Tracewin *viewer, QObject *parent) : QAbstractTableModel(parent), viewer_(viewer) {}
 
@@ -62,21 +34,7 @@ int WordsModel::columnCount(const QModelIndex &parent) const
 
 QString WordsModel::wordLabel(const trace::PreparedMessage &message, int row)
 {
-    const MessageSegment &command = message.decoded.segments[0];
-    if (row < command.count) {
-        int n = 0;
-        while (n < command.count && hasCommandSync(message.words[n]))
-            ++n;
-        if (row >= n)
-            return numbered("СД ", row - n + 1);
-        return n == 1 ? QStringLiteral("КС   ") : numbered("КС ", row + 1);
-    }
-    for (int s = 1; s < 3; ++s) {
-        const MessageSegment &segment = message.decoded.segments[s];
-        if (segment.count > 0 && row >= segment.first && row < segment.first + segment.count)
-            return responseLabel(message, segment, row);
-    }
-    return QString();
+    return trace::wordLabel(message, row);
 }
 
 QVariant WordsModel::data(const QModelIndex &index, int role) const

@@ -1,0 +1,57 @@
+#include "traceexportplace.h"
+
+#include "traceexport.h"
+#include "tracefile.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace traceexport {
+
+namespace {
+
+const char kExportPathKey[] = "exporttracepath";
+
+// The canonical path of the file, or empty when it does not exist.
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+QString startFolder(const std::function<QString()> &fallback)
+{
+    QString directory = QSettings().value(QLatin1String(kExportPathKey)).toString();
+    if (directory.isEmpty() && fallback)
+        directory = fallback();
+    return directory;
+}
+
+void rememberFolder(const QString &target)
+{
+    const QString directory = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+    if (!directory.isEmpty())
+        QSettings().setValue(QLatin1String(kExportPathKey), directory);
+}
+
+bool isTraceOrIndex(const QString &target, const QString &source)
+{
+    const QString path = canonical(target);
+    if (path.isEmpty())
+        return false;
+    return path == canonical(source) || path == canonical(source + QStringLiteral(".index"));
+}
+
+bool copyBoundTrace(TraceFile &trace, const QString &target)
+{
+    const QString source = trace.fileName();
+    // close(true) is true only when the file now holds its index, so a copy
+    // made after it opens alone.
+    const bool ok = wordsAllThere(trace) && trace.close(true) && copyWhole(source, target) && trace.open(source);
+    if (!ok && trace.state() != TraceFile::State::Reading)
+        trace.open(source);
+    return ok;
+}
+
+} // namespace traceexport

@@ -1,0 +1,79 @@
+#include "tracepagepainter.h"
+
+#include "tracepager.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QTextDocument>
+
+namespace trace {
+
+namespace {
+
+void drawMessage(QPainter &painter, const QPalette &palette, int width, PreparedMessage &message, int y, bool down,
+                 bool selected)
+{
+    const int box = message.height + BOX_PADDING;
+    const QRect rect(0, down ? y : y - box, width, box);
+    painter.save();
+    if (selected) {
+        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = palette.color(QPalette::Base);
+        painter.setPen(QPen(highlight, 2));
+        painter.setBrush(QBrush(QColor::fromHsv(highlight.hsvHue(), 35, base.value(), 255), Qt::SolidPattern));
+        painter.drawRect(rect.adjusted(1, 1, -1, -1));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(rect);
+    }
+    painter.save();
+    painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
+    message.document->drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
+    painter.restore();
+    painter.restore();
+}
+
+void drawSeparator(QPainter &painter, int width, int y)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRect(0, y, width, GAP));
+    painter.setPen(QColor(QStringLiteral("maroon")));
+    painter.drawLine(3, y + 1, width - 4, y + 1);
+    painter.restore();
+}
+
+} // namespace
+
+void drawPage(QPainter &painter, const QRect &rect, const QPalette &palette, TracePager &pager, quint64 count)
+{
+    painter.save();
+    painter.setBrush(QBrush(Qt::green, Qt::SolidPattern));
+    painter.setPen(QColor(QStringLiteral("red")));
+    painter.drawRect(rect);
+    painter.restore();
+    painter.setBrush(QBrush(palette.color(QPalette::Base), Qt::SolidPattern));
+
+    if (count == 0) {
+        painter.drawRect(rect);
+        return;
+    }
+
+    // What is not drawn keeps the green: a message that cannot be read.  The
+    // messages above are still drawn.
+    const int width = rect.width();
+    int end = 0;
+    const bool whole = pager.walkDown(
+        rect.height(),
+        [&](PreparedMessage &message, int y, bool current) {
+            drawMessage(painter, palette, width, message, y, true, current);
+        },
+        [&](int y) { drawSeparator(painter, width, y); }, end);
+    if (whole && end < rect.height())
+        painter.drawRect(rect.adjusted(0, end, 0, 0));
+    pager.walkUp(
+        [&](PreparedMessage &message, int y, bool) { drawMessage(painter, palette, width, message, y, false, false); },
+        [&](int y) { drawSeparator(painter, width, y); });
+}
+
+} // namespace trace

@@ -1,0 +1,105 @@
+// Where the trace viewer's export goes, without a window: the folder its
+// dialog opens in, which targets are the trace itself, and the copy of a
+// bound trace that leaves it readable whatever fails.
+#include "message_trace.h"
+#include "trace_test_util.h"
+#include "traceexportplace.h"
+#include "tracefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tracetest;
+
+namespace {
+
+constexpr bool R = false;
+
+std::vector<TraceMessage> messages(unsigned count)
+{
+    std::vector<TraceMessage> all;
+    for (unsigned i = 0; i < count; ++i) {
+        WordRun run(1000 + quint64(i) * 2000, false);
+        run.cs(commandWord(5, R, 1, 2)).dw(quint16(i)).dw(quint16(i + 1)).cs(statusWord(5), 40);
+        all.push_back(messageOf(run));
+    }
+    return all;
+}
+
+TEST(TraceExportPlace, WhichTargetsAreTheTraceItself)
+{
+    ensureApp();
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("rec.zort"));
+    ASSERT_TRUE(writeTrace(trace, messages(3), false));
+    ASSERT_TRUE(QFile::exists(trace + QStringLiteral(".index")));
+    ASSERT_TRUE(QFile::link(trace, dir.filePath(QStringLiteral("link.zort"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(writeTrace(dir.filePath(QStringLiteral("other.zort")), messages(1), true));
+    const struct
+    {
+        const char *target;
+        bool same;
+    } cases[] = {
+        {"rec.zort", true},    {"rec.zort.index", true}, {"link.zort", true}, {"sub/../rec.zort", true},
+        {"other.zort", false}, {"missing.zort", false},  {"sub", false},      {"rec.zort.txt", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(traceexport::isTraceOrIndex(dir.filePath(QString::fromUtf8(c.target)), trace), c.same) << c.target;
+}
+
+TEST(TraceExportPlace, TheDialogsFolder)
+{
+    ensureApp();
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings().clear();
+    int asked = 0;
+    const auto fallback = [&] {
+        ++asked;
+        return QStringLiteral("/configured");
+    };
+    EXPECT_EQ(traceexport::startFolder(nullptr), QString());
+    EXPECT_EQ(traceexport::startFolder(fallback), QStringLiteral("/configured"));
+    EXPECT_EQ(asked, 1);
+    // A target in a folder that does not exist stores nothing.
+    traceexport::rememberFolder(home.filePath(QStringLiteral("gone/x.txt")));
+    EXPECT_EQ(traceexport::startFolder(fallback), QStringLiteral("/configured"));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("out")));
+    traceexport::rememberFolder(home.filePath(QStringLiteral("out/../out/x.txt")));
+    asked = 0;
+    EXPECT_EQ(traceexport::startFolder(fallback), QFileInfo(home.filePath(QStringLiteral("out"))).canonicalFilePath());
+    EXPECT_EQ(asked, 0);
+    QSettings().clear();
+}
+
+TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
+{
+    ensureApp();
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("rec.zort"));
+    ASSERT_TRUE(writeTrace(trace, messages(5), false));
+    TraceFile file;
+    ASSERT_TRUE(file.open(trace));
+    const QString copy = dir.filePath(QStringLiteral("copy.zort"));
+    ASSERT_TRUE(traceexport::copyBoundTrace(file, copy));
+    EXPECT_EQ(file.state(), TraceFile::State::Reading);
+    EXPECT_EQ(file.messageCount(), 5u);
+    // Merged: the copy opens alone, and so does the trace.
+    EXPECT_FALSE(QFile::exists(trace + QStringLiteral(".index")));
+    EXPECT_EQ(readFile(copy), readFile(trace));
+    TraceFile copied;
+    ASSERT_TRUE(copied.open(copy));
+    EXPECT_EQ(copied.messageCount(), 5u);
+
+    // Into a folder that does not exist: false, and the trace reads on.
+    EXPECT_FALSE(traceexport::copyBoundTrace(file, dir.filePath(QStringLiteral("gone/copy.zort"))));
+    EXPECT_EQ(file.state(), TraceFile::State::Reading);
+    EXPECT_EQ(file.messageCount(), 5u);
+}
+
+} // namespace
