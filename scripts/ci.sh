@@ -7,21 +7,21 @@
 # labels' tests and what they link are built there.
 #
 # Both builds serve one test run on a machine that may have two cores and an
-# empty compiler cache, so they leave out what only a debugger wants: line
-# tables only (-g1, still file:line in the sanitizers' and a crash's stacks),
-# linked by lld.  The sanitizer build is optimised at -O1, as ASan advises:
-# with -O2 and full debug information its compiles took twice as long and its
-# links several times longer.  These flags are CI's alone, so its plain build
-# has a folder of its own and a developer's build/ keeps its flags.  The fuzz
-# sub-build (cmake/ZorFuzz.cmake) takes the plain build's flags.
-#
-# The test programs' own compiles are the largest part of both builds, and
-# about half of a test source's compile is parsing Qt's headers.  In the plain
-# build they are optimised at -O1, as in the sanitizer build
-# (ZOR_TEST_COMPILE_OPTIONS; the code under test keeps -O2), which took about
-# a tenth off their compiles.  A precompiled Qt header shared by the Qt Test
-# programs saved only a twentieth more: GCC relocating its 160 MB into every
-# compile costs most of what the parsing saves.
+# empty compiler cache, and compiling is most of that run, so they are built
+# for a short compile rather than for a debugger:
+# - clang where it is installed (the fuzz sub-build needs it anyway): on this
+#   code it compiles a fifth to a third faster than GCC, with and without the
+#   sanitizers;
+# - line tables only (-g1, still file:line in the sanitizers' and a crash's
+#   stacks), linked by lld;
+# - the test programs' own code at -O1 in the plain build
+#   (ZOR_TEST_COMPILE_OPTIONS; the code under test keeps -O2); in the
+#   sanitizer build the code under test at -O1, as ASan advises, and the
+#   test programs' own code, which checks rather than works, at -O0 (a
+#   quarter off their instrumented compiles).
+# These flags are CI's alone, so its plain build has a folder of its own and a
+# developer's build/ keeps its compiler and flags.  The fuzz sub-build
+# (cmake/ZorFuzz.cmake) takes the plain build's flags.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -34,9 +34,14 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
 link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+compiler=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+echo "ci: plain build and tests, $(date -u +%T)"
 # The README's test command, with CI's folder and flags.
 ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
-  ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" \
+  ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" "${compiler[@]}" \
     '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' \
     -DZOR_TEST_COMPILE_OPTIONS=-O1) \
   bash "$here/scripts/test.sh"
@@ -47,12 +52,13 @@ ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
 # windows, where a child's signal reaching a half-destroyed editor shows only
 # as UBSan's bad downcast.  The configuration reader is not here: the test
 # suite's fuzz run (model_conffile_fuzz) has ASan and UBSan already.
+echo "ci: sanitizer build, $(date -u +%T)"
 labels='^(driver|platform|mt|rt|bc|settings|widgets)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
-cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" \
+cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' -DZOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null
 targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
@@ -60,5 +66,7 @@ if [ -z "$targets" ]; then
 fi
 # shellcheck disable=SC2086 # one target a word
 cmake --build "$asan" --parallel "$(nproc)" --target $targets
+echo "ci: sanitizer tests, $(date -u +%T)"
 cd "$asan"
 ctest --output-on-failure --parallel "$(nproc)" -L "$labels"
+echo "ci: done, $(date -u +%T)"
