@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <vector>
@@ -57,6 +58,21 @@ inline bool writeTrace(const QString &path, const std::vector<TraceMessage> &mes
     }
     return file.close(merge);
 }
+
+// A trace written into a folder of its own and opened for reading, for the
+// tests that only read their messages back.  The file is closed before its
+// folder goes.
+struct ReadBackTrace
+{
+    QTemporaryDir dir;
+    TraceFile file;
+
+    bool write(const std::vector<TraceMessage> &messages, bool merge)
+    {
+        const QString path = dir.filePath(QStringLiteral("trace.zort"));
+        return writeTrace(path, messages, merge) && file.open(path);
+    }
+};
 
 // Points TMPDIR elsewhere for one test.
 class TempDirOverride

@@ -7,7 +7,6 @@
 #include "trace_test_util.h"
 #include "tracemessagereader.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -58,12 +57,10 @@ TEST_P(TraceReaderOrders, EveryMessageAsWritten)
     ensureApp();
     const Order order = std::get<0>(GetParam());
     const bool merged = std::get<1>(GetParam());
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("reader.zort"));
     const std::vector<TraceMessage> written = messages(700);
-    ASSERT_TRUE(writeTrace(path, written, merged));
-    TraceFile file;
-    ASSERT_TRUE(file.open(path));
+    ReadBackTrace trace;
+    ASSERT_TRUE(trace.write(written, merged));
+    TraceFile &file = trace.file;
     const TraceDecoderSettings settings;
     TraceMessageReader reader(&file, &settings, order.indexWindow, order.wordWindow);
     ReadMessage message;
@@ -109,11 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, TraceReaderOrders, ::testing::Combine(::testing
 TEST(TraceReader, WhatCannotBeReadSaysSo)
 {
     ensureApp();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("short.zort"));
-    ASSERT_TRUE(writeTrace(path, messages(10), true));
-    TraceFile file;
-    ASSERT_TRUE(file.open(path));
+    ReadBackTrace trace;
+    ASSERT_TRUE(trace.write(messages(10), true));
+    TraceFile &file = trace.file;
     const TraceDecoderSettings settings;
     TraceMessageReader reader(&file, &settings);
     ReadMessage message;

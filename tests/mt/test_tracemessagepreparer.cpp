@@ -150,12 +150,10 @@ TEST_P(PreparerMoves, KeptMessagesAreThoseMadeAfresh)
     ensureGuiApp();
     const Moves moves = std::get<0>(GetParam());
     const int layout = std::get<1>(GetParam());
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("preparer.zort"));
     const std::vector<TraceMessage> written = messages(120);
-    ASSERT_TRUE(writeTrace(path, written, true));
-    TraceFile file;
-    ASSERT_TRUE(file.open(path));
+    ReadBackTrace trace;
+    ASSERT_TRUE(trace.write(written, true));
+    TraceFile &file = trace.file;
     const TraceDecoderSettings settings;
     TraceTextFormatter formatter;
     formatter.setLayout(layout);
@@ -187,11 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Moves, PreparerMoves, ::testing::Combine(::testing::Val
 TEST(Preparer, AnotherLayoutIsMadeAfresh)
 {
     ensureGuiApp();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("again.zort"));
-    ASSERT_TRUE(writeTrace(path, messages(30), true));
-    TraceFile file;
-    ASSERT_TRUE(file.open(path));
+    ReadBackTrace trace;
+    ASSERT_TRUE(trace.write(messages(30), true));
+    TraceFile &file = trace.file;
     const TraceDecoderSettings settings;
     TraceTextFormatter formatter;
     const TraceTypesetter typesetter;
@@ -259,11 +255,9 @@ TEST(Preparer, AGrowingRecordingKeepsItsMessages)
 TEST(Preparer, WhatCannotBeReadIsNotPrepared)
 {
     ensureGuiApp();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("short.zort"));
-    ASSERT_TRUE(writeTrace(path, messages(10), true));
-    TraceFile file;
-    ASSERT_TRUE(file.open(path));
+    ReadBackTrace trace;
+    ASSERT_TRUE(trace.write(messages(10), true));
+    TraceFile &file = trace.file;
     const TraceDecoderSettings settings;
     TraceTextFormatter formatter;
     const TraceTypesetter typesetter;
