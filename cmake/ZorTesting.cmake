@@ -5,6 +5,17 @@
 # the time (scripts/ci.sh: -O1).  The code under test keeps the build's flags.
 set(ZOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Options added to the test programs' compiles")
 
+# Qt's Test package gives every program that links it its build folder as
+# QT_TESTCASE_BUILDDIR, read only by QFINDTESTDATA.  No test here uses that
+# (they find their data through ZOR_TEST_SOURCE_DIR), and with the folder in
+# every test compile's command line two builds of the same flags could not
+# share those compiles through the compiler cache (scripts/ci.sh).
+get_target_property(zor_qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(zor_qt_test_definitions)
+  list(FILTER zor_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zor_qt_test_definitions}")
+endif()
+
 # zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST]
 #              [QT_FILE_DIALOG] [QT_POSTED_EVENTS] [TIMEOUT s])
 #
@@ -39,6 +50,13 @@ function(zor_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
+  if(NOT ZOR_SANITIZE STREQUAL "" AND NOT ZOR_SANITIZE_TEST_PROGRAMS)
+    # The directory's options reach the target when it is made; take the
+    # sanitizers' back out of its own compiles (its link keeps the runtime).
+    get_target_property(options ${name} COMPILE_OPTIONS)
+    list(REMOVE_ITEM options ${ZOR_SANITIZER_COMPILE_FLAGS} ${ZOR_SANITIZE_COMPILE_OPTIONS})
+    set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
   target_compile_options(${name} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
   if(T_GTEST)
     find_package(GTest REQUIRED)
