@@ -49,6 +49,10 @@ function(zor_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # A test program's few sources stay separate compiles in a unity build
+  # (CMAKE_UNITY_BUILD): then they are the same compiles in CI's plain and
+  # sanitizer builds, which share them through the compiler cache.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
   if(NOT ZOR_SANITIZE STREQUAL "" AND NOT ZOR_SANITIZE_TEST_PROGRAMS)
     # The directory's options reach the target when it is made; take the

@@ -21,7 +21,10 @@
 #   sanitizers (ZOR_SANITIZE_TEST_PROGRAMS=OFF): its compiles there are the
 #   plain build's own, command line for command line, and come out of the
 #   compiler cache the plain build has just filled.  The sanitizers still
-#   watch every line of the code under test the tests run.
+#   watch every line of the code under test the tests run;
+# - the code under test in unity builds (CMAKE_UNITY_BUILD: a library's
+#   sources compiled eight to a file), which halves its compile: most of a
+#   source's time here is the Qt headers every one of them reads.
 # These flags are CI's alone, so its plain build has a folder of its own and a
 # developer's build/ keeps its compiler and flags.  The fuzz sub-build
 # (cmake/ZorFuzz.cmake) takes the plain build's flags.
@@ -44,7 +47,7 @@ fi
 # The build type's flags and the test programs' options, one for both builds:
 # the test programs' compiles must be the same command lines in both.
 flags=('-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG'
-  -DZOR_TEST_COMPILE_OPTIONS=-O0)
+  -DZOR_TEST_COMPILE_OPTIONS=-O0 -DCMAKE_UNITY_BUILD=ON)
 echo "ci: plain build and tests, $(date -u +%T)"
 # The README's test command, with CI's folder and flags.
 ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
