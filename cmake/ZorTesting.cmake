@@ -54,13 +54,6 @@ function(zor_add_test name)
   # sanitizer builds, which share them through the compiler cache.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
-  if(NOT ZOR_SANITIZE STREQUAL "" AND NOT ZOR_SANITIZE_TEST_PROGRAMS)
-    # The directory's options reach the target when it is made; take the
-    # sanitizers' back out of its own compiles (its link keeps the runtime).
-    get_target_property(options ${name} COMPILE_OPTIONS)
-    list(REMOVE_ITEM options ${ZOR_SANITIZER_COMPILE_FLAGS} ${ZOR_SANITIZE_COMPILE_OPTIONS})
-    set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
-  endif()
   target_compile_options(${name} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
   if(T_GTEST)
     find_package(GTest REQUIRED)

@@ -17,11 +17,13 @@
 # - the code under test at -O2 in the plain build and, instrumented, at -O1 in
 #   the sanitizer build, as ASan advises (ZOR_SANITIZE_COMPILE_OPTIONS);
 # - the test programs' own code, which checks rather than works, at -O0
-#   (ZOR_TEST_COMPILE_OPTIONS) and, in the sanitizer build too, without the
-#   sanitizers (ZOR_SANITIZE_TEST_PROGRAMS=OFF): its compiles there are the
-#   plain build's own, command line for command line, and come out of the
-#   compiler cache the plain build has just filled.  The sanitizers still
-#   watch every line of the code under test the tests run;
+#   (ZOR_TEST_COMPILE_OPTIONS); in the sanitizer build, what tests/ compiles
+#   itself (programs, rigs, fuzz harnesses) without the sanitizers
+#   (ZOR_SANITIZE_TEST_CODE=OFF): its compiles there are the plain build's
+#   own, command line for command line, and come out of the compiler cache
+#   the plain build has just filled.  The code under test stays
+#   instrumented (but for the copies of its inline functions a test's own
+#   compile may make);
 # - the code under test in unity builds (CMAKE_UNITY_BUILD: a library's
 #   sources compiled eight to a file), which halves its compile: most of a
 #   source's time here is the Qt headers every one of them reads.
@@ -66,7 +68,7 @@ labels='^(driver|platform|mt|rt|bc|settings|widgets)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \
-  -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_PROGRAMS=OFF >/dev/null
+  -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_CODE=OFF >/dev/null
 targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
