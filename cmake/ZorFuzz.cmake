@@ -74,7 +74,8 @@ elseif(ZOR_FUZZ AND ZOR_SANITIZE STREQUAL "")
     # The whole tree is configured, but only the fuzz programs and what they
     # link are built.  BUILD_ALWAYS hands every build to the sub-build's own
     # Ninja, which rebuilds what changed in the sources.  The optimisation,
-    # debug information and linker are this build's (CI lightens them).
+    # debug information, linker and unity setting are this build's (CI
+    # lightens them).
     ExternalProject_Add(zor_fuzz_subbuild
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${ZOR_FUZZ_SUBBUILD_DIR}
@@ -87,6 +88,7 @@ elseif(ZOR_FUZZ AND ZOR_SANITIZE STREQUAL "")
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${CMAKE_CXX_FLAGS_RELWITHDEBINFO}"
         "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
         "-DCMAKE_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}"
+        -DCMAKE_UNITY_BUILD=${CMAKE_UNITY_BUILD}
         -DZOR_SANITIZE=address
         -DZOR_FUZZ_SUBBUILD=ON
         -DZOR_BUILD_BENCH=OFF

@@ -5,6 +5,17 @@
 # the time (scripts/ci.sh: -O1).  The code under test keeps the build's flags.
 set(ZOR_TEST_COMPILE_OPTIONS "" CACHE STRING "Options added to the test programs' compiles")
 
+# Qt's Test package gives every program that links it its build folder as
+# QT_TESTCASE_BUILDDIR, read only by QFINDTESTDATA.  No test here uses that
+# (they find their data through ZOR_TEST_SOURCE_DIR), and with the folder in
+# every test compile's command line two builds of the same flags could not
+# share those compiles through the compiler cache (scripts/ci.sh).
+get_target_property(zor_qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(zor_qt_test_definitions)
+  list(FILTER zor_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zor_qt_test_definitions}")
+endif()
+
 # zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST]
 #              [QT_FILE_DIALOG] [QT_POSTED_EVENTS] [TIMEOUT s])
 #
@@ -38,6 +49,10 @@ function(zor_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # A test program's few sources stay separate compiles in a unity build
+  # (CMAKE_UNITY_BUILD): then they are the same compiles in CI's plain and
+  # sanitizer builds, which share them through the compiler cache.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} Qt5::Test Threads::Threads)
   target_compile_options(${name} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
   if(T_GTEST)

@@ -14,11 +14,19 @@
 #   sanitizers;
 # - line tables only (-g1, still file:line in the sanitizers' and a crash's
 #   stacks), linked by lld;
-# - the test programs' own code at -O1 in the plain build
-#   (ZOR_TEST_COMPILE_OPTIONS; the code under test keeps -O2); in the
-#   sanitizer build the code under test at -O1, as ASan advises, and the
-#   test programs' own code, which checks rather than works, at -O0 (a
-#   quarter off their instrumented compiles).
+# - the code under test at -O2 in the plain build and, instrumented, at -O1 in
+#   the sanitizer build, as ASan advises (ZOR_SANITIZE_COMPILE_OPTIONS);
+# - the test programs' own code, which checks rather than works, at -O0
+#   (ZOR_TEST_COMPILE_OPTIONS); in the sanitizer build, what tests/ compiles
+#   itself (programs, rigs, fuzz harnesses) without the sanitizers
+#   (ZOR_SANITIZE_TEST_CODE=OFF): its compiles there are the plain build's
+#   own, command line for command line, and come out of the compiler cache
+#   the plain build has just filled.  The code under test stays
+#   instrumented (but for the copies of its inline functions a test's own
+#   compile may make);
+# - the code under test in unity builds (CMAKE_UNITY_BUILD: a library's
+#   sources compiled eight to a file), which halves its compile: most of a
+#   source's time here is the Qt headers every one of them reads.
 # These flags are CI's alone, so its plain build has a folder of its own and a
 # developer's build/ keeps its compiler and flags.  The fuzz sub-build
 # (cmake/ZorFuzz.cmake) takes the plain build's flags.
@@ -38,12 +46,15 @@ compiler=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
+# The build type's flags and the test programs' options, one for both builds:
+# the test programs' compiles must be the same command lines in both.
+flags=('-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG'
+  -DZOR_TEST_COMPILE_OPTIONS=-O0 -DCMAKE_UNITY_BUILD=ON)
 echo "ci: plain build and tests, $(date -u +%T)"
 # The README's test command, with CI's folder and flags.
 ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
   ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" "${compiler[@]}" \
-    '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' \
-    -DZOR_TEST_COMPILE_OPTIONS=-O1) \
+    "${flags[@]}") \
   bash "$here/scripts/test.sh"
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition
@@ -56,9 +67,8 @@ echo "ci: sanitizer build, $(date -u +%T)"
 labels='^(driver|platform|mt|rt|bc|settings|widgets)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g1 -DNDEBUG' -DZOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \
+  -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_CODE=OFF >/dev/null
 targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2

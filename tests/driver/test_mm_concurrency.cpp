@@ -2,6 +2,7 @@
 // shadow reader, an allocator and the FIFO poller.  Every zor_write is seen
 // whole by zor_read; meant for ThreadSanitizer as well.
 #include "mm_rig.h"
+#include "sanitizer_runtime.h"
 
 #include <atomic>
 #include <random>
@@ -11,11 +12,7 @@ using namespace mm_test;
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 300;
-#else
-constexpr int kRounds = 2000;
-#endif
+const int kRounds = zor::test::underSanitizer() ? 300 : 2000;
 constexpr ViUInt32 kWords = 64;
 
 TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)

@@ -3,6 +3,7 @@
 // and a monitor-like thread using registers, memory words and the FIFO.
 // Meant to run under ThreadSanitizer as well.
 #include "driver_rig.h"
+#include "sanitizer_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,10 @@ using namespace driver_test;
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr ViUInt32 kEntries = 150000;
-constexpr int kWordRounds = 300;
-constexpr int kRounds = 1;
-#else
-constexpr ViUInt32 kEntries = 1000000;
-constexpr int kWordRounds = 2000;
-constexpr int kRounds = 4; // a lost race shows only now and then
-#endif
+const bool kSanitized = zor::test::underSanitizer();
+const ViUInt32 kEntries = kSanitized ? 150000 : 1000000;
+const int kWordRounds = kSanitized ? 300 : 2000;
+const int kRounds = kSanitized ? 1 : 4; // a lost race shows only now and then
 
 constexpr ViUInt32 kBase = KARZOR_RAM_START;
 constexpr ViUInt32 kWordBase = KARZOR_IRAM_START;

@@ -2,6 +2,7 @@
 // mezzanine search, every failing step closing what earlier steps (and the
 // failing call itself) opened, crate and slot, and the status texts.
 #include "devicesession.h"
+#include "sanitizer_runtime.h"
 #include "syshelpers.h"
 
 #include <libzor/karzor.h>
@@ -14,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -270,11 +268,9 @@ TEST_F(SessionOpen, AWarningFromTheDriverOpenLeavesNoSessionStored)
     DeviceSession &s = DeviceSession::instance();
     ViStatus status;
     {
-#if defined(__SANITIZE_ADDRESS__)
         // The simulated warning skips storing the driver's context, so the
         // driver cannot find it again to free it.
-        __lsan::ScopedDisabler lostByTheDriver;
-#endif
+        zor::test::LeakCheckOff lostByTheDriver;
         status = s.open(kResource);
     }
     EXPECT_EQ(status, ViStatus(0x3FFF0084));

@@ -11,6 +11,10 @@ namespace zor::device {
 // word) and co_da carries the word value in bits 0-15 with its coding and
 // error-injection control above.  The plain constructor gives 0 and 0;
 // reset (and so every item read from a file) gives 1 and 0.
+// co_da bit 16 (c_d): set, the word goes out with a command (status) word's
+// sync; clear, with a data word's.
+constexpr std::uint32_t kCoDaCommandSync = 1u << 16;
+
 class wgword : public qvo::io::ISerializableImpl<wgword>
 {
 public:

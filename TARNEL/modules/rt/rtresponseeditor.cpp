@@ -13,8 +13,6 @@ using zor::device::wgword;
 
 namespace {
 
-constexpr std::uint32_t kCd = 1u << 16;
-
 // The rt_des bit of a one-bit selector.
 unsigned selectorBit(int selector)
 {
@@ -154,7 +152,8 @@ void RtResponseEditor::resetWordCode(wgword &word, bool dataWord, std::uint32_t 
     word.wg_pw = (pw & 0xFFFFu) | ((dataWord ? 0u : gap) << 16);
     if (!dataWord)
         word.co_da = (word.co_da & ~0xFFFFu) | ((rtNumber & 31u) << 11);
-    word.co_da = dataWord ? (word.co_da & ~kCd) : (word.co_da | kCd);
+    word.co_da = dataWord ? (word.co_da & ~zor::device::kCoDaCommandSync)
+                          : (word.co_da | zor::device::kCoDaCommandSync);
     word.co_da &= 0x1FFFFu;
 }
 

@@ -1,14 +1,14 @@
 #include "rtwordchecker.h"
 
+#include "wgword.h"
+
 #include <cstdio>
 
 namespace {
 
-constexpr std::uint32_t kCd = 1u << 16;
-
 bool codDataOk(std::uint32_t coDa, bool statusWord)
 {
-    return ((coDa & kCd) != 0) == statusWord && (coDa >> 17) == 0;
+    return ((coDa & zor::device::kCoDaCommandSync) != 0) == statusWord && (coDa >> 17) == 0;
 }
 
 void printCodData(std::uint32_t v)

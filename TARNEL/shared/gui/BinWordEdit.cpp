@@ -11,7 +11,7 @@ const QString &binDigits()
     return digits;
 }
 
-unsigned checkedBits(unsigned bits)
+unsigned checkedBinBits(unsigned bits)
 {
     Q_ASSERT_X(bits >= 1 && bits <= 32, "BinWordEdit", "bits must lie in 1..32");
     return qBound(1u, bits, 32u);
@@ -38,7 +38,7 @@ BinWordEdit::~BinWordEdit() = default;
 
 void BinWordEdit::setup(unsigned bits, unsigned value)
 {
-    bits = checkedBits(bits);
+    bits = checkedBinBits(bits);
     digits_ = binDigits();
     digitsNum_ = static_cast<int>(bits);
     maxValue_ = mask_from_bits_num(bits);
@@ -51,7 +51,7 @@ void BinWordEdit::setBitsNumber(unsigned bits)
     // The new mask cuts the old text to its leading digits and that text would
     // be read back as the value; the value is the low bits of the old one.
     const qlonglong keep = value_;
-    digitsNum_ = static_cast<int>(checkedBits(bits));
+    digitsNum_ = static_cast<int>(checkedBinBits(bits));
     if (!valueUndefined_)
         formatReset();
     rangeFlush();

@@ -9,7 +9,7 @@ const QString &hexDigits()
     return digits;
 }
 
-unsigned checkedBits(unsigned bits)
+unsigned checkedHexBits(unsigned bits)
 {
     Q_ASSERT_X((bits % 4) == 0, "HexWordEdit", "(bits % 4) == 0");
     Q_ASSERT_X(bits >= 4 && bits <= 32, "HexWordEdit", "bits must lie in 4..32");
@@ -37,7 +37,7 @@ HexWordEdit::~HexWordEdit() = default;
 
 void HexWordEdit::setup(unsigned bits, unsigned value)
 {
-    bits = checkedBits(bits);
+    bits = checkedHexBits(bits);
     digits_ = hexDigits();
     digitsNum_ = static_cast<int>(bits / 4);
     maxValue_ = mask_from_bits_num(bits);

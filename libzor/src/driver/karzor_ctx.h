@@ -14,6 +14,10 @@ namespace karzor {
 
 constexpr std::uint16_t kMagic = 0xFF33;
 constexpr ViUInt32 kRing = KARZOR_RING_ENTRIES;
+// The carrier's stream channels: 1 carries the host-to-module ring, 0 the
+// module-to-host FIFO packets.
+constexpr ViUInt16 kIn = 0;
+constexpr ViUInt16 kOut = 1;
 
 struct karzor_ctx
 {

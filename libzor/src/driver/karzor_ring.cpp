@@ -20,8 +20,6 @@ namespace karzor {
 
 namespace {
 
-constexpr ViUInt16 kOut = 1;
-
 ViStatus push(karzor_ctx *ctx)
 {
     ctx->pushed.store(ctx->written.load());

@@ -1,6 +1,5 @@
-// The two carrier streams: channel 1 carries the host-to-module ring,
-// channel 0 the module-to-host FIFO packets.  The parameters below are the
-// carrier's; they pass unchanged.
+// The two carrier streams (kOut, the ring; kIn, the FIFO packets).  The
+// parameters below are the carrier's; they pass unchanged.
 #include "karzor_ctx.h"
 
 #include <platform/karbase.h>
@@ -8,8 +7,6 @@
 namespace karzor {
 
 namespace {
-constexpr ViUInt16 kIn = 0;
-constexpr ViUInt16 kOut = 1;
 constexpr ViUInt32 kInPacketSize = 500000;
 } // namespace
 

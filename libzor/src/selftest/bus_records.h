@@ -10,6 +10,9 @@
 namespace karzor {
 namespace bus {
 
+// The terminal address every terminal takes as its own (a broadcast).
+constexpr unsigned kBroadcastAddress = 31;
+
 // Program item: a control word, then the bus word with bit 16 set for a
 // command (or status) word.  The control word sends a word (bit 0) on its bus
 // (bit 1) counting its pause from the start of its segment (bit 5).

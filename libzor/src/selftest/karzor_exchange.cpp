@@ -11,8 +11,7 @@ using namespace karzor::bus;
 
 namespace {
 
-constexpr ViUInt16 kBroadcast = 31;
-constexpr ViUInt32 kMaxEntries = 256;
+constexpr ViUInt32 kExchangeMaxEntries = 256;
 constexpr ViUInt16 kStatusMessageError = 0x400;
 constexpr ViUInt16 kStatusFlags = 0x7FF;
 // Rounds of the stale-record drain; the module is quiet between operations,
@@ -29,7 +28,7 @@ struct Command
     bool mode() const { return subaddress == 0 || subaddress == 31; }
     bool modeData() const { return mode() && (field & 0x10u) != 0; }
     unsigned count() const { return field ? field : 32u; }
-    bool broadcast() const { return rt == kBroadcast; }
+    bool broadcast() const { return rt == kBroadcastAddress; }
     ViUInt16 word() const
     {
         return ViUInt16((unsigned(rt) << 11) | (transmit ? 0x400u : 0u) | (subaddress << 5) | field);
@@ -61,7 +60,7 @@ ViStatus discardStaleRecords(ViSession session, ViUInt32 *entries)
         return st;
     for (int round = 0; round < kStaleReadRounds; ++round) {
         ViUInt32 got = 0;
-        st = karzor_fifo_read(session, entries, kMaxEntries, &got);
+        st = karzor_fifo_read(session, entries, kExchangeMaxEntries, &got);
         if (st < VI_SUCCESS || got == 0)
             return st;
     }
@@ -140,7 +139,7 @@ extern "C" ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 tra
     const ViUInt32 itemCount = ViUInt32(items.size() / 2);
 
     ReadBuffers buffers;
-    if (!buffers.allocate(kMaxEntries))
+    if (!buffers.allocate(kExchangeMaxEntries))
         return KARZOR_ERROR_NO_MEMORY;
     ViStatus st = discardStaleRecords(session, buffers.entries.get());
     if (st < VI_SUCCESS)
@@ -157,7 +156,7 @@ extern "C" ViStatus karzor_exchange(ViSession session, ViUInt16 rt, ViUInt16 tra
     if (st >= VI_SUCCESS) {
         sleepMs(2);
         std::size_t n = 0;
-        st = collectRecords(session, buffers, kMaxEntries, 2, n);
+        st = collectRecords(session, buffers, kExchangeMaxEntries, 2, n);
         if (st >= VI_SUCCESS)
             st = judgeAnswer(cmd, line, itemCount, buffers.records.get(), n, data, status);
     }

@@ -14,7 +14,7 @@ using namespace karzor::bus;
 
 namespace {
 
-constexpr ViUInt32 kMaxEntries = 1780;
+constexpr ViUInt32 kSelfTestMaxEntries = 1780;
 constexpr ViUInt32 kTerminals01 = 3; // rtena: terminals 0 and 1
 
 const char kTextFailure[] = "\xCE\xF2\xEA\xE0\xE7 \xEF\xF0\xE8 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xE8 "
@@ -65,7 +65,7 @@ ViStatus run(ViSession session, bool &passed)
     if (st < VI_SUCCESS)
         return st;
     ReadBuffers buffers;
-    if (!buffers.allocate(kMaxEntries))
+    if (!buffers.allocate(kSelfTestMaxEntries))
         return KARZOR_ERROR_NO_MEMORY;
     st = loadVectors(session);
     if (st < VI_SUCCESS)
@@ -75,7 +75,7 @@ ViStatus run(ViSession session, bool &passed)
         return st;
     sleepMs(40);
     std::size_t records = 0;
-    st = collectRecords(session, buffers, kMaxEntries, 20, records);
+    st = collectRecords(session, buffers, kSelfTestMaxEntries, 20, records);
     if (st < VI_SUCCESS)
         return st;
     const auto expected = karzor::selftest::expectedMessages(karzor::selftest::vectors());

@@ -5,7 +5,6 @@ namespace selftest {
 
 namespace {
 
-constexpr unsigned kBroadcast = 31;
 constexpr ViUInt32 kDescriptorSize = 4;
 
 unsigned address(ViUInt32 cw)
@@ -69,13 +68,13 @@ std::vector<Expected> expectedMessages(const Vectors &v)
                 commands[found++] = sent.items[2 * i + 1] & 0xFFFFu;
 
         Expected answer;
-        if (found == 1 && address(commands[0]) != kBroadcast) {
+        if (found == 1 && address(commands[0]) != bus::kBroadcastAddress) {
             if (answerOf(v, commands[0], sent.bus, answer))
                 out.push_back(answer);
         } else if (found == 2) {
             if (answerOf(v, commands[1], sent.bus, answer))
                 out.push_back(answer);
-            if (address(commands[0]) != kBroadcast && answerOf(v, commands[0], sent.bus, answer))
+            if (address(commands[0]) != bus::kBroadcastAddress && answerOf(v, commands[0], sent.bus, answer))
                 out.push_back(answer);
         }
     }

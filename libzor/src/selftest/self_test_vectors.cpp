@@ -18,7 +18,6 @@ namespace {
 using namespace karzor::bus;
 
 constexpr unsigned A = 0, B = 1;
-constexpr unsigned kBroadcast = 31;
 
 constexpr ViUInt16 cw(unsigned rt, bool tx, unsigned sa, unsigned field)
 {
@@ -35,26 +34,26 @@ struct MessagePlan
 
 // Formats in order: 1 to 10 once, then the long transfers and the rest.
 const MessagePlan kPlan[kMessages] = {
-    {A, cw(0, false, 1, 4), 0, 4},                          // controller to terminal
-    {B, cw(0, true, 2, 8), 0, 0},                           // terminal to controller
-    {A, cw(1, false, 3, 6), cw(0, true, 3, 6), 0},          // terminal to terminal
-    {B, cw(1, true, 0, 2), 0, 0},                           // mode command: transmit status word
-    {A, cw(0, true, 0, 16), 0, 0},                          // mode command, data word from the terminal
-    {B, cw(1, false, 0, 17), 0, 1},                         // mode command, data word to the terminal
-    {A, cw(kBroadcast, false, 5, 10), 0, 10},               // broadcast to terminals
-    {B, cw(kBroadcast, false, 6, 3), cw(1, true, 6, 3), 0}, // broadcast from a terminal
-    {A, cw(kBroadcast, true, 0, 1), 0, 0},                  // broadcast mode command
-    {B, cw(kBroadcast, false, 0, 17), 0, 1},                // broadcast mode command with a data word
-    {A, cw(1, false, 1, 0), 0, 32},                         // 32 words to a terminal
-    {B, cw(1, true, 2, 0), 0, 0},                           // 32 words from a terminal
+    {A, cw(0, false, 1, 4), 0, 4},                                 // controller to terminal
+    {B, cw(0, true, 2, 8), 0, 0},                                  // terminal to controller
+    {A, cw(1, false, 3, 6), cw(0, true, 3, 6), 0},                 // terminal to terminal
+    {B, cw(1, true, 0, 2), 0, 0},                                  // mode command: transmit status word
+    {A, cw(0, true, 0, 16), 0, 0},                                 // mode command, data word from the terminal
+    {B, cw(1, false, 0, 17), 0, 1},                                // mode command, data word to the terminal
+    {A, cw(kBroadcastAddress, false, 5, 10), 0, 10},               // broadcast to terminals
+    {B, cw(kBroadcastAddress, false, 6, 3), cw(1, true, 6, 3), 0}, // broadcast from a terminal
+    {A, cw(kBroadcastAddress, true, 0, 1), 0, 0},                  // broadcast mode command
+    {B, cw(kBroadcastAddress, false, 0, 17), 0, 1},                // broadcast mode command with a data word
+    {A, cw(1, false, 1, 0), 0, 32},                                // 32 words to a terminal
+    {B, cw(1, true, 2, 0), 0, 0},                                  // 32 words from a terminal
     {B, cw(0, false, 4, 16), cw(1, true, 4, 16), 0},
     {B, cw(0, false, 7, 20), 0, 20},
     {A, cw(0, true, 8, 12), 0, 0},
     {A, cw(0, true, 0, 3), 0, 0},  // mode command: initiate self test
     {B, cw(1, true, 0, 19), 0, 0}, // mode command: transmit BIT word
-    {A, cw(kBroadcast, false, 9, 0), 0, 32},
-    {B, cw(kBroadcast, false, 0, 17), 0, 1},
-    {A, cw(kBroadcast, false, 10, 0), 0, 32},
+    {A, cw(kBroadcastAddress, false, 9, 0), 0, 32},
+    {B, cw(kBroadcastAddress, false, 0, 17), 0, 1},
+    {A, cw(kBroadcastAddress, false, 10, 0), 0, 32},
 };
 
 // Transmit responses with a data block: terminal, mode code (else
