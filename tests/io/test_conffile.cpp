@@ -64,6 +64,25 @@ QByteArray dom_text(Bag &b)
     return dom.toByteArray(0);
 }
 
+// A second save of a bag: what changes before it, and whether it writes the
+// file.
+struct SecondSave
+{
+    const char *name;
+    std::function<void(Bag &, const QString &)> change;
+    bool written;
+};
+
+// Edits the file's bytes behind the file holder's back.
+void tamper(const QString &path, const std::function<void(QByteArray &)> &edit)
+{
+    QByteArray bytes = read_bytes(path);
+    edit(bytes);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 QStringList files_in(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -217,31 +236,18 @@ TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
 // all; any other file is replaced.
 TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(Bag &, const QString &)> change; // before the second save
-        bool written;
-    };
-    const auto tamper = [](const QString &path, const std::function<void(QByteArray &)> &edit) {
-        QByteArray bytes = read_bytes(path);
-        edit(bytes);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SecondSave> cases = {
         {"unchanged", [](Bag &, const QString &) {}, false},
         {"a field changed", [](Bag &b, const QString &) { b.inner = U(99); }, true},
         {"the file's last byte differs",
-         [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b[b.size() - 1] = 'x'; }); }, true},
-        {"the file holds more", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
+         [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b[b.size() - 1] = 'x'; }); }, true},
+        {"the file holds more", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
          true},
-        {"the file holds less", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
+        {"the file holds less", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
          true},
     };
     const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    for (const Case &c : cases) {
+    for (const SecondSave &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/config.zorcfg");
@@ -277,28 +283,15 @@ TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
 TEST(IoConfFile, ALargeFileIsComparedAndReplacedAPieceAtATime)
 {
     constexpr int kPiece = 256 * 1024;
-    struct Case
-    {
-        const char *name;
-        std::function<void(Bag &, const QString &)> change; // before the second save
-        bool written;
-    };
-    const auto tamper = [](const QString &path, const std::function<void(QByteArray &)> &edit) {
-        QByteArray bytes = read_bytes(path);
-        edit(bytes);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    const auto flip = [&](int at) {
-        return [&tamper, at](Bag &, const QString &path) {
+    const auto flip = [](int at) {
+        return [at](Bag &, const QString &path) {
             tamper(path, [at](QByteArray &b) {
                 const int i = at < 0 ? b.size() + at : at;
                 b[i] = b[i] == 'x' ? 'y' : 'x';
             });
         };
     };
-    const std::vector<Case> cases = {
+    const std::vector<SecondSave> cases = {
         {"unchanged", [](Bag &, const QString &) {}, false},
         {"the first string changed", [](Bag &b, const QString &) { b.strs.front() += "!"; }, true},
         {"a string in the middle changed", [](Bag &b, const QString &) { b.strs[7500] = "changed"; }, true},
@@ -307,12 +300,12 @@ TEST(IoConfFile, ALargeFileIsComparedAndReplacedAPieceAtATime)
         {"the last byte of the file's first piece differs", flip(kPiece - 1), true},
         {"the first byte of the file's second piece differs", flip(kPiece), true},
         {"the file's last byte differs", flip(-1), true},
-        {"the file holds more", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
+        {"the file holds more", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
          true},
-        {"the file holds less", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
+        {"the file holds less", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
          true},
         {"the file holds its first piece only",
-         [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.truncate(kPiece); }); }, true},
+         [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.truncate(kPiece); }); }, true},
         {"the file is gone", [](Bag &, const QString &path) { QFile::remove(path); }, true},
     };
     const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
@@ -323,7 +316,7 @@ TEST(IoConfFile, ALargeFileIsComparedAndReplacedAPieceAtATime)
         expected = dom_text(b);
     }
     ASSERT_GT(expected.size(), 2 * kPiece + 100);
-    for (const Case &c : cases) {
+    for (const SecondSave &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/config.zorcfg");
