@@ -53,10 +53,14 @@ private slots:
         modeltest::fill_maximal(*currentConfig());
         FrameModel model(&currentConfig()->bc);
         QVERIFY(model.rowCount() >= 1000);
-        for (int mode = 0; mode < 3; ++mode) {
+        // One delegate for every width mode: the three modes' lines are more
+        // than the line sizes keep in one generation, so the sizes turn over
+        // to the older one, where the last pass finds its lines again.
+        FrameItemDelegate kept;
+        for (int mode : {0, 1, 2, 0}) {
             model.setWidthMode(mode);
             QStringListModel typeset(texts(model));
-            FrameItemDelegate kept, byText;
+            FrameItemDelegate byText;
             kept.html = true;
             byText.html = true;
             for (int width : {200, 900}) {

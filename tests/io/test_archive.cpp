@@ -7,6 +7,10 @@
 #include "testmodel.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +43,47 @@ public:
     Labelled_metaobject() : IMetaobjectImpl("Labelled") { add_fields({&label, &n, &more}); }
 };
 QVO_IO_DEFINE_METAOBJECT(Labelled)
+
+// Two fields written as attributes: only the DOM writes such an element.
+struct Paired : qvo::io::ISerializableImpl<Paired>
+{
+    std::string a, b;
+    void reset() override
+    {
+        a.clear();
+        b.clear();
+    }
+};
+
+class Paired_metaobject : public qvo::io::IMetaobjectImpl<Paired>
+{
+public:
+    qvo::io::Metafield<Paired, std::string> a{&Paired::a, "a", nullptr, true};
+    qvo::io::Metafield<Paired, std::string> b{&Paired::b, "b", nullptr, true};
+    Paired_metaobject() : IMetaobjectImpl("Paired") { add_fields({&a, &b}); }
+};
+QVO_IO_DEFINE_METAOBJECT(Paired)
+
+// Much text before an element only the DOM writes.
+struct LatePair : qvo::io::ISerializableImpl<LatePair>
+{
+    std::vector<std::string> strs;
+    Paired pair;
+    void reset() override
+    {
+        strs.clear();
+        pair.reset();
+    }
+};
+
+class LatePair_metaobject : public qvo::io::IMetaobjectImpl<LatePair>
+{
+public:
+    qvo::io::Metafield<LatePair, std::vector<std::string>> strs{&LatePair::strs, "strs"};
+    qvo::io::Metafield<LatePair, Paired> pair{&LatePair::pair, "pair"};
+    LatePair_metaobject() : IMetaobjectImpl("LatePair") { add_fields({&strs, &pair}); }
+};
+QVO_IO_DEFINE_METAOBJECT(LatePair)
 
 } // namespace iotest
 
@@ -383,6 +428,50 @@ TEST(IoArchive, TheTextMadeFromTheObjectsIsTheDocumentsText)
             EXPECT_EQ(direct.write_file(path.toStdString(), root), 0);
             EXPECT_EQ(read_bytes(path), expected);
         }
+    }
+}
+
+// The direct text is written a piece at a time, and may learn only after
+// several pieces that the DOM must write the document: the file is then the
+// DOM's, whatever was there before, and no piece of the direct text is left.
+TEST(IoArchive, AnElementOnlyTheDomWritesAfterMuchTextIsWrittenByTheDom)
+{
+    LatePair late;
+    for (int i = 0; i < 20000; ++i)
+        late.strs.push_back("string " + std::to_string(i));
+    late.pair.a = "first";
+    late.pair.b = "second";
+    DOMArchive dom;
+    dom.indent = 0;
+    dom.serialize(&late);
+    const QByteArray expected = dom.toByteArray(0);
+    ASSERT_GT(expected.size(), 512 * 1024) << "more than two pieces before the pair";
+    QByteArray text;
+    EXPECT_FALSE(DOMArchive().text_of(&late, &text));
+
+    const std::vector<std::pair<const char *, QByteArray>> before = {
+        {"no file", QByteArray()},
+        {"another text", QByteArray("<LatePair/>\n")},
+        {"the text but for its end", expected.left(expected.size() - 20)},
+        {"the same text", expected},
+    };
+    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    for (const auto &[name, bytes] : before) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/f.zorcfg");
+        if (!bytes.isNull()) {
+            write_bytes(path, bytes);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        DOMArchive direct;
+        direct.indent = 0;
+        EXPECT_EQ(direct.write_file(path.toStdString(), &late), 0);
+        EXPECT_EQ(read_bytes(path), expected);
+        EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, bytes == expected);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.zorcfg"});
     }
 }
 

@@ -45,6 +45,49 @@ void fill(Bag &b, int seed)
     b.owned = new U(std::uint32_t(seed) + 1);
 }
 
+// A bag whose file is several times larger than the piece of text a save
+// holds at once (a quarter of a megabyte): about 0.7 MB.
+void fill_large(Bag &b, int seed)
+{
+    fill(b, seed);
+    b.strs.clear();
+    for (int i = 0; i < 15000; ++i)
+        b.strs.push_back("string " + std::to_string(i) + " of a large bag " + std::to_string(seed));
+}
+
+// The file's text as Qt's DOM writes the bag without indentation, as the
+// file holder writes it and the way the direct text is made to.
+QByteArray dom_text(Bag &b)
+{
+    DOMArchive dom;
+    dom.serialize(&b);
+    return dom.toByteArray(0);
+}
+
+// A second save of a bag: what changes before it, and whether it writes the
+// file.
+struct SecondSave
+{
+    const char *name;
+    std::function<void(Bag &, const QString &)> change;
+    bool written;
+};
+
+// Edits the file's bytes behind the file holder's back.
+void tamper(const QString &path, const std::function<void(QByteArray &)> &edit)
+{
+    QByteArray bytes = read_bytes(path);
+    edit(bytes);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList files_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
 using zor::test::FileSizeLimit;
 
 } // namespace
@@ -193,31 +236,18 @@ TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
 // all; any other file is replaced.
 TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(Bag &, const QString &)> change; // before the second save
-        bool written;
-    };
-    const auto tamper = [](const QString &path, const std::function<void(QByteArray &)> &edit) {
-        QByteArray bytes = read_bytes(path);
-        edit(bytes);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SecondSave> cases = {
         {"unchanged", [](Bag &, const QString &) {}, false},
         {"a field changed", [](Bag &b, const QString &) { b.inner = U(99); }, true},
         {"the file's last byte differs",
-         [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b[b.size() - 1] = 'x'; }); }, true},
-        {"the file holds more", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
+         [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b[b.size() - 1] = 'x'; }); }, true},
+        {"the file holds more", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
          true},
-        {"the file holds less", [&](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
+        {"the file holds less", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
          true},
     };
     const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    for (const Case &c : cases) {
+    for (const SecondSave &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/config.zorcfg");
@@ -243,6 +273,104 @@ TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
             EXPECT_EQ(read_bytes(path), first);
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.zorcfg"});
+    }
+}
+
+// A save holds a piece of the text at a time: it compares the pieces with
+// the file while they agree and writes a new file from the first difference,
+// starting with the bytes that agreed.  Differences at either side of a
+// piece's end, files longer and shorter, a missing file.
+TEST(IoConfFile, ALargeFileIsComparedAndReplacedAPieceAtATime)
+{
+    constexpr int kPiece = 256 * 1024;
+    const auto flip = [](int at) {
+        return [at](Bag &, const QString &path) {
+            tamper(path, [at](QByteArray &b) {
+                const int i = at < 0 ? b.size() + at : at;
+                b[i] = b[i] == 'x' ? 'y' : 'x';
+            });
+        };
+    };
+    const std::vector<SecondSave> cases = {
+        {"unchanged", [](Bag &, const QString &) {}, false},
+        {"the first string changed", [](Bag &b, const QString &) { b.strs.front() += "!"; }, true},
+        {"a string in the middle changed", [](Bag &b, const QString &) { b.strs[7500] = "changed"; }, true},
+        {"the last string changed", [](Bag &b, const QString &) { b.strs.back().pop_back(); }, true},
+        {"the file's first byte differs", flip(0), true},
+        {"the last byte of the file's first piece differs", flip(kPiece - 1), true},
+        {"the first byte of the file's second piece differs", flip(kPiece), true},
+        {"the file's last byte differs", flip(-1), true},
+        {"the file holds more", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b += ' '; }); },
+         true},
+        {"the file holds less", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
+         true},
+        {"the file holds its first piece only",
+         [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.truncate(kPiece); }); }, true},
+        {"the file is gone", [](Bag &, const QString &path) { QFile::remove(path); }, true},
+    };
+    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QByteArray expected;
+    {
+        Bag b;
+        fill_large(b, 8);
+        expected = dom_text(b);
+    }
+    ASSERT_GT(expected.size(), 2 * kPiece + 100);
+    for (const SecondSave &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+        Bag b;
+        fill_large(b, 8);
+        ConfFile f(&b);
+        f.save_as(path.toStdString());
+        const QByteArray first = read_bytes(path);
+        ASSERT_EQ(first, expected);
+        c.change(b, path);
+        if (QFile::exists(path)) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        f.save();
+        EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
+        EXPECT_EQ(read_bytes(path), c.written ? dom_text(b) : first);
+        EXPECT_EQ(files_in(dir.path()), QStringList{"config.zorcfg"});
+    }
+}
+
+// A large file fails to be written either while its new text is written or
+// while the bytes that agreed with the old file are copied over.
+TEST(IoConfFile, AFailedSaveOfALargeFileLeavesThePreviousFileIntact)
+{
+    const std::vector<std::pair<const char *, std::function<void(Bag &)>>> changes = {
+        {"the first string changed", [](Bag &b) { b.strs.front() += "!"; }},
+        {"the last string changed", [](Bag &b) { b.strs.back() += "!"; }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+        Bag b;
+        fill_large(b, 9);
+        ConfFile f(&b);
+        f.save_as(path.toStdString());
+        const QByteArray previous = read_bytes(path);
+        change(b);
+        {
+            FileSizeLimit limit(rlim_t(previous.size() / 2));
+            ASSERT_TRUE(limit.ok());
+            EXPECT_THROW(f.save(), QFileError);
+            DOMArchive quiet; // the status form reports it too
+            quiet.indent = 0;
+            const int status = quiet.write_file(path.toStdString(), &b);
+            EXPECT_GE(status, 1);
+            EXPECT_LE(status, 14);
+        }
+        EXPECT_EQ(read_bytes(path), previous);
+        EXPECT_EQ(files_in(dir.path()), QStringList{"config.zorcfg"}) << "no temporary file left behind";
+        f.save();
+        EXPECT_EQ(read_bytes(path), dom_text(b));
     }
 }
 

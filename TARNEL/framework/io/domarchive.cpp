@@ -11,11 +11,13 @@
 #include "xmlerrortext.h"
 #include "xmltext.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <stdexcept>
@@ -282,6 +284,12 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
 // attributes is left to the DOM: the DOM writes those in an order of its
 // own.
 
+// The largest piece of text a save holds before handing it on: a whole
+// configuration's text (11 MB at the largest) in one buffer took as much
+// fresh memory at every process's first save, and in a virtual machine
+// touching fresh memory can cost as much as making the text.
+constexpr int kTextPiece = 256 * 1024;
+
 class TextWriting;
 
 class TextNode : public IArchiveNode
@@ -307,6 +315,10 @@ public:
         object_element(root, 0, kElementName);
         return !refused;
     }
+
+    // When set, takes the text written so far whenever it has grown to
+    // kTextPiece bytes, after which the buffer starts again from empty.
+    std::function<void(const QByteArray &)> spill;
 
     // An object whose save writes no body leaves the element as the DOM
     // made it: empty, under its placeholder name.
@@ -478,6 +490,7 @@ private:
         out += "</";
         out.append(name.data(), int(name.size()));
         out += ">\n";
+        piece_done();
     }
     void empty_element(const std::string &name, int depth)
     {
@@ -485,6 +498,7 @@ private:
         out += '<';
         out.append(name.data(), int(name.size()));
         out += "/>\n";
+        piece_done();
     }
     // An element holding one text node (an empty one included).
     void text_element(const std::string &name, const std::string &value, int depth)
@@ -497,6 +511,14 @@ private:
         out += "</";
         out.append(name.data(), int(name.size()));
         out += ">\n";
+        piece_done();
+    }
+    void piece_done()
+    {
+        if (spill && out.size() >= kTextPiece) {
+            spill(out);
+            out.resize(0); // the reserved buffer stays
+        }
     }
     void attribute(const std::string &name, const std::string &value)
     {
@@ -574,6 +596,108 @@ void TextNode::write_body(ISerializable *object, IMetaobject *metaobject)
 {
     writing->body(this, object, metaobject);
 }
+
+// Where a save's text goes, a piece at a time.  While the text agrees with
+// the old file it is only compared with it, so that a file already holding
+// the text is left alone, time stamp included.  From the first difference
+// on it goes into a new file, which starts with the old file's bytes that
+// agreed and replaces the old file only once complete.
+class TextPieces
+{
+public:
+    // compare: read the old file while the text agrees with it.
+    TextPieces(const QString &name, bool compare) : old_(name), file_(name)
+    {
+        comparing_ = compare && QFileInfo(name).isFile() && old_.open(QIODevice::ReadOnly);
+    }
+
+    void take(const QByteArray &piece)
+    {
+        if (failure_ != 0)
+            return;
+        total_ += piece.size();
+        if (comparing_) {
+            if (agrees(piece)) {
+                agreed_ += piece.size();
+                return;
+            }
+            if (!start_new())
+                return;
+        } else if (!file_.isOpen() && !start_new()) {
+            return;
+        }
+        if (file_.write(piece) != piece.size())
+            failure_ = QFileDevice::WriteError;
+    }
+
+    // After the last piece: whether the old file holds exactly the text, in
+    // which case nothing was written; otherwise the new file has all of it
+    // unless failure() says otherwise.
+    bool unchanged()
+    {
+        if (failure_ == 0 && comparing_ && old_.size() == agreed_)
+            return true;
+        if (failure_ == 0 && !file_.isOpen())
+            start_new();
+        return false;
+    }
+
+    // The status of a failed open or write (0: none); file() tells more.
+    int failure() const { return failure_; }
+    // The old file could not be read again for the part the text agreed
+    // with: the text must be written without comparing.
+    bool again() const { return again_; }
+    QSaveFile &file() { return file_; }
+    qint64 size() const { return total_; }
+
+private:
+    bool agrees(const QByteArray &piece)
+    {
+        read_.resize(piece.size());
+        return old_.read(read_.data(), read_.size()) == read_.size()
+               && std::memcmp(read_.constData(), piece.constData(), std::size_t(piece.size())) == 0;
+    }
+
+    bool start_new()
+    {
+        comparing_ = false;
+        if (!file_.open(QIODevice::WriteOnly)) {
+            failure_ = QFileDevice::OpenError;
+            return false;
+        }
+        if (agreed_ > 0 && !old_.seek(0)) {
+            again_ = true;
+            failure_ = QFileDevice::ReadError;
+            return false;
+        }
+        for (qint64 at = 0; at < agreed_; at += read_.size()) {
+            read_.resize(int(std::min<qint64>(kTextPiece, agreed_ - at)));
+            if (old_.read(read_.data(), read_.size()) != read_.size()) {
+                again_ = true;
+                failure_ = QFileDevice::ReadError;
+                return false;
+            }
+            if (file_.write(read_) != read_.size()) {
+                failure_ = QFileDevice::WriteError;
+                return false;
+            }
+        }
+        old_.close();
+        return true;
+    }
+
+    QFile old_;
+    QSaveFile file_;
+    bool comparing_ = false;
+    // Bytes of the text, and how many of them agreed with the old file's
+    // first bytes while comparing.
+    qint64 total_ = 0;
+    qint64 agreed_ = 0;
+    // The old file's bytes read for one piece, reused.
+    QByteArray read_;
+    int failure_ = 0;
+    bool again_ = false;
+};
 
 } // namespace
 
@@ -749,21 +873,44 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
     // Refused as a file that cannot be opened; the node stays.
     if (!zor::files::mayOpen(name, zor::files::Use::Read))
         return refused_file(name);
-    QByteArray bytes;
-    if (root == nullptr || !text_of(root, &bytes, QFileInfo(name).size())) {
-        if (root != nullptr)
-            serialize(root);
-        bytes = text();
-    }
     // The workbench saves at every start and every "Применить": a file that
     // already holds these bytes keeps them, and its time stamp.
+    if (root != nullptr) {
+        // The text is written a piece at a time; a second pass, without
+        // comparing, only when the old file could not be read again.
+        for (const bool compare : {true, false}) {
+            TextPieces pieces(name, compare);
+            QByteArray piece;
+            piece.reserve(kTextPiece + kTextPiece / 4);
+            TextWriting writing(&piece, indent, write_ids);
+            writing.spill = [&pieces](const QByteArray &text) { pieces.take(text); };
+            if (!writing.document(root))
+                break; // for the DOM; a new file begun is dropped unused
+            pieces.take(piece);
+            if (pieces.unchanged())
+                return 0;
+            if (pieces.again())
+                continue;
+            if (pieces.failure() != 0)
+                return file_error(&pieces.file(), pieces.failure()); // the old file stays
+            return commit(pieces.file(), pieces.size());
+        }
+        serialize(root);
+    }
+    const QByteArray bytes = text();
     if (holds(name, bytes))
         return 0;
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return file_error(&file, QFileDevice::OpenError);
-    const qint64 count = bytes.size();
-    if (file.write(bytes) != count || !file.flush())
+    if (file.write(bytes) != bytes.size())
+        return file_error(&file, QFileDevice::WriteError); // the old file stays
+    return commit(file, bytes.size());
+}
+
+int DOMArchive::commit(QSaveFile &file, qint64 count)
+{
+    if (!file.flush())
         return file_error(&file, QFileDevice::WriteError); // the old file stays
     if (file.size() != count) {
         file.cancelWriting();

@@ -10,6 +10,7 @@
 
 class QFileDevice;
 class QIODevice;
+class QSaveFile;
 
 namespace qvo::io {
 
@@ -40,7 +41,8 @@ public:
     // exactly the document's bytes is left alone, time stamp included.
     int write_file(const std::string &path) override;
     // The root's document written to the file as write_file writes it, the
-    // text made straight from the objects; the archive's own document is
+    // text made straight from the objects a piece at a time, compared with
+    // the file's bytes while they agree; the archive's own document is
     // built only for a root the direct text cannot hold (an element with
     // more than one attribute).
     int write_file(const std::string &path, ISerializable *root);
@@ -84,6 +86,8 @@ private:
     QByteArray text() const;
     // write_file's body; with a root, the text is made from it.
     int write_bytes(const std::string &path, ISerializable *root);
+    // Flushes a new file of count bytes and puts it in place of the old.
+    int commit(QSaveFile &file, qint64 count);
     // Whether the regular file at name holds exactly these bytes.
     static bool holds(const QString &name, const QByteArray &bytes);
     int file_error(QFileDevice *device, int fallback);

@@ -28,10 +28,14 @@ bool isLastRow(const QModelIndex &index)
 constexpr QChar kColourChange(0x0001);
 constexpr QChar kLastLine(0x0002);
 
-// How many line sizes each of the two generations keeps: the maximal frame
-// has about 69,000 different lines in its longest width mode, and a size
-// found in the older generation moves to the newer one.
-constexpr int kLinesKept = 1 << 16;
+// How many line sizes each of the two generations keeps, and a size found
+// in the older generation moves to the newer one.  The maximal frame has
+// about 69,000 different lines in its longest width mode: all of them fit in
+// one generation.  With fewer, its lines came to be split over the two at
+// start-up, and the first re-layout of the whole list (the first "Применить"
+// that changes the rows) moved most of them over: 10 MB of fresh memory,
+// and both copies kept.
+constexpr int kLinesKept = 1 << 17;
 
 // The width lines are measured at: the rows' lines are never wrapped.
 constexpr qreal kLineWidth = 100000;
