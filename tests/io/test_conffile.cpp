@@ -88,6 +88,42 @@ QStringList files_in(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
+// Saves a bag filled by fill, makes the case's change, dates the file back
+// and saves again: the file keeps its bytes and time stamp when the case
+// writes nothing, and otherwise holds the new text (the DOM's, and a fresh
+// save's), with no other file left in its folder.
+void expect_second_save(const SecondSave &c, const std::function<void(Bag &)> &fill_bag)
+{
+    SCOPED_TRACE(c.name);
+    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+    Bag b;
+    fill_bag(b);
+    ConfFile f(&b);
+    f.save_as(path.toStdString());
+    const QByteArray first = read_bytes(path);
+    ASSERT_EQ(first, dom_text(b));
+    c.change(b, path);
+    if (QFile::exists(path)) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    f.save();
+    EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
+    if (c.written) {
+        EXPECT_EQ(read_bytes(path), dom_text(b));
+        const QString fresh = dir.path() + QStringLiteral("/fresh.zorcfg");
+        ConfFile(&b).save_as(fresh.toStdString());
+        EXPECT_EQ(read_bytes(path), read_bytes(fresh));
+        QFile::remove(fresh);
+    } else {
+        EXPECT_EQ(read_bytes(path), first);
+    }
+    EXPECT_EQ(files_in(dir.path()), QStringList{"config.zorcfg"});
+}
+
 using zor::test::FileSizeLimit;
 
 } // namespace
@@ -246,34 +282,8 @@ TEST(IoConfFile, ASaveOfTheBytesOnDiskLeavesTheFileAlone)
         {"the file holds less", [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.chop(1); }); },
          true},
     };
-    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    for (const SecondSave &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.path() + QStringLiteral("/config.zorcfg");
-        Bag b;
-        fill(b, 6);
-        ConfFile f(&b);
-        f.save_as(path.toStdString());
-        const QByteArray first = read_bytes(path);
-        c.change(b, path);
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
-        f.save();
-        EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
-        if (c.written) {
-            const QString fresh = dir.path() + QStringLiteral("/fresh.zorcfg");
-            ConfFile(&b).save_as(fresh.toStdString());
-            EXPECT_EQ(read_bytes(path), read_bytes(fresh));
-            QFile::remove(fresh);
-        } else {
-            EXPECT_EQ(read_bytes(path), first);
-        }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.zorcfg"});
-    }
+    for (const SecondSave &c : cases)
+        expect_second_save(c, [](Bag &b) { fill(b, 6); });
 }
 
 // A save holds a piece of the text at a time: it compares the pieces with
@@ -308,35 +318,13 @@ TEST(IoConfFile, ALargeFileIsComparedAndReplacedAPieceAtATime)
          [](Bag &, const QString &path) { tamper(path, [](QByteArray &b) { b.truncate(kPiece); }); }, true},
         {"the file is gone", [](Bag &, const QString &path) { QFile::remove(path); }, true},
     };
-    const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    QByteArray expected;
     {
         Bag b;
         fill_large(b, 8);
-        expected = dom_text(b);
+        ASSERT_GT(dom_text(b).size(), 2 * kPiece + 100);
     }
-    ASSERT_GT(expected.size(), 2 * kPiece + 100);
-    for (const SecondSave &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.path() + QStringLiteral("/config.zorcfg");
-        Bag b;
-        fill_large(b, 8);
-        ConfFile f(&b);
-        f.save_as(path.toStdString());
-        const QByteArray first = read_bytes(path);
-        ASSERT_EQ(first, expected);
-        c.change(b, path);
-        if (QFile::exists(path)) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
-        f.save();
-        EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
-        EXPECT_EQ(read_bytes(path), c.written ? dom_text(b) : first);
-        EXPECT_EQ(files_in(dir.path()), QStringList{"config.zorcfg"});
-    }
+    for (const SecondSave &c : cases)
+        expect_second_save(c, [](Bag &b) { fill_large(b, 8); });
 }
 
 // A large file fails to be written either while its new text is written or
