@@ -53,8 +53,13 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             // The area's own placement puts a large window where only a
             // strip of its title bar can be seen.
             keepInView(true);
+            keepMaximisedWhole();
             subWindow_->raise();
             emit changingVisible(true);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            keepMaximisedWhole();
+        } else if (event->type() == QEvent::Resize && !keeping_ && subWindow_->isMaximized()) {
+            keepMaximisedWhole();
         } else if (event->type() == QEvent::Resize && !keeping_) {
             // A form that grows keeps its window in view; one that the
             // operator had moved partly out of view stays where it is.
@@ -124,6 +129,29 @@ void MdiChild::keepInView(bool place)
         if (at != frame.topLeft())
             sub->move(at);
     }
+    keeping_ = false;
+}
+
+void MdiChild::keepMaximisedWhole()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr || keeping_ || !sub->isMaximized())
+        return;
+    QMdiArea *area = sub->mdiArea();
+    if (area == nullptr)
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    // The area gives a maximised window its view, but never less than the
+    // form's minimum: a form taller or wider than the view would lose its
+    // bottom or right edge past the view, with no scroll bar to reach it.
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    keeping_ = true;
+    wrapInScrollArea();
+    sub->setGeometry(room);
     keeping_ = false;
 }
 

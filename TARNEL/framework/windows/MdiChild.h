@@ -60,6 +60,9 @@ private:
     // place, moves it inside; wraps the form in a scroll area first when its
     // minimum would not fit.
     void keepInView(bool place);
+    // A maximised sub-window whose form's minimum exceeds the area's view
+    // gets its form scrolled and the view's size.
+    void keepMaximisedWhole();
     void wrapInScrollArea();
 
     QMdiSubWindow *subWindow_ = nullptr;
