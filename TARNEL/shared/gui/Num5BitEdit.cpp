@@ -141,6 +141,11 @@ void Num5BitEdit::setEditable(bool editable)
 void Num5BitEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A form may hold the editor lower than the line edit's own least height
+    // (a maximum size of its own): held at their least, the children's
+    // bottom edges would be cut off.
+    numEdit->setMinimumHeight(qMin(numEdit->minimumSizeHint().height(), height()));
+    popupButton->setMinimumHeight(numEdit->minimumHeight());
     QRect b = popupButton->geometry();
     b.moveRight(width() - 1);
     b.setTop(0);
