@@ -11,6 +11,7 @@
 #include "device_actions.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
+#include "formscroll.h"
 #include "frameicons.h"
 #include "kd4window.h"
 #include "mainwindowform.h"
@@ -74,29 +75,6 @@ QString chooseConfigurationFile(QWidget *parent, const QString &caption, const Q
     const zor::core::SaveFileKind configuration{MainWindow::tr("Файлы конфигураций (*.zorcfg)"),
                                                 {QLatin1String(kConfigExtension)}};
     return zor::core::chooseSaveFile(parent, caption, start, {configuration}).path;
-}
-
-// A top-level window opened from the main window appears over it, not
-// where the window manager puts a new window (the screen's top-left
-// corner).  Only the first time: once placed, or moved by the operator, it
-// opens again where it was.
-void placeOver(QWidget *window, const QWidget *owner)
-{
-    if (window->testAttribute(Qt::WA_Moved))
-        return;
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
-    // Made now, so that its frame counts in its size.
-    window->winId();
-    QRect frame(QPoint(), window->frameGeometry().size());
-    frame.moveCenter(owner->frameGeometry().center());
-    if (const QScreen *screen = owner->screen()) {
-        // Kept whole on the owner's screen, its title bar in reach.
-        const QRect available = screen->availableGeometry();
-        frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() - frame.width() + 1)));
-        frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() - frame.height() + 1)));
-    }
-    window->move(frame.topLeft());
 }
 
 CommonConfig &common()

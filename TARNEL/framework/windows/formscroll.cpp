@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -77,6 +78,28 @@ void fitToScreen(QWidget *window)
     // where it was put, partly off a small screen.
     if (window->testAttribute(Qt::WA_Moved))
         qvo::gui::keepOnScreen(window);
+}
+
+void placeOver(QWidget *window, const QWidget *owner)
+{
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    // Made now, so that its frame counts in its size.
+    window->winId();
+    QRect frame(QPoint(), window->frameGeometry().size());
+    // A widget inside a window (a window of the main window's area) gives
+    // its place on the screen, which its geometry does not.
+    frame.moveCenter(owner->isWindow() ? owner->frameGeometry().center()
+                                       : QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()).center());
+    if (const QScreen *screen = owner->screen()) {
+        // Kept whole on the owner's screen, its title bar in reach.
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() - frame.width() + 1)));
+        frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
 }
 
 } // namespace zor::gui

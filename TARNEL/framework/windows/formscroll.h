@@ -22,4 +22,11 @@ QScrollArea *formScrollArea(const QWidget *owner);
 // move() is moved as little as keeps it inside that part.
 void fitToScreen(QWidget *window);
 
+// Puts a top-level window (a dialog, the register viewer) over the middle of
+// owner, a window or a widget inside one, kept whole on owner's screen,
+// instead of where the window manager puts a new window or beside the
+// control that opened it.  Only the first time: once placed, or moved by the
+// operator, it opens again where it was.
+void placeOver(QWidget *window, const QWidget *owner);
+
 } // namespace zor::gui

@@ -87,8 +87,10 @@ void RtWindow::addNavItem(QTreeWidgetItem *item, int column)
         return;
     }
     dlg->selectSection(item != nullptr ? item->parent() : nullptr);
-    dlg->move(ui->btnAdd->parentWidget()->mapToGlobal(ui->btnAdd->pos()));
+    // Over the window, as the other dialogs open: put at the add button, the
+    // dialog would reach past the main window's edge.
     zor::gui::fitToScreen(dlg.get());
+    zor::gui::placeOver(dlg.get(), this);
     if (dlg->exec() == QDialog::Accepted) {
         DlgNewNavItem::Status status = dlg->status();
         doAddNavItem(dlg.get(), &status);
