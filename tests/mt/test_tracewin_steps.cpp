@@ -240,6 +240,66 @@ TEST(TraceSearchDialog, HowFarItMoves)
             << c.tableLeft << " " << c.dialogLeft << " " << c.dialogRight << " " << c.screenWidth;
 }
 
+TEST(TraceSearchDialog, BesideThePage)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const QRect page(300, 100, 200, 500);
+    const struct
+    {
+        QRect dialog;
+        QRect placed;
+    } cases[] = {
+        // Right of the page where it fits there.
+        {QRect(350, 80, 600, 500), QRect(500, 80, 600, 500)},
+        {QRect(350, 80, 290, 500), QRect(500, 80, 290, 500)},
+        {QRect(350, 80, 866, 500), QRect(500, 80, 866, 500)},
+        {QRect(350, 80, 867, 500), QRect(350, 80, 867, 500)},
+        // Too wide for either side: where it was.
+        {QRect(100, 10, 900, 700), QRect(100, 10, 900, 700)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tracewinrules::searchDialogBesidePage(c.dialog, page, screen), c.placed)
+            << c.dialog.x() << "," << c.dialog.y() << " " << c.dialog.width() << "x" << c.dialog.height();
+
+    // Only the left side has room for a narrow dialog of a page at the right.
+    EXPECT_EQ(tracewinrules::searchDialogBesidePage(QRect(900, 80, 250, 300), QRect(1000, 0, 300, 700), screen),
+              QRect(750, 80, 250, 300));
+}
+
+TEST(TraceSearchDialog, OffTheFoundMessage)
+{
+    // A 1024 x 600 screen with the page 190 px wide at x 210.
+    const QRect screen(0, 0, 1024, 600);
+    const QRect page(210, 60, 190, 500);
+    const struct
+    {
+        QRect dialog, found;
+        QRect placed;
+    } cases[] = {
+        // Not over the found box: stays.
+        {QRect(450, 50, 500, 300), QRect(210, 100, 190, 90), QRect(450, 50, 500, 300)},
+        {QRect(100, 200, 500, 300), QRect(210, 100, 190, 90), QRect(100, 200, 500, 300)},
+        // Below the box, the nearer room that holds it.
+        {QRect(100, 150, 500, 300), QRect(210, 100, 190, 90), QRect(100, 190, 500, 300)},
+        // Above it.
+        {QRect(100, 200, 500, 300), QRect(210, 450, 190, 90), QRect(100, 150, 500, 300)},
+        // Both fit: above is nearer.
+        {QRect(100, 200, 500, 200), QRect(210, 390, 190, 10), QRect(100, 190, 500, 200)},
+        // Both fit: below is nearer.
+        {QRect(100, 200, 500, 200), QRect(210, 200, 190, 10), QRect(100, 210, 500, 200)},
+        // Taller than either room: narrowed to the room right of the page.
+        {QRect(114, 20, 910, 560), QRect(210, 250, 190, 90), QRect(400, 20, 624, 560)},
+        // Wider room left of the page: narrowed to it.
+        {QRect(0, 20, 910, 560), QRect(700, 250, 190, 90), QRect(0, 20, 700, 560)},
+    };
+    for (const auto &c : cases) {
+        const QRect pageOfCase = c.found.left() == page.left() ? page : QRect(700, 60, 190, 500);
+        EXPECT_EQ(tracewinrules::searchDialogClearOf(c.dialog, c.found, pageOfCase, screen), c.placed)
+            << c.dialog.x() << "," << c.dialog.y() << " " << c.dialog.width() << "x" << c.dialog.height() << " over "
+            << c.found.y();
+    }
+}
+
 TEST(TraceWords, TheTableShowsTheSameRows)
 {
     const std::vector<trace::WordsRow> a{{QStringLiteral("КС   "), 0x0821, true, false}};

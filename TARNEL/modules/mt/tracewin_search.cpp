@@ -8,6 +8,7 @@
 #include "filteredtrace.h"
 #include "formscroll.h"
 #include "progresswindow.h"
+#include "qvo_form_fit.h"
 #include "searchandfilterdialog.h"
 #include "tracesearchwalk.h"
 #include "tracewinrules.h"
@@ -19,9 +20,80 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 
 
 using namespace tracewintext;
+
+namespace {
+
+// A widget's place on the screen.
+QRect onScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+QRect screenRoomOf(const QWidget *w)
+{
+    const QScreen *screen = w->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The window manager's frame round the dialog.  Before the manager has
+// framed it, a guess: the manager then grows the frame outward round the
+// window where the program put it.
+QMargins frameMargins(const QWidget *dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect inner = dialog->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    const QSize guess = qvo::gui::windowFrameSize(dialog);
+    const int side = guess.width() / 2;
+    return QMargins(side, guess.height() - side, side, side);
+}
+
+// The dialog's frame on the screen, as far as it is known.
+QRect frameOf(const QWidget *dialog)
+{
+    return dialog->geometry().marginsAdded(frameMargins(dialog));
+}
+
+// Gives the dialog that frame on the screen; narrower than the form, the
+// form scrolls, with the buttons the operator presses again and again in
+// sight.
+void setSearchFrame(QDialog *dialog, const QRect &frame)
+{
+    const QRect inner = frame.marginsRemoved(frameMargins(dialog));
+    if (inner == dialog->geometry())
+        return;
+    QScrollArea *scroll = inner.size() != dialog->size() ? zor::gui::scrollForm(dialog) : nullptr;
+    dialog->setGeometry(inner);
+    if (scroll != nullptr) {
+        for (const char *button : {"bClose", "bNext"})
+            if (auto *shown = dialog->findChild<QWidget *>(QLatin1String(button)); shown != nullptr)
+                scroll->ensureWidgetVisible(shown);
+    }
+}
+
+// Moves the search dialog off the current message's box of the page shown
+// in area, where it covers it, as a find leaves it.
+void keepOffCurrent(QDialog *dialog, const TracePager &pager, const QWidget *area)
+{
+    const TracePage &shown = pager.page();
+    if (dialog == nullptr || !dialog->isVisible() || !shown.hasCurrent())
+        return;
+    const QRect page = onScreen(area);
+    const QRect found = QRect(page.left(), page.top() + shown.currentTop, page.width(),
+                              pager.boxHeight(shown.currentIndex))
+                        & page;
+    if (found.isEmpty())
+        return;
+    setSearchFrame(dialog, tracewinrules::searchDialogClearOf(frameOf(dialog), found, page, screenRoomOf(dialog)));
+}
+
+} // namespace
 
 void Tracewin::search()
 {
@@ -34,6 +106,12 @@ void Tracewin::search()
     // Centred on a main window taller than the dialog's room, it would
     // stick out above the screen.
     zor::gui::fitToScreen(searchDialog.data());
+    // Over the page, it would hide the messages it finds: beside the page
+    // where it fits there; elsewhere each find keeps it off the found one.
+    searchDialog->winId();
+    setSearchFrame(searchDialog.data(),
+                   tracewinrules::searchDialogBesidePage(frameOf(searchDialog.data()), onScreen(paintArea),
+                                                         screenRoomOf(searchDialog.data())));
     searchDialog->exec();
 }
 
@@ -75,6 +153,7 @@ void Tracewin::search_next()
         case TraceSearchWalk::Step::Found:
             showPage(walk.position(), -1);
             searchPosition = walk.resumeAt();
+            keepOffCurrent(searchDialog.data(), page, paintArea);
             return;
         case TraceSearchWalk::Step::NoneMatches:
             QMessageBox::information(searchDialog.data(), title, fromCp1251(kSearchNotFound), QMessageBox::Ok);

@@ -17,6 +17,34 @@ int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screen
     return d <= 0 ? d : std::min(d, screenWidth - dialogRight);
 }
 
+QRect searchDialogBesidePage(const QRect &dialog, const QRect &page, const QRect &screen)
+{
+    const QRect right(QPoint(page.right() + 1, dialog.top()), dialog.size());
+    if (screen.contains(right))
+        return right;
+    const QRect left(QPoint(page.left() - dialog.width(), dialog.top()), dialog.size());
+    return screen.contains(left) ? left : dialog;
+}
+
+QRect searchDialogClearOf(const QRect &dialog, const QRect &found, const QRect &page, const QRect &screen)
+{
+    if (!dialog.intersects(found))
+        return dialog;
+    const QRect above = dialog.translated(0, found.top() - 1 - dialog.bottom());
+    const QRect below = dialog.translated(0, found.bottom() + 1 - dialog.top());
+    const bool aboveFits = screen.contains(above);
+    const bool belowFits = screen.contains(below);
+    if (aboveFits && belowFits)
+        return dialog.top() - above.top() <= below.top() - dialog.top() ? above : below;
+    if (aboveFits || belowFits)
+        return aboveFits ? above : below;
+    const int rightRoom = screen.right() - page.right();
+    const int leftRoom = page.left() - screen.left();
+    const int width = std::min(dialog.width(), std::max(rightRoom, leftRoom));
+    const int left = rightRoom >= leftRoom ? page.right() + 1 : page.left() - width;
+    return QRect(left, dialog.top(), width, dialog.height());
+}
+
 QString walkFolder()
 {
     const QString folder = QDir::tempPath();

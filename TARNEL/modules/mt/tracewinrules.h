@@ -9,6 +9,7 @@
 #include "tracepager.h"
 #include "tracerecords.h"
 
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +42,18 @@ TracePager::Move moveForSliderAction(int action, int value, int sliderPosition);
 // in sight: up to the table's left edge, but not past the screen's right
 // edge; 0 or less for no move.
 int searchDialogShift(int tableLeft, int dialogLeft, int dialogRight, int screenWidth);
+
+// The search dialog's frame moved beside the page (`page` on the screen),
+// right of it or else left of it, where it fits whole on `screen`; as it
+// was where it fits on neither side.
+QRect searchDialogBesidePage(const QRect &dialog, const QRect &page, const QRect &screen);
+
+// The search dialog's frame that leaves the found message's box (`found`,
+// on the screen) in sight: as it was when it does not cover the box; else
+// moved above or below the box, as little as keeps it whole on `screen`;
+// else, taller than either room, narrowed to the wider room beside `page`
+// and put there (its form then scrolls).
+QRect searchDialogClearOf(const QRect &dialog, const QRect &found, const QRect &page, const QRect &screen);
 // The folder a failed walk's spill files were written in, as the operator
 // set it: a folder that does not exist has no canonical path.
 QString walkFolder();
