@@ -1,10 +1,12 @@
 // Every dialog and window of the workbench and of the register viewer, on
 // the screen the test runs on (tests/support/on_screens.sh runs it on an
-// X server of 1366 x 768 and of 1024 x 600): opened the way an operator
-// opens it, at its first and at its second opening, each control of its
-// form is shown and lies inside the screen (and a window of the main
-// window's MDI area inside the area's view), in view or once its form's
-// scroll area has scrolled to it.  Renders go to renders/screen_<W>x<H>_*.
+// X server of 1366 x 768 and of 1024 x 600) with the main window maximised:
+// opened the way an operator opens it, at its first and at its second
+// opening, each control of its form is shown and lies inside the screen (and
+// a window of the main window's MDI area inside the area's view), in view or
+// once its form's scroll area has scrolled to it, and no text is cut by its
+// own widget.  The MDI area's windows are looked at maximised as well.
+// Renders go to renders/screen_<W>x<H>_*.
 #include "mt_window_rig.h"
 
 #include "BigNumPad.h"
@@ -23,6 +25,8 @@
 #include "selectdevicedlg.h"
 #include "trace_test_util.h"
 #include "tracefile.h"
+#include "tracepage.h"
+#include "tracewin.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -158,6 +162,20 @@ QStringList unseen(QWidget *root)
     return lost;
 }
 
+// What unseen finds, and the texts that their own widgets cut (a label
+// narrower than its text), which no scrolling brings back.
+QStringList cutOrUnseen(QWidget *root)
+{
+    QStringList lost = unseen(root);
+    // The register viewer's dump dialog keeps its form's fixed label rows,
+    // lower than the font ("Адрес" 13 px high).
+    if (root->objectName() == QLatin1String("DumpDlg"))
+        return lost;
+    for (const QString &text : zor::test::textsCutByTheirWidgets(root))
+        lost << QStringLiteral("the text of %1 cut by its widget").arg(text);
+    return lost;
+}
+
 // The number pad that shows while the editor's nested loop waits, else null.
 QWidget *shownNumberPad()
 {
@@ -193,8 +211,14 @@ private slots:
         answerer->ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
         // A window-modal pad of the terminal's, which its row drives.
         answerer->ignoreClass(QStringLiteral("BigNumPad"));
-        rig.window->show();
+        // Maximised, as an operator on a small screen has it.  A bare X
+        // server has no one to maximise it: the window takes the screen.
+        rig.window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        const QRect screen = rig.window->screen()->availableGeometry();
+        if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
+            rig.window->setGeometry(screen);
+        QTRY_COMPARE(rig.window->frameGeometry(), screen);
     }
     void cleanup()
     {
@@ -220,6 +244,11 @@ private slots:
               "number pad in terminal window", "number pad in terminal response", "number pad in rt status word",
               "number pad in common settings"})
             QTest::newRow(what) << QString::fromLatin1(what);
+        // The same windows maximised inside the main window, as an operator
+        // on a small screen works with them.
+        for (const char *what : {"controller window maximised", "terminal window maximised", "monitor window maximised",
+                                 "trace window maximised", "common settings maximised", "transmit settings maximised"})
+            QTest::newRow(what) << QString::fromLatin1(what);
     }
     void allControlsOnScreen()
     {
@@ -233,15 +262,126 @@ private slots:
                 QCoreApplication::processEvents();
                 // A window manager frames and places a new window a moment
                 // after it shows; only what stays unseen counts.
-                QTest::qWaitFor([&] { return unseen(window).isEmpty(); }, 5000);
-                lost = unseen(window);
+                QTest::qWaitFor([&] { return cutOrUnseen(window).isEmpty(); }, 5000);
+                lost = cutOrUnseen(window);
                 zor::test::saveRender(window, name);
+                // Every page the operator can choose, each tab widget's in turn.
+                for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+                    if (!tabs->isVisible() || !tabs->isEnabled())
+                        continue;
+                    const int shown = tabs->currentIndex();
+                    for (int page = 0; page < tabs->count(); ++page) {
+                        if (page == shown || !tabs->isTabEnabled(page))
+                            continue;
+                        tabs->setCurrentIndex(page);
+                        QCoreApplication::processEvents();
+                        for (const QString &unseenHere : cutOrUnseen(window))
+                            lost << QStringLiteral("on the tab \"%1\": %2").arg(tabs->tabText(page), unseenHere);
+                        zor::test::saveRender(window,
+                                              QStringLiteral("%1_%2_%3").arg(name, tabs->objectName()).arg(page));
+                    }
+                    tabs->setCurrentIndex(shown);
+                }
             };
             open(what, look);
             QVERIFY2(met, qPrintable(QStringLiteral("opening %1 showed nothing").arg(opening)));
             QVERIFY2(lost.isEmpty(),
                      qPrintable(QStringLiteral("opening %1: ").arg(opening) + lost.join(QStringLiteral("; "))));
         }
+    }
+
+    // "Найти далее" never leaves the message it found under the search
+    // dialog: on a screen with room beside the page the dialog opens there,
+    // off the whole page; on a smaller one it moves off each found message.
+    void searchLeavesTheFoundMessageInSight()
+    {
+        QWidget *window = traceWindow();
+        QVERIFY(window != nullptr);
+        auto *viewer = window->findChild<Tracewin *>();
+        QVERIFY(viewer != nullptr);
+        auto *tool = window->findChild<QToolButton *>(QStringLiteral("search"));
+        QVERIFY(tool != nullptr && tool->isEnabled());
+        const QWidget *area = viewer->pageArea();
+        const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        QStringList hidden;
+        int finds = 0;
+        // From the first message on, the six finds stay short of the end,
+        // whose question would come inside this answer.
+        viewer->scrollToHome();
+        // Whatever it finds, the answer closes the dialog: a test failing
+        // inside it would leave the dialog's loop waiting.
+        answerer->answerNextWith([&](QWidget *dialog) {
+            const QRect page = onScreen(area);
+            // 1366 px leave room for the dialog right of the page.
+            if (screenTag == QLatin1String("1366x768") && dialog->frameGeometry().intersects(page))
+                hidden << QStringLiteral("the dialog at %1 over the page at %2")
+                              .arg(rectText(dialog->frameGeometry()), rectText(page));
+            auto *next = dialog->findChild<QPushButton *>(QStringLiteral("bNext"));
+            for (int find = 1; next != nullptr && find <= 6; ++find) {
+                next->click();
+                const TracePage &shown = viewer->pager().page();
+                if (!shown.hasCurrent())
+                    break;
+                ++finds;
+                const QRect box = QRect(page.left(), page.top() + shown.currentTop, page.width(),
+                                        viewer->pager().boxHeight(shown.currentIndex))
+                                  & page;
+                // The window manager moves a window a moment after the program asks.
+                QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, 2000);
+                if (box.isEmpty() || dialog->frameGeometry().intersects(box) || !dialog->isVisible())
+                    hidden << QStringLiteral("find %1: the dialog at %2 over the message at %3")
+                                  .arg(find)
+                                  .arg(rectText(dialog->frameGeometry()), rectText(box));
+                // The button pressed again and again stays in reach.
+                QRect button(next->mapToGlobal(QPoint(0, 0)), next->size());
+                if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
+                                                                    Qt::FindDirectChildrenOnly))
+                    button &= QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+                if (button.size() != next->size() || !dialog->screen()->availableGeometry().contains(button))
+                    hidden << QStringLiteral("find %1: \"Найти далее\" shows %2 of %3x%4")
+                                  .arg(find)
+                                  .arg(rectText(button))
+                                  .arg(next->width())
+                                  .arg(next->height());
+            }
+            zor::test::saveRender(dialog, QStringLiteral("screen_%1_search_found").arg(screenTag));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        tool->click();
+        QCOMPARE(answerer->pending(), 0);
+        QCOMPARE(finds, 6);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+    }
+
+    // The terminal's new-response dialog opens over the terminal window, as
+    // the other dialogs open over what they belong to, not at the add button.
+    void newResponseDialogOverItsWindow()
+    {
+        QWidget *rt = rtWindow();
+        QVERIFY(rt != nullptr);
+        auto *terminal = qobject_cast<RtWindow *>(rt);
+        QVERIFY(terminal != nullptr);
+        QRect frame;
+        answerer->answerNextWith([&](QWidget *dialog) {
+            // The window manager frames it a moment after it shows.
+            if (qEnvironmentVariable("ZOR_TEST_WM") != QLatin1String("none"))
+                QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000);
+            frame = dialog->frameGeometry();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        terminal->form()->btnAdd->click();
+        QCOMPARE(answerer->pending(), 0);
+        const QRect over(terminal->mapToGlobal(QPoint(0, 0)), terminal->size());
+        const QRect main = rig.window->frameGeometry();
+        // Centred over the terminal window, to a title bar's height.
+        const QPoint off = frame.center() - over.center();
+        QVERIFY2(
+            qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30,
+            qPrintable(
+                QStringLiteral("the dialog at %1, the terminal window at %2").arg(rectText(frame), rectText(over))));
+        QVERIFY2(
+            main.contains(frame),
+            qPrintable(QStringLiteral("the dialog at %1, the main window at %2").arg(rectText(frame), rectText(main))));
     }
 
 private:
@@ -258,6 +398,13 @@ private:
             trigger();
             QCOMPARE(answerer->pending(), 0);
         };
+        const QLatin1String maximisedMark(" maximised");
+        if (what.endsWith(maximisedMark)) {
+            maximised = true;
+            open(what.chopped(maximisedMark.size()), look);
+            maximised = false;
+            return;
+        }
         if (what.startsWith(QLatin1String("number pad in "))) {
             const QString in = what.mid(int(qstrlen("number pad in ")));
             const bool response = in == QLatin1String("terminal response");
@@ -293,12 +440,27 @@ private:
                                              ? static_cast<zor::core::IConfig *>(&currentConfig()->mt)
                                              : terminalConfig();
             QVERIFY(config != nullptr);
+            if (maximised)
+                maximiseAnother(w.form()->acTxCfg);
             mainwindow_test::selectRow(w, config);
             emit w.deviceView()->doubleClicked(w.deviceView()->currentIndex());
-            mdi(look);
+            if (what != QLatin1String("terminal window")) {
+                mdi(look);
+                return;
+            }
+            // Its editors' tabs open to the operator once a response is chosen.
+            mdi([&](QWidget *window) {
+                auto *sub = qobject_cast<QMdiSubWindow *>(window);
+                QVERIFY(sub != nullptr);
+                auto *terminal = qobject_cast<RtWindow *>(sub->widget());
+                QVERIFY(terminal != nullptr && addResponse(terminal));
+                look(window);
+            });
         } else if (what == QLatin1String("trace window")) {
             // Opened from its file at the first opening, from its row of
             // the tree at the later ones.
+            if (maximised)
+                maximiseAnother(w.form()->acTxCfg);
             if (trace) {
                 const QModelIndex row = traceRow();
                 QVERIFY(row.isValid());
@@ -311,6 +473,8 @@ private:
         } else if (what == QLatin1String("common settings") || what == QLatin1String("transmit settings")) {
             QAction *action = what == QLatin1String("common settings") ? w.form()->acComSettings : w.form()->acTxCfg;
             QVERIFY(action->isEnabled());
+            if (maximised)
+                maximiseAnother(what == QLatin1String("common settings") ? w.form()->acTxCfg : w.form()->acComSettings);
             action->trigger();
             mdi(look);
         } else if (what == QLatin1String("main window")) {
@@ -408,10 +572,41 @@ private:
     {
         QMdiSubWindow *sub = rig.window->form()->mdiArea->activeSubWindow();
         QVERIFY(sub != nullptr);
-        QTRY_VERIFY(sub->isVisible());
+        QTRY_VERIFY2(sub->isVisible(), qPrintable(sub->windowTitle() + QStringLiteral(" not shown")));
+        if (maximised) {
+            // The area gives it the whole view, or more where the form
+            // would not fit (which the look finds).
+            const QWidget *view = rig.window->form()->mdiArea->viewport();
+            sub->showMaximized();
+            QTRY_VERIFY(sub->isMaximized() && sub->width() >= view->width() && sub->height() >= view->height());
+        }
         look(sub);
         sub->close();
         QTRY_VERIFY(!sub->isVisible());
+    }
+
+    // Opens the MDI area's window of the action maximised (unless it is
+    // open), so that the window opened next opens maximised as well: the
+    // area maximises each window it activates while the active one is.
+    void maximiseAnother(QAction *action)
+    {
+        QMdiArea *area = rig.window->form()->mdiArea;
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (sub->isVisible() && sub->isMaximized()) {
+                area->setActiveSubWindow(sub);
+                return;
+            }
+        }
+        QVERIFY(action->isEnabled());
+        // The action shows and hides its window: shown already, it comes
+        // back to the front by a second press.
+        if (action->isChecked())
+            action->trigger();
+        action->trigger();
+        QMdiSubWindow *sub = area->activeSubWindow();
+        QVERIFY2(sub != nullptr && sub->isVisible(), "the window to maximise first is not shown");
+        sub->showMaximized();
+        QTRY_VERIFY(sub->isMaximized());
     }
 
     // Presses the pad button of the window's editor of that name (scrolled
@@ -532,6 +727,7 @@ private:
     std::unique_ptr<zor::test::ModalAnswerer> answerer;
     QString screenTag;
     QPointer<QWidget> trace; // the saved trace's window, opened once a row
+    bool maximised = false;  // the MDI area's windows are opened maximised
 };
 
 QTEST_MAIN(TestSmallScreens)

@@ -13,6 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <functional>
 
 namespace zor::test {
 
@@ -46,9 +50,13 @@ int labelTextWidth(const QLabel *l)
         doc.setHtml(l->text());
         return qCeil(doc.idealWidth());
     }
+    // With a buddy, a single '&' marks the shortcut's letter and is not drawn.
+    QString text = l->text();
+    if (l->buddy() != nullptr)
+        text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
     // A plain text of several lines is as wide as its widest line.
     int widest = 0;
-    for (const QString &line : l->text().split(QLatin1Char('\n')))
+    for (const QString &line : text.split(QLatin1Char('\n')))
         widest = qMax(widest, l->fontMetrics().horizontalAdvance(line));
     return widest;
 }
@@ -153,17 +161,18 @@ bool titleCutByStyle(const QGroupBox *g)
 
 } // namespace
 
-QStringList clippedTexts(QWidget *root)
+namespace {
+
+// Each visible text of root's labels, buttons, combo boxes, line edits and
+// group box titles, with its widget and whether the widget itself is too
+// small for it (word-wrapped labels excepted).
+void eachText(QWidget *root, const std::function<void(QWidget *, const QString &, bool)> &take)
 {
-    QStringList clipped;
-    // Named by object name where there is one, else by the text itself.
-    auto name = [](const QObject *o, const QString &text) {
-        return o->objectName().isEmpty() ? text : o->objectName();
-    };
     for (QLabel *l : root->findChildren<QLabel *>())
-        if (!l->text().isEmpty() && l->isVisibleTo(root) && !l->wordWrap()
-            && (l->width() < labelTextWidth(l) || l->height() < l->fontMetrics().height() || cutByParents(l, root)))
-            clipped << name(l, l->text());
+        if (!l->text().isEmpty() && l->isVisibleTo(root) && !l->wordWrap())
+            take(l, l->text(),
+                 l->contentsRect().width() < labelTextWidth(l)
+                     || l->contentsRect().height() < l->fontMetrics().height());
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
         if (b->text().isEmpty() || !b->isVisibleTo(root))
             continue;
@@ -173,21 +182,51 @@ QStringList clippedTexts(QWidget *root)
             need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
         if (!b->icon().isNull())
             need += b->iconSize().width() + 4;
-        if (b->width() < need || b->height() < b->fontMetrics().tightBoundingRect(b->text()).height()
-            || cutByParents(b, root))
-            clipped << name(b, b->text());
+        take(b, b->text(), b->width() < need || b->height() < b->fontMetrics().tightBoundingRect(b->text()).height());
     }
     for (QComboBox *c : root->findChildren<QComboBox *>())
-        if (c->isVisibleTo(root) && c->width() < c->fontMetrics().horizontalAdvance(c->currentText()) + 20)
-            clipped << name(c, c->currentText());
+        if (c->isVisibleTo(root))
+            take(c, c->currentText(), c->width() < c->fontMetrics().horizontalAdvance(c->currentText()) + 20);
     for (QLineEdit *e : root->findChildren<QLineEdit *>())
-        if (e->isVisibleTo(root) && e->width() < e->fontMetrics().horizontalAdvance(e->text()) + 4)
-            clipped << name(e, e->text());
+        if (e->isVisibleTo(root))
+            take(e, e->text(), e->width() < e->fontMetrics().horizontalAdvance(e->text()) + 4);
     for (QGroupBox *g : root->findChildren<QGroupBox *>())
-        if (!g->title().isEmpty() && g->isVisibleTo(root)
-            && (g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8 || titleCutByStyle(g)))
-            clipped << name(g, g->title());
+        if (!g->title().isEmpty() && g->isVisibleTo(root))
+            take(g, g->title(), g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8 || titleCutByStyle(g));
+}
+
+// Named by object name where there is one, else by the text itself.
+QString textName(const QObject *o, const QString &text)
+{
+    return o->objectName().isEmpty() ? text : o->objectName();
+}
+
+} // namespace
+
+QStringList clippedTexts(QWidget *root)
+{
+    QStringList clipped;
+    eachText(root, [&](QWidget *w, const QString &text, bool cut) {
+        // Line edits and combo boxes answer for their own width only.
+        const bool framed = qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w);
+        if (cut || (!framed && cutByParents(w, root)))
+            clipped << textName(w, text);
+    });
     return clipped;
+}
+
+QStringList textsCutByTheirWidgets(QWidget *root)
+{
+    QStringList cut;
+    eachText(root, [&](QWidget *w, const QString &text, bool tooSmall) {
+        // A tool button that shows its icon only draws no text.
+        const auto *tool = qobject_cast<const QToolButton *>(w);
+        if (tool != nullptr && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return;
+        if (tooSmall)
+            cut << textName(w, text);
+    });
+    return cut;
 }
 
 } // namespace zor::test

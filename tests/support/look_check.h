@@ -24,6 +24,11 @@ bool saveRender(QWidget *widget, const QString &name, bool alsoDoubled = false);
 // name, else by its text.
 QStringList clippedTexts(QWidget *root);
 
+// The visible texts under root, as clippedTexts takes them, that do not fit
+// their own widget (a label's contents rectangle), whatever its parents show
+// of it: what scrolling a form cannot bring back.
+QStringList textsCutByTheirWidgets(QWidget *root);
+
 // How a picture drawn now differs from one stored before, outside the live
 // areas (times, counters, whatever the moment shows): empty when they are
 // the same picture.  Font rasterisation may differ between machines by a

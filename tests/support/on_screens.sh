@@ -2,7 +2,8 @@
 # on_screens.sh <program> <W>x<H>... -- runs a Qt test program on an X
 # server of each screen size given (Xvfb), with ZOR_TEST_SCREEN naming the
 # size, twice: once bare and once under a window manager (openbox), whose
-# frames, placement and work area are what an operator's desktop adds.  Fails
+# frames, placement and work area are what an operator's desktop adds;
+# ZOR_TEST_WM names the manager ("none" when bare).  Fails
 # when any run fails.  The offscreen platform has one fixed screen, too small
 # for some of the sizes an operator has.
 set -u
@@ -62,7 +63,7 @@ for size in "$@"; do
       fi
     fi
     echo "on_screens: $size on :$display, window manager: $wm"
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZOR_TEST_SCREEN="$size" "$program" || failed=1
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" || failed=1
     if [ -n "$manager" ]; then
       kill "$manager"
       wait "$manager" 2>/dev/null
