@@ -1,5 +1,6 @@
 #include "textwriting.h"
 
+#include "archive.h"
 #include "domarchive_parts.h"
 #include "field.h"
 #include "metaobject.h"
