@@ -13,6 +13,7 @@
 #include "rtwordeditor.h"
 
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QTreeWidgetItem;
@@ -238,6 +239,9 @@ private:
     // The word the shared word editors act on: the status word while it is
     // edited, else the data word last clicked in the hexadecimal editor.
     RtWordEditor editedWord(zor::device::RtResponse &r);
+    // The current response's edited word for an edit in the shared word
+    // editors; none while the window fills them or without a response.
+    std::optional<RtWordEditor> wordToEdit();
     // Blue when the word passes its checks, red when not.
     void paintWord(const RtWordEditor &word, bool ok);
     void applyLegalEdit(QObject *from);

@@ -221,37 +221,37 @@ void RtWindow::paintWord(const RtWordEditor &word, bool ok)
         ui->hexEditor->selectWordWithColor(uint(word.index()), ok ? QColor(Qt::blue) : QColor(Qt::red));
 }
 
-void RtWindow::codDataChanged(uint value)
+std::optional<RtWordEditor> RtWindow::wordToEdit()
 {
     if (showing)
-        return;
+        return std::nullopt;
     RtResponse *r = currentResponse();
     if (r == nullptr)
+        return std::nullopt;
+    return editedWord(*r);
+}
+
+void RtWindow::codDataChanged(uint value)
+{
+    std::optional<RtWordEditor> word = wordToEdit();
+    if (!word || !word->valid())
         return;
-    RtWordEditor word = editedWord(*r);
-    if (!word.valid())
-        return;
-    word.setCodData(value);
+    word->setCodData(value);
     if (swEditing)
         ui->editSW->setValue(value & 0xFFFFu);
-    const bool ok = word.checkCodDataEdit(wordChecker(), m_min_pqnr);
+    const bool ok = word->checkCodDataEdit(wordChecker(), m_min_pqnr);
     // The status word's colour follows from its checks run once more.
-    paintWord(word, swEditing ? word.check(wordChecker(), m_min_pqnr) : ok);
+    paintWord(*word, swEditing ? word->check(wordChecker(), m_min_pqnr) : ok);
     ui->hexEditor->update();
     markModified();
 }
 
 void RtWindow::wgPwChanged(uint value)
 {
-    if (showing)
+    std::optional<RtWordEditor> word = wordToEdit();
+    if (!word || !word->setWgPw(value))
         return;
-    RtResponse *r = currentResponse();
-    if (r == nullptr)
-        return;
-    RtWordEditor word = editedWord(*r);
-    if (!word.setWgPw(value))
-        return;
-    paintWord(word, word.check(wordChecker(), m_min_pqnr));
+    paintWord(*word, word->check(wordChecker(), m_min_pqnr));
     markModified();
     ui->hexEditor->update();
 }

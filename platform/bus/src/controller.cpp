@@ -192,7 +192,6 @@ Controller::Reference Controller::reference(WgPw wg) const
     Reference ref;
     const int b = wg.bus();
     const int r = wg.otherBus() ? 1 - b : b;
-    const uint64_t now = ctx_.now;
     if (wg.fromSync()) {
         uint64_t s = std::max({lastWordEnd_[0], lastWordEnd_[1], lastPauseDone_, frameStart_});
         for (uint64_t p : pulses_) {
@@ -202,15 +201,8 @@ Controller::Reference Controller::reference(WgPw wg) const
                 return ref;
             }
         }
-        if (wg.gapLimitUs() != 0) {
-            const uint64_t deadline = s + usToTicks(wg.gapLimitUs());
-            if (now >= deadline) {
-                ref.ready = true;
-                ref.time = deadline;
-            } else {
-                ref.wakeAt = deadline;
-            }
-        }
+        if (wg.gapLimitUs() != 0)
+            return timeOut(s + usToTicks(wg.gapLimitUs()));
         return ref;
     }
     if (wg.fromOther()) {
@@ -224,13 +216,7 @@ Controller::Reference Controller::reference(WgPw wg) const
             }
             return ref; /* the response is still on the bus */
         }
-        if (now >= s + limit) {
-            ref.ready = true;
-            ref.time = s + limit;
-        } else {
-            ref.wakeAt = s + limit;
-        }
-        return ref;
+        return timeOut(s + limit);
     }
     ref.ready = true;
     ref.time = wg.fromStart() ? segStart_[r] : segEnd_[r];
@@ -248,6 +234,18 @@ unsigned Controller::expectedAnswers() const
             return ctx_.isBroadcast(first) ? 1 : 2;
     }
     return ctx_.isBroadcast(first) ? 0 : 1;
+}
+
+Controller::Reference Controller::timeOut(uint64_t t) const
+{
+    Reference ref;
+    if (ctx_.now >= t) {
+        ref.ready = true;
+        ref.time = t;
+    } else {
+        ref.wakeAt = t;
+    }
+    return ref;
 }
 
 Controller::Reference Controller::previousMessageEnd() const
@@ -295,18 +293,26 @@ void Controller::noteWord(int bus, CoDa coda, uint64_t end)
         entryCommands_[bus].push_back(coda.value());
 }
 
+bool Controller::references(WgPw wg, Reference *ref, Reference *bound)
+{
+    *ref = reference(wg);
+    if (!ref->ready) {
+        wake_ = std::min(wake_, ref->wakeAt);
+        return false;
+    }
+    *bound = messageBound(wg);
+    if (!bound->ready) {
+        wake_ = std::min(wake_, bound->wakeAt);
+        return false;
+    }
+    return true;
+}
+
 Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
 {
-    const Reference ref = reference(wg);
-    if (!ref.ready) {
-        wake_ = std::min(wake_, ref.wakeAt);
+    Reference ref, bound;
+    if (!references(wg, &ref, &bound))
         return Outcome::Wait;
-    }
-    const Reference bound = messageBound(wg);
-    if (!bound.ready) {
-        wake_ = std::min(wake_, bound.wakeAt);
-        return Outcome::Wait;
-    }
     const int b = wg.bus();
     const uint64_t gap = wg.gap();
     uint64_t cand = 0;
@@ -372,16 +378,9 @@ Controller::Outcome Controller::doWord(WgPw wg, CoDa coda)
 
 Controller::Outcome Controller::doPause(WgPw wg)
 {
-    const Reference ref = reference(wg);
-    if (!ref.ready) {
-        wake_ = std::min(wake_, ref.wakeAt);
+    Reference ref, bound;
+    if (!references(wg, &ref, &bound))
         return Outcome::Wait;
-    }
-    const Reference bound = messageBound(wg);
-    if (!bound.ready) {
-        wake_ = std::min(wake_, bound.wakeAt);
-        return Outcome::Wait;
-    }
     const uint64_t end = std::max<uint64_t>(ref.time + wg.gap(), bound.time);
     if (end > ctx_.now) {
         wake_ = std::min(wake_, end);

@@ -117,6 +117,11 @@ private:
     Outcome doWord(WgPw wg, CoDa coda);
     Outcome doPause(WgPw wg);
     Reference reference(WgPw wg) const;
+    /* A time-out at `t` standing for a reference: ready once the clock is there. */
+    Reference timeOut(uint64_t t) const;
+    /* The item's reference and the bound the previous message puts on it; false
+     * while one of them is not ready, the wake time then lowered to when it may be. */
+    bool references(WgPw wg, Reference *ref, Reference *bound);
     Reference previousMessageEnd() const;
     unsigned expectedAnswers() const;
     /* The lower bound the previous message puts on this item (ready, time 0: none). */

@@ -156,14 +156,7 @@ inline const Icon *icons(int *count)
 
 inline QImage draw(const Icon &icon, int size = 32)
 {
-    QImage img(size, size, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 32.0, size / 32.0);
-    icon.draw(p);
-    p.end();
-    return img;
+    return icon_canvas::drawScaled(size, 32, icon.draw);
 }
 
 } // namespace bc_icons

@@ -6,6 +6,8 @@
 // tables.  The PNGs in the library's icons folder are exactly what this draws
 // (see draw_filter_icons.cpp), so they can be made again at any time.
 
+#include "icon_canvas.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -36,14 +38,9 @@ inline const Style *styles(int *count)
     return all;
 }
 
-inline QImage draw(const Style &style, int size = 16)
+// One funnel on the 16 x 16 grid.
+inline void paint(QPainter &p, const Style &style)
 {
-    QImage img(size, size, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 16.0, size / 16.0);
-
     QPolygonF funnel;
     funnel << QPointF(1.5, 2.5) << QPointF(14.5, 2.5) << QPointF(9.5, 8.5) << QPointF(9.5, 12.5) << QPointF(6.5, 14.5)
            << QPointF(6.5, 8.5) << QPointF(1.5, 2.5);
@@ -58,8 +55,11 @@ inline QImage draw(const Style &style, int size = 16)
         p.setPen(QPen(style.outline.darker(110), 1.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(2.0, 14.0), QPointF(14.0, 2.0));
     }
-    p.end();
-    return img;
+}
+
+inline QImage draw(const Style &style, int size = 16)
+{
+    return icon_canvas::drawScaled(size, 16, [&style](QPainter &p) { paint(p, style); });
 }
 
 } // namespace filter_icons
