@@ -104,6 +104,17 @@ QStringList shownTerminalRows(MainWindow &window)
     return out;
 }
 
+// One of the file commands by its name: "new", "open" or "saveAs".
+void runFileCommand(MainWindow &window, const QString &command)
+{
+    if (command == QLatin1String("new"))
+        window.new_();
+    else if (command == QLatin1String("open"))
+        window.open();
+    else
+        window.saveAs();
+}
+
 // The lock that holds a file for the workbench that has it.
 QString lockOf(const QString &file)
 {
@@ -536,12 +547,7 @@ void TestMainWindowFiles::failuresKeepEverything()
     answerer.answerNextWith(chooseFile(chosen));
     answerer.answerNext(QMessageBox::Ok);
     zor::test::FifoWatchdog watchdog({chosen});
-    if (command == QLatin1String("new"))
-        window->new_();
-    else if (command == QLatin1String("open"))
-        window->open();
-    else
-        window->saveAs();
+    runFileCommand(*window, command);
     watchdog.stop();
     QVERIFY(!watchdog.fired());
 
@@ -692,12 +698,7 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
     answerer.answerNextWith(chooseFile(held));
     answerer.answerNext(QMessageBox::Ok);
     recorder().log.clear();
-    if (command == QLatin1String("open"))
-        window->open();
-    else if (command == QLatin1String("new"))
-        window->new_();
-    else
-        window->saveAs();
+    runFileCommand(*window, command);
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);

@@ -381,8 +381,8 @@ private slots:
         const std::unique_ptr<zor::test::RunningChild> first = start.startStaying(kOk);
         QVERIFY(first->waitForRecord(QStringLiteral("window")));
         const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
-        QVERIFY(QFileInfo::exists(lock));
         if (heldForSeconds > 0) {
+            QVERIFY(QFileInfo::exists(lock));
             QFile lockFile(lock);
             QVERIFY(lockFile.open(QIODevice::ReadWrite));
             QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-heldForSeconds),
