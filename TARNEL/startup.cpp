@@ -28,6 +28,8 @@
 
 namespace {
 
+const char kLoadFailure[] = "Не удалось загрузить файл конфигурации %1\n%2";
+
 void showRefusal(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Отказ"), text, QMessageBox::Ok);
@@ -103,6 +105,15 @@ void refuseConfigFile(const char *what, const QString &path, const std::exceptio
 bool loadConfigFile(DeviceSession &session, const std::string &path)
 {
     const QString shownPath = fromLocal8BitString(path);
+    // Held before anything is written: a workbench that runs on this file
+    // saves into it on every change, and a second one would drop its changes
+    // (or have its own dropped).
+    try {
+        session.holdConfigFile(path);
+    } catch (const std::exception &e) {
+        showRefusal(QString::fromUtf8(kLoadFailure).arg(shownPath, fromCString(e.what())));
+        return false;
+    }
     if (!QFileInfo::exists(shownPath)) {
         try {
             session.confFile()->save_as(path);
@@ -114,7 +125,7 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     try {
         session.confFile()->load(path);
     } catch (const std::exception &e) {
-        refuseConfigFile("Не удалось загрузить файл конфигурации %1\n%2", shownPath, e, false);
+        refuseConfigFile(kLoadFailure, shownPath, e, false);
         return false;
     }
     return true;

@@ -14,6 +14,8 @@
 //   exit    the body's exit code (also the process's)
 // "--as-operator" first gives up root's right to read and write any file, so
 // that a file's permissions hold for the program as for an operator.
+// "--stay" keeps the main window open, once its "window" line is out, until
+// the standard input ends: a workbench that runs while a test starts others.
 #include "devicesession.h"
 #include "modal_answerer.h"
 #include "qt_texts.h"
@@ -25,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -100,12 +103,32 @@ int main(int argc, char **argv)
                 dialog->reject();
         });
 
+    bool stay = false;
+    for (int i = 1; i < argc; ++i)
+        stay = stay || std::strcmp(argv[i], "--stay") == 0;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            stay = false;
+        }
+    });
+    input.setEnabled(stay);
+    bool announced = false; // "window" printed while staying
+
     QTimer closer;
     closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-                print("window", w->windowTitle());
+                if (!announced)
+                    print("window", w->windowTitle());
+                if (stay) {
+                    announced = true;
+                    std::fflush(stdout);
+                    break;
+                }
                 print("qttexts", zor::test::qtStandardTexts().join(QLatin1Char('\t')));
                 // Closing tears the user interface down: the rest of the
                 // list may be gone.

@@ -5,6 +5,7 @@
 // and the close that cannot save.
 #include "IHControl.h"
 #include "SDWindow.h"
+#include "child_records.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
 #include "fifo_watchdog.h"
@@ -103,6 +104,23 @@ QStringList shownTerminalRows(MainWindow &window)
     return out;
 }
 
+// One of the file commands by its name: "new", "open" or "saveAs".
+void runFileCommand(MainWindow &window, const QString &command)
+{
+    if (command == QLatin1String("new"))
+        window.new_();
+    else if (command == QLatin1String("open"))
+        window.open();
+    else
+        window.saveAs();
+}
+
+// The lock that holds a file for the workbench that has it.
+QString lockOf(const QString &file)
+{
+    return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+}
+
 QStringList menuEntries(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -135,6 +153,9 @@ private slots:
     void failuresKeepEverything();
     void unsavableOldFile();
     void closeThatCannotSave();
+    void fileOfAnotherWorkbenchIsRefused_data();
+    void fileOfAnotherWorkbenchIsRefused();
+    void changingFilesLetsGoOfTheOldOne();
 
 private:
     void build()
@@ -526,12 +547,7 @@ void TestMainWindowFiles::failuresKeepEverything()
     answerer.answerNextWith(chooseFile(chosen));
     answerer.answerNext(QMessageBox::Ok);
     zor::test::FifoWatchdog watchdog({chosen});
-    if (command == QLatin1String("new"))
-        window->new_();
-    else if (command == QLatin1String("open"))
-        window->open();
-    else
-        window->saveAs();
+    runFileCommand(*window, command);
     watchdog.stop();
     QVERIFY(!watchdog.fired());
 
@@ -641,6 +657,114 @@ void TestMainWindowFiles::closeThatCannotSave()
     QVERIFY(window->close());
     QCOMPARE(terminalsInFile(start), QList<int>{5});
     QVERIFY(currentConfig()->rt.at(0)->is_modified());
+}
+
+// A file another running workbench holds is neither read nor written:
+// "Открыть", "Новый" and "Сохранить как" on it are refused before anything
+// is stopped, and this workbench goes on with its own file as it was.
+void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("open") << "open";
+    QTest::newRow("new") << "new";
+    QTest::newRow("save as") << "saveAs";
+}
+
+void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
+{
+    QFETCH(QString, command);
+    addTerminal(5);
+    build();
+    window->save();
+    const QString start = sessionFile();
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
+    const QString display = QGuiApplication::applicationDisplayName();
+    zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+
+    // The other workbench, a program of its own, started on "held.zorcfg".
+    const QString held = path("held.zorcfg");
+    QVERIFY(QFile::copy(start, held));
+    const QString home = path("other home");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+    QSettings(home + QStringLiteral("/.config/VELNORA/frame_startup_child.conf"), QSettings::IniFormat)
+        .setValue(QStringLiteral("devices/VXI#0#5/configfile"), held);
+    zor::test::RunningChild other(QStringLiteral(STARTUP_CHILD),
+                                  {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay")},
+                                  zor::test::childEnvironment(home, path("journal.txt"), QString()));
+    QVERIFY(other.waitForRecord(QStringLiteral("window")));
+    const QByteArray heldBytes = readFile(held);
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(held));
+    answerer.answerNext(QMessageBox::Ok);
+    recorder().log.clear();
+    runFileCommand(*window, command);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
+    QCOMPARE(answerer.records().at(1).text,
+             utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).")
+                 .arg(held)
+                 .arg(other.processId()));
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(readFile(held), heldBytes);
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
+    QCOMPARE(terminals(), QList<int>{5});
+    QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
+    QCOMPARE(recorder().log, QStringList());
+
+    const zor::test::ChildRecords ended = other.finish();
+    QVERIFY(ended.finished);
+    QCOMPARE(ended.exitCode, 0);
+    // Once the other has ended, the file opens.
+    answerer.answerNextWith(chooseFile(held));
+    window->open();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(sessionFile(), held);
+}
+
+// The workbench holds the file it has, and only that one: each change of
+// files lets go of the file it leaves, and a change that fails lets go of
+// the file it did not get.
+void TestMainWindowFiles::changingFilesLetsGoOfTheOldOne()
+{
+    build();
+    const QString start = sessionFile();
+    zor::test::ModalAnswerer answerer;
+
+    answerer.answerNextWith(chooseFile(path("fresh.zorcfg")));
+    window->new_();
+    QCOMPARE(sessionFile(), path("fresh.zorcfg"));
+    QVERIFY(QFileInfo::exists(lockOf(path("fresh.zorcfg"))));
+
+    answerer.answerNextWith(chooseFile(start));
+    window->open();
+    QCOMPARE(sessionFile(), start);
+    QVERIFY(QFileInfo::exists(lockOf(start)));
+    QVERIFY(!QFileInfo::exists(lockOf(path("fresh.zorcfg"))));
+
+    answerer.answerNextWith(chooseFile(path("copy.zorcfg")));
+    window->saveAs();
+    QCOMPARE(sessionFile(), path("copy.zorcfg"));
+    QVERIFY(QFileInfo::exists(lockOf(path("copy.zorcfg"))));
+    QVERIFY(!QFileInfo::exists(lockOf(start)));
+
+    // A file that does not load is not kept.
+    const QString broken = path("broken.zorcfg");
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<ZOR_CONFIG><rt");
+    }
+    answerer.answerNextWith(chooseFile(broken));
+    answerer.answerNext(QMessageBox::Ok);
+    window->open();
+    QCOMPARE(sessionFile(), path("copy.zorcfg"));
+    QVERIFY(QFileInfo::exists(lockOf(path("copy.zorcfg"))));
+    QVERIFY(!QFileInfo::exists(lockOf(broken)));
+    QCOMPARE(answerer.unexpected(), 0);
 }
 
 QTEST_MAIN(TestMainWindowFiles)

@@ -5,6 +5,7 @@
 #include "child_records.h"
 #include "fifo_watchdog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -73,6 +76,16 @@ public:
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
         settings.setValue(key, value);
+    }
+
+    // A workbench that goes on running (its main window open) while the
+    // test starts others, with a journal of its own.
+    std::unique_ptr<zor::test::RunningChild> startStaying(const QStringList &arguments)
+    {
+        const QProcessEnvironment env = zor::test::childEnvironment(home, path(QStringLiteral("staying_journal.txt")),
+                                                                    topology);
+        return std::make_unique<zor::test::RunningChild>(QStringLiteral(STARTUP_CHILD),
+                                                         arguments + QStringList{QStringLiteral("--stay")}, env);
     }
 
     Run run(const QStringList &arguments)
@@ -346,6 +359,74 @@ private slots:
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
         // The module was open; the session closes it at exit.
         QVERIFY(closedAtExit(r));
+    }
+
+    // Two workbenches on one file would each save their own state into it:
+    // the second start is refused before it writes anything, however long
+    // the first has run, and the first goes on and ends as ever.
+    void secondStartOnTheSameFileIsRefused_data()
+    {
+        QTest::addColumn<int>("heldForSeconds"); // the age of the first's lock
+        QTest::newRow("just started") << 0;
+        QTest::newRow("running for an hour") << 3600;
+    }
+
+    void secondStartOnTheSameFileIsRefused()
+    {
+        QFETCH(int, heldForSeconds);
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const std::unique_ptr<zor::test::RunningChild> first = start.startStaying(kOk);
+        QVERIFY(first->waitForRecord(QStringLiteral("window")));
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        if (heldForSeconds > 0) {
+            QVERIFY(QFileInfo::exists(lock));
+            QFile lockFile(lock);
+            QVERIFY(lockFile.open(QIODevice::ReadWrite));
+            QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-heldForSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        const QByteArray held = readFile(file);
+
+        const Run second = start.run(kOk);
+        checkRefused(second, utf8("Не удалось загрузить файл конфигурации %1\n"
+                                  "Файл %1 занят другим запущенным рабочим местом "
+                                  "(программа frame_startup_child, процесс %2).")
+                                 .arg(file)
+                                 .arg(first->processId()));
+        QCOMPARE(readFile(file), held);
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
+        QVERIFY(closedAtExit(second));
+
+        const zor::test::ChildRecords ended = first->finish();
+        QVERIFY(ended.finished);
+        QCOMPARE(ended.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(lock));
+        // Free again: the next start loads it.
+        const Run third = start.run(kOk);
+        checkStarted(third, file, QStringLiteral("VXI#0#5 - ") + file);
+    }
+
+    // A workbench that was killed left its lock behind; the next start
+    // takes the file over without asking, and lets go of it at its end.
+    void lockOfAKilledWorkbenchIsTakenOver()
+    {
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        {
+            const std::unique_ptr<zor::test::RunningChild> killed = start.startStaying(kOk);
+            QVERIFY(killed->waitForRecord(QStringLiteral("window")));
+            killed->kill();
+        }
+        QVERIFY(QFileInfo::exists(lock));
+        const Run r = start.run(kOk);
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QVERIFY(!QFileInfo::exists(lock));
     }
 
     void crateAndSlotNameTheFileAndTheSetting()

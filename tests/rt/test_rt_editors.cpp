@@ -85,6 +85,8 @@ private slots:
     void legalChoices();
     void padShowsStoredSet();
     void padLooks();
+    void padClosesWithoutAChoice_data();
+    void padClosesWithoutAChoice();
 
     void showingChangesNothing();
     void typedWordsStored();
@@ -729,6 +731,62 @@ void TestRtEditors::padLooks()
         b->setChecked(true);
         QCOMPARE(b->state(), 1);
     }
+}
+
+// Like the number editor's pad, the word-count pad closes on Escape and on
+// a click outside it, both as the operator gives them (through the window
+// system), and either is a cancel: the counts toggled on it are dropped.
+void TestRtEditors::padClosesWithoutAChoice_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("a click outside") << false;
+}
+
+void TestRtEditors::padClosesWithoutAChoice()
+{
+    QFETCH(bool, escape);
+    // The pad is window-modal: the answerer must leave its closing to the
+    // test.
+    answerer_->ignoreClass(QStringLiteral("BigNumPad"));
+    RtConfig *rt = addTerminal(5);
+    RtResponse *r = addResponse(rt->responsies, 5, false, 3, 0, 0x2800, 63 | (1u << 16));
+    r->legal_table.set_value(5, 0xFFFFFFFEu); // count 1 only
+    RtWindow *w = build(rt);
+    area_->show();
+    w->subWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area_));
+    QTreeWidgetItem *item = select(w, 0);
+    const QString before = describe(*r);
+    w->form()->bt_WC_set->click();
+    BigNumPad *pad = w->numPad();
+    QVERIFY(QTest::qWaitForWindowExposed(pad));
+    pad->buttons()->button(1)->click();
+    pad->buttons()->button(2)->click();
+    if (escape) {
+        QTest::keyClick(pad->windowHandle(), Qt::Key_Escape);
+    } else {
+        // On the current response's row: the click that closes the pad
+        // reaches the row afterwards, and choosing it again changes nothing.
+        QTreeWidget *tree = w->form()->treeWidget;
+        const QPoint global = tree->viewport()->mapToGlobal(tree->visualItemRect(item).center());
+        QVERIFY(!pad->frameGeometry().contains(global));
+        QTest::mouseClick(area_->window()->windowHandle(), Qt::LeftButton, {}, area_->window()->mapFromGlobal(global));
+    }
+    QTRY_VERIFY(!pad->isVisible());
+    QCOMPARE(w->form()->treeWidget->currentItem(), item);
+    QCOMPARE(describe(*r), before);
+    QVERIFY(!rt->is_modified());
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(w->allowedCounts()[i], i == 0);
+
+    // Opened again, it shows the stored set, not the one given up.
+    w->form()->bt_WC_set->click();
+    QVERIFY(pad->isVisible());
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(pad->buttons()->button(i)->isChecked(), i == 0);
+    pad->cancelButton()->click();
+    QVERIFY(!pad->isVisible());
 }
 
 // ---- faults ----------------------------------------------------------------

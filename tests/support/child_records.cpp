@@ -1,5 +1,6 @@
 #include "child_records.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 namespace zor::test {
@@ -18,6 +19,24 @@ QProcessEnvironment childEnvironment(const QString &home, const QString &journal
     return env;
 }
 
+namespace {
+
+constexpr int kChildTimeMs = 120000;
+
+QList<QStringList> parseRecords(const QByteArray &output)
+{
+    QList<QStringList> records;
+    for (const QByteArray &line : output.split('\n')) {
+        QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        for (QString &f : fields)
+            f.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        records << fields;
+    }
+    return records;
+}
+
+} // namespace
+
 ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
     ChildRecords result;
@@ -25,7 +44,7 @@ ChildRecords runChild(const QString &program, const QStringList &arguments, cons
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, arguments);
-    if (!child.waitForFinished(120000)) {
+    if (!child.waitForFinished(kChildTimeMs)) {
         child.kill();
         child.waitForFinished();
         return result;
@@ -34,12 +53,67 @@ ChildRecords runChild(const QString &program, const QStringList &arguments, cons
         return result;
     result.finished = true;
     result.exitCode = child.exitCode();
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        for (QString &f : fields)
-            f.replace(QLatin1String("\\n"), QLatin1String("\n"));
-        result.records << fields;
+    result.records = parseRecords(child.readAllStandardOutput());
+    return result;
+}
+
+RunningChild::RunningChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+    : process_(std::make_unique<QProcess>())
+{
+    process_->setProcessEnvironment(env);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(program, arguments);
+}
+
+RunningChild::~RunningChild()
+{
+    if (process_->state() != QProcess::NotRunning)
+        finish();
+}
+
+bool RunningChild::waitForRecord(const QString &key)
+{
+    const QByteArray start = key.toUtf8() + '\t';
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        output_ += process_->readAllStandardOutput();
+        for (const QByteArray &line : output_.split('\n'))
+            if (line.startsWith(start))
+                return true;
+        const qint64 left = kChildTimeMs - waited.elapsed();
+        if (process_->state() == QProcess::NotRunning || left <= 0)
+            return false;
+        process_->waitForReadyRead(int(left));
     }
+}
+
+qint64 RunningChild::processId() const
+{
+    return process_->processId();
+}
+
+void RunningChild::kill()
+{
+    process_->kill();
+    process_->waitForFinished(kChildTimeMs);
+}
+
+ChildRecords RunningChild::finish()
+{
+    ChildRecords result;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        if (!process_->waitForFinished(kChildTimeMs)) {
+            kill();
+            return result;
+        }
+    }
+    if (process_->exitStatus() != QProcess::NormalExit)
+        return result;
+    result.finished = true;
+    result.exitCode = process_->exitCode();
+    result.records = parseRecords(output_ + process_->readAllStandardOutput());
     return result;
 }
 

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 namespace zor::test {
 
 struct ChildRecords
@@ -27,5 +31,29 @@ QProcessEnvironment childEnvironment(const QString &home, const QString &journal
 // Runs program with arguments in env, its errors passed through to ours,
 // and waits up to two minutes; a child still running then is killed.
 ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env);
+
+// A program of ours left running while the test goes on, its errors passed
+// through to ours.  Ended when the object goes: its standard input closed,
+// and killed when it is still there two minutes later.
+class RunningChild
+{
+public:
+    RunningChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env);
+    ~RunningChild();
+
+    // Waits up to two minutes for a record whose first field is key; false
+    // when the child ended or the time ran out first.
+    bool waitForRecord(const QString &key);
+    qint64 processId() const;
+    // Ends it at once, as a crash would (SIGKILL), and waits until it has
+    // gone.
+    void kill();
+    // Closes its standard input and waits, as runChild does, for its end.
+    ChildRecords finish();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};
 
 } // namespace zor::test

@@ -283,6 +283,21 @@ private slots:
         QCOMPARE(edited.count(), 0);
     }
 
+    // Escape, as the window system hands it to the pad, is a cancel too.
+    void escapeCancels()
+    {
+        Num5BitEdit *e = newEditor();
+        e->setValue(9);
+        QSignalSpy edited(e, &Num5BitEdit::valueEdited);
+        bool timedOut = false;
+        onNextPad([&](QWidget *pad) { QTest::keyClick(pad->windowHandle(), Qt::Key_Escape); }, &timedOut);
+        openPad(e);
+        QVERIFY(!timedOut);
+        QVERIFY(visiblePad() == nullptr);
+        QCOMPARE(e->value(), 9);
+        QCOMPARE(edited.count(), 0);
+    }
+
     void readOnlyEditorTakesPick()
     {
         Num5BitEdit *e = newEditor();

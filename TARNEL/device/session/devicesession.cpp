@@ -2,10 +2,12 @@
 
 #include "IRtConfig.h"
 #include "ISDConfig.h"
+#include "syshelpers.h"
 
 #include <libzor/zor.h>
 #include <platform/karbase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -159,6 +161,24 @@ void DeviceSession::saveConfig()
 {
     confFile_.save();
     clearAllModified();
+}
+
+void DeviceSession::holdConfigFile(const std::string &path)
+{
+    const QString name = fromLocal8BitString(path);
+    const QString lock = qvo::io::FileHold::lockPathOf(name);
+    for (const qvo::io::FileHold &hold : configHolds_)
+        if (hold.lockPath() == lock)
+            return;
+    configHolds_.emplace_back(name);
+}
+
+void DeviceSession::releaseOtherConfigFiles()
+{
+    const QString lock = qvo::io::FileHold::lockPathOf(fromLocal8BitString(confFile_.file_name()));
+    configHolds_.erase(std::remove_if(configHolds_.begin(), configHolds_.end(),
+                                      [&](const qvo::io::FileHold &hold) { return hold.lockPath() != lock; }),
+                       configHolds_.end());
 }
 
 void DeviceSession::clearAllModified()

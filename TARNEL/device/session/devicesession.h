@@ -2,10 +2,12 @@
 
 #include "conffile.h"
 #include "config.h"
+#include "filehold.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zor::core {
 class ISDEquip;
@@ -76,6 +78,16 @@ public:
     // Saves the configuration file under its name, then clears every
     // modified flag; a failed save throws and leaves the flags set.
     void saveConfig();
+    // Holds the configuration file at path (local 8-bit) against every other
+    // running workbench, beside the files held already; nothing when it is
+    // held already.  Each workbench saves its own state into the file it
+    // loaded on every change, so two on one file drop each other's changes:
+    // throws qvo::io::FileInUse, naming the file and its holder, when
+    // another running workbench holds it.
+    void holdConfigFile(const std::string &path);
+    // Lets go of every file held but the configuration file (its name now):
+    // once a change of files is over, whether it went through or not.
+    void releaseOtherConfigFiles();
     // set_modified(false) on the bus controller, every terminal in list
     // order and the bus monitor, then on the common configuration.
     void clearAllModified();
@@ -109,6 +121,7 @@ private:
     zor_session *memorySession_ = nullptr;
     int crate_ = 0;
     int slot_ = 0;
+    std::vector<qvo::io::FileHold> configHolds_;
 };
 
 DeviceSession *currentSession();

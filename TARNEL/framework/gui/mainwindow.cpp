@@ -68,6 +68,14 @@ DeviceSession &session()
     return DeviceSession::instance();
 }
 
+// Once a change of files is over, held or refused, only the file the
+// session ends with stays held: the old one after a change, the new one
+// after a failure, would otherwise stay barred to every other workbench.
+struct KeepOnlyCurrentFileHeld
+{
+    ~KeepOnlyCurrentFileHeld() { session().releaseOtherConfigFiles(); }
+};
+
 // The configuration file to write for "new" and "save as", ".zorcfg" added
 // to a name without it; empty when the operator cancelled.
 QString chooseConfigurationFile(QWidget *parent, const QString &caption, const QString &start)
@@ -619,6 +627,20 @@ void MainWindow::rememberFile(const QString &path)
     refreshTitle();
 }
 
+bool MainWindow::holdFile(const QString &path)
+{
+    // Checked before anything is stopped or saved: the file of another
+    // running workbench is not to be read or written, and this one goes on
+    // as it was.
+    try {
+        session().holdConfigFile(toLocal8BitString(path));
+    } catch (const std::exception &e) {
+        showFileError(e);
+        return false;
+    }
+    return true;
+}
+
 void MainWindow::rebuildInterface()
 {
     treeModel->endReset();
@@ -635,6 +657,9 @@ void MainWindow::rebuildInterface()
 // for it.
 void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 {
+    if (!holdFile(path))
+        return;
+    const KeepOnlyCurrentFileHeld keep;
     deviceActions->stopAll();
     try {
         session().saveConfig();
@@ -706,8 +731,9 @@ void MainWindow::saveAs()
 {
     const QString path = chooseConfigurationFile(this, tr("Сохранить файл конфигурации как"),
                                                  QFileInfo(currentFile()).canonicalFilePath());
-    if (path.isEmpty())
+    if (path.isEmpty() || !holdFile(path))
         return;
+    const KeepOnlyCurrentFileHeld keep;
     // The old file may be the one that cannot be written: saving under the
     // new name is then the way out, so its failure does not stop here.
     try {

@@ -89,6 +89,9 @@ private:
     QModelIndex rowOf(const QModelIndex &proxyIndex) const;
     QString currentFile() const;
     void replaceConfiguration(const QString &path, bool fresh);
+    // Holds the file at path for this workbench beside its own; false, the
+    // operator told, when another running workbench holds it.
+    bool holdFile(const QString &path);
     void rebuildInterface();
     void rememberFile(const QString &path);
     void showFileError(const std::exception &e);

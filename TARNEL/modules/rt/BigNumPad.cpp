@@ -1,5 +1,7 @@
 #include "BigNumPad.h"
 
+#include "qvo_pad.h"
+
 #include <QBitmap>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -143,8 +145,11 @@ void miniButton::paintEvent(QPaintEvent *event)
 }
 
 BigNumPad::BigNumPad(QAbstractButton *button, int count, int columns, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), button_(button), count_(count)
+    : QWidget(parent, qvo::gui::kPadWindowFlags), button_(button), count_(count)
 {
+    // A pad like the number editor's: Escape and a click outside close it,
+    // and the close event below makes that a cancel.  As a frameless tool
+    // window it ignored both, and Cancel was the only way out.
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Допустимое количество слов"));
     auto *outer = new QVBoxLayout(this);

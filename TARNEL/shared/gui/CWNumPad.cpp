@@ -1,5 +1,6 @@
 #include "CWNumPad.h"
 #include "qvo_form_fit.h"
+#include "qvo_pad.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -84,7 +85,7 @@ int CWNumPad::ask_number(const QPoint &position, DisplayMode mode, int current)
     return result;
 }
 
-CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value) : QFrame(parent, Qt::Popup)
+CWNumPad::CWNumPad(QWidget *parent, DisplayMode mode, int initial_value) : QFrame(parent, kPadWindowFlags)
 {
     setFrameStyle(QFrame::Box);
     low = (mode & StartAtOne) ? 1 : 0;
