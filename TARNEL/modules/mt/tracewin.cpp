@@ -42,7 +42,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     page.reset();
     formatter->setLayout(0);
     formatter->setBaseTime(0);
-    wordsModel = new WordsModel(this, this);
+    wordsModel = new WordsModel(this);
 
     ui->setupUi(this);
 
@@ -119,7 +119,7 @@ void Tracewin::setTraceFile(TraceFile *file)
     }
     page.reset();
     follow_.stop();
-    shownWords_.forget();
+    wordsModel->forget();
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
     preparer_.reset();
@@ -255,15 +255,11 @@ void Tracewin::updateWidthButtons()
 
 void Tracewin::updateWords()
 {
-    // A message whose words read the same as those shown (a frame repeats
-    // its messages) leaves the table as it is: a reset would lay it out,
-    // fit it and repaint it for nothing.
-    std::vector<trace::WordsRow> rows = trace::wordsRowsOf(currentMessage());
-    const QModelIndex first = wordsModel->index(0, 0);
-    if (shownWords_.same(rows)) {
+    if (!wordsModel->setMessage(currentMessage())) {
         // Row 0 becomes current and selected, and in sight, as after a reset.
-        // The flags table reads the whole word record, which the rows above
-        // do not all hold: it is asked again, and repaints only what changed.
+        // The flags table reads the whole word record, which the rows do not
+        // all hold: it is asked again, and repaints only what changed.
+        const QModelIndex first = wordsModel->index(0, 0);
         const bool wasCurrent = ui->wordview->currentIndex() == first;
         ui->wordview->setCurrentIndex(first);
         if (wasCurrent && first.isValid()) {
@@ -275,9 +271,6 @@ void Tracewin::updateWords()
         }
         return;
     }
-    shownWords_.take(std::move(rows));
-    wordsModel->beginReset();
-    wordsModel->endReset();
     fitWordsView();
     ui->wordview->setCurrentIndex(wordsModel->index(0, 0));
 }

@@ -74,8 +74,8 @@ public:
     // Moves the search dialog off the page, centred on the main window's height.
     void placeSearchDialog();
     // The current message, prepared when it is not yet; null for an empty
-    // view or a message that cannot be read.  The words table reads it on
-    // every call.
+    // view or a message that cannot be read.  The words table is handed it
+    // whenever it changes; the flags table reads the selected word from it.
     const trace::PreparedMessage *currentMessage();
 
 public slots:
@@ -155,7 +155,6 @@ private:
     std::function<QString()> defaultExportFolder_;
     // When a burst of a recording followed is shown.
     TraceFollow follow_;
-    trace::ShownWords shownWords_;
 
     // Navigation and words table
     // Whether the view has messages and the current one is prepared.

@@ -4,7 +4,6 @@
 #include "filteredtrace.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
-#include "wordsmodel.h"
 
 #include <QBrush>
 #include <QHeaderView>
