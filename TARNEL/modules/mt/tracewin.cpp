@@ -2,7 +2,7 @@
 
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
-#include "tracepagepainter.h"
+#include "paintredir.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -14,16 +14,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
 using trace::BOX_PADDING;
-using trace::GAP;
-using trace::TEXT_INSET;
-
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
@@ -59,7 +54,11 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     fitFlagsTable();
 
     paintArea = new PaintRedir(ui->traceview);
-    paintArea->viewer_ = this;
+    paintArea->setPage(&page);
+    connect(paintArea, &PaintRedir::pressed, this, &Tracewin::mousePressOnArea);
+    connect(paintArea, &PaintRedir::wheelTurned, this, &Tracewin::wheelOnArea);
+    // A taller area shows more of a page that stays where it is.
+    connect(paintArea, &PaintRedir::resized, this, [this] { page.prepareInSight(); });
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
@@ -105,8 +104,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
 Tracewin::~Tracewin()
 {
     // The paint area outlives the viewer's own members only by a moment;
-    // it must not forward anything in between.
-    paintArea->viewer_ = nullptr;
+    // it must neither draw the page nor call in between.
+    paintArea->setPage(nullptr);
+    disconnect(paintArea, nullptr, this, nullptr);
     delete searchDialog.data();
     delete filterDialog.data();
 }
@@ -129,6 +129,7 @@ void Tracewin::setTraceFile(TraceFile *file)
         preparer_.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter_));
     }
     updateButtons();
+    page.prepareInSight();
     paintArea->update();
     updateWords();
     setSlider(0, view->count());
@@ -144,6 +145,8 @@ void Tracewin::setTraceFile(TraceFile *file)
 void Tracewin::replaceView(std::unique_ptr<AbstractFilteredTrace> shown)
 {
     view = std::move(shown);
+    // Nothing is prepared: the caller shows a position of the new view next,
+    // which fills the page and hands the words table its message.
     page.reset();
 }
 
@@ -182,6 +185,8 @@ void Tracewin::appended()
 {
     if (follow_.arrived(followTail))
         followAppended();
+    // Messages that arrived below a page that stays come into sight.
+    page.prepareInSight();
 }
 
 void Tracewin::followAppended()
@@ -286,15 +291,6 @@ void Tracewin::fitWordsView()
     words->setFixedWidth(need);
 }
 
-// ---- Painting ----
-
-void Tracewin::paintPage(QPaintEvent *event)
-{
-    QPainter painter(paintArea);
-    trace::drawPage(painter, paintArea->rect(), paintArea->palette(), page, view->count());
-    event->accept();
-}
-
 // ---- Keys, shortcuts and resizing ----
 
 bool Tracewin::event(QEvent *event)
@@ -340,7 +336,7 @@ void Tracewin::deferredResize()
     }
     fillPage();
     // A lower area leaves more prepared messages out of sight.
-    trimPage(true, true);
+    page.trimPage(true, true);
 }
 
 void Tracewin::expand()

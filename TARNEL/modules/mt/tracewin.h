@@ -60,7 +60,7 @@ public:
     // height, the filter in use, the dialogs and the paint area.
     const AbstractFilteredTrace &shownView() const { return *view; }
     // Shows `shown` in place of the view, as a filter does; the page starts
-    // afresh.
+    // afresh, empty until the caller shows a position.
     void replaceView(std::unique_ptr<AbstractFilteredTrace> shown);
     bool following() const { return followTail; }
     const TraceFollow &follow() const { return follow_; }
@@ -104,13 +104,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class PaintRedir;
+    // A press on row `y` of the paint area makes the message there current;
+    // a wheel turn moves the page by lines.
+    void mousePressOnArea(int y);
+    void wheelOnArea(QPoint delta);
 
-    void paintPage(QPaintEvent *event);
-    void mousePressOnArea(QMouseEvent *event);
-    void wheelOnArea(QWheelEvent *event);
-
-    // The page's moves and walks are the pager's; these call in.
+    // The page's moves and walks are the pager's; the viewer shows a
+    // position through it.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
     void fillPage() { page.fillPage(); }

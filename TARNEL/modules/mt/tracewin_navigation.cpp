@@ -8,8 +8,6 @@
 #include "ui_tracewin.h"
 
 #include <QAbstractSlider>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 using trace::BOX_PADDING;
 
@@ -33,19 +31,15 @@ void Tracewin::scrollPgUp()
     page.pageUp();
 }
 
-void Tracewin::mousePressOnArea(QMouseEvent *event)
+void Tracewin::mousePressOnArea(int y)
 {
-    event->accept();
-    paintArea->setFocus();
     quint64 position = 0;
-    if (page.positionAt(event->pos().y(), position))
+    if (page.positionAt(y, position))
         showPage(position, -1);
 }
 
-void Tracewin::wheelOnArea(QWheelEvent *event)
+void Tracewin::wheelOnArea(QPoint delta)
 {
-    event->accept();
-    const QPoint delta = event->angleDelta();
     if (delta.isNull())
         return;
     page.move(delta.y() >= 1 ? TracePager::Move::LinesUp : TracePager::Move::LinesDown);
