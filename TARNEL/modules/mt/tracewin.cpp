@@ -334,7 +334,7 @@ void Tracewin::deferredResize()
         page.rebuildAt(page.page().currentPosition, page.page().currentTop);
         updateWidthButtons();
     }
-    fillPage();
+    page.fillPage();
     // A lower area leaves more prepared messages out of sight.
     page.trimPage(true, true);
 }

@@ -113,8 +113,6 @@ private:
     // position through it.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
-    void fillPage() { page.fillPage(); }
-    void trimPage(bool below, bool above) { page.trimPage(below, above); }
     // What the viewer shows once the pager has placed the page.
     void pageShown(quint64 position, quint64 count);
     // Scaled to the count the caller placed the page by: read again, a count
@@ -157,13 +155,6 @@ private:
     TraceFollow follow_;
 
     // Navigation and words table
-    // Whether the view has messages and the current one is prepared.
-    bool currentReady() { return page.currentReady(); }
-    TracePager::BoxPlace layoutDown(int mode) { return page.layoutDown(mode); }
-    TracePager::BoxPlace layoutUp(int mode) { return page.layoutUp(mode); }
-    int boxHeightAt(quint64 position) { return page.boxHeightAt(position); }
-    void lineDown() { page.lineDown(); }
-    void lineUp() { page.lineUp(); }
     quint64 positionFromSlider(int value) const;
     void showSliderOnCurrent();
     // Gives the flags table the width of its longest description.

@@ -75,8 +75,8 @@ void Tracewin::sliderMoved(int value)
         // Down past the boxes in sight: the target comes in at the bottom
         // edge.  Without a current box there is nothing to walk from, and the
         // page is rebuilt at the target.
-        if (p > current && !(currentReady() && layoutDown(0).position >= p)) {
-            const int box = boxHeightAt(p);
+        if (p > current && !(page.currentReady() && page.layoutDown(0).position >= p)) {
+            const int box = page.boxHeightAt(p);
             top = box > 0 ? paintArea->height() - box : -1;
         }
         showPage(p, top);

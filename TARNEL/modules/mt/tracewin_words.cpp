@@ -31,7 +31,7 @@ bool setRowColour(QTableWidget *table, int row, const QColor &colour)
 
 const trace::PreparedMessage *Tracewin::currentMessage()
 {
-    return currentReady() ? page.page().messages[page.page().currentIndex].get() : nullptr;
+    return page.currentReady() ? page.page().messages[page.page().currentIndex].get() : nullptr;
 }
 
 void Tracewin::fitFlagsTable()
