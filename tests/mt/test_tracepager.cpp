@@ -161,6 +161,60 @@ TEST(Pager, LineDownAtTheEndOfTheViewStays)
     EXPECT_EQ(rig.top(), 70);
 }
 
+// A line down that brings the next box into sight prepares it at once: a
+// paint only reads the page, and finds every box in sight.
+TEST(Pager, ALineBringingABoxIntoSightPreparesIt)
+{
+    Rig rig;
+    rig.heights.assign(10, 60);
+    rig.pager.showPage(0, -1);
+    EXPECT_EQ(rig.size(), 2u);
+    rig.pager.lineDown();
+    EXPECT_EQ(rig.size(), 2u);
+    // Box 2 comes in at 86, below boxes 0 at -40 and 1 at 23.
+    rig.pager.lineDown();
+    EXPECT_EQ(rig.position(), 0u);
+    EXPECT_EQ(rig.top(), -40);
+    EXPECT_EQ(rig.size(), 3u);
+    EXPECT_EQ(rig.pager.preparedCount(), 10u);
+    std::vector<int> boxes;
+    std::vector<int> gaps;
+    int end = 0;
+    const TracePager &drawn = rig.pager;
+    EXPECT_TRUE(drawn.walkDown(
+        rig.area, [&](const trace::PreparedMessage &, int y, bool) { boxes.push_back(y); },
+        [&](int y) { gaps.push_back(y); }, end));
+    EXPECT_EQ(boxes, (std::vector<int>{-40, 23, 86}));
+    EXPECT_EQ(gaps, (std::vector<int>{20, 83, 146}));
+    EXPECT_EQ(end, 149);
+}
+
+// A paint draws the page as it was last prepared: positions the view gained
+// since are not drawn until the page is prepared again.
+TEST(Pager, APaintDrawsThePositionsPrepared)
+{
+    Rig rig;
+    rig.count = 2;
+    rig.pager.showPage(0, -1);
+    rig.count = 3;
+    const auto drawnBoxes = [&rig] {
+        int boxes = 0;
+        int end = 0;
+        const TracePager &drawn = rig.pager;
+        const auto box = [&](const trace::PreparedMessage &, int, bool) { ++boxes; };
+        const auto gap = [](int) {};
+        drawn.walkDown(rig.area, box, gap, end);
+        return boxes;
+    };
+    EXPECT_EQ(drawnBoxes(), 2);
+    rig.pager.prepareInSight();
+    EXPECT_EQ(rig.size(), 3u);
+    EXPECT_EQ(drawnBoxes(), 3);
+    rig.pager.reset();
+    EXPECT_EQ(rig.pager.preparedCount(), 0u);
+    EXPECT_EQ(drawnBoxes(), 0);
+}
+
 TEST(Pager, PageDownBringsTheLastWholeBoxToTheBottom)
 {
     Rig rig;

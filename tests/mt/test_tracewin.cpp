@@ -294,11 +294,13 @@ private slots:
         QCOMPARE(QColor(image.pixel(x, rows.last() + 3)), kGreen);
         QCOMPARE(QColor(image.pixel(x, height - 2)), kGreen);
 
-        // A jump to it leaves an empty page.  A paint with its top below
-        // the area prepends the message above, so the run is not empty but
-        // has no current box; nothing may read one (ASan watches).
+        // A jump to it leaves no current box.  With its top below the area
+        // the messages above are in sight and prepared with the move, so the
+        // run is not empty but has no current box; a paint changes nothing,
+        // and nothing may read a current box (ASan watches).
         show(w, 2, height + 10);
-        QCOMPARE(page(w).size(), 0u);
+        QCOMPARE(page(w).size(), 2u);
+        QCOMPARE(page(w).currentIndex, 2u);
         grabArea(w);
         QCOMPARE(page(w).size(), 2u);
         QCOMPARE(page(w).currentIndex, 2u);

@@ -347,6 +347,70 @@ private slots:
         QCOMPARE(ui(w).wordview->model()->rowCount(), 0);
     }
 
+    // The model alone, without a viewer: it shows the rows of the message it
+    // is handed, kept after the message has gone; the same rows again leave
+    // it without a reset, and a binding's forget makes the next one reset.
+    void modelStandsAlone()
+    {
+        WordsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QCOMPARE(model.rowCount(), 0);
+        {
+            // A receive command whose second data word the decoder flagged.
+            trace::PreparedMessage message;
+            const quint32 words[] = {0x2822 | WordRecord::CS_DS, 0x1111, 0x2222, 0x2800 | WordRecord::CS_DS};
+            message.words.reset(new WordRecord[4]);
+            for (int i = 0; i < 4; ++i) {
+                message.words[i].word = words[i];
+                message.decoded.word_flags.push_back(i == 2 ? 0x20 : 0);
+            }
+            message.decoded.word_count = 4;
+            message.decoded.segments[0].first = 0;
+            message.decoded.segments[0].count = 3;
+            message.decoded.segments[1].first = 3;
+            message.decoded.segments[1].count = 1;
+            QVERIFY(model.setMessage(&message));
+            QCOMPARE(resets.count(), 1);
+            QVERIFY(!model.setMessage(&message));
+            QCOMPARE(resets.count(), 1);
+        }
+        const struct
+        {
+            const char *label;
+            const char *hex;
+            QColor labelColour;
+            QColor valueColour;
+            bool bold;
+        } rows[] = {
+            {"КС   ", "2822", Qt::black, Qt::blue, true},
+            {"СД 1 ", "1111", Qt::black, Qt::blue, false},
+            {"СД 2 ", "2222", Qt::red, Qt::red, false},
+            {"ОС   ", "2800", Qt::black, Qt::blue, true},
+        };
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 2);
+        for (int r = 0; r < 4; ++r) {
+            const QModelIndex label = model.index(r, 0);
+            const QModelIndex value = model.index(r, 1);
+            QCOMPARE(model.data(label).toString(), QString::fromUtf8(rows[r].label));
+            QCOMPARE(model.data(value).toString(), QString::fromLatin1(rows[r].hex));
+            QCOMPARE(model.data(label, Qt::ForegroundRole).value<QColor>(), rows[r].labelColour);
+            QCOMPARE(model.data(value, Qt::ForegroundRole).value<QColor>(), rows[r].valueColour);
+            QCOMPARE(model.data(label, Qt::FontRole).value<QFont>().bold(), rows[r].bold);
+            QVERIFY(!model.data(label, Qt::ToolTipRole).isValid());
+        }
+        QVERIFY(!model.index(4, 0).isValid());
+
+        QVERIFY(model.setMessage(nullptr));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(resets.count(), 2);
+        QVERIFY(!model.setMessage(nullptr));
+        model.forget();
+        QVERIFY(model.setMessage(nullptr));
+        QCOMPARE(resets.count(), 3);
+    }
+
     // The faulty word stays red when its row is selected, in both columns.
     void redWhenSelected()
     {

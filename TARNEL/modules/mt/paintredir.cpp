@@ -1,25 +1,45 @@
 #include "paintredir.h"
 
-#include "tracewin.h"
+#include "tracepagepainter.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
 
 PaintRedir::PaintRedir(QWidget *parent) : QWidget(parent) {}
 
 PaintRedir::~PaintRedir() = default;
 
+void PaintRedir::setPage(const TracePager *pager)
+{
+    pager_ = pager;
+}
+
 void PaintRedir::mousePressEvent(QMouseEvent *event)
 {
-    if (viewer_)
-        viewer_->mousePressOnArea(event);
+    event->accept();
+    setFocus();
+    emit pressed(event->pos().y());
 }
 
 void PaintRedir::wheelEvent(QWheelEvent *event)
 {
-    if (viewer_)
-        viewer_->wheelOnArea(event);
+    event->accept();
+    emit wheelTurned(event->angleDelta());
 }
 
 void PaintRedir::paintEvent(QPaintEvent *event)
 {
-    if (viewer_)
-        viewer_->paintPage(event);
+    if (!pager_)
+        return;
+    QPainter painter(this);
+    trace::drawPage(painter, rect(), palette(), *pager_);
+    event->accept();
+}
+
+void PaintRedir::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
 }

@@ -10,8 +10,8 @@ namespace trace {
 
 namespace {
 
-void drawMessage(QPainter &painter, const QPalette &palette, int width, PreparedMessage &message, int y, bool down,
-                 bool selected)
+void drawMessage(QPainter &painter, const QPalette &palette, int width, const PreparedMessage &message, int y,
+                 bool down, bool selected)
 {
     const int box = message.height + BOX_PADDING;
     const QRect rect(0, down ? y : y - box, width, box);
@@ -45,7 +45,7 @@ void drawSeparator(QPainter &painter, int width, int y)
 
 } // namespace
 
-void drawPage(QPainter &painter, const QRect &rect, const QPalette &palette, TracePager &pager, quint64 count)
+void drawPage(QPainter &painter, const QRect &rect, const QPalette &palette, const TracePager &pager)
 {
     painter.save();
     painter.setBrush(QBrush(Qt::green, Qt::SolidPattern));
@@ -54,26 +54,28 @@ void drawPage(QPainter &painter, const QRect &rect, const QPalette &palette, Tra
     painter.restore();
     painter.setBrush(QBrush(palette.color(QPalette::Base), Qt::SolidPattern));
 
-    if (count == 0) {
+    if (pager.preparedCount() == 0) {
         painter.drawRect(rect);
         return;
     }
 
-    // What is not drawn keeps the green: a message that cannot be read.  The
-    // messages above are still drawn.
+    // What is not drawn keeps the green: a message that could not be
+    // prepared.  The messages above are still drawn.
     const int width = rect.width();
+    const auto separator = [&](int y) { drawSeparator(painter, width, y); };
     int end = 0;
     const bool whole = pager.walkDown(
         rect.height(),
-        [&](PreparedMessage &message, int y, bool current) {
+        [&](const PreparedMessage &message, int y, bool current) {
             drawMessage(painter, palette, width, message, y, true, current);
         },
-        [&](int y) { drawSeparator(painter, width, y); }, end);
+        separator, end);
     if (whole && end < rect.height())
         painter.drawRect(rect.adjusted(0, end, 0, 0));
-    pager.walkUp(
-        [&](PreparedMessage &message, int y, bool) { drawMessage(painter, palette, width, message, y, false, false); },
-        [&](int y) { drawSeparator(painter, width, y); });
+    const auto above = [&](const PreparedMessage &message, int y, bool) {
+        drawMessage(painter, palette, width, message, y, false, false);
+    };
+    pager.walkUp(above, separator);
 }
 
 } // namespace trace

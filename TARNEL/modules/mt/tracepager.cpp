@@ -169,8 +169,10 @@ void TracePager::settleOn(quint64 position, unsigned index, int top, bool movedB
 void TracePager::fillPage()
 {
     const quint64 count = host_.count();
-    if (count == 0 || !ensureCurrent())
+    if (count == 0 || !ensureCurrent()) {
+        prepareInSight();
         return;
+    }
     const int height = host_.areaHeight();
 
     // Below: entry `below` at position `next` is the next to count.
@@ -232,6 +234,7 @@ void TracePager::clampPage()
                                                runEndsAtLast()};
     page_.currentTop = tracewinrules::clampedTop(page_.currentTop, geometry, page_.size(),
                                                  [this](unsigned i) { return boxHeight(i); });
+    prepareInSight();
     host_.repaint();
 }
 
@@ -336,15 +339,44 @@ TracePager::BoxPlace TracePager::layoutUp(int mode)
     return placeOf(unsigned(index), top);
 }
 
-bool TracePager::walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end)
+void TracePager::prepareInSight()
 {
     const quint64 count = host_.count();
+    preparedCount_ = count;
+    const int height = host_.areaHeight();
+    // Down from the current box to the bottom edge.
+    int y = page_.currentTop;
+    quint64 p = page_.currentPosition;
+    for (unsigned i = page_.currentIndex; y < height && p < count; ++i, ++p) {
+        if (i == page_.size() && !appendNext())
+            break;
+        y += boxHeight(i) + (p == count - 1 ? 0 : GAP);
+    }
+    // Up from it to the top edge, while it stands below that edge.
+    if (page_.currentTop <= 0 || page_.currentPosition == 0)
+        return;
+    y = page_.currentTop;
+    quint64 above = page_.currentPosition;
+    for (qint64 j = qint64(page_.currentIndex) - 1; y >= 0 && above > 0; --j, --above) {
+        y -= GAP;
+        if (j < 0) {
+            if (!prependPrevious())
+                break;
+            j = 0;
+        }
+        y -= boxHeight(unsigned(j));
+    }
+}
+
+bool TracePager::walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end) const
+{
+    const quint64 count = preparedCount_;
     int y = page_.currentTop;
     quint64 p = page_.currentPosition;
     unsigned i = page_.currentIndex;
     end = y;
     while (y < height && p < count) {
-        if (i == page_.size() && !appendNext())
+        if (i == page_.size())
             return false;
         box(*page_.messages[i], y, p == page_.currentPosition);
         y += boxHeight(i);
@@ -359,7 +391,7 @@ bool TracePager::walkDown(int height, const BoxVisitor &box, const GapVisitor &g
     return true;
 }
 
-void TracePager::walkUp(const BoxVisitor &box, const GapVisitor &gap)
+void TracePager::walkUp(const BoxVisitor &box, const GapVisitor &gap) const
 {
     if (page_.currentTop <= 0 || page_.currentPosition == 0)
         return;
@@ -369,11 +401,8 @@ void TracePager::walkUp(const BoxVisitor &box, const GapVisitor &gap)
     while (y >= 0 && above > 0) {
         y -= GAP;
         gap(y);
-        if (j < 0) {
-            if (!prependPrevious())
-                break;
-            j = 0;
-        }
+        if (j < 0)
+            break;
         box(*page_.messages[unsigned(j)], y, false);
         y -= boxHeight(unsigned(j));
         --above;
@@ -426,6 +455,7 @@ void TracePager::lineDown()
     } else if (page_.currentPosition < host_.count() - 1) {
         showPage(page_.currentPosition + 1, -1);
     }
+    prepareInSight();
     host_.scrolled();
 }
 
@@ -448,6 +478,7 @@ void TracePager::lineUp()
     } else if (page_.currentPosition > 0) {
         showPage(page_.currentPosition - 1, -1);
     }
+    prepareInSight();
     host_.scrolled();
 }
 
@@ -485,6 +516,7 @@ void TracePager::pageDown()
         ++p;
     while (p - first() >= page_.size()) {
         if (!appendNext()) {
+            prepareInSight();
             host_.scrolled();
             return;
         }

@@ -51,8 +51,13 @@ public:
 
     const TracePage &page() const { return page_; }
     // Forgets every prepared message; position 0 becomes current, at top.
-    void reset() { page_.reset(); }
-    // Forgets every prepared message; `position` stays current at `top`.
+    void reset()
+    {
+        page_.reset();
+        preparedCount_ = 0;
+    }
+    // Forgets every prepared message; `position` stays current at `top`
+    // until the caller fills the page again.
     void rebuildAt(quint64 position, int top);
 
     // Makes `position` current.  A negative `top` keeps the screen place of
@@ -61,6 +66,16 @@ public:
     // Prepares messages until the area is full around the current one, then
     // clamps the current box into it.
     void fillPage();
+    // Prepares every message in sight, from the current box down to the
+    // area's bottom and up to its top, without moving the page: a paint then
+    // only reads it.  A fill, a clamp and the moves by lines end with it; the
+    // viewer calls it where the page stays but the view, the area or the
+    // binding changed under it.  A message that cannot be read ends it in its
+    // direction.
+    void prepareInSight();
+    // The view's count when the page was last prepared in sight: a paint
+    // draws no position past it, and an empty view for 0.
+    quint64 preparedCount() const { return preparedCount_; }
     void clampPage();
     // Drops prepared messages more than a few boxes out of sight below
     // and/or above the area.
@@ -120,17 +135,18 @@ public:
     // trace is bound.
     bool canMoveUp() const;
     bool canMoveDown(bool bound) const;
-    // The boxes in sight, for painting.  walkDown hands `box` the messages
-    // from the current one down to `height` (each prepared as it comes into
-    // sight) with their tops, and `gap` the top of the gap after each that
-    // is not the view's last; `end` gets the y below the last.  False when a
-    // message could not be prepared.  walkUp, while the current box stands
-    // below the top edge, hands out those above it up to the edge with their
-    // bottoms, each gap before its box.
-    using BoxVisitor = std::function<void(trace::PreparedMessage &message, int y, bool current)>;
+    // The boxes in sight as prepared, for painting.  walkDown hands `box` the
+    // messages from the current one down to `height` (of the positions
+    // prepareInSight counted) with their tops, and `gap` the top of the gap
+    // after each that is not the view's last; `end` gets the y below the
+    // last.  False when the run ends before: a message that could not be
+    // prepared.  walkUp, while the current box stands below the top edge,
+    // hands out those above it up to the edge with their bottoms, each gap
+    // before its box.
+    using BoxVisitor = std::function<void(const trace::PreparedMessage &message, int y, bool current)>;
     using GapVisitor = std::function<void(int y)>;
-    bool walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end);
-    void walkUp(const BoxVisitor &box, const GapVisitor &gap);
+    bool walkDown(int height, const BoxVisitor &box, const GapVisitor &gap, int &end) const;
+    void walkUp(const BoxVisitor &box, const GapVisitor &gap) const;
     // The position whose box covers row y of the area; false for none.
     bool positionAt(int y, quint64 &position) const;
 
@@ -153,4 +169,5 @@ private:
 
     Host host_;
     TracePage page_;
+    quint64 preparedCount_ = 0;
 };

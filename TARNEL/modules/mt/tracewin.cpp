@@ -2,7 +2,7 @@
 
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
-#include "tracepagepainter.h"
+#include "paintredir.h"
 #include "searchandfilterdialog.h"
 #include "tracefile.h"
 #include "tracetextformatter.h"
@@ -14,16 +14,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
 using trace::BOX_PADDING;
-using trace::GAP;
-using trace::TEXT_INSET;
-
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
@@ -42,7 +37,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     page.reset();
     formatter->setLayout(0);
     formatter->setBaseTime(0);
-    wordsModel = new WordsModel(this, this);
+    wordsModel = new WordsModel(this);
 
     ui->setupUi(this);
 
@@ -59,7 +54,11 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     fitFlagsTable();
 
     paintArea = new PaintRedir(ui->traceview);
-    paintArea->viewer_ = this;
+    paintArea->setPage(&page);
+    connect(paintArea, &PaintRedir::pressed, this, &Tracewin::mousePressOnArea);
+    connect(paintArea, &PaintRedir::wheelTurned, this, &Tracewin::wheelOnArea);
+    // A taller area shows more of a page that stays where it is.
+    connect(paintArea, &PaintRedir::resized, this, [this] { page.prepareInSight(); });
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
@@ -105,8 +104,9 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
 Tracewin::~Tracewin()
 {
     // The paint area outlives the viewer's own members only by a moment;
-    // it must not forward anything in between.
-    paintArea->viewer_ = nullptr;
+    // it must neither draw the page nor call in between.
+    paintArea->setPage(nullptr);
+    disconnect(paintArea, nullptr, this, nullptr);
     delete searchDialog.data();
     delete filterDialog.data();
 }
@@ -119,7 +119,7 @@ void Tracewin::setTraceFile(TraceFile *file)
     }
     page.reset();
     follow_.stop();
-    shownWords_.forget();
+    wordsModel->forget();
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
     preparer_.reset();
@@ -129,6 +129,7 @@ void Tracewin::setTraceFile(TraceFile *file)
         preparer_.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter_));
     }
     updateButtons();
+    page.prepareInSight();
     paintArea->update();
     updateWords();
     setSlider(0, view->count());
@@ -144,6 +145,8 @@ void Tracewin::setTraceFile(TraceFile *file)
 void Tracewin::replaceView(std::unique_ptr<AbstractFilteredTrace> shown)
 {
     view = std::move(shown);
+    // Nothing is prepared: the caller shows a position of the new view next,
+    // which fills the page and hands the words table its message.
     page.reset();
 }
 
@@ -182,6 +185,8 @@ void Tracewin::appended()
 {
     if (follow_.arrived(followTail))
         followAppended();
+    // Messages that arrived below a page that stays come into sight.
+    page.prepareInSight();
 }
 
 void Tracewin::followAppended()
@@ -255,15 +260,11 @@ void Tracewin::updateWidthButtons()
 
 void Tracewin::updateWords()
 {
-    // A message whose words read the same as those shown (a frame repeats
-    // its messages) leaves the table as it is: a reset would lay it out,
-    // fit it and repaint it for nothing.
-    std::vector<trace::WordsRow> rows = trace::wordsRowsOf(currentMessage());
-    const QModelIndex first = wordsModel->index(0, 0);
-    if (shownWords_.same(rows)) {
+    if (!wordsModel->setMessage(currentMessage())) {
         // Row 0 becomes current and selected, and in sight, as after a reset.
-        // The flags table reads the whole word record, which the rows above
-        // do not all hold: it is asked again, and repaints only what changed.
+        // The flags table reads the whole word record, which the rows do not
+        // all hold: it is asked again, and repaints only what changed.
+        const QModelIndex first = wordsModel->index(0, 0);
         const bool wasCurrent = ui->wordview->currentIndex() == first;
         ui->wordview->setCurrentIndex(first);
         if (wasCurrent && first.isValid()) {
@@ -275,9 +276,6 @@ void Tracewin::updateWords()
         }
         return;
     }
-    shownWords_.take(std::move(rows));
-    wordsModel->beginReset();
-    wordsModel->endReset();
     fitWordsView();
     ui->wordview->setCurrentIndex(wordsModel->index(0, 0));
 }
@@ -291,15 +289,6 @@ void Tracewin::fitWordsView()
     if (outer)
         outer->resize(outer->width() + need - words->width(), outer->height());
     words->setFixedWidth(need);
-}
-
-// ---- Painting ----
-
-void Tracewin::paintPage(QPaintEvent *event)
-{
-    QPainter painter(paintArea);
-    trace::drawPage(painter, paintArea->rect(), paintArea->palette(), page, view->count());
-    event->accept();
 }
 
 // ---- Keys, shortcuts and resizing ----
@@ -345,9 +334,9 @@ void Tracewin::deferredResize()
         page.rebuildAt(page.page().currentPosition, page.page().currentTop);
         updateWidthButtons();
     }
-    fillPage();
+    page.fillPage();
     // A lower area leaves more prepared messages out of sight.
-    trimPage(true, true);
+    page.trimPage(true, true);
 }
 
 void Tracewin::expand()

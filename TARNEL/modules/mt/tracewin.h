@@ -60,7 +60,7 @@ public:
     // height, the filter in use, the dialogs and the paint area.
     const AbstractFilteredTrace &shownView() const { return *view; }
     // Shows `shown` in place of the view, as a filter does; the page starts
-    // afresh.
+    // afresh, empty until the caller shows a position.
     void replaceView(std::unique_ptr<AbstractFilteredTrace> shown);
     bool following() const { return followTail; }
     const TraceFollow &follow() const { return follow_; }
@@ -74,8 +74,8 @@ public:
     // Moves the search dialog off the page, centred on the main window's height.
     void placeSearchDialog();
     // The current message, prepared when it is not yet; null for an empty
-    // view or a message that cannot be read.  The words table reads it on
-    // every call.
+    // view or a message that cannot be read.  The words table is handed it
+    // whenever it changes; the flags table reads the selected word from it.
     const trace::PreparedMessage *currentMessage();
 
 public slots:
@@ -104,17 +104,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class PaintRedir;
+    // A press on row `y` of the paint area makes the message there current;
+    // a wheel turn moves the page by lines.
+    void mousePressOnArea(int y);
+    void wheelOnArea(QPoint delta);
 
-    void paintPage(QPaintEvent *event);
-    void mousePressOnArea(QMouseEvent *event);
-    void wheelOnArea(QWheelEvent *event);
-
-    // The page's moves and walks are the pager's; these call in.
+    // The page's moves and walks are the pager's; the viewer shows a
+    // position through it.
     void showPage(quint64 position, int top) { page.showPage(position, top); }
     std::unique_ptr<trace::PreparedMessage> prepareMessage(quint64 position);
-    void fillPage() { page.fillPage(); }
-    void trimPage(bool below, bool above) { page.trimPage(below, above); }
     // What the viewer shows once the pager has placed the page.
     void pageShown(quint64 position, quint64 count);
     // Scaled to the count the caller placed the page by: read again, a count
@@ -155,16 +153,8 @@ private:
     std::function<QString()> defaultExportFolder_;
     // When a burst of a recording followed is shown.
     TraceFollow follow_;
-    trace::ShownWords shownWords_;
 
     // Navigation and words table
-    // Whether the view has messages and the current one is prepared.
-    bool currentReady() { return page.currentReady(); }
-    TracePager::BoxPlace layoutDown(int mode) { return page.layoutDown(mode); }
-    TracePager::BoxPlace layoutUp(int mode) { return page.layoutUp(mode); }
-    int boxHeightAt(quint64 position) { return page.boxHeightAt(position); }
-    void lineDown() { page.lineDown(); }
-    void lineUp() { page.lineUp(); }
     quint64 positionFromSlider(int value) const;
     void showSliderOnCurrent();
     // Gives the flags table the width of its longest description.

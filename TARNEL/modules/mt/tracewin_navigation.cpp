@@ -8,8 +8,6 @@
 #include "ui_tracewin.h"
 
 #include <QAbstractSlider>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 using trace::BOX_PADDING;
 
@@ -33,19 +31,15 @@ void Tracewin::scrollPgUp()
     page.pageUp();
 }
 
-void Tracewin::mousePressOnArea(QMouseEvent *event)
+void Tracewin::mousePressOnArea(int y)
 {
-    event->accept();
-    paintArea->setFocus();
     quint64 position = 0;
-    if (page.positionAt(event->pos().y(), position))
+    if (page.positionAt(y, position))
         showPage(position, -1);
 }
 
-void Tracewin::wheelOnArea(QWheelEvent *event)
+void Tracewin::wheelOnArea(QPoint delta)
 {
-    event->accept();
-    const QPoint delta = event->angleDelta();
     if (delta.isNull())
         return;
     page.move(delta.y() >= 1 ? TracePager::Move::LinesUp : TracePager::Move::LinesDown);
@@ -81,8 +75,8 @@ void Tracewin::sliderMoved(int value)
         // Down past the boxes in sight: the target comes in at the bottom
         // edge.  Without a current box there is nothing to walk from, and the
         // page is rebuilt at the target.
-        if (p > current && !(currentReady() && layoutDown(0).position >= p)) {
-            const int box = boxHeightAt(p);
+        if (p > current && !(page.currentReady() && page.layoutDown(0).position >= p)) {
+            const int box = page.boxHeightAt(p);
             top = box > 0 ? paintArea->height() - box : -1;
         }
         showPage(p, top);

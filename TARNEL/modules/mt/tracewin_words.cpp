@@ -4,7 +4,6 @@
 #include "filteredtrace.h"
 #include "tracewinrules.h"
 #include "ui_tracewin.h"
-#include "wordsmodel.h"
 
 #include <QBrush>
 #include <QHeaderView>
@@ -32,7 +31,7 @@ bool setRowColour(QTableWidget *table, int row, const QColor &colour)
 
 const trace::PreparedMessage *Tracewin::currentMessage()
 {
-    return currentReady() ? page.page().messages[page.page().currentIndex].get() : nullptr;
+    return page.currentReady() ? page.page().messages[page.page().currentIndex].get() : nullptr;
 }
 
 void Tracewin::fitFlagsTable()

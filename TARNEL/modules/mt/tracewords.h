@@ -51,6 +51,8 @@ public:
     }
     // A binding: nothing is taken for shown until the table is filled.
     void forget() { shown_ = false; }
+    // The rows the table was last filled with.
+    const std::vector<WordsRow> &rows() const { return rows_; }
 
 private:
     std::vector<WordsRow> rows_;

@@ -1,30 +1,24 @@
 #include "wordsmodel.h"
 
-#include "tracepage.h"
-#include "tracewin.h"
-#include "tracewords.h"
-
 #include <QColor>
 #include <QFont>
 
-#include <algorithm>
+WordsModel::WordsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-using trace::hasCommandSync;
-using trace::wordRows;
-
-WordsModel::WordsModel(Tracewin *viewer, QObject *parent) : QAbstractTableModel(parent), viewer_(viewer) {}
-
-const trace::PreparedMessage *WordsModel::currentMessage() const
+bool WordsModel::setMessage(const trace::PreparedMessage *message)
 {
-    return viewer_ ? viewer_->currentMessage() : nullptr;
+    std::vector<trace::WordsRow> rows = trace::wordsRowsOf(message);
+    if (shown_.same(rows))
+        return false;
+    beginResetModel();
+    shown_.take(std::move(rows));
+    endResetModel();
+    return true;
 }
 
 int WordsModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    const trace::PreparedMessage *message = currentMessage();
-    return message ? wordRows(*message) : 0;
+    return parent.isValid() ? 0 : int(shown_.rows().size());
 }
 
 int WordsModel::columnCount(const QModelIndex &parent) const
@@ -39,28 +33,24 @@ QString WordsModel::wordLabel(const trace::PreparedMessage &message, int row)
 
 QVariant WordsModel::data(const QModelIndex &index, int role) const
 {
-    const trace::PreparedMessage *message = currentMessage();
-    if (!message || !index.isValid() || index.row() >= wordRows(*message) || index.column() > 1)
+    const std::vector<trace::WordsRow> &rows = shown_.rows();
+    if (!index.isValid() || index.row() >= int(rows.size()) || index.column() > 1)
         return QVariant();
-    const int row = index.row();
-    const WordRecord &word = message->words[row];
+    const trace::WordsRow &row = rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == 1)
-            return QStringLiteral("%1").arg(word.busWord(), 4, 16, QLatin1Char('0')).toUpper();
-        {
-            const QString label = wordLabel(*message, row);
-            return label.isEmpty() ? QVariant() : QVariant(label);
-        }
+            return QStringLiteral("%1").arg(row.value, 4, 16, QLatin1Char('0')).toUpper();
+        return row.label.isEmpty() ? QVariant() : QVariant(row.label);
     case Qt::FontRole: {
         QFont font(QStringLiteral("Courier New"), 10);
         font.setStyleHint(QFont::TypeWriter);
-        font.setWeight(hasCommandSync(word) ? QFont::Bold : QFont::Normal);
+        font.setWeight(row.command ? QFont::Bold : QFont::Normal);
         font.setItalic(false);
         return font;
     }
     case Qt::ForegroundRole:
-        if (message->decoded.word_flags[size_t(row)] != 0)
+        if (row.flagged)
             return QColor(Qt::red);
         return QColor(index.column() == 1 ? Qt::blue : Qt::black);
     default:
