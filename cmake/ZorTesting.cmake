@@ -126,6 +126,8 @@ function(zor_test_properties test label timeout)
   cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
+  # Qt wants the runtime folder the owner's alone, else every program warns.
+  file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
