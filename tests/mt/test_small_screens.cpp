@@ -183,6 +183,9 @@ private slots:
         const QSize size = QGuiApplication::primaryScreen()->size();
         QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), wanted);
         screenTag = wanted;
+        // A text cursor shown steadily: a blinking one would be in the
+        // renders or not by the moment.
+        QApplication::setCursorFlashTime(0);
     }
     void init()
     {
@@ -235,6 +238,16 @@ private slots:
                 // after it shows; only what stays unseen counts.
                 QTest::qWaitFor([&] { return unseen(window).isEmpty(); }, 5000);
                 lost = unseen(window);
+                // The render shows the window as the operator meets it:
+                // active, its focus frame drawn.  Whether and when the X
+                // server and the window manager activate it is theirs to
+                // decide (without a window manager nothing does, and
+                // openbox passes over a dialog shown again), so the test
+                // makes it the active window itself.
+                QApplication::setActiveWindow(window->window());
+                if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000))
+                    lost << QStringLiteral("the window never became active");
+                QCoreApplication::processEvents();
                 zor::test::saveRender(window, name);
             };
             open(what, look);
