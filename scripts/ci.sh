@@ -22,8 +22,9 @@
 #   (ZOR_SANITIZE_TEST_CODE=OFF): its compiles there are the plain build's
 #   own, command line for command line, and come out of the compiler cache
 #   the plain build has just filled.  The code under test stays
-#   instrumented (but for the copies of its inline functions a test's own
-#   compile may make);
+#   instrumented, and so do the driver's and platform's tests and rigs,
+#   which hand it exact-size stack buffers; README ("Building and testing")
+#   says what goes unchecked;
 # - the code under test in unity builds (CMAKE_UNITY_BUILD: a library's
 #   sources compiled eight to a file), which halves its compile: most of a
 #   source's time here is the Qt headers every one of them reads.
