@@ -75,7 +75,11 @@ elseif(ZOR_FUZZ AND ZOR_SANITIZE STREQUAL "")
     # link are built.  BUILD_ALWAYS hands every build to the sub-build's own
     # Ninja, which rebuilds what changed in the sources.  The optimisation,
     # debug information, linker and unity setting are this build's (CI
-    # lightens them).
+    # lightens them).  Its job count is this build's too: `cmake --build`
+    # reads CMAKE_BUILD_PARALLEL_LEVEL, which scripts/build.sh and
+    # scripts/ci.sh set for the outer build, and the sub-build runs once the
+    # outer build's own targets are built (zor_fuzz_build_last), so the two
+    # never compile side by side (Ninja 1.11 shares no job server).
     ExternalProject_Add(zor_fuzz_subbuild
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${ZOR_FUZZ_SUBBUILD_DIR}
@@ -103,6 +107,31 @@ else()
   # programs come from the plain build's sub-build, which has ASan already.
   set(ZOR_FUZZ_ENABLED OFF)
 endif()
+
+# zor_fuzz_build_last(): called once every folder is added (the root
+# CMakeLists.txt); the fuzz sub-build waits for every program and library of
+# the outer build's default target.
+function(zor_fuzz_build_last)
+  if(NOT TARGET zor_fuzz_subbuild)
+    return()
+  endif()
+  set(before)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT excluded)
+        list(APPEND before ${target})
+      endif()
+    endforeach()
+  endwhile()
+  add_dependencies(zor_fuzz_subbuild ${before})
+endfunction()
 
 function(zor_add_fuzz name)
   cmake_parse_arguments(F "" "LABEL;CORPUS;RUNS" "SOURCES;LIBRARIES" ${ARGN})

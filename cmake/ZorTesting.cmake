@@ -112,13 +112,19 @@ if(ZOR_SANITIZE STREQUAL "thread")
   file(WRITE ${ZOR_TSAN_XCB_SUPP} "${posted}${text}")
 endif()
 
+# The fonts the tests draw with: fonts-dejavu-core's alone, with fixed
+# rendering settings (cmake/test_fonts.conf.in says why), whatever else the
+# machine has installed or configured.
+set(ZOR_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/testfonts-cache)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/test_fonts.conf.in ${CMAKE_BINARY_DIR}/test_fonts.conf @ONLY)
+
 # zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG | QT_XCB])
 #
 # The label, time-out, working folder and environment (offscreen platform,
-# pinned locale and time zone, a home of the test's own, in the sanitizer
-# builds the sanitizer's suppressions) of one CTest test.  QT_TEST marks a
-# program that runs Qt's event loop (a Qt Test program): only such a program
-# gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
+# pinned locale, time zone and fonts, a home of the test's own, in the
+# sanitizer builds the sanitizer's suppressions) of one CTest test.  QT_TEST
+# marks a program that runs Qt's event loop (a Qt Test program): only such a
+# program gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
 # QT_FILE_DIALOG mark Qt Test programs that get more of them (see
 # zor_add_test); QT_XCB one that runs on a real X server through Qt's xcb
 # platform plugin (cmake/tsan_qt_xcb.supp says why).
@@ -126,7 +132,9 @@ function(zor_test_properties test label timeout)
   cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Qt wants the runtime folder the owner's alone, else every program warns.
+  file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)

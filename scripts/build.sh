@@ -16,4 +16,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 extra=()
 [ -z "${ZOR_CMAKE_ARGS:-}" ] || mapfile -t extra <<<"$ZOR_CMAKE_ARGS"
 cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# One job a core (those the process may use); the fuzz sub-build, run from
+# inside this build, reads the same count (cmake/ZorFuzz.cmake).
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake --build "$build" --parallel "$CMAKE_BUILD_PARALLEL_LEVEL"

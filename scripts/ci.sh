@@ -9,9 +9,9 @@
 # Both builds serve one test run on a machine that may have two cores and an
 # empty compiler cache, and compiling is most of that run, so they are built
 # for a short compile rather than for a debugger:
-# - clang where it is installed (the fuzz sub-build needs it anyway): on this
-#   code it compiles a fifth to a third faster than GCC, with and without the
-#   sanitizers;
+# - clang, installed by scripts/setup.sh before the compiler is chosen (the
+#   fuzz sub-build needs it anyway): on this code it compiles a fifth to a
+#   third faster than GCC, with and without the sanitizers;
 # - line tables only (-g1, still file:line in the sanitizers' and a crash's
 #   stacks), linked by lld;
 # - the code under test at -O2 in the plain build and, instrumented, at -O1 in
@@ -22,8 +22,9 @@
 #   (ZOR_SANITIZE_TEST_CODE=OFF): its compiles there are the plain build's
 #   own, command line for command line, and come out of the compiler cache
 #   the plain build has just filled.  The code under test stays
-#   instrumented (but for the copies of its inline functions a test's own
-#   compile may make);
+#   instrumented, and so do the driver's and platform's tests and rigs,
+#   which hand it exact-size stack buffers; README ("Building and testing")
+#   says what goes unchecked;
 # - the code under test in unity builds (CMAKE_UNITY_BUILD: a library's
 #   sources compiled eight to a file), which halves its compile: most of a
 #   source's time here is the Qt headers every one of them reads.
@@ -41,6 +42,11 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # the key from it instead of running the preprocessor a second time.
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+# Installed first, so that on a bare machine clang and lld are there to be
+# chosen.
+bash "$here/scripts/setup.sh"
 link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 compiler=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
@@ -75,7 +81,7 @@ if [ -z "$targets" ]; then
   exit 1
 fi
 # shellcheck disable=SC2086 # one target a word
-cmake --build "$asan" --parallel "$(nproc)" --target $targets
+cmake --build "$asan" --parallel "$CMAKE_BUILD_PARALLEL_LEVEL" --target $targets
 echo "ci: sanitizer tests, $(date -u +%T)"
 cd "$asan"
 ctest --output-on-failure --parallel "$(nproc)" -L "$labels"

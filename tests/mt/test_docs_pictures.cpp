@@ -16,13 +16,17 @@
 #include "mtwindow.h"
 #include "ui_mtwindow.h"
 #include "tracefile.h"
+#include "tracewin.h"
+#include "tracewin_fixtures.h"
 
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSlider>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 using namespace mtwindowtest;
 
@@ -31,7 +35,14 @@ class TestDocsPictures : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("VELNORA")); }
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("VELNORA"));
+        // Drawn with the tests' fonts alone (cmake/test_fonts.conf.in), as
+        // on the machine that drew docs/; Qt adds its three generic names.
+        QCOMPARE(QFontDatabase().families().join(QStringLiteral(", ")),
+                 QStringLiteral("DejaVu Sans, DejaVu Sans Mono, DejaVu Serif, Monospace, Sans Serif, Serif"));
+    }
     void init() { QVERIFY(rig.showWith(QStringLiteral(MT_DEMO_CONFIG), QSize(1600, 860))); }
     void cleanup()
     {
@@ -59,33 +70,44 @@ private slots:
         QVERIFY(monitor->rect().contains(QRect(parameters->mapTo(monitor, QPoint(0, 0)), parameters->size())));
         zor::gui::deviceActionBlock->acStartCommon->trigger();
         QVERIFY(rig.mtControl()->is_running());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 40, 60000);
-        // The picture shows the viewer following the recording: the newest
-        // message at the bottom, whenever the viewer last repainted.
+        // The moment is the test's, not the machine's: how far the recording
+        // got and when the viewer last followed it would decide which
+        // message is the newest, its words and flags, the slider's place and
+        // the scroll buttons.  The page is pinned to the recording's first
+        // kShown messages, the last of them (a format 2 exchange) at the
+        // bottom, as the viewer shows the newest while it follows.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= kShown, 60000);
+        Tracewin *viewer = monitor->viewer();
+        viewer->replaceView(std::make_unique<tracetest::ModuloView>(kShown, kShown));
+        viewer->scrollToEnd();
+        QVERIFY(viewer->following());
         auto *slider = monitor->findChild<QSlider *>(QStringLiteral("slider"));
         QVERIFY(slider != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() > 0 && slider->value() == slider->maximum(), 60000);
+        QCOMPARE(slider->value(), slider->maximum());
+        // The window is active (its focus shown) and the queued layouts
+        // and paints are done.
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        tracetest::settle();
         QVERIFY(zor::test::saveRender(rig.window.get(), QStringLiteral("docs_mainwindow_demo")));
         QStringList clipped = zor::test::clippedTexts(monitor);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
-        // What the moment shows: the messages, their words and flags, the
-        // slider's place and which of the scroll buttons the page's place
-        // enables, and the bus indicator.
+        // What the clock decides: the messages' times on the page, and the
+        // bus indicator, which lights while words pass.
         QList<QRect> live;
-        for (const char *name : {"traceview", "frame_navig", "wordview", "busLabel"})
-            if (const QWidget *part = rig.window->findChild<QWidget *>(QLatin1String(name)))
-                live << QRect(part->mapTo(rig.window.get(), QPoint(0, 0)), part->size());
-        auto *flags = monitor->findChild<QTableWidget *>(QStringLiteral("tabRecogn"));
-        QVERIFY(flags != nullptr);
-        const QPoint values = flags->viewport()->mapTo(rig.window.get(), QPoint(flags->columnViewportPosition(0), 0));
-        live << QRect(values, QSize(flags->columnWidth(0), flags->viewport()->height()));
+        for (const char *name : {"traceview", "busLabel"}) {
+            const QWidget *part = rig.window->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(part != nullptr, name);
+            live << QRect(part->mapTo(rig.window.get(), QPoint(0, 0)), part->size());
+        }
         compareWithDocs(QStringLiteral("mainwindow_demo"), live);
 
         auto *controller = qobject_cast<zor::core::SDWindow *>(currentConfig()->bc.equip()->window());
         QVERIFY(controller != nullptr);
         controller->subWindow()->show();
         controller->subWindow()->resize(controller->subWindow()->sizeHint() + QSize(40, 0));
-        QTest::qWait(300);
+        // Shown over the monitor and active, its layouts and paints done.
+        QTRY_COMPARE(area->activeSubWindow(), controller->subWindow());
+        tracetest::settle();
         QVERIFY(zor::test::saveRender(controller->subWindow(), QStringLiteral("docs_bc_window_demo")));
         clipped = zor::test::clippedTexts(controller);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
@@ -107,6 +129,10 @@ private:
         QVERIFY2(change.isEmpty(), qPrintable(stored + QStringLiteral(" is not what the program draws now (") + change
                                               + QStringLiteral("); bash scripts/docs_pictures.sh redraws it")));
     }
+
+    // The messages the monitor's page shows: frames 0 to 9 of the
+    // demonstration and the first two messages of frame 10.
+    static constexpr quint64 kShown = 42;
 
     MainRig rig;
     zor::test::ModalAnswerer answerer;

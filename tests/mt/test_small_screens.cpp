@@ -201,6 +201,9 @@ private slots:
         const QSize size = QGuiApplication::primaryScreen()->size();
         QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), wanted);
         screenTag = wanted;
+        // A text cursor shown steadily: a blinking one would be in the
+        // renders or not by the moment.
+        QApplication::setCursorFlashTime(0);
     }
     void init()
     {
@@ -262,8 +265,18 @@ private slots:
                 QCoreApplication::processEvents();
                 // A window manager frames and places a new window a moment
                 // after it shows; only what stays unseen counts.
-                QTest::qWaitFor([&] { return cutOrUnseen(window).isEmpty(); }, 5000);
+                static_cast<void>(QTest::qWaitFor([&] { return cutOrUnseen(window).isEmpty(); }, 5000));
                 lost = cutOrUnseen(window);
+                // The render shows the window as the operator meets it:
+                // active, its focus frame drawn.  Whether and when the X
+                // server and the window manager activate it is theirs to
+                // decide (without a window manager nothing does, and
+                // openbox passes over a dialog shown again), so the test
+                // makes it the active window itself.
+                QApplication::setActiveWindow(window->window());
+                if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000))
+                    lost << QStringLiteral("the window never became active");
+                QCoreApplication::processEvents();
                 zor::test::saveRender(window, name);
                 // Every page the operator can choose, each tab widget's in turn.
                 for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
@@ -327,7 +340,7 @@ private slots:
                                         viewer->pager().boxHeight(shown.currentIndex))
                                   & page;
                 // The window manager moves a window a moment after the program asks.
-                QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, 2000);
+                static_cast<void>(QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, 2000));
                 if (box.isEmpty() || dialog->frameGeometry().intersects(box) || !dialog->isVisible())
                     hidden << QStringLiteral("find %1: the dialog at %2 over the message at %3")
                                   .arg(find)
@@ -365,7 +378,7 @@ private slots:
         answerer->answerNextWith([&](QWidget *dialog) {
             // The window manager frames it a moment after it shows.
             if (qEnvironmentVariable("ZOR_TEST_WM") != QLatin1String("none"))
-                QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000);
+                static_cast<void>(QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000));
             frame = dialog->frameGeometry();
             static_cast<QDialog *>(dialog)->reject();
         });
