@@ -91,8 +91,8 @@ void Tracewin::sliderReleased()
 
 void Tracewin::sliderActionTriggered(int action)
 {
-    static_assert(tracewinrules::SLIDER_MOVE == QAbstractSlider::SliderMove
-                      && tracewinrules::SLIDER_PAGE_SUB == QAbstractSlider::SliderPageStepSub,
+    static_assert(int(tracewinrules::SLIDER_MOVE) == int(QAbstractSlider::SliderMove)
+                      && int(tracewinrules::SLIDER_PAGE_SUB) == int(QAbstractSlider::SliderPageStepSub),
                   "the rules number the slider's actions as Qt does");
     if (view->count() > 0)
         page.move(tracewinrules::moveForSliderAction(action, ui->slider->value(), ui->slider->sliderPosition()));
