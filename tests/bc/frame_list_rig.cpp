@@ -2,6 +2,10 @@
 
 #include "bccontrol.h"
 #include "devicesession.h"
+#include "frameitemdelegate.h"
+
+#include <QListView>
+#include <QStringListModel>
 
 namespace bctest {
 
@@ -96,6 +100,28 @@ std::vector<Msg> mixedFrame(int n)
         }
     }
     return frame;
+}
+
+QString rowHeightMismatch(QListView &view)
+{
+    const QAbstractItemModel *model = view.model();
+    QStringList texts;
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts << model->index(i, 0).data().toString();
+    QStringListModel fresh(texts);
+    FrameItemDelegate uncached;
+    uncached.html = true;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.rect = QRect(QPoint(0, 0), view.viewport()->size());
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const int want = uncached.sizeHint(option, fresh.index(i)).height();
+        const int height = view.visualRect(model->index(i, 0)).height();
+        if (height != want)
+            return QStringLiteral("row %1 is %2 high, its text %3").arg(i).arg(height).arg(want);
+    }
+    return QString();
 }
 
 } // namespace bctest

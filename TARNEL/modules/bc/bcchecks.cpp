@@ -70,6 +70,17 @@ std::uint64_t BcControl::periodTicks() const
     return period * 4;
 }
 
+BcControl::TextSettings BcControl::textSettings() const
+{
+    TextSettings s;
+    s.minPauseGap = config->min_pause_gap();
+    s.responseTimeoutGap = config->response_timeout_gap();
+    s.broadcastsOff = bcBroadcastDisabled();
+    s.modeCodesOff = modeCodesDisabled();
+    s.periodTicks = periodTicks();
+    return s;
+}
+
 bool BcControl::isValidCommandWord(std::uint16_t word) const
 {
     const gost::CommandWord cw(word);

@@ -105,6 +105,30 @@ public:
     // gives the largest value.
     std::uint64_t periodTicks() const;
 
+    // What the checks and the timing above take from the configuration
+    // besides the messages themselves: the message texts follow them.  A
+    // check that comes to read another setting adds it here, or the frame
+    // list keeps rows typeset from texts that no longer hold.
+    struct TextSettings
+    {
+        // Read for every message.
+        std::uint32_t minPauseGap = 0;
+        std::uint16_t responseTimeoutGap = 0;
+        bool broadcastsOff = false;
+        bool modeCodesOff = false;
+        // Read for the first message only (its idle credit).
+        std::uint64_t periodTicks = 0;
+
+        bool sameForEveryMessage(const TextSettings &o) const
+        {
+            return minPauseGap == o.minPauseGap && responseTimeoutGap == o.responseTimeoutGap
+                   && broadcastsOff == o.broadcastsOff && modeCodesOff == o.modeCodesOff;
+        }
+    };
+    TextSettings textSettings() const;
+    // The common configuration whose values the checks follow.
+    zor::device::CommonConfig *commonConfig() const { return common; }
+
 private:
     // The body of load after the pool was freed; false after a failure,
     // which it has shown.
