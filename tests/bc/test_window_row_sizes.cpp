@@ -3,6 +3,7 @@
 // check boxes and buttons, and the common settings' "Применить"), after each
 // of which every row of the shown list is compared with its text typeset
 // afresh: the frame settings change the rows' texts without naming a row.
+// And the first opening of a frame too large to lay out at once.
 #include "bc_role.h"
 #include "bccontrol.h"
 #include "bcwindow.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -230,6 +232,30 @@ private slots:
             const QString mismatch = rowHeightMismatch(*list());
             QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("step %1, %2: %3").arg(step).arg(label, mismatch)));
         }
+    }
+
+    // The maximal frame opens before its rows are all measured; once they
+    // are, every row and the scroll range are those of its texts.
+    void aLargeFrameIsLaidOutWhole()
+    {
+        std::vector<Msg> frame = mixedFrame(1500);
+        open(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(), 120000);
+        QCoreApplication::processEvents();
+        const QString mismatch = rowHeightMismatch(*list());
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        int total = 0;
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            total += list()->visualRect(list()->model()->index(i, 0)).height();
+        QCOMPARE(list()->verticalScrollBar()->maximum(), total - list()->viewport()->height());
+        // An edit far down, laid out at once in one pass.
+        clickRow(1400);
+        QCOMPARE(window->current(), 1400);
+        QTest::mouseClick(ui().new_msg, Qt::LeftButton);
+        QCOMPARE(window->current(), 1401);
+        QCOMPARE(list()->model()->rowCount(), 1501);
+        const QString after = rowHeightMismatch(*list());
+        QVERIFY2(after.isEmpty(), qPrintable(after));
     }
 };
 
