@@ -11,8 +11,9 @@
 // on and off, as min/median/max with the load average.  Goal: under 0.5 s.
 // A round is over only once the settings window's periodic check has
 // saved the configuration a second time (Apply leaves it marked modified
-// after its own save, and the check comes up to 5 s later): that save's
-// busy time is a figure of its own, and the CPU figure covers both.
+// after its own save, and the check comes up to 5 s later): the CPU time
+// from the quiet until that save is done is a figure of its own, and the
+// CPU figure covers both.
 //
 // With "open": the first opening of the controller's window after start-up,
 // each run a process of its own over the same largest configuration: from
@@ -175,33 +176,6 @@ void untilQuiet()
     while (events->processEvents(QEventLoop::AllEvents)) {}
 }
 
-// The time the event loop spends awake, between its waits.
-class BusyTime
-{
-public:
-    BusyTime()
-    {
-        QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-        QObject::connect(events, &QAbstractEventDispatcher::awake, &context_, [this] {
-            if (!awake_)
-                clock_.start();
-            awake_ = true;
-        });
-        QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
-            if (awake_)
-                ms_ += clock_.nsecsElapsed() / 1e6;
-            awake_ = false;
-        });
-    }
-    double ms() const { return ms_ + (awake_ ? clock_.nsecsElapsed() / 1e6 : 0); }
-
-private:
-    QObject context_;
-    QElapsedTimer clock_;
-    bool awake_ = false;
-    double ms_ = 0;
-};
-
 // Runs the event loop, waiting for events, until done() holds; false when
 // it does not within the time.
 bool waitUntil(const std::function<bool()> &done, int ms)
@@ -211,7 +185,9 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     while (!done()) {
         if (clock.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        // Sleeps until something happens; the main window's 200 ms poll
+        // wakes it at the latest.
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -277,7 +253,7 @@ int applyFigures(int rounds, const char *setting)
     std::printf("\"Применить\" after a change of %s, %zu messages, %zu terminals, %.1f MB file\n", setting,
                 currentConfig()->bc.messages.size(), currentConfig()->rt.size(), QFileInfo(file).size() / 1e6);
     std::printf("load average %.2f at the start\n", loadAverage());
-    std::vector<double> wall, secondSave, cpu;
+    std::vector<double> wall, saveWait, secondSave, cpu;
     for (int r = 0; r < rounds; ++r) {
         const QStringList before = rowTexts(bc->form()->frameView);
         box->click();
@@ -290,26 +266,30 @@ int applyFigures(int rounds, const char *setting)
         wall.push_back(clock.nsecsElapsed() / 1e6);
         // The second save: the settings window's check finds the
         // configuration still marked modified and saves it again.
-        BusyTime busy;
+        const double saveCpu0 = zor::bench::processCpuSeconds();
+        QElapsedTimer saveClock;
+        saveClock.start();
         if (!waitUntil([] { return !currentConfig()->common.is_modified(); }, 30000)) {
             std::fprintf(stderr, "bc_window_bench: no second save within 30 s\n");
             return 1;
         }
         untilQuiet();
-        secondSave.push_back(busy.ms());
+        saveWait.push_back(saveClock.nsecsElapsed() / 1e6);
+        secondSave.push_back(1000 * (zor::bench::processCpuSeconds() - saveCpu0));
         cpu.push_back(1000 * (zor::bench::processCpuSeconds() - cpu0));
         const QStringList after = rowTexts(bc->form()->frameView);
         int changed = 0;
         for (int i = 0; i < std::min(before.size(), after.size()); ++i)
             changed += before[i] != after[i] ? 1 : 0;
-        std::printf("  round %d (%s %s): %.1f ms wall, second save %.1f ms busy, %.1f ms CPU, %d row texts "
-                    "changed\n",
-                    r + 1, setting, box->isChecked() ? "on" : "off", wall.back(), secondSave.back(), cpu.back(),
-                    changed);
+        std::printf(
+            "  round %d (%s %s): %.1f ms wall, second save after %.0f ms (%.1f ms CPU), %.1f ms CPU, %d row texts "
+            "changed\n",
+            r + 1, setting, box->isChecked() ? "on" : "off", wall.back(), saveWait.back(), secondSave.back(),
+            cpu.back(), changed);
     }
     std::printf("min / median / max over %d rounds (load average %.2f at the end)\n", rounds, loadAverage());
     printSpread("until quiet", wall, "ms  (goal < 500 ms)");
-    printSpread("second save, busy", secondSave, "ms");
+    printSpread("second save, CPU", secondSave, "ms  (waiting for it included)");
     printSpread("CPU, both", cpu, "ms");
     rig.close();
     return 0;
