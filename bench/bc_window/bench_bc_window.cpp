@@ -213,30 +213,41 @@ void printSpread(const char *what, std::vector<double> v, const char *unit)
     std::printf("  %-22s %9.1f %9.1f %9.1f %s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
 }
 
-int applyFigures(int rounds, const char *setting)
+// The main window over the largest configuration, loaded from its own
+// file (named in *file); false, said on the error output, when it is not
+// shown.
+bool showMaximal(mtwindowtest::MainRig &rig, QString *file)
 {
-    mtwindowtest::MainRig rig;
     if (!rig.open()) {
         std::fprintf(stderr, "bc_window_bench: the module did not open\n");
-        return 1;
+        return false;
     }
-    const QString file = rig.path(QStringLiteral("maximal.zorcfg"));
+    *file = rig.path(QStringLiteral("maximal.zorcfg"));
     {
         zor::device::Config config;
         modeltest::fill_maximal(config);
-        qvo::io::ConfFile(&config).save_as(QFile::encodeName(file).toStdString());
+        qvo::io::ConfFile(&config).save_as(QFile::encodeName(*file).toStdString());
     }
-    if (!rig.load(file)) {
+    if (!rig.load(*file)) {
         std::fprintf(stderr, "bc_window_bench: the configuration did not load\n");
-        return 1;
+        return false;
     }
     rig.build();
     rig.window->resize(1600, 1000);
     rig.window->show();
     if (!QTest::qWaitForWindowExposed(rig.window.get())) {
         std::fprintf(stderr, "bc_window_bench: the main window did not show\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int applyFigures(int rounds, const char *setting)
+{
+    mtwindowtest::MainRig rig;
+    QString file;
+    if (!showMaximal(rig, &file))
+        return 1;
     auto *bc = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
     bc->subWindow()->show();
     bc->subWindow()->resize(900, 800);
@@ -350,27 +361,9 @@ private:
 int openChild()
 {
     mtwindowtest::MainRig rig;
-    if (!rig.open()) {
-        std::fprintf(stderr, "bc_window_bench: the module did not open\n");
+    QString file;
+    if (!showMaximal(rig, &file))
         return 1;
-    }
-    const QString file = rig.path(QStringLiteral("maximal.zorcfg"));
-    {
-        zor::device::Config config;
-        modeltest::fill_maximal(config);
-        qvo::io::ConfFile(&config).save_as(QFile::encodeName(file).toStdString());
-    }
-    if (!rig.load(file)) {
-        std::fprintf(stderr, "bc_window_bench: the configuration did not load\n");
-        return 1;
-    }
-    rig.build();
-    rig.window->resize(1600, 1000);
-    rig.window->show();
-    if (!QTest::qWaitForWindowExposed(rig.window.get())) {
-        std::fprintf(stderr, "bc_window_bench: the main window did not show\n");
-        return 1;
-    }
     untilQuiet();
     QTreeView *tree = rig.window->deviceView();
     tree->expandAll();

@@ -1,6 +1,8 @@
 #include "frame_list_rig.h"
 
+#include "bc_role.h"
 #include "bccontrol.h"
+#include "bcwindow.h"
 #include "devicesession.h"
 #include "frameitemdelegate.h"
 
@@ -100,6 +102,14 @@ std::vector<Msg> mixedFrame(int n)
         }
     }
     return frame;
+}
+
+BcWindow *openControllerWindow()
+{
+    currentConfig()->bc.set_modified(false);
+    installBcRole();
+    currentConfig()->bc.equip()->create();
+    return static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
 }
 
 QString rowHeightMismatch(QListView &view)
