@@ -4,7 +4,6 @@
 // of which every row of the shown list is compared with its text typeset
 // afresh: the frame settings change the rows' texts without naming a row.
 // And the first opening of a frame too large to lay out at once.
-#include "bc_role.h"
 #include "bccontrol.h"
 #include "bcwindow.h"
 #include "bcwindowform.h"
@@ -48,6 +47,18 @@ void typeInto(QAbstractSpinBox *box, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Types one of the values into the frame's own setting, taken off the common
+// one first; the value typed.
+QString typeOwn(QCheckBox *common, QAbstractSpinBox *box, std::initializer_list<const char *> values,
+                QRandomGenerator &random)
+{
+    if (!box->isEnabled())
+        QTest::mouseClick(common, Qt::LeftButton);
+    const QString value = QLatin1String(values.begin()[random.bounded(int(values.size()))]);
+    typeInto(box, value);
+    return value;
+}
+
 } // namespace
 
 class TestWindowRowSizes : public QObject
@@ -59,10 +70,7 @@ private:
     {
         resetConfig();
         setFrame(frame);
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         window->resize(900, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -123,6 +131,24 @@ private slots:
         QVERIFY(list()->visualRect(list()->model()->index(2, 0)).height() > before);
     }
 
+    // The list follows the common settings as they arrive, yet the window
+    // still sees the common minimum pause and timeout change: it shows
+    // them and marks the frame modified.
+    void theCommonTimingStillReachesTheWindow()
+    {
+        open({twoWords(376), twoWords(376)});
+        QVERIFY(ui().minPause_cb->isChecked());
+        QVERIFY(ui().timeout_cb->isChecked());
+        common().min_pqnc = 100;
+        common().resp_tout = 40;
+        common().set_modified(true);
+        QCOMPARE(ui().minPause->value(), 25.0);
+        QCOMPARE(ui().timeout->value(), 40);
+        QVERIFY(bc().is_modified());
+        const QString mismatch = rowHeightMismatch(*list());
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     void seededScriptOfTheWindowsEdits()
     {
         open(mixedFrame(9));
@@ -132,28 +158,18 @@ private slots:
             const int rows = list()->model()->rowCount();
             QString label;
             switch (random.bounded(11)) {
-            case 0: {
-                static const char *const pauses[] = {"2", "8", "25", "60", "94", "100"};
-                if (!ui().minPause->isEnabled())
-                    QTest::mouseClick(ui().minPause_cb, Qt::LeftButton);
-                const char *pause = pauses[random.bounded(6)];
-                typeInto(ui().minPause, QLatin1String(pause));
-                label = QStringLiteral("minimum pause %1 us").arg(QLatin1String(pause));
+            case 0:
+                label = QStringLiteral("minimum pause %1 us")
+                            .arg(typeOwn(ui().minPause_cb, ui().minPause, {"2", "8", "25", "60", "94", "100"}, random));
                 break;
-            }
             case 1:
                 QTest::mouseClick(ui().minPause_cb, Qt::LeftButton);
                 label = QStringLiteral("common minimum pause %1").arg(ui().minPause_cb->isChecked());
                 break;
-            case 2: {
-                static const char *const timeouts[] = {"4", "14", "50", "300", "1000"};
-                if (!ui().timeout->isEnabled())
-                    QTest::mouseClick(ui().timeout_cb, Qt::LeftButton);
-                const char *timeout = timeouts[random.bounded(5)];
-                typeInto(ui().timeout, QLatin1String(timeout));
-                label = QStringLiteral("response timeout %1 us").arg(QLatin1String(timeout));
+            case 2:
+                label = QStringLiteral("response timeout %1 us")
+                            .arg(typeOwn(ui().timeout_cb, ui().timeout, {"4", "14", "50", "300", "1000"}, random));
                 break;
-            }
             case 3:
                 QTest::mouseClick(ui().timeout_cb, Qt::LeftButton);
                 label = QStringLiteral("common response timeout %1").arg(ui().timeout_cb->isChecked());

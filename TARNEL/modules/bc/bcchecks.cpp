@@ -73,8 +73,8 @@ std::uint64_t BcControl::periodTicks() const
 BcControl::TextSettings BcControl::textSettings() const
 {
     TextSettings s;
-    s.minPauseGap = config->min_pause_gap();
-    s.responseTimeoutGap = config->response_timeout_gap();
+    s.minPause = config->min_pause_common ? common->min_pqnc : config->min_pause;
+    s.responseTimeout = config->response_timeout_common ? common->resp_tout : config->response_timeout;
     s.broadcastsOff = bcBroadcastDisabled();
     s.modeCodesOff = modeCodesDisabled();
     s.periodTicks = periodTicks();

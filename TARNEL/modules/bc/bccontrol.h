@@ -111,9 +111,10 @@ public:
     // list keeps rows typeset from texts that no longer hold.
     struct TextSettings
     {
-        // Read for every message.
-        std::uint32_t minPauseGap = 0;
-        std::uint16_t responseTimeoutGap = 0;
+        // Read for every message: the effective minimum pause and response
+        // timeout, the common values while the frame follows them.
+        std::uint32_t minPause = 0;
+        std::uint16_t responseTimeout = 0;
         bool broadcastsOff = false;
         bool modeCodesOff = false;
         // Read for the first message only (its idle credit).
@@ -121,10 +122,13 @@ public:
 
         bool sameForEveryMessage(const TextSettings &o) const
         {
-            return minPauseGap == o.minPauseGap && responseTimeoutGap == o.responseTimeoutGap
-                   && broadcastsOff == o.broadcastsOff && modeCodesOff == o.modeCodesOff;
+            return minPause == o.minPause && responseTimeout == o.responseTimeout && broadcastsOff == o.broadcastsOff
+                   && modeCodesOff == o.modeCodesOff;
         }
     };
+    // Found without BcConfig's effective getters, which copy the common
+    // values into the frame's: the window, told of the common change after
+    // the list, would then find no difference to show and mark.
     TextSettings textSettings() const;
     // The common configuration whose values the checks follow.
     zor::device::CommonConfig *commonConfig() const { return common; }
