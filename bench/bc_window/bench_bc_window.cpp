@@ -90,6 +90,13 @@ struct Rig
         window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
         window->resize(1400, 900);
         window->show();
+        // The list's first layout may run in batches: the figures below
+        // start once every row has its place and the list has been drawn.
+        QListView *view = window->form()->frameView;
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        while (!view->visualRect(last).isValid())
+            QCoreApplication::processEvents();
+        settle();
         settle();
     }
     ~Rig()
