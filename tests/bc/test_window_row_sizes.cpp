@@ -257,7 +257,8 @@ private slots:
         std::vector<Msg> frame = mixedFrame(1500);
         open(frame);
         QTRY_VERIFY_WITH_TIMEOUT(laidOut(), 120000);
-        QCoreApplication::processEvents();
+        // From then on the list lays out in one pass.
+        QTRY_COMPARE(list()->layoutMode(), QListView::SinglePass);
         const QString mismatch = rowHeightMismatch(*list());
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         int total = 0;

@@ -45,14 +45,19 @@ public:
     {
         view_->setLayoutMode(QListView::Batched);
         view_->setBatchSize(kRowsABatch);
+        view_->installEventFilter(this);
         view_->viewport()->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The list repaints once its last batch is laid out.
-        if (event->type() == QEvent::Paint && allLaidOut())
+        // Each batch is a timer event of the list, the check comes right
+        // after it: an edit laid out in batches would leave the rows past
+        // the first batch without a place for a while.  The list also
+        // repaints once its last batch is laid out.
+        if ((watched == view_ && event->type() == QEvent::Timer)
+            || (watched != view_ && event->type() == QEvent::Paint && allLaidOut()))
             QMetaObject::invokeMethod(this, &FirstLayoutInBatches::finish, Qt::QueuedConnection);
         return false;
     }
@@ -71,6 +76,7 @@ private:
     {
         if (!allLaidOut())
             return;
+        view_->removeEventFilter(this);
         view_->viewport()->removeEventFilter(this);
         view_->setLayoutMode(QListView::SinglePass);
         deleteLater();
