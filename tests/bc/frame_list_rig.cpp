@@ -1,7 +1,13 @@
 #include "frame_list_rig.h"
 
+#include "bc_role.h"
 #include "bccontrol.h"
+#include "bcwindow.h"
 #include "devicesession.h"
+#include "frameitemdelegate.h"
+
+#include <QListView>
+#include <QStringListModel>
 
 namespace bctest {
 
@@ -96,6 +102,36 @@ std::vector<Msg> mixedFrame(int n)
         }
     }
     return frame;
+}
+
+BcWindow *openControllerWindow()
+{
+    currentConfig()->bc.set_modified(false);
+    installBcRole();
+    currentConfig()->bc.equip()->create();
+    return static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+}
+
+QString rowHeightMismatch(QListView &view)
+{
+    const QAbstractItemModel *model = view.model();
+    QStringList texts;
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts << model->index(i, 0).data().toString();
+    QStringListModel fresh(texts);
+    FrameItemDelegate uncached;
+    uncached.html = true;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.rect = QRect(QPoint(0, 0), view.viewport()->size());
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const int want = uncached.sizeHint(option, fresh.index(i)).height();
+        const int height = view.visualRect(model->index(i, 0)).height();
+        if (height != want)
+            return QStringLiteral("row %1 is %2 high, its text %3").arg(i).arg(height).arg(want);
+    }
+    return QString();
 }
 
 } // namespace bctest

@@ -6,9 +6,13 @@
 
 #include "bc_rig.h"
 
+#include <QString>
+
 #include <vector>
 
 class BcControl;
+class BcWindow;
+class QListView;
 
 namespace bctest {
 
@@ -33,5 +37,15 @@ Msg twoWords(std::uint32_t gap = 376, bool busB = false);
 Msg manyWords(int words, std::uint32_t gap);
 // A frame of n messages of the mixed kinds the tests use.
 std::vector<Msg> mixedFrame(int n);
+
+// The controller's equipment created over the session's configuration as
+// it stands, marked unmodified first, with its real control and window.
+BcWindow *openControllerWindow();
+
+// Every row of the shown list, laid out as it stands, against its text
+// typeset afresh by a delegate that keeps nothing, as the view's own options
+// give it: the first row whose height differs, as "row r is h high, its
+// text w"; empty when every row is as high as its text.
+QString rowHeightMismatch(QListView &view);
 
 } // namespace bctest

@@ -12,7 +12,6 @@
 
 #include <QListView>
 #include <QRandomGenerator>
-#include <QStringListModel>
 
 #include <memory>
 
@@ -222,23 +221,8 @@ private:
     void checkHeights(const char *when)
     {
         view->layOut();
-        QStringList texts;
-        for (int i = 0; i < model->rowCount(); ++i)
-            texts << model->data(model->index(i)).toString();
-        QStringListModel fresh(texts);
-        FrameItemDelegate uncached;
-        uncached.html = true;
-        QStyleOptionViewItem option;
-        option.initFrom(view.get());
-        option.font = view->font();
-        option.rect = QRect(QPoint(0, 0), view->viewport()->size());
-        for (int i = 0; i < model->rowCount(); ++i) {
-            const int want = uncached.sizeHint(option, fresh.index(i)).height();
-            QVERIFY2(
-                height(i) == want,
-                qPrintable(
-                    QStringLiteral("%1: row %2 is %3 high, its text %4").arg(when).arg(i).arg(height(i)).arg(want)));
-        }
+        const QString mismatch = rowHeightMismatch(*view);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(when), mismatch)));
     }
 
     std::unique_ptr<ControlRig> rig;

@@ -1,7 +1,6 @@
 // The bus controller window over the session's configuration: its
 // construction, the list operations with the rules that keep neighbouring
 // messages consistent, and the frame settings.
-#include "bc_role.h"
 #include "bccontrol.h"
 #include "bcwindow.h"
 #include "bcwindowform.h"
@@ -129,10 +128,7 @@ private:
         resetConfig();
         if (messages > 0)
             plainFrame(messages);
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         tester = std::make_unique<QAbstractItemModelTester>(window->frameModel(),
                                                             QAbstractItemModelTester::FailureReportingMode::Warning);
         window->resize(900, 700);
@@ -193,10 +189,7 @@ private slots:
         bc().set_period(1500000000ull);
         bc().deferred_start = true;
         bc().common_start = false;
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         QVERIFY(window != nullptr);
 
         QVERIFY(window->findChild<QRadioButton *>(radio)->isChecked());
@@ -338,10 +331,7 @@ private slots:
         frame[1].data = {dw(true, 0x1234), dw(true, 0x5678)};
         resetConfig();
         setFrame(frame);
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         select(1);
         ui().copy_msg->click();
         // Edit the original after the copy.
@@ -752,10 +742,7 @@ private slots:
         std::vector<Msg> frame{manyWords(32, 3000), manyWords(1, 3000), manyWords(isNew ? 32 : 1, 3000)};
         resetConfig();
         setFrame(frame);
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         BcControl *control = bc().equipImpl()->ctl();
         BcMessage *m = bc().messages[2];
         const std::uint32_t before = control->minimumGap(2, true);
@@ -823,10 +810,7 @@ private slots:
         mm.wait1rt = wait;
         resetConfig();
         setFrame({a, b, mm});
-        bc().set_modified(false);
-        installBcRole();
-        bc().equip()->create();
-        window = static_cast<BcWindow *>(bc().equip()->window());
+        window = openControllerWindow();
         BcMessage *m = bc().messages[2];
         select(2);
         ui().msg_up->click();

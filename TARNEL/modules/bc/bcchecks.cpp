@@ -70,6 +70,17 @@ std::uint64_t BcControl::periodTicks() const
     return period * 4;
 }
 
+BcControl::TextSettings BcControl::textSettings() const
+{
+    TextSettings s;
+    s.minPause = config->min_pause_common ? common->min_pqnc : config->min_pause;
+    s.responseTimeout = config->response_timeout_common ? common->resp_tout : config->response_timeout;
+    s.broadcastsOff = bcBroadcastDisabled();
+    s.modeCodesOff = modeCodesDisabled();
+    s.periodTicks = periodTicks();
+    return s;
+}
+
 bool BcControl::isValidCommandWord(std::uint16_t word) const
 {
     const gost::CommandWord cw(word);

@@ -105,6 +105,34 @@ public:
     // gives the largest value.
     std::uint64_t periodTicks() const;
 
+    // What the checks and the timing above take from the configuration
+    // besides the messages themselves: the message texts follow them.  A
+    // check that comes to read another setting adds it here, or the frame
+    // list keeps rows typeset from texts that no longer hold.
+    struct TextSettings
+    {
+        // Read for every message: the effective minimum pause and response
+        // timeout, the common values while the frame follows them.
+        std::uint32_t minPause = 0;
+        std::uint16_t responseTimeout = 0;
+        bool broadcastsOff = false;
+        bool modeCodesOff = false;
+        // Read for the first message only (its idle credit).
+        std::uint64_t periodTicks = 0;
+
+        bool sameForEveryMessage(const TextSettings &o) const
+        {
+            return minPause == o.minPause && responseTimeout == o.responseTimeout && broadcastsOff == o.broadcastsOff
+                   && modeCodesOff == o.modeCodesOff;
+        }
+    };
+    // Found without BcConfig's effective getters, which copy the common
+    // values into the frame's: the window, told of the common change after
+    // the list, would then find no difference to show and mark.
+    TextSettings textSettings() const;
+    // The common configuration whose values the checks follow.
+    zor::device::CommonConfig *commonConfig() const { return common; }
+
 private:
     // The body of load after the pool was freed; false after a failure,
     // which it has shown.

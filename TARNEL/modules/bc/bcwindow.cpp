@@ -15,6 +15,7 @@
 #include "stdslots.h"
 
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -31,6 +32,58 @@ CommonConfig &common()
 {
     return DeviceSession::instance().config()->common;
 }
+
+// The list's first layout measures every row's lines, which takes the
+// largest frame a second and more: laid out in batches, the rows measured
+// so far show and the window takes clicks between the batches.  Once the
+// last row has its place the list lays out in one pass again, as every later
+// layout finds the sizes kept and a row scrolled to must have its place.
+class FirstLayoutInBatches : public QObject
+{
+public:
+    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view)
+    {
+        view_->setLayoutMode(QListView::Batched);
+        view_->setBatchSize(kRowsABatch);
+        view_->installEventFilter(this);
+        view_->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each batch is a timer event of the list, the check comes right
+        // after it: an edit laid out in batches would leave the rows past
+        // the first batch without a place for a while.  The list also
+        // repaints once its last batch is laid out.
+        if ((watched == view_ && event->type() == QEvent::Timer)
+            || (watched != view_ && event->type() == QEvent::Paint && allLaidOut()))
+            QMetaObject::invokeMethod(this, &FirstLayoutInBatches::finish, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // About a tenth of a second for rows whose lines are all new.
+    static constexpr int kRowsABatch = 100;
+
+    bool allLaidOut() const
+    {
+        const QAbstractItemModel *model = view_->model();
+        const int rows = model != nullptr ? model->rowCount() : 0;
+        return rows == 0 || view_->visualRect(model->index(rows - 1, 0)).isValid();
+    }
+    void finish()
+    {
+        if (!allLaidOut())
+            return;
+        view_->removeEventFilter(this);
+        view_->viewport()->removeEventFilter(this);
+        view_->setLayoutMode(QListView::SinglePass);
+        deleteLater();
+    }
+
+    QListView *view_;
+};
 
 } // namespace
 
@@ -80,6 +133,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
+    new FirstLayoutInBatches(ui->frameView);
     ui->frameView->setMinimumWidth(modeWidths[0]);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);

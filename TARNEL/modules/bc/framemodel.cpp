@@ -9,7 +9,17 @@ using zor::core::TextBuilder;
 using zor::core::TextFormat;
 
 FrameModel::FrameModel(zor::device::BcConfig *config, QObject *parent) : QAbstractListModel(parent), FrameRows(config)
-{}
+{
+    // Every edit marks a configuration modified, the frame settings' and the
+    // common settings' too, while only the edits of messages name the rows
+    // they change: without this a new minimum pause left every row at the
+    // size of its old text.
+    connect(config_, &zor::core::IConfig::modified_changed, this, &FrameModel::settingsMayHaveChanged);
+    if (const BcControl *c = control()) {
+        settings_ = c->textSettings();
+        connect(c->commonConfig(), &zor::core::IConfig::modified_changed, this, &FrameModel::settingsMayHaveChanged);
+    }
+}
 
 FrameModel::~FrameModel() = default;
 
@@ -27,11 +37,30 @@ int FrameModel::rowCount(const QModelIndex &parent) const
     return count();
 }
 
+const BcControl *FrameModel::control() const
+{
+    return config_->equipImpl()->ctl();
+}
+
+void FrameModel::settingsMayHaveChanged()
+{
+    const BcControl *c = control();
+    if (c == nullptr)
+        return;
+    const BcControl::TextSettings now = c->textSettings();
+    const BcControl::TextSettings before = settings_;
+    settings_ = now;
+    if (!now.sameForEveryMessage(before))
+        refreshAll();
+    else if (now.periodTicks != before.periodTicks)
+        refreshRow(0);
+}
+
 QVariant FrameModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.parent().isValid() || index.row() >= count())
         return QVariant();
-    const BcControl *control = config_->equipImpl()->ctl();
+    const BcControl *control = this->control();
     if (control == nullptr)
         return QVariant();
     TextBuilder tb;

@@ -4,8 +4,10 @@
 // controller's configuration, whose display text is the message text in
 // HTML.  It makes the row changes the frame editor asks for (FrameRows),
 // each announced around it (begin..., change, end...), and refreshes the
-// rows whose texts changed.
+// rows whose texts changed: those the window names, and, after any change
+// of the configurations, those that the frame's settings reach.
 
+#include "bccontrol.h"
 #include "frameeditor.h"
 #include "rowsizecache.h"
 
@@ -65,6 +67,11 @@ public:
 
 private:
     int count() const;
+    const BcControl *control() const;
+    // After any change of the frame's or the common configuration: the rows
+    // whose texts the frame's settings reach are refreshed when those
+    // settings changed, however they were changed.
+    void settingsMayHaveChanged();
     // A row's text depends on its message, on the message before it (the
     // last one for row 0) and, for row 0, on the whole frame and the period.
     void forgetTextsAround(int row);
@@ -73,4 +80,6 @@ private:
     bool details_ = true;
     bool moving_ = false;
     mutable RowSizeCache rowSizes_;
+    // The settings the rows' texts were last refreshed for.
+    BcControl::TextSettings settings_;
 };
