@@ -28,11 +28,14 @@
 
 namespace {
 
-const char kLoadFailure[] = "Не удалось загрузить файл конфигурации %1\n%2";
+QString loadFailureText()
+{
+    return QStringLiteral("Не удалось загрузить файл конфигурации %1\n%2");
+}
 
 void showRefusal(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Отказ"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Отказ"), text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
@@ -44,18 +47,18 @@ QString systemReason(int error, const QString &folder, bool creating)
     switch (error) {
     case EACCES:
     case EPERM:
-        return creating ? QString::fromUtf8("Нет прав на запись в папку %1.").arg(folder)
-                        : QString::fromUtf8("Нет прав на чтение файла.");
+        return creating ? QStringLiteral("Нет прав на запись в папку %1.").arg(folder)
+                        : QStringLiteral("Нет прав на чтение файла.");
     case ENOENT:
-        return QString::fromUtf8("Файл не найден.");
+        return QStringLiteral("Файл не найден.");
     case ENOTDIR:
-        return QString::fromUtf8("Часть пути к файлу — не папка.");
+        return QStringLiteral("Часть пути к файлу — не папка.");
     case ELOOP:
-        return QString::fromUtf8("Слишком много символических ссылок в пути.");
+        return QStringLiteral("Слишком много символических ссылок в пути.");
     case EROFS:
-        return QString::fromUtf8("Папка %1 только для чтения.").arg(folder);
+        return QStringLiteral("Папка %1 только для чтения.").arg(folder);
     default:
-        return QString::fromUtf8("Системная ошибка: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("Системная ошибка: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -70,9 +73,9 @@ QString fileReason(const QString &path, bool creating)
     if (creating) {
         const QFileInfo where(folder);
         if (!where.exists())
-            return QString::fromUtf8("Нет папки %1.").arg(folder);
+            return QStringLiteral("Нет папки %1.").arg(folder);
         if (!where.isDir())
-            return QString::fromUtf8("%1 — не папка.").arg(folder);
+            return QStringLiteral("%1 — не папка.").arg(folder);
         if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
             return systemReason(errno, folder, true);
         return QString();
@@ -90,9 +93,9 @@ QString fileReason(const QString &path, bool creating)
     return systemReason(errno, folder, false);
 }
 
-void refuseConfigFile(const char *what, const QString &path, const std::exception &e, bool creating)
+void refuseConfigFile(const QString &what, const QString &path, const std::exception &e, bool creating)
 {
-    QString text = QString::fromUtf8(what).arg(path, fromCString(e.what()));
+    QString text = what.arg(path, fromCString(e.what()));
     const QString reason = fileReason(path, creating);
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
@@ -111,21 +114,21 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     try {
         session.holdConfigFile(path);
     } catch (const std::exception &e) {
-        showRefusal(QString::fromUtf8(kLoadFailure).arg(shownPath, fromCString(e.what())));
+        showRefusal(loadFailureText().arg(shownPath, fromCString(e.what())));
         return false;
     }
     if (!QFileInfo::exists(shownPath)) {
         try {
             session.confFile()->save_as(path);
         } catch (const std::exception &e) {
-            refuseConfigFile("Не удалось создать файл конфигурации %1\n%2", shownPath, e, true);
+            refuseConfigFile(QStringLiteral("Не удалось создать файл конфигурации %1\n%2"), shownPath, e, true);
             return false;
         }
     }
     try {
         session.confFile()->load(path);
     } catch (const std::exception &e) {
-        refuseConfigFile(kLoadFailure, shownPath, e, false);
+        refuseConfigFile(loadFailureText(), shownPath, e, false);
         return false;
     }
     return true;

@@ -185,7 +185,7 @@ void TestFrameLook::bottomPanel()
 void TestFrameLook::newTerminalDialog()
 {
     zor::gui::NewRtDlg dialog;
-    dialog.setWindowTitle(QString::fromUtf8("Добавить ОУ"));
+    dialog.setWindowTitle(QStringLiteral("Добавить ОУ"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(clippedTexts(&dialog), QStringList());

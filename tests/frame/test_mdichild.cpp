@@ -23,7 +23,7 @@ namespace {
 void addContent(QWidget *window)
 {
     auto *layout = new QVBoxLayout(window);
-    auto *label = new QLabel(QString::fromUtf8("Оконечное устройство"), window);
+    auto *label = new QLabel(QStringLiteral("Оконечное устройство"), window);
     label->setMinimumSize(320, 200);
     layout->addWidget(label);
 }

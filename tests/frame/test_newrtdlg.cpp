@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(dialog.objectName(), QStringLiteral("NewRtDlg"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
         QCOMPARE(dialog.size(), QSize(257, 74));
-        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(), QString::fromUtf8("Выберите адрес ОУ"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("Выберите адрес ОУ"));
         Num5BitEdit *edit = numEditOf(&dialog);
         QVERIFY(edit != nullptr);
         QCOMPARE(edit->toolTip(), QStringLiteral("5-bit number editor"));

@@ -26,7 +26,7 @@ private slots:
 
 void TestProgressWindowLook::windowAt42Percent()
 {
-    ProgressWindow w(QString::fromUtf8("Сохранение трассы в виде веб-страницы"), QString(), 100);
+    ProgressWindow w(QStringLiteral("Сохранение трассы в виде веб-страницы"), QString(), 100);
     QVERIFY(w.setPosition(42));
     QVERIFY(w.isVisible());
     QCOMPARE(w.findChild<QProgressBar *>()->value(), 42);
@@ -37,7 +37,7 @@ void TestProgressWindowLook::windowAt42Percent()
 
 void TestProgressWindowLook::cancelQuestion()
 {
-    ProgressWindow w(QString::fromUtf8("Сохранение трассы в виде веб-страницы"), QString(), 100);
+    ProgressWindow w(QStringLiteral("Сохранение трассы в виде веб-страницы"), QString(), 100);
     QVERIFY(w.setPosition(42));
     ModalAnswerer answerer;
     QStringList clipped;

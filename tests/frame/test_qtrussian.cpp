@@ -18,9 +18,9 @@ private slots:
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
         QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QString::fromUtf8("Нет русского перевода текстов Qt (qtbase_ru.qm в %1): "
-                                                          "стандартные кнопки и диалоги выбора файла останутся "
-                                                          "английскими")
+                             qPrintable(QStringLiteral("Нет русского перевода текстов Qt (qtbase_ru.qm в %1): "
+                                                       "стандартные кнопки и диалоги выбора файла останутся "
+                                                       "английскими")
                                             .arg(empty.path())));
         QVERIFY(!installQtRussian(qApp, empty.path()));
         const QStringList texts = zor::test::qtStandardTexts();
@@ -31,8 +31,8 @@ private slots:
     {
         QVERIFY(installQtRussian(qApp));
         QCOMPARE(zor::test::qtStandardTexts(),
-                 (QStringList{QString::fromUtf8("&Да"), QString::fromUtf8("&Нет"), QString::fromUtf8("Перейти к:"),
-                              QString::fromUtf8("&Имя файла:"), QString::fromUtf8("&Сохранить")}));
+                 (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("Перейти к:"),
+                              QStringLiteral("&Имя файла:"), QStringLiteral("&Сохранить")}));
     }
 };
 

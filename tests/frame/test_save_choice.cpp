@@ -20,10 +20,10 @@ using zor::test::ModalAnswerer;
 
 namespace {
 
-const QString kCaption = QString::fromUtf8("Сохранить трассу как");
-const QString kTraceFilter = QString::fromUtf8("Трассу (*.zort)");
-const QString kPageFilter = QString::fromUtf8("Веб-страницу (*.html *.htm)");
-const QString kTextFilter = QString::fromUtf8("Обычный текст (*.txt)");
+const QString kCaption = QStringLiteral("Сохранить трассу как");
+const QString kTraceFilter = QStringLiteral("Трассу (*.zort)");
+const QString kPageFilter = QStringLiteral("Веб-страницу (*.html *.htm)");
+const QString kTextFilter = QStringLiteral("Обычный текст (*.txt)");
 
 QVector<SaveFileKind> kinds()
 {
@@ -34,7 +34,7 @@ QVector<SaveFileKind> kinds()
 
 QString question(const QString &fileName)
 {
-    return fileName + QString::fromUtf8(" уже существует.\nЗаменить его?");
+    return fileName + QStringLiteral(" уже существует.\nЗаменить его?");
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void TestSaveChoice::takenFiles()
         QCOMPARE(record.icon, QMessageBox::Warning);
         QCOMPARE(record.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(record.defaultButton, QMessageBox::No);
-        QCOMPARE(record.buttonTexts, (QStringList{QString::fromUtf8("&Да"), QString::fromUtf8("&Нет")}));
+        QCOMPARE(record.buttonTexts, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
     }
     QStringList expectedTexts;
     for (const QString &name : questions)

@@ -296,10 +296,10 @@ TEST_F(SessionOpen, ErrorTextsOfDriverCarrierAndUnknownStatuses)
         }
         const char *when = open ? "open" : "closed";
         EXPECT_EQ(fromCp1251(s.errorText(ViStatus(0xBFFC0A05)).c_str()),
-                  QString::fromUtf8("Ошибка записи данных (BFFC0A05)"))
+                  QStringLiteral("Ошибка записи данных (BFFC0A05)"))
             << when;
         EXPECT_EQ(fromCp1251(s.errorText(ViStatus(0xBFFC0007)).c_str()),
-                  QString::fromUtf8("Канал занят передачей (BFFC0007)"))
+                  QStringLiteral("Канал занят передачей (BFFC0007)"))
             << when;
         // "Неизвестная ошибка" in Windows-1251.
         EXPECT_EQ(s.errorText(-1), "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 (FFFFFFFF)")
@@ -311,7 +311,7 @@ TEST_F(SessionOpen, ErrorTextsOfDriverCarrierAndUnknownStatuses)
     // asked itself.
     zorsim::failCall("karbase_error_message", 1, ViStatus(0xBFFF0000));
     EXPECT_EQ(fromCp1251(s.errorText(ViStatus(0xBFFC0007)).c_str()),
-              QString::fromUtf8("Канал занят передачей (BFFC0007)"));
+              QStringLiteral("Канал занят передачей (BFFC0007)"));
 }
 
 } // namespace

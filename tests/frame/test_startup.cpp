@@ -166,7 +166,7 @@ private:
         QCOMPARE(r.file, file);
         QCOMPARE(r.display, display);
         // The title bar adds the display name to the window's own title.
-        QCOMPARE(r.windows, QStringList{QString::fromUtf8("ЗОР-ТК")});
+        QCOMPARE(r.windows, QStringList{QStringLiteral("ЗОР-ТК")});
         QVERIFY(closedAtExit(r));
     }
 

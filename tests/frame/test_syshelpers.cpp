@@ -17,20 +17,20 @@ const char kRefusal1251[] = "\xCE\xF2\xEA\xE0\xE7";
 
 TEST(Cp1251, DecodesTheDriverTexts)
 {
-    EXPECT_EQ(fromCp1251(kRefusal1251), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromCp1251(kRefusal1251), QStringLiteral("Отказ"));
     EXPECT_EQ(fromCp1251(""), QString());
     EXPECT_EQ(fromCp1251(nullptr), QString());
 }
 
 TEST(Cp1251, EncodesBackToTheSameBytes)
 {
-    EXPECT_EQ(toCp1251(QString::fromUtf8("Отказ")), std::string(kRefusal1251));
+    EXPECT_EQ(toCp1251(QStringLiteral("Отказ")), std::string(kRefusal1251));
     EXPECT_EQ(toCp1251(QStringLiteral("VXI#0#5")), "VXI#0#5");
 }
 
 TEST(Cp1251, EncodingEndsAtTheFirstNul)
 {
-    QString text = QString::fromUtf8("Отказ");
+    QString text = QStringLiteral("Отказ");
     text.append(QChar(0));
     text.append(QStringLiteral("tail"));
     EXPECT_EQ(toCp1251(text), std::string(kRefusal1251));
@@ -50,7 +50,7 @@ TEST(Cp1251, EncodesEveryUnitAsTheCodecDoes)
             << std::hex << u;
     }
     // A pair of surrogates outside the code page, and letters on both sides.
-    const QString outside = QString::fromUtf8("Отказ \xF0\x9F\x98\x80 \xE2\x82\xAC");
+    const QString outside = QStringLiteral("Отказ \U0001F600 \u20AC");
     const QByteArray bytes = codec->fromUnicode(outside);
     EXPECT_EQ(toCp1251(outside), std::string(bytes.constData(), std::size_t(bytes.size())));
     EXPECT_EQ(toCp1251(QString::fromUtf8("\xE2\x82\xAC\xE2\x84\x96")), "\x88\xB9"); // the euro and numero signs
@@ -59,7 +59,7 @@ TEST(Cp1251, EncodesEveryUnitAsTheCodecDoes)
 TEST(Cp1251, AppendsBehindWhatIsThere)
 {
     std::string out = "head ";
-    appendCp1251(QString::fromUtf8("Отказ"), out);
+    appendCp1251(QStringLiteral("Отказ"), out);
     EXPECT_EQ(out, "head " + std::string(kRefusal1251));
     appendCp1251(QString(), out);
     appendCp1251(QStringLiteral("\r\n"), out);
@@ -86,14 +86,14 @@ TEST(SysHelpers, AppendBackslashAddsTheSeparatorOnce)
 TEST(SysHelpers, Local8BitConversionsEndAtTheFirstNul)
 {
     const std::string refusal = "\xD0\x9E\xD1\x82\xD0\xBA\xD0\xB0\xD0\xB7"; // "Отказ" in UTF-8
-    EXPECT_EQ(fromLocal8BitString(refusal), QString::fromUtf8("Отказ"));
-    EXPECT_EQ(fromLocal8BitString(refusal + std::string("\0tail", 5)), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromLocal8BitString(refusal), QStringLiteral("Отказ"));
+    EXPECT_EQ(fromLocal8BitString(refusal + std::string("\0tail", 5)), QStringLiteral("Отказ"));
     EXPECT_EQ(fromLocal8BitString(std::string()), QString());
-    QString text = QString::fromUtf8("Отказ");
+    QString text = QStringLiteral("Отказ");
     text.append(QChar(0));
     text.append(QStringLiteral("tail"));
     EXPECT_EQ(toLocal8BitString(text), refusal);
-    EXPECT_EQ(fromCString(refusal.c_str()), QString::fromUtf8("Отказ"));
+    EXPECT_EQ(fromCString(refusal.c_str()), QStringLiteral("Отказ"));
     EXPECT_EQ(fromCString(nullptr), QString());
 }
 

@@ -119,7 +119,7 @@ private:
         case Probe::Open:
             // The configuration's dialog (an export asks with its own).
             for (const zor::test::ModalRecord &r : answerer->records()) {
-                if (r.title == QString::fromUtf8("Открыть файл конфигурации"))
+                if (r.title == QStringLiteral("Открыть файл конфигурации"))
                     return true;
             }
             return false;

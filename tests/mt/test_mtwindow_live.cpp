@@ -151,8 +151,8 @@ private slots:
         rig.form().acSaveTrace->trigger();
         QCOMPARE(answerer->records().size(), 1);
         const zor::test::ModalRecord box = answerer->records().at(0);
-        QCOMPARE(box.title, QString::fromUtf8("Запрет"));
-        QCOMPARE(box.text, QString::fromUtf8("Невозможно выполнить операцию при работающем устройстве"));
+        QCOMPARE(box.title, QStringLiteral("Запрет"));
+        QCOMPARE(box.text, QStringLiteral("Невозможно выполнить операцию при работающем устройстве"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(window->isOpen());
         QCOMPARE(window->fileName(), saved);
-        QCOMPARE(window->windowTitle(), QString::fromUtf8("Трасса ") + saved);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Трасса ") + saved);
         {
             TraceFile copy;
             QVERIFY(copy.open(saved));

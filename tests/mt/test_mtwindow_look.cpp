@@ -48,8 +48,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 12, 60000);
         QTest::qWait(100);
         const Ui_MtWindow &ui = *window->form();
-        QCOMPARE(ui.groupbxCommands->title(), QString::fromUtf8("Параметры"));
-        QCOMPARE(ui.minPauseCw->suffix(), QString::fromUtf8("мкс"));
+        QCOMPARE(ui.groupbxCommands->title(), QStringLiteral("Параметры"));
+        QCOMPARE(ui.minPauseCw->suffix(), QStringLiteral("мкс"));
         QVERIFY(zor::test::saveRender(window->subWindow(), QStringLiteral("mt_window_recording"), true));
         // The page keeps to its width rule at the window's own width and at
         // others: the layout in use fits inside the padding, and so does

@@ -213,7 +213,7 @@ private slots:
         typeInto(ui.timeout, QStringLiteral("57"));
         QCOMPARE(mt.response_timeout, quint16(57));
         QVERIFY(mt.is_modified());
-        QCOMPARE(ui.timeout->suffix(), QString::fromUtf8("мкс"));
+        QCOMPARE(ui.timeout->suffix(), QStringLiteral("мкс"));
     }
 
     // The group-start box of the top strip.

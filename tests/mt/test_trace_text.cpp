@@ -363,7 +363,7 @@ TEST_F(TraceText, PausesBeforeAMessage)
         const QString head = QString::fromUtf8(c.head);
         EXPECT_EQ(utf8(tb.text().left(head.size())), c.head) << c.what;
         // The command word follows the head.
-        EXPECT_TRUE(tb.text().mid(head.size()).startsWith(QString::fromUtf8("     А 2822"))) << c.what;
+        EXPECT_TRUE(tb.text().mid(head.size()).startsWith(QStringLiteral("     А 2822"))) << c.what;
     }
 }
 

@@ -39,14 +39,14 @@ namespace {
 
 constexpr ViStatus kFault = ViStatus(0xBFFF0000); // VI_ERROR_SYSTEM_ERROR
 
-const QString kTitle = QString::fromUtf8("Параметры конфигурации ЗОР");
-const QString kTitleModified = QString::fromUtf8("Параметры конфигурации ЗОР *изменены*");
-const QString kLabel = QString::fromUtf8("Конфигурация регистра");
-const QString kLabelModified = QString::fromUtf8("<font color='red'> Конфигурация регистра изменена</font>");
+const QString kTitle = QStringLiteral("Параметры конфигурации ЗОР");
+const QString kTitleModified = QStringLiteral("Параметры конфигурации ЗОР *изменены*");
+const QString kLabel = QStringLiteral("Конфигурация регистра");
+const QString kLabelModified = QStringLiteral("<font color='red'> Конфигурация регистра изменена</font>");
 
 QString failureLine(const char *reg, ViStatus status)
 {
-    return QString::fromUtf8("Регистр %1 не записан: %2")
+    return QStringLiteral("Регистр %1 не записан: %2")
         .arg(QLatin1String(reg), fromCp1251(DeviceSession::instance().errorText(status).c_str()));
 }
 
@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(w<MultiBaseIntEdit>("bm_maskth_edt")->value(), 0);
         QCOMPARE(w<MultiBaseIntEdit>("bm_maskbh_edt")->value(), 0);
         QCOMPARE(w<Num5BitEdit>("sync2_vrta_edt")->value(), 0);
-        QCOMPARE(w<QComboBox>("sync1_b_a_cb")->currentText(), QString::fromUtf8("А"));
-        QCOMPARE(w<QComboBox>("sync1_c_d_cb")->currentText(), QString::fromUtf8("СД"));
+        QCOMPARE(w<QComboBox>("sync1_b_a_cb")->currentText(), QStringLiteral("А"));
+        QCOMPARE(w<QComboBox>("sync1_c_d_cb")->currentText(), QStringLiteral("СД"));
         QCOMPARE(w<QDoubleSpinBox>("min_pqnr_sb")->value(), 4.0);
         QCOMPARE(w<QDoubleSpinBox>("min_pqnc_sb")->value(), 4.0);
         QCOMPARE(w<QSpinBox>("resp_tout_sb")->value(), 14);
@@ -139,14 +139,14 @@ private slots:
         QVERIFY(!button(QDialogButtonBox::Apply)->isEnabled());
         QVERIFY(!button(QDialogButtonBox::Reset)->isEnabled());
         QVERIFY(button(QDialogButtonBox::Close)->isEnabled());
-        QCOMPARE(button(QDialogButtonBox::Apply)->text(), QString::fromUtf8("Применить"));
-        QCOMPARE(button(QDialogButtonBox::Reset)->text(), QString::fromUtf8("Сбросить"));
-        QCOMPARE(button(QDialogButtonBox::Close)->text(), QString::fromUtf8("Закрыть"));
+        QCOMPARE(button(QDialogButtonBox::Apply)->text(), QStringLiteral("Применить"));
+        QCOMPARE(button(QDialogButtonBox::Reset)->text(), QStringLiteral("Сбросить"));
+        QCOMPARE(button(QDialogButtonBox::Close)->text(), QStringLiteral("Закрыть"));
         QCOMPARE(w<QTabWidget>("tabWidget")->currentIndex(), 0);
         QCOMPARE(w<QTabWidget>("tabWidget")->tabText(0), QStringLiteral("[ com_cfg ]"));
         QCOMPARE(w<QCheckBox>("sync_in_2_ena_cb")->text(),
-                 QString::fromUtf8("Разрешена входная синхронизация 2  [ sync_in_2_ena ]"));
-        QVERIFY(w<QLabel>("label_11")->text().contains(QString::fromUtf8("с номерм ОУ [ sync2_vrta ]")));
+                 QStringLiteral("Разрешена входная синхронизация 2  [ sync_in_2_ena ]"));
+        QVERIFY(w<QLabel>("label_11")->text().contains(QStringLiteral("с номерм ОУ [ sync2_vrta ]")));
         // Building the window touches neither the module nor the configuration.
         QVERIFY(!fx.common().is_modified());
     }
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(ist1->value(), 65536);
         QCOMPARE(pqnr->value(), 2.75);
         QCOMPARE(w<QDoubleSpinBox>("min_pqnc_sb")->value(), 4.0);
-        QCOMPARE(pqnr->suffix(), QString::fromUtf8("мкс"));
+        QCOMPARE(pqnr->suffix(), QStringLiteral("мкс"));
         QCOMPARE(pqnr->singleStep(), 0.25);
         QCOMPARE(pqnr->maximum(), 100.0);
         QCOMPARE(tout->maximum(), 1023);
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(fx.common().sync1_b_a_);
         bus->setCurrentIndex(0);
         dlg->reset();
-        QCOMPARE(bus->currentText(), QString::fromUtf8("любой"));
+        QCOMPARE(bus->currentText(), QStringLiteral("любой"));
     }
 
     // The terminal address editor offers 0..31 only, the terminals the
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(!edit->editable());
         QVERIFY(edit->findChild<QLineEdit *>()->isReadOnly());
         QVERIFY(pickAddress(31));
-        QCOMPARE(padOffered, QStringList{QString::fromUtf8("Отмена")} + pads_test::numbers(0, 31));
+        QCOMPARE(padOffered, QStringList{QStringLiteral("Отмена")} + pads_test::numbers(0, 31));
         clickApply();
         QCOMPARE(fx.common().sync2_vrta, 31);
         QCOMPARE(lastWrite(12), qint64(0xF8));
@@ -660,7 +660,7 @@ private slots:
         QCOMPARE(accessOrder(), order);
         QTRY_COMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, QString::fromUtf8("Отказ"));
+        QCOMPARE(answerer.records().at(0).title, QStringLiteral("Отказ"));
         QCOMPARE(answerer.records().at(0).text, failureLine(qPrintable(reg), kFault));
         QVERIFY(answerer.records().at(0).text.contains(QStringLiteral("BFFF0000")));
         zorsim::clearFaults();
@@ -706,7 +706,7 @@ private slots:
         QCOMPARE(lastWrite(0), qint64(0x4000));
         QTRY_COMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, QString::fromUtf8("Ошибка"));
+        QCOMPARE(answerer.records().at(0).title, QStringLiteral("Ошибка"));
         QVERIFY2(answerer.records().at(0).text.contains(fx.filePath()), qPrintable(answerer.records().at(0).text));
         QVERIFY(fx.common().is_modified());
         QVERIFY(fx.common().err_inj_dis);

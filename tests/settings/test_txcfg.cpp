@@ -86,11 +86,11 @@ private slots:
         const Writes expected{{6, 0x00180136}, {7, 0x00180136}, {6, 0x00180136}, {7, 0x00180136}};
         QCOMPARE(registerWrites(), expected);
         QVERIFY(fx.common().is_modified());
-        QCOMPARE(win->windowTitle(), QString::fromUtf8("Параметры передатчиков"));
+        QCOMPARE(win->windowTitle(), QStringLiteral("Параметры передатчиков"));
         QCOMPARE(text("txa_vpp_cents"), QStringLiteral("   60 %"));
         QCOMPARE(text("txb_vpp_cents"), QStringLiteral("   60 %"));
-        QCOMPARE(text("txa_rft_ns"), QString::fromUtf8("195 нс"));
-        QCOMPARE(text("txb_rft_ns"), QString::fromUtf8("195 нс"));
+        QCOMPARE(text("txa_rft_ns"), QStringLiteral("195 нс"));
+        QCOMPARE(text("txb_rft_ns"), QStringLiteral("195 нс"));
         QCOMPARE(w<HexWordEdit>("txa_vpp_edt")->text(), QStringLiteral("0136"));
         QCOMPARE(w<HexWordEdit>("txb_rft_edt")->text(), QStringLiteral("0018"));
         QVERIFY(w<HexWordEdit>("txa_vpp_edt")->isReadOnly());
@@ -124,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Writes>("writes");
 
-        const QString ns = QString::fromUtf8(" нс");
+        const QString ns = QStringLiteral(" нс");
         QTest::newRow("+10 on 505") << "reg_txa_vpp=505"
                                     << "click tb10_va"
                                     << "reg_txa_vpp" << 511 << "txa_vpp_cents"
@@ -135,7 +135,7 @@ private slots:
                                    << "    2 %" << Writes{{7, 0x0018000E}, {7, 0x0018000E}};
         QTest::newRow("+10 on 45") << "reg_txa_rft=45"
                                    << "click tb10_ra"
-                                   << "reg_txa_rft" << 50 << "txa_rft_ns" << QString::fromUtf8("СИНУС")
+                                   << "reg_txa_rft" << 50 << "txa_rft_ns" << QStringLiteral("СИНУС")
                                    << Writes{{6, 0x00320136}, {6, 0x00320136}};
         QTest::newRow("+1 on 310") << ""
                                    << "click tb1_va"
@@ -156,7 +156,7 @@ private slots:
                                   << " 60" + ns << Writes{{7, 0x00000136}};
         QTest::newRow("+1 at 50") << "reg_txb_rft=50"
                                   << "click tb1_rb"
-                                  << "reg_txb_rft" << 50 << "txb_rft_ns" << QString::fromUtf8("СИНУС")
+                                  << "reg_txb_rft" << 50 << "txb_rft_ns" << QStringLiteral("СИНУС")
                                   << Writes{{7, 0x00320136}};
         QTest::newRow("+10 at 511") << "reg_txb_vpp=511"
                                     << "click tb10_vb"
@@ -222,7 +222,7 @@ private slots:
                                 << "370" + ns << Writes{{6, 0x00310136}, {6, 0x00310136}};
         QTest::newRow("rft 99") << ""
                                 << "call set_txb_rft 99"
-                                << "reg_txb_rft" << 50 << "txb_rft_ns" << QString::fromUtf8("СИНУС")
+                                << "reg_txb_rft" << 50 << "txb_rft_ns" << QStringLiteral("СИНУС")
                                 << Writes{{7, 0x00320136}, {7, 0x00320136}};
         // A file's values out of range, clamped when the window takes them.
         QTest::newRow("file 600") << "reg_txa_vpp=600"
@@ -291,8 +291,8 @@ private slots:
         const Writes expected{{6, 0x004601FF}, {6, 0x004601FF}, {7, 0x0002000E}, {7, 0x0002000E},
                               {6, 0x003201FF}, {6, 0x003201FF}, {7, 0x0002000E}, {7, 0x0002000E}};
         QCOMPARE(registerWrites(), expected);
-        QCOMPARE(text("txa_rft_ns"), QString::fromUtf8("СИНУС"));
-        QCOMPARE(text("txb_rft_ns"), QString::fromUtf8(" 60 нс"));
+        QCOMPARE(text("txa_rft_ns"), QStringLiteral("СИНУС"));
+        QCOMPARE(text("txb_rft_ns"), QStringLiteral(" 60 нс"));
     }
 
     void defaultsButton()
@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(registerWrites(), expected);
         QCOMPARE(text("txa_vpp_cents"), QStringLiteral("   60 %"));
         QCOMPARE(text("txb_vpp_cents"), QStringLiteral("   60 %"));
-        QCOMPARE(text("txa_rft_ns"), QString::fromUtf8("195 нс"));
-        QCOMPARE(text("txb_rft_ns"), QString::fromUtf8("195 нс"));
+        QCOMPARE(text("txa_rft_ns"), QStringLiteral("195 нс"));
+        QCOMPARE(text("txb_rft_ns"), QStringLiteral("195 нс"));
     }
 
     // Only the common settings' flag starts a save.
@@ -374,8 +374,8 @@ private slots:
         QTRY_COMPARE(answerer.pending(), 0);
         QTest::qWait(100);
         QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, QString::fromUtf8("Отказ"));
-        QCOMPARE(answerer.records().at(0).text, QString::fromUtf8("Регистр tx_cntrl_a не записан: ")
+        QCOMPARE(answerer.records().at(0).title, QStringLiteral("Отказ"));
+        QCOMPARE(answerer.records().at(0).text, QStringLiteral("Регистр tx_cntrl_a не записан: ")
                                                     + fromCp1251(DeviceSession::instance().errorText(kFault).c_str()));
         QCOMPARE(lastWrite(6), qint64(-1));
 
@@ -400,8 +400,8 @@ private slots:
         win->checkSave();
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
-        QCOMPARE(box->windowTitle(), QString::fromUtf8("Ошибка"));
-        QVERIFY(box->text().startsWith(QString::fromUtf8("Не удалось сохранить файл конфигурации\n")));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Ошибка"));
+        QVERIFY(box->text().startsWith(QStringLiteral("Не удалось сохранить файл конфигурации\n")));
         QVERIFY(box->text().size() > 40);
         QVERIFY(fx.common().is_modified());
 
@@ -433,7 +433,7 @@ private slots:
         win->checkSave();
         QTRY_COMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, QString::fromUtf8("Ошибка"));
+        QCOMPARE(answerer.records().at(0).title, QStringLiteral("Ошибка"));
         QVERIFY(fx.common().is_modified());
         QCOMPARE(fx.common().reg_txb_rft, 25);
     }

@@ -453,7 +453,7 @@ TEST_F(OpenDevice, ErrorTextOfALibraryStatus)
     char text[256];
     std::memset(text, 'x', sizeof text);
     EXPECT_EQ(device.errorText(KARZOR_ERROR_ADDRESS, text), VI_SUCCESS);
-    EXPECT_EQ(fromCp1251(text), QString::fromUtf8("Недействительный адрес"));
+    EXPECT_EQ(fromCp1251(text), QStringLiteral("Недействительный адрес"));
     EXPECT_TRUE(calls("karbase_error_message").empty());
 }
 
@@ -461,7 +461,7 @@ TEST_F(OpenDevice, ErrorTextOfACarrierStatusAsksWithTheDriverSession)
 {
     char text[256];
     EXPECT_EQ(device.errorText(KARBASE_ERROR_NO_MEZZANINE, text), VI_SUCCESS);
-    EXPECT_EQ(fromCp1251(text), QString::fromUtf8("В позиции мезонин не установлен"));
+    EXPECT_EQ(fromCp1251(text), QStringLiteral("В позиции мезонин не установлен"));
     const auto asked = calls("karbase_error_message");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].session, device.driverSession());
@@ -476,7 +476,7 @@ TEST_F(Viewer, ErrorTextWithoutDriverSessionAsksWithTheCarrierSession)
     device.attach(carrier, VI_NULL);
     char text[256];
     EXPECT_EQ(device.errorText(KARBASE_ERROR_TYPE, text), VI_SUCCESS);
-    EXPECT_EQ(fromCp1251(text), QString::fromUtf8("Ошибка идентификации: тип модуля не соответствует"));
+    EXPECT_EQ(fromCp1251(text), QStringLiteral("Ошибка идентификации: тип модуля не соответствует"));
     const auto asked = calls("karbase_error_message");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].session, carrier);

@@ -33,8 +33,8 @@ using zor::test::ModalAnswerer;
 
 namespace {
 
-const QString kErrorTitle = QString::fromUtf8("Ошибка");
-const QString kOutOfRange = QString::fromUtf8("Диапазон выходит за последний адрес памяти FFFFFFFF");
+const QString kErrorTitle = QStringLiteral("Ошибка");
+const QString kOutOfRange = QStringLiteral("Диапазон выходит за последний адрес памяти FFFFFFFF");
 
 template<class T>
 T *part(QWidget *w, const char *name)
@@ -190,7 +190,7 @@ void TestDumpDlg::startState()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.objectName(), QString("DumpDlg"));
-    QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Дамп"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Дамп"));
     QCOMPARE(dialog.size(), QSize(312, 172));
     QCOMPARE(part<QLineEdit>(&dialog, "edAddr")->text(), addrText);
     QCOMPARE(part<QLineEdit>(&dialog, "edSize")->text(), sizeText);
@@ -200,10 +200,10 @@ void TestDumpDlg::startState()
     QCOMPARE(combo->itemText(0) + combo->itemText(1) + combo->itemText(2) + combo->itemText(3), QString("14816"));
     QCOMPARE(combo->currentIndex(), width);
     QCOMPARE(combo->isEnabled(), widthEnabled);
-    QCOMPARE(part<QLabel>(&dialog, "lbAddr")->text(), QString::fromUtf8("&Адрес"));
-    QCOMPARE(part<QLabel>(&dialog, "lbSize")->text(), QString::fromUtf8("&Число слов"));
-    QCOMPARE(part<QLabel>(&dialog, "lbWidth")->text(), QString::fromUtf8("Число слов в &строке"));
-    QCOMPARE(part<QLabel>(&dialog, "lbFiller")->text(), QString::fromUtf8("&Заполнитель"));
+    QCOMPARE(part<QLabel>(&dialog, "lbAddr")->text(), QStringLiteral("&Адрес"));
+    QCOMPARE(part<QLabel>(&dialog, "lbSize")->text(), QStringLiteral("&Число слов"));
+    QCOMPARE(part<QLabel>(&dialog, "lbWidth")->text(), QStringLiteral("Число слов в &строке"));
+    QCOMPARE(part<QLabel>(&dialog, "lbFiller")->text(), QStringLiteral("&Заполнитель"));
     QCOMPARE(part<QLineEdit>(&dialog, "edFiller")->text(), QString("00000000"));
     // Exactly one of the width and filler rows is shown.
     QCOMPARE(combo->isVisible(), mode == 0);
@@ -298,7 +298,7 @@ void TestDumpDlg::dumpFiles()
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.unexpected(), 0);
-    QCOMPARE(answerer.records().at(1).title, QString::fromUtf8("Сохранить дамп как"));
+    QCOMPARE(answerer.records().at(1).title, QStringLiteral("Сохранить дамп как"));
     QCOMPARE(readAll(path), expected);
     QVERIFY(memoryWrites().empty());
 }
@@ -372,7 +372,7 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text, QString::fromUtf8("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
 }
@@ -410,7 +410,7 @@ void TestDumpDlg::pipeOrSocketIsRefused()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text, QString::fromUtf8("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
     QCOMPARE(zor::test::isFifo(path), socket == nullptr);
@@ -541,7 +541,7 @@ void TestDumpDlg::longDumpShowsProgressAndCancels()
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(progressClass, QString("zor::gui::ProgressWindow"));
     QVERIFY(progressModal);
-    QCOMPARE(answerer.records().at(3).title, QString::fromUtf8("Подтверждение"));
+    QCOMPARE(answerer.records().at(3).title, QStringLiteral("Подтверждение"));
     QVERIFY(!parent.findChild<zor::gui::ProgressWindow *>()); // gone with the run
 
     const QByteArray text = readAll(path);
@@ -594,7 +594,7 @@ void TestDumpDlg::writeErrorStopsTheDump()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QVERIFY2(answerer.records().at(2).text.startsWith(QString::fromUtf8("Ошибка записи файла\n")),
+    QVERIFY2(answerer.records().at(2).text.startsWith(QStringLiteral("Ошибка записи файла\n")),
              qPrintable(answerer.records().at(2).text));
     QVERIFY2(answerer.records().at(2).text.contains("No space left on device"),
              qPrintable(answerer.records().at(2).text));
@@ -631,7 +631,7 @@ void TestDumpDlg::bufferedWriteErrorKeepsTheOldFile()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QVERIFY2(answerer.records().at(2).text.startsWith(QString::fromUtf8("Ошибка записи файла\n")),
+    QVERIFY2(answerer.records().at(2).text.startsWith(QStringLiteral("Ошибка записи файла\n")),
              qPrintable(answerer.records().at(2).text));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
@@ -653,7 +653,7 @@ void TestDumpDlg::failedFillWritesAreReported()
     QCOMPARE(answerer.records().at(1).title, kErrorTitle);
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QCOMPARE(answerer.records().at(1).text,
-             QString::fromUtf8("Не записано слов: 2\nПервый адрес: 00480102\n") + driverText(VI_ERROR_TMO));
+             QStringLiteral("Не записано слов: 2\nПервый адрес: 00480102\n") + driverText(VI_ERROR_TMO));
     QVERIFY(!driverText(VI_ERROR_TMO).isEmpty());
     for (uint32_t k = 0; k < 8; ++k)
         QCOMPARE(module_->readMemory(0x480100 + k), k == 2 || k == 5 ? 0x11111111u : 0x22222222u);

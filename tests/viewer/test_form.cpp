@@ -481,17 +481,17 @@ void TestForm::pagesAndTexts()
     QCOMPARE(ui.tabs->currentIndex(), 1);
     QCOMPARE(ui.tabs->currentWidget(), ui.tabR32);
     const QList<QWidget *> pages = {ui.tabR16, ui.tabR32, ui.tabRAM1, ui.tabRAM2, ui.tabRAM3, ui.tabRAM4};
-    const QStringList titles = {QString::fromUtf8("Регистры 16 бит"), QString::fromUtf8("Регистры 32 бит"),
-                                QString::fromUtf8("ОЗУ 1"),           QString::fromUtf8("ОЗУ 2"),
-                                QString::fromUtf8("ОЗУ 3"),           QString::fromUtf8("ОЗУ 4")};
+    const QStringList titles = {QStringLiteral("Регистры 16 бит"), QStringLiteral("Регистры 32 бит"),
+                                QStringLiteral("ОЗУ 1"),           QStringLiteral("ОЗУ 2"),
+                                QStringLiteral("ОЗУ 3"),           QStringLiteral("ОЗУ 4")};
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(ui.tabs->widget(i), pages.at(i));
         QCOMPARE(ui.tabs->tabText(i), titles.at(i));
     }
     QCOMPARE(w.windowTitle(), QString("Form"));
-    QCOMPARE(ui.gbxLow->title(), QString::fromUtf8("Младшие половины"));
-    QCOMPARE(ui.gbxHigh->title(), QString::fromUtf8("Старшие половины"));
-    QCOMPARE(ui.bDump->text(), QString::fromUtf8("Дамп"));
+    QCOMPARE(ui.gbxLow->title(), QStringLiteral("Младшие половины"));
+    QCOMPARE(ui.gbxHigh->title(), QStringLiteral("Старшие половины"));
+    QCOMPARE(ui.bDump->text(), QStringLiteral("Дамп"));
 }
 
 // The text step goes through the translation lookup ("Kd4Window" context, no
@@ -520,16 +520,16 @@ void TestForm::textStepOrder()
         }
     };
     add("Form");
-    add(QString::fromUtf8("Младшие половины"));
+    add(QStringLiteral("Младшие половины"));
     addRows(rows16(), 0, 16, "HHHH;_");
-    add(QString::fromUtf8("Старшие половины"));
+    add(QStringLiteral("Старшие половины"));
     addRows(rows16(), 16, 32, "HHHH;_");
-    add(QString::fromUtf8("Регистры 16 бит"));
+    add(QStringLiteral("Регистры 16 бит"));
     addRows(rows32(), 0, 16, "HHHHHHHH;_");
-    add(QString::fromUtf8("Дамп"));
-    add(QString::fromUtf8("Регистры 32 бит"));
+    add(QStringLiteral("Дамп"));
+    add(QStringLiteral("Регистры 32 бит"));
     for (int i = 1; i <= 4; ++i)
-        add(QString::fromUtf8("ОЗУ %1").arg(i));
+        add(QStringLiteral("ОЗУ %1").arg(i));
 
     // Qt's own widgets look up their texts too (the tab bar's scroll buttons).
     const QStringList formLookups = recorder.lookups.filter(QRegularExpression("^Kd4Window\\|"));

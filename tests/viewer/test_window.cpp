@@ -436,8 +436,8 @@ void TestWindow::failedOpen()
     w.open_device(kResource);
     QCOMPARE(answerer.records().size(), 1);
     const zor::test::ModalRecord box = answerer.records().at(0);
-    QCOMPARE(box.title, QString::fromUtf8("Ошибка"));
-    QCOMPARE(box.text, QString::fromUtf8("Ошибка открытия устройства\n") + driverText(KARZOR_ERROR_TYPE));
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text, QStringLiteral("Ошибка открытия устройства\n") + driverText(KARZOR_ERROR_TYPE));
     QVERIFY(!driverText(KARZOR_ERROR_TYPE).isEmpty());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -508,7 +508,7 @@ void TestWindow::titleAndAttach()
     {
         Kd4Window w;
         w.open_device(kResource);
-        QCOMPARE(w.windowTitle(), QString::fromUtf8("Крейт 0 Слот 5"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Крейт 0 Слот 5"));
         QVERIFY(w.isPolling());
     }
     QCOMPARE(zorsim::openHandles(), size_t(0)); // an opened window closes what it opened
@@ -524,7 +524,7 @@ void TestWindow::titleAndAttach()
     {
         Kd4Window w(nullptr, Qt::Window);
         w.attach_device(owner.carrierSession(), owner.driverSession());
-        QCOMPARE(w.windowTitle(), QString::fromUtf8("Крейт 0 Слот 12"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Крейт 0 Слот 12"));
         QVERIFY(w.isPolling());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

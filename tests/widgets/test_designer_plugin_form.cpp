@@ -67,7 +67,7 @@ void TestDesignerPluginForm::formSetsDescriptionProperties()
     QVERIFY(ui.numEdit->editable());
     QCOMPARE(ui.SmartyLEdit16->inputMask(), QString("HHHH;_"));
     QCOMPARE(ui.SmartyLEdit32->inputMask(), QString("HHHHHHHH;_"));
-    QCOMPARE(ui.hexWordEdit_3->toolTip(), QString::fromUtf8("Шестнадцатиричный редактор"));
+    QCOMPARE(ui.hexWordEdit_3->toolTip(), QStringLiteral("Шестнадцатиричный редактор"));
     QCOMPARE(ui.selectNum->whatsThis(), QString("numeric select panel"));
 }
 

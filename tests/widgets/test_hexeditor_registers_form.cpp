@@ -29,7 +29,7 @@ void TestHexEditorRegistersForm::formSetsUpTheWidgets()
     QCOMPARE(ui.SmartyLEdit32->addr(), 12);
     QCOMPARE(ui.SmartyLEdit32->inputMask(), QString("HHHHHHHH;_"));
     QCOMPARE(ui.SmartyLEdit32->whatsThis(), QString("The smarty line edit widget  for pretty edit memory blocks."));
-    QCOMPARE(w.windowTitle(), QString::fromUtf8("Регистры"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Регистры"));
 
     // The refresh path of the register viewer works on form-made fields.
     ui.SmartyLEdit16->set_value16(31, 0xBEEF);

@@ -167,9 +167,9 @@ ComCfgDlg::ComCfgDlg(DeviceSession *session, CommonConfig *common, int /*unused*
     connect(ui_->resp_tout_sb, qOverload<int>(&QSpinBox::valueChanged), this,
             qOverload<int>(&ComCfgDlg::spinIndexChanged));
 
-    ui_->buttonBox->button(QDialogButtonBox::Apply)->setText(QCoreApplication::translate("ComCfgDlg", "Применить"));
-    ui_->buttonBox->button(QDialogButtonBox::Reset)->setText(QCoreApplication::translate("ComCfgDlg", "Сбросить"));
-    ui_->buttonBox->button(QDialogButtonBox::Close)->setText(QCoreApplication::translate("ComCfgDlg", "Закрыть"));
+    ui_->buttonBox->button(QDialogButtonBox::Apply)->setText(QStringLiteral("Применить"));
+    ui_->buttonBox->button(QDialogButtonBox::Reset)->setText(QStringLiteral("Сбросить"));
+    ui_->buttonBox->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
 
     setEditButtonsEnabled(false);
     ui_->buttonBox->button(QDialogButtonBox::Apply)->setDefault(true);
@@ -345,12 +345,11 @@ void ComCfgDlg::updateCaption(bool m)
     if (m == modified_)
         return;
     modified_ = m;
-    QString title = QString::fromUtf8("Параметры конфигурации ЗОР");
-    QString text = QString::fromUtf8("Конфигурация регистра");
+    QString title = QStringLiteral("Параметры конфигурации ЗОР");
+    QString text = QStringLiteral("Конфигурация регистра");
     if (m) {
-        title = title + QStringLiteral(" *") + QString::fromUtf8("изменены") + QStringLiteral("*");
-        text = QStringLiteral("<font color='red'> ") + text + QStringLiteral(" ") + QString::fromUtf8("изменена")
-               + QStringLiteral("</font>");
+        title = title + QStringLiteral(" *изменены*");
+        text = QStringLiteral("<font color='red'> ") + text + QStringLiteral(" изменена</font>");
     }
     setWindowTitle(title);
     ui_->label->setText(text);

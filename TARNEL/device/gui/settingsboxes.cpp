@@ -22,18 +22,18 @@ bool RegisterFailures::check(const char *name, std::int32_t status)
     // Positive statuses are warnings: the access was made.
     if (status >= 0)
         return false;
-    lines_ << QString::fromUtf8("Регистр %1 не записан: %2")
+    lines_ << QStringLiteral("Регистр %1 не записан: %2")
                   .arg(QString::fromLatin1(name), fromCp1251(session_->errorText(status).c_str()));
     return true;
 }
 
 QMessageBox *openRegisterFailureBox(QWidget *parent, const QStringList &lines)
 {
-    return openCritical(parent, QString::fromUtf8("Отказ"), lines.join(QLatin1Char('\n')));
+    return openCritical(parent, QStringLiteral("Отказ"), lines.join(QLatin1Char('\n')));
 }
 
 QMessageBox *openSaveFailureBox(QWidget *parent, const char *what)
 {
-    return openCritical(parent, QString::fromUtf8("Ошибка"),
-                        QString::fromUtf8("Не удалось сохранить файл конфигурации\n%1").arg(fromCString(what)));
+    return openCritical(parent, QStringLiteral("Ошибка"),
+                        QStringLiteral("Не удалось сохранить файл конфигурации\n%1").arg(fromCString(what)));
 }

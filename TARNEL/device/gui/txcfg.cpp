@@ -1,5 +1,6 @@
 #include "txcfg.h"
 
+#include "codepage.h"
 #include "devicesession.h"
 #include "settingsboxes.h"
 #include "ui_txcfg.h"
@@ -24,6 +25,12 @@ constexpr int kVppMin = 14, kVppMax = 511; // 511 is full scale
 constexpr int kRftMin = 0, kRftMax = 50;   // 50 is a sine
 constexpr int kVppDefault = 310, kRftDefault = 24;
 constexpr int kSaveCheckMs = 5000;
+
+// The edge-time label's texts, in Windows-1251.
+// "СИНУС"
+constexpr char kSineText[] = "\xD1\xC8\xCD\xD3\xD1";
+// "%1 нс"
+constexpr char kNanosecondsText[] = "%1 \xED\xF1";
 
 // Edge times in nanoseconds by edge-time index.
 const int rft_ns_table[kRftMax + 1] = {
@@ -134,7 +141,7 @@ void TxCfg::setEdge(const Row &row, int n, Writer write)
     n = std::clamp(n, kRftMin, kRftMax);
     if (row.slider->value() != n)
         row.slider->setValue(n);
-    show(row, n, n == kRftMax ? QString::fromUtf8("СИНУС") : QString::fromUtf8("%1 нс").arg(rft_ns_table[n], 3));
+    show(row, n, n == kRftMax ? fromCp1251(kSineText) : fromCp1251(kNanosecondsText).arg(rft_ns_table[n], 3));
     (this->*write)();
 }
 

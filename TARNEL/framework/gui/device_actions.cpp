@@ -52,7 +52,7 @@ bool DeviceActions::saveConfig()
     } catch (const std::exception &e) {
         // Left to go on, the exception would end the program with the
         // operator's edits unsaved.
-        QMessageBox::critical(mainWindow, QString::fromUtf8("Ошибка"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(mainWindow, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -80,7 +80,7 @@ struct KeepOnlyCurrentFileHeld
 // to a name without it; empty when the operator cancelled.
 QString chooseConfigurationFile(QWidget *parent, const QString &caption, const QString &start)
 {
-    const zor::core::SaveFileKind configuration{MainWindow::tr("Файлы конфигураций (*.zorcfg)"),
+    const zor::core::SaveFileKind configuration{QStringLiteral("Файлы конфигураций (*.zorcfg)"),
                                                 {QLatin1String(kConfigExtension)}};
     return zor::core::chooseSaveFile(parent, caption, start, {configuration}).path;
 }
@@ -251,7 +251,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     busActivePixmap = paintActivePixmap(*busIdlePixmap);
     busLabel = new QLabel(this);
     busLabel->setObjectName(QStringLiteral("busLabel"));
-    busLabel->setToolTip(QString::fromUtf8("Активность шины"));
+    busLabel->setToolTip(QStringLiteral("Активность шины"));
     ui->mainToolBar->addSeparator();
     ui->mainToolBar->addWidget(busLabel);
     busLabel->setPixmap(*busIdlePixmap);
@@ -542,14 +542,14 @@ void MainWindow::deviceMenuRequested(const QPoint &pos)
 void MainWindow::addDevice(bool)
 {
     NewRtDlg dialog(this);
-    dialog.setWindowTitle(QString::fromUtf8("Добавить ОУ"));
+    dialog.setWindowTitle(QStringLiteral("Добавить ОУ"));
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
             return;
         if (!session().rtNumberInUse(unsigned(dialog.value())))
             break;
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Неудача"),
-                        QString::fromUtf8("ОУ с таким номером уже есть"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Неудача"), QStringLiteral("ОУ с таким номером уже есть"),
+                        QMessageBox::Ok, this);
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();
     }
@@ -583,8 +583,8 @@ void MainWindow::removeDevice(bool)
     auto *config = dynamic_cast<RtConfig *>(treeModel->configOf(row));
     if (config == nullptr || row.row() >= int(session().config()->rt.size()))
         return;
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Удаление ОУ"),
-                    QString::fromUtf8("Вы действительно хотите удалить ОУ %1 ?").arg(config->rt_number()),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Удаление ОУ"),
+                    QStringLiteral("Вы действительно хотите удалить ОУ %1 ?").arg(config->rt_number()),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -616,7 +616,7 @@ QString MainWindow::currentFile() const
 
 void MainWindow::showFileError(const std::exception &e)
 {
-    QMessageBox::critical(this, QString::fromUtf8("Ошибка"), fromCString(e.what()));
+    QMessageBox::critical(this, QStringLiteral("Ошибка"), fromCString(e.what()));
 }
 
 void MainWindow::rememberFile(const QString &path)
@@ -700,7 +700,7 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 
 void MainWindow::new_()
 {
-    const QString path = chooseConfigurationFile(this, tr("Создать новый файл конфигурации"),
+    const QString path = chooseConfigurationFile(this, QStringLiteral("Создать новый файл конфигурации"),
                                                  QFileInfo(currentFile()).canonicalPath());
     if (path.isEmpty())
         return;
@@ -710,9 +710,9 @@ void MainWindow::new_()
 void MainWindow::open()
 {
     // The dialog returns an existing file: its name is used as chosen.
-    const QString path = QFileDialog::getOpenFileName(this, tr("Открыть файл конфигурации"),
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл конфигурации"),
                                                       QFileInfo(currentFile()).canonicalPath(),
-                                                      tr("Файлы конфигураций (*.zorcfg)"));
+                                                      QStringLiteral("Файлы конфигураций (*.zorcfg)"));
     if (path.isEmpty())
         return;
     replaceConfiguration(path, false);
@@ -729,7 +729,7 @@ void MainWindow::save()
 
 void MainWindow::saveAs()
 {
-    const QString path = chooseConfigurationFile(this, tr("Сохранить файл конфигурации как"),
+    const QString path = chooseConfigurationFile(this, QStringLiteral("Сохранить файл конфигурации как"),
                                                  QFileInfo(currentFile()).canonicalFilePath());
     if (path.isEmpty() || !holdFile(path))
         return;
@@ -761,8 +761,8 @@ void MainWindow::showtrace()
     if (folder.isEmpty())
         folder = QFileInfo(currentFile()).path();
     // The dialog returns an existing file: its name is used as chosen.
-    const QString path = QFileDialog::getOpenFileName(this, tr("Открыть файл трассы"), folder,
-                                                      tr("Файлы трасс (*.zort)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл трассы"), folder,
+                                                      QStringLiteral("Файлы трасс (*.zort)"));
     if (path.isEmpty())
         return;
     TraceWindow *window = factory.create(path);
@@ -812,8 +812,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // Saved as they stand: the modified flags stay set.
         session().confFile()->save();
     } catch (const std::exception &e) {
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Ошибка"),
-                        QString::fromUtf8("%1\n\nЗакрыть без сохранения?").arg(fromCString(e.what())),
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                        QStringLiteral("%1\n\nЗакрыть без сохранения?").arg(fromCString(e.what())),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);

@@ -29,15 +29,14 @@ QString inUseText(const QString &path, const QString &lockPath, const QLockFile 
     qint64 pid = 0;
     QString host, program;
     if (!lock.getLockInfo(&pid, &host, &program))
-        return QString::fromUtf8("Файл %1 занят другим запущенным рабочим местом.").arg(path);
-    QString text = QString::fromUtf8("Файл %1 занят другим запущенным рабочим местом (программа %2, процесс %3")
+        return QStringLiteral("Файл %1 занят другим запущенным рабочим местом.").arg(path);
+    QString text = QStringLiteral("Файл %1 занят другим запущенным рабочим местом (программа %2, процесс %3")
                        .arg(path, program)
                        .arg(pid);
     // Whether a program on another machine still runs cannot be seen from
     // here: its lock stays until it ends there, or until someone removes it.
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return text
-               + QString::fromUtf8(" на машине %1).\nЕсли там оно уже закрыто, удалите файл %2.").arg(host, lockPath);
+        return text + QStringLiteral(" на машине %1).\nЕсли там оно уже закрыто, удалите файл %2.").arg(host, lockPath);
     return text + QStringLiteral(").");
 }
 

@@ -17,16 +17,16 @@ QString refusalFor(mode_t mode, Use use)
     if (S_ISREG(mode))
         return QString();
     if (S_ISFIFO(mode))
-        return QString::fromUtf8("Это именованный канал, а не файл");
+        return QStringLiteral("Это именованный канал, а не файл");
     if (S_ISSOCK(mode))
-        return QString::fromUtf8("Это сокет, а не файл");
+        return QStringLiteral("Это сокет, а не файл");
     if (S_ISDIR(mode))
-        return QString::fromUtf8("Это папка, а не файл");
+        return QStringLiteral("Это папка, а не файл");
     // A character or block device: written in place, as an export to a
     // printer's device would be, but a read of it may wait for ever.
     if (use == Use::Write)
         return QString();
-    return QString::fromUtf8("Это устройство, а не файл");
+    return QStringLiteral("Это устройство, а не файл");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "mtwindow.h"
 
 #include "ISDEquip.h"
+#include "codepage.h"
 #include "config.h"
 #include "devicesession.h"
 #include "mtcontrol.h"
+#include "mttexts.h"
 #include "panelforms.h"
 #include "rolefactories.h"
 #include "stdslots.h"
@@ -196,9 +198,8 @@ void MtWindow::running_changed(bool running)
 void MtWindow::exportTrace()
 {
     if (equip()->control()->is_running()) {
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Запрет"),
-                        QString::fromUtf8("Невозможно выполнить операцию при работающем устройстве"), QMessageBox::Ok,
-                        this);
+        QMessageBox box(QMessageBox::Critical, fromCp1251(mttext::kRefusalTitle), fromCp1251(mttext::kRunningRefusal),
+                        QMessageBox::Ok, this);
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();
         return;

@@ -1,10 +1,12 @@
 #include "tracewindow.h"
 
+#include "codepage.h"
 #include "config.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
 #include "frameicons.h"
 #include "mtcontrol.h"
+#include "mttexts.h"
 #include "tracefile.h"
 #include "tracewin.h"
 #include "tracewindowfactory.h"
@@ -59,15 +61,15 @@ TraceWindow::TraceWindow(const QString &path) : ui(new Ui_TraceWindow), traceFil
     setLayout(layout);
 
     if (isMonitorRecording(path) || !traceFile->open(path)) {
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Ошибка"),
-                        QString::fromUtf8("Не удалось открыть файл\n%1").arg(path), QMessageBox::Ok, mainWidget());
+        QMessageBox box(QMessageBox::Critical, fromCp1251(mttext::kErrorTitle),
+                        fromCp1251(mttext::kCannotOpen).arg(path), QMessageBox::Ok, mainWidget());
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();
         return;
     }
 
     tracewin->setTraceFile(traceFile);
-    setWindowTitle(QString::fromUtf8("Трасса %1").arg(path));
+    setWindowTitle(fromCp1251(mttext::kTraceTitle).arg(path));
     setWindowIcon(QIcon(QStringLiteral(":/icons/opentrace.png")));
     if (zor::gui::deviceTreeModel != nullptr) {
         zor::gui::deviceTreeModel->addTrace(this);

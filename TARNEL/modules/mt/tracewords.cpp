@@ -6,9 +6,9 @@ namespace trace {
 
 namespace {
 
-QString numbered(const char *prefix, int number)
+QString numbered(const QString &prefix, int number)
 {
-    return QString::fromUtf8(prefix) + QString::number(number) + QLatin1Char(' ');
+    return prefix + QString::number(number) + QLatin1Char(' ');
 }
 
 // A response part: its status word, when its first word has command/status
@@ -18,7 +18,7 @@ QString responseLabel(const PreparedMessage &message, const MessageSegment &segm
     const int d = row - segment.first;
     const int s = hasCommandSync(message.words[segment.first]) ? 1 : 0;
     if (d >= s)
-        return numbered("СД ", d - s + 1);
+        return numbered(QStringLiteral("СД "), d - s + 1);
     return QStringLiteral("ОС   ");
 }
 
@@ -42,8 +42,8 @@ QString wordLabel(const PreparedMessage &message, int row)
         while (n < command.count && hasCommandSync(message.words[n]))
             ++n;
         if (row >= n)
-            return numbered("СД ", row - n + 1);
-        return n == 1 ? QStringLiteral("КС   ") : numbered("КС ", row + 1);
+            return numbered(QStringLiteral("СД "), row - n + 1);
+        return n == 1 ? QStringLiteral("КС   ") : numbered(QStringLiteral("КС "), row + 1);
     }
     for (int s = 1; s < 3; ++s) {
         const MessageSegment &segment = message.decoded.segments[s];

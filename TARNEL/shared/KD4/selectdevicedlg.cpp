@@ -15,6 +15,30 @@
 
 namespace {
 
+// The dialog's texts, Windows-1251 like the driver's status texts it shows.
+// "Отказ менеджера ресурсов"
+constexpr char kManagerFailure[] =
+    "\xCE\xF2\xEA\xE0\xE7 \xEC\xE5\xED\xE5\xE4\xE6\xE5\xF0\xE0 \xF0\xE5\xF1\xF3\xF0\xF1\xEE\xE2";
+// "Инструменты не найдены"
+constexpr char kNoInstruments[] = "\xC8\xED\xF1\xF2\xF0\xF3\xEC\xE5\xED\xF2\xFB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED\xFB";
+// "Отказ открытия устройства %1"
+constexpr char kOpenFailure[] =
+    "\xCE\xF2\xEA\xE0\xE7 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF3\xF1\xF2\xF0\xEE\xE9\xF1\xF2\xE2\xE0 %1";
+// "Ошибка извлечения атрибутов %1"
+constexpr char kAttributeFailure[] =
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xE8\xE7\xE2\xEB\xE5\xF7\xE5\xED\xE8\xFF \xE0\xF2\xF0\xE8\xE1\xF3\xF2\xEE\xE2 %1";
+// "Ошибка при закрытии устройства %1"
+constexpr char kCloseFailure[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEF\xF0\xE8 \xE7\xE0\xEA\xF0\xFB\xF2\xE8\xE8 "
+                                 "\xF3\xF1\xF2\xF0\xEE\xE9\xF1\xF2\xE2\xE0 %1";
+// "Отказ перечисления устройств"
+constexpr char kListFailure[] =
+    "\xCE\xF2\xEA\xE0\xE7 \xEF\xE5\xF0\xE5\xF7\xE8\xF1\xEB\xE5\xED\xE8\xFF \xF3\xF1\xF2\xF0\xEE\xE9\xF1\xF2\xE2";
+// "Ошибка менеджера ресурсов"
+constexpr char kManagerError[] =
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xEC\xE5\xED\xE5\xE4\xE6\xE5\xF0\xE0 \xF0\xE5\xF1\xF3\xF0\xF1\xEE\xE2";
+// "Ошибка"
+constexpr char kErrorTitle[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
+
 // Model codes of the carriers that hold this module.
 constexpr ViUInt16 kModelCodes[] = {0x10D, 0x155, 0x177};
 // Resources whose name begins with this letter answer no VXI attributes;
@@ -78,7 +102,7 @@ void SelectDeviceDlg::scan()
     ViSession manager = VI_NULL;
     ViStatus status = viOpenDefaultRM(&manager);
     if (status < VI_SUCCESS) {
-        showVisaError(QString::fromUtf8("Отказ менеджера ресурсов"), VI_NULL, status);
+        showVisaError(fromCp1251(kManagerFailure), VI_NULL, status);
         return;
     }
 
@@ -87,7 +111,7 @@ void SelectDeviceDlg::scan()
     char descriptor[VI_FIND_BUFLEN] = {};
     status = viFindRsrc(manager, "?*::INSTR", &list, &count, descriptor);
     if (status < VI_SUCCESS) {
-        showVisaError(QString::fromUtf8("Инструменты не найдены"), manager, status);
+        showVisaError(fromCp1251(kNoInstruments), manager, status);
         viClose(manager);
         return;
     }
@@ -99,7 +123,7 @@ void SelectDeviceDlg::scan()
         ViSession instrument = VI_NULL;
         status = viOpen(manager, descriptor, VI_NULL, 0, &instrument);
         if (status < VI_SUCCESS) {
-            showVisaError(QString::fromUtf8("Отказ открытия устройства %1").arg(name), manager, status);
+            showVisaError(fromCp1251(kOpenFailure).arg(name), manager, status);
         } else {
             ViUInt16 values[AttributeCount] = {};
             ViStatus firstFailure = VI_SUCCESS;
@@ -116,29 +140,29 @@ void SelectDeviceDlg::scan()
                     read(Attribute(a));
             }
             if (firstFailure != VI_SUCCESS)
-                showVisaError(QString::fromUtf8("Ошибка извлечения атрибутов %1").arg(name), instrument, firstFailure);
+                showVisaError(fromCp1251(kAttributeFailure).arg(name), instrument, firstFailure);
             if (listed(values[ModelCode]))
                 addRow(name, values);
             status = viClose(instrument);
             if (status < VI_SUCCESS)
-                showVisaError(QString::fromUtf8("Ошибка при закрытии устройства %1").arg(name), VI_NULL, status);
+                showVisaError(fromCp1251(kCloseFailure).arg(name), VI_NULL, status);
         }
 
         if (--count == 0)
             break;
         status = viFindNext(list, descriptor);
         if (status < VI_SUCCESS) {
-            showVisaError(QString::fromUtf8("Отказ перечисления устройств"), VI_NULL, status);
+            showVisaError(fromCp1251(kListFailure), VI_NULL, status);
             break;
         }
     }
 
     status = viClose(list);
     if (status < VI_SUCCESS)
-        showVisaError(QString::fromUtf8("Ошибка менеджера ресурсов"), VI_NULL, status);
+        showVisaError(fromCp1251(kManagerError), VI_NULL, status);
     status = viClose(manager);
     if (status < VI_SUCCESS)
-        showVisaError(QString::fromUtf8("Ошибка менеджера ресурсов"), VI_NULL, status);
+        showVisaError(fromCp1251(kManagerError), VI_NULL, status);
 }
 
 void SelectDeviceDlg::addRow(const QString &name, const ViUInt16 values[])
@@ -198,7 +222,7 @@ void SelectDeviceDlg::showVisaError(const QString &text, ViSession session, ViSt
         statusText[sizeof statusText - 1] = '\0'; // the driver's text is outside input
         message += QLatin1Char('\n') + fromCp1251(statusText);
     }
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Ошибка"), message, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, fromCp1251(kErrorTitle), message, QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

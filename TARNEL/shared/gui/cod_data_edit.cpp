@@ -131,17 +131,17 @@ void CodDataEdit::buildSyncChoice(QVBoxLayout *outer, const QSize &iconSize, Wor
     auto *box = new QVBoxLayout;
     setupLayout(box);
     outer->addLayout(box);
-    box->addWidget(new QLabel(tr("Синхроиимпульс [ c_d ]"), this));
+    box->addWidget(new QLabel(QStringLiteral("Синхроиимпульс [ c_d ]"), this));
     auto *buttons = new QVBoxLayout;
     setupLayout(buttons);
     box->addLayout(buttons);
 
     auto *group = syncGroup_ = new QButtonGroup(this);
     group->setExclusive(true);
-    auto *data = new QRadioButton(tr("СД(0)"), this);
+    auto *data = new QRadioButton(QStringLiteral("СД(0)"), this);
     data->setIcon(sharedIcon(QStringLiteral(":/icons/s_d_0.png")));
     data->setIconSize(iconSize);
-    auto *command = new QRadioButton(tr("КС/ОС(1)"), this);
+    auto *command = new QRadioButton(QStringLiteral("КС/ОС(1)"), this);
     command->setIcon(sharedIcon(QStringLiteral(":/icons/k_s_o_s_1.png")));
     command->setIconSize(iconSize);
     group->addButton(data, 0);
@@ -161,21 +161,21 @@ void CodDataEdit::buildErrorChoice(QVBoxLayout *outer, WordPartList &parts)
     auto *box = new QVBoxLayout;
     setupLayout(box);
     outer->addLayout(box);
-    box->addWidget(new QLabel(tr("Ошибка [ et ]"), this));
+    box->addWidget(new QLabel(QStringLiteral("Ошибка [ et ]"), this));
     auto *row = new QHBoxLayout;
     setupLayout(row);
     box->addLayout(row);
 
     errCombo_ = new QComboBox(this);
     errCombo_->setObjectName(QStringLiteral("errorCombo"));
-    errCombo_->addItem(tr("Нет(0x0)"));
-    errCombo_->addItem(tr("Инверсия бита четности(0x1)"));
-    errCombo_->addItem(tr("Ошибка количества разрядов в слове (0x2)"));
-    errCombo_->addItem(tr("Ошибка кодирования синхросигнала (0x3)"));
-    errCombo_->addItem(tr("Нулевой уровень в разряде (0x4)"));
-    errCombo_->addItem(tr("Положительный уровень в разряде (0x5)"));
-    errCombo_->addItem(tr("Отрицательный уровень в разряде (0x6)"));
-    errCombo_->addItem(tr("Сдвиг перехода через 0 (0x7)"));
+    errCombo_->addItem(QStringLiteral("Нет(0x0)"));
+    errCombo_->addItem(QStringLiteral("Инверсия бита четности(0x1)"));
+    errCombo_->addItem(QStringLiteral("Ошибка количества разрядов в слове (0x2)"));
+    errCombo_->addItem(QStringLiteral("Ошибка кодирования синхросигнала (0x3)"));
+    errCombo_->addItem(QStringLiteral("Нулевой уровень в разряде (0x4)"));
+    errCombo_->addItem(QStringLiteral("Положительный уровень в разряде (0x5)"));
+    errCombo_->addItem(QStringLiteral("Отрицательный уровень в разряде (0x6)"));
+    errCombo_->addItem(QStringLiteral("Сдвиг перехода через 0 (0x7)"));
     row->addWidget(errCombo_);
     row->addStretch();
     // activated: the operator's choice only, never a setter's.
@@ -213,10 +213,10 @@ void CodDataEdit::buildUnusedPage(WordPartList &parts)
     setupLayout(inner);
     pageLayout->addLayout(inner);
 
-    WordPart bn(tr("Не используется  [ bn ]"), 6, nullptr);
+    WordPart bn(QStringLiteral("Не используется  [ bn ]"), 6, nullptr);
     bn.wdg = bnEdit_ = createWidgetFor(bn, true, inner, page);
     bn.set = [this](const WordPart &part, qint64 w) { setBnValue(part, w); };
-    WordPart el(tr("Не используется [ el ]"), 6, nullptr);
+    WordPart el(QStringLiteral("Не используется [ el ]"), 6, nullptr);
     el.wdg = elEdit_ = createWidgetFor(el, true, inner, page);
     el.set = [this](const WordPart &part, qint64 w) { setElValue(part, w); };
     // Placeholders: error types 0 and 1 have no parameters.
@@ -232,13 +232,13 @@ void CodDataEdit::buildWordLengthPage()
 {
     QVBoxLayout *pageLayout = nullptr;
     QWidget *page = newPage(pageLayout);
-    pageLayout->addWidget(new QLabel(tr("Число разрядов [ bn ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Число разрядов [ bn ]"), page));
     wordLengthCombo_ = new QComboBox(page);
     wordLengthCombo_->setObjectName(QStringLiteral("wordLengthCombo"));
     for (int change : {3, 2, 1, -1, -2, -3})
         wordLengthCombo_->addItem(QString::asprintf("%+d", change));
     pageLayout->addWidget(wordLengthCombo_);
-    pageLayout->addWidget(new QLabel(tr("Дополнительные биты [ el ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Дополнительные биты [ el ]"), page));
     addedBitsEdit_ = new BinWordEdit(3, 0u, page);
     addedBitsEdit_->setObjectName(QStringLiteral("addedBitsEdit"));
     pageLayout->addWidget(addedBitsEdit_);
@@ -272,7 +272,7 @@ void CodDataEdit::buildSyncPatternPage(const QSize &iconSize)
         });
         syncCombos_[cd] = combo;
     }
-    pageLayout->addWidget(new QLabel(tr("Не используется  [ el ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Не используется  [ el ]"), page));
     pageLayout->addWidget(unusedElEditor(page));
     pages_->insertWidget(2, page);
 }
@@ -281,12 +281,12 @@ void CodDataEdit::buildBitNumberPage()
 {
     QVBoxLayout *pageLayout = nullptr;
     QWidget *page = newPage(pageLayout);
-    pageLayout->addWidget(new QLabel(tr("Номер разряда [ bn ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Номер разряда [ bn ]"), page));
     bitNumberEdit_ = new IntEdit(page);
     bitNumberEdit_->setObjectName(QStringLiteral("bitNumberEdit"));
     bitNumberEdit_->setRange(1, 20);
     pageLayout->addWidget(bitNumberEdit_);
-    pageLayout->addWidget(new QLabel(tr("Не используется  [ el ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Не используется  [ el ]"), page));
     pageLayout->addWidget(unusedElEditor(page));
 
     connect(bitNumberEdit_, &IntEdit::valueEdited, this, &CodDataEdit::changeBn);
@@ -305,12 +305,12 @@ void CodDataEdit::buildShiftPage()
 {
     QVBoxLayout *pageLayout = nullptr;
     QWidget *page = newPage(pageLayout);
-    pageLayout->addWidget(new QLabel(tr("Номер полуразряда [ bn ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Номер полуразряда [ bn ]"), page));
     halfBitEdit_ = new IntEdit(page);
     halfBitEdit_->setObjectName(QStringLiteral("halfBitEdit"));
     halfBitEdit_->setRange(0, 40);
     pageLayout->addWidget(halfBitEdit_);
-    pageLayout->addWidget(new QLabel(tr("Величина сдвига [ el ]"), page));
+    pageLayout->addWidget(new QLabel(QStringLiteral("Величина сдвига [ el ]"), page));
     auto *row = new QHBoxLayout;
     setupLayout(row);
     shiftEdit_ = new DoubleByIntEdit(page);
@@ -319,7 +319,7 @@ void CodDataEdit::buildShiftPage()
     shiftEdit_->setSpin(true);
     shiftEdit_->setRange(-shiftMaxMagnitude, shiftMaxMagnitude);
     row->addWidget(shiftEdit_);
-    row->addWidget(new QLabel(tr("мкс"), page));
+    row->addWidget(new QLabel(QStringLiteral("мкс"), page));
     pageLayout->addLayout(row);
 
     connect(halfBitEdit_, &IntEdit::valueEdited, this, &CodDataEdit::changeBn);

@@ -23,14 +23,14 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
     // word_pause: always 1, nothing to edit; a bare object marks it as having an editor.
     parts.append(WordPart(QStringLiteral("word_pause"), 1, new QObject(this)));
 
-    WordPart bus(tr("Шина [ ch_b_a ]"), 1, nullptr);
-    bus.wdg = createRadioButtonGroupLine(bus, outer, {tr("А(0)"), tr("Б(1)")}, nullptr);
+    WordPart bus(QStringLiteral("Шина [ ch_b_a ]"), 1, nullptr);
+    bus.wdg = createRadioButtonGroupLine(bus, outer, {QStringLiteral("А(0)"), QStringLiteral("Б(1)")}, nullptr);
     bus.set = buttonGroupPartSetter;
     rtModeObjects_.append(bus.wdg);
     parts.append(bus);
 
     // gap is shown right below the bus but is the last part of the word.
-    WordPart gap(tr("Интервал [ gap ]"), 16, nullptr);
+    WordPart gap(QStringLiteral("Интервал [ gap ]"), 16, nullptr);
     {
         auto *row = new QHBoxLayout;
         setupLayout(row);
@@ -41,7 +41,7 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
         edit->setRange(0, 65535);
         row->addWidget(new QLabel(gap.name, this));
         row->addWidget(edit);
-        row->addWidget(new QLabel(tr("мкс"), this));
+        row->addWidget(new QLabel(QStringLiteral("мкс"), this));
         row->addStretch();
         outer->addLayout(row);
         connect(edit, &IntEdit::valueEdited, this, &WgPwEdit::onSeveralBitsChanged);
@@ -49,32 +49,33 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
         gap.set = numberPartSetter;
     }
 
-    auto *box = new QGroupBox(tr("Отсчет паузы"), this);
+    auto *box = new QGroupBox(QStringLiteral("Отсчет паузы"), this);
     box->setObjectName(QStringLiteral("pauseCountBox"));
     auto *boxLayout = new QVBoxLayout(box);
     setupLayout(boxLayout);
     outer->addWidget(box);
 
-    WordPart segment(tr("От сегмента [ cou_aact ]"), 1, nullptr);
-    segment.wdg = createRadioButtonGroup(segment, boxLayout, {tr("Своего(0)"), tr("Другого абонента(1)")}, box);
+    WordPart segment(QStringLiteral("От сегмента [ cou_aact ]"), 1, nullptr);
+    segment.wdg = createRadioButtonGroup(segment, boxLayout,
+                                         {QStringLiteral("Своего(0)"), QStringLiteral("Другого абонента(1)")}, box);
     segment.set = buttonGroupPartSetter;
     rtModeObjects_.append(segment.wdg);
     parts.append(segment);
 
-    WordPart sameBus(tr("По шине [ cou_alt_same_ ]"), 1, nullptr);
-    sameBus.wdg = createComboBox2(sameBus, boxLayout, {tr("Этой же(0)"), tr("Другой(1)")}, box);
+    WordPart sameBus(QStringLiteral("По шине [ cou_alt_same_ ]"), 1, nullptr);
+    sameBus.wdg = createComboBox2(sameBus, boxLayout, {QStringLiteral("Этой же(0)"), QStringLiteral("Другой(1)")}, box);
     sameBus.wdg->setObjectName(QStringLiteral("sameBusCombo"));
     sameBus.set = comboPartSetter;
     rtModeObjects_.append(sameBus.wdg);
     parts.append(sameBus);
 
-    WordPart esync(tr("От сигнала sync_in_1  [ cou_esync ]"), 1, nullptr);
+    WordPart esync(QStringLiteral("От сигнала sync_in_1  [ cou_esync ]"), 1, nullptr);
     esync.wdg = createWidgetFor(esync, false, boxLayout, box);
     esync.set = checkPartSetter;
     rtModeObjects_.append(esync.wdg);
     parts.append(esync);
 
-    WordPart startEnd(tr("От момента [cou_start_end]"), 1, nullptr);
+    WordPart startEnd(QStringLiteral("От момента [cou_start_end]"), 1, nullptr);
     {
         auto *row = new QHBoxLayout;
         setupLayout(row);
@@ -93,7 +94,7 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
     }
     parts.append(startEnd);
 
-    WordPart timeout(tr("Таймаут [ gap_lim ]"), 10, nullptr);
+    WordPart timeout(QStringLiteral("Таймаут [ gap_lim ]"), 10, nullptr);
     {
         auto *row = new QHBoxLayout;
         setupLayout(row);
@@ -102,7 +103,7 @@ WgPwEdit::WgPwEdit(QWidget *parent) : EditStructData(parent)
         edit->setRange(0, 1023);
         row->addWidget(new QLabel(timeout.name, box));
         row->addWidget(edit);
-        row->addWidget(new QLabel(tr("мкс"), box));
+        row->addWidget(new QLabel(QStringLiteral("мкс"), box));
         row->addStretch();
         boxLayout->addLayout(row);
         connect(edit, &IntEdit::valueEdited, this, &WgPwEdit::onSeveralBitsChanged);
