@@ -15,7 +15,7 @@ static void BM_WordTicks(benchmark::State &state)
         x = x * 1664525u + 1013904223u;
         s = (x & 0x7F000000u) | (x % 4000000u);
     }
-    const std::uint64_t base = 1000ull * TICKS_PER_SECOND + 1234567;
+    const std::uint64_t base = 1000ull * kTicksPerSecond + 1234567;
     std::size_t i = 0;
     for (auto _ : state) {
         const std::uint32_t s = stamps[i++ & 4095];

@@ -27,9 +27,9 @@ Fields fields(time48 t)
 
 TEST(Time48, Constants)
 {
-    EXPECT_EQ(TICKS_PER_SECOND, SEC);
-    EXPECT_EQ(TICKS_PER_DAY, DAY);
-    EXPECT_EQ(TICKS_PER_CYCLE, CYCLE);
+    EXPECT_EQ(kTicksPerSecond, SEC);
+    EXPECT_EQ(kTicksPerDay, DAY);
+    EXPECT_EQ(kTicksPerCycle, CYCLE);
 }
 
 TEST(Time48, TicksToStampBoundaries)

@@ -287,7 +287,7 @@ TEST_P(FilterEvaluate, OneRowPerSwitch)
 TEST_P(FilterEvaluate, LongTracesGiveTheSameAnswersInAnyOrder)
 {
     // More messages than one read ahead holds, so walks cross its edges.
-    const quint64 groups = 2 * FilterContext::INDEX_WINDOW / kTableSize + 7;
+    const quint64 groups = 2 * FilterContext::kIndexWindow / kTableSize + 7;
     TraceFile file;
     ASSERT_TRUE(file.open(write(groups)));
     const quint64 total = file.messageCount();
@@ -324,8 +324,8 @@ TEST_P(FilterEvaluate, MessagesThatCannotBeReadDoNotPass)
     EXPECT_FALSE(context.evaluate(kTableSize));
     EXPECT_FALSE(context.evaluate(kTableSize + 1000));
     // What a filtered view hands out for an entry it cannot read.
-    EXPECT_FALSE(context.evaluate(AbstractFilteredTrace::INVALID_MESSAGE));
-    EXPECT_FALSE(context.evaluate(AbstractFilteredTrace::INVALID_MESSAGE - 1));
+    EXPECT_FALSE(context.evaluate(AbstractFilteredTrace::kInvalidMessage));
+    EXPECT_FALSE(context.evaluate(AbstractFilteredTrace::kInvalidMessage - 1));
     EXPECT_TRUE(context.evaluate(0));
 
     // A closed trace: nothing can be read.

@@ -216,7 +216,7 @@ TEST_F(FilterWalk, AnAppendRefusedMidWalkFails)
     // Every message passes: the view needs 8 bytes a message, far more than
     // the cap allows once the first batch is written.
     TraceFile file;
-    ASSERT_TRUE(open(file, 4 * FilteredTrace::WRITE_BATCH, {}));
+    ASSERT_TRUE(open(file, 4 * FilteredTrace::kWriteBatch, {}));
     MtFilter everything;
     everything.enable_filter = true;
     quint64 last = 0;
@@ -231,6 +231,6 @@ TEST_F(FilterWalk, AnAppendRefusedMidWalkFails)
     EXPECT_EQ(r.status, FilterWalkResult::Status::Failed);
     EXPECT_EQ(r.view, nullptr);
     // It stopped at the refusal, not at the end of the trace.
-    EXPECT_LT(last, 2 * FilteredTrace::WRITE_BATCH);
-    EXPECT_GE(last, FilteredTrace::WRITE_BATCH - 1);
+    EXPECT_LT(last, 2 * FilteredTrace::kWriteBatch);
+    EXPECT_GE(last, FilteredTrace::kWriteBatch - 1);
 }

@@ -65,7 +65,7 @@ TEST(FilteredTrace, AppendAndMessageAtInTheTemporaryFolder)
 
         // More than one write batch, so entries come from the file and from
         // memory alike.
-        const quint64 n = 2 * FilteredTrace::WRITE_BATCH + 17;
+        const quint64 n = 2 * FilteredTrace::kWriteBatch + 17;
         for (quint64 i = 0; i < n; ++i)
             ASSERT_TRUE(view.append(entryValue(i))) << i;
         EXPECT_EQ(view.count(), n);
@@ -74,7 +74,7 @@ TEST(FilteredTrace, AppendAndMessageAtInTheTemporaryFolder)
         // Backwards and out of order too: reads move the file position.
         EXPECT_EQ(view.messageAt(n - 1), entryValue(n - 1));
         EXPECT_EQ(view.messageAt(3), entryValue(3));
-        EXPECT_EQ(view.messageAt(FilteredTrace::WRITE_BATCH), entryValue(FilteredTrace::WRITE_BATCH));
+        EXPECT_EQ(view.messageAt(FilteredTrace::kWriteBatch), entryValue(FilteredTrace::kWriteBatch));
         ASSERT_TRUE(view.append(42));
         EXPECT_EQ(view.messageAt(n), 42u);
 
@@ -89,7 +89,7 @@ TEST(FilteredTrace, AppendAndMessageAtInTheTemporaryFolder)
         const QByteArray bytes = raw.read(16);
         EXPECT_EQ(bytes.toHex(), QByteArray("0807060504030201"
                                             "100e0c0a08070402"));
-        EXPECT_GE(raw.size(), qint64(2 * FilteredTrace::WRITE_BATCH * 8));
+        EXPECT_GE(raw.size(), qint64(2 * FilteredTrace::kWriteBatch * 8));
     }
     EXPECT_FALSE(QFile::exists(name));
 }
@@ -106,16 +106,16 @@ TEST(FilteredTrace, AnEntryThatCannotBeReadIsTheInvalidNumberAndDoesNotPass)
 
     FilteredTrace view;
     ASSERT_TRUE(view.isOpen());
-    for (quint64 i = 0; i <= FilteredTrace::WRITE_BATCH; ++i)
+    for (quint64 i = 0; i <= FilteredTrace::kWriteBatch; ++i)
         ASSERT_TRUE(view.append(0));
     // The first batch is in the file; cut the file short under the view.
     ASSERT_TRUE(QFile::resize(view.fileName(), 4));
     EXPECT_EQ(view.messageAt(0), kInvalid);
-    EXPECT_EQ(view.messageAt(FilteredTrace::WRITE_BATCH), 0u);
+    EXPECT_EQ(view.messageAt(FilteredTrace::kWriteBatch), 0u);
 
     const MtFilter all;
     FilterContext context(&file, &all);
-    EXPECT_TRUE(context.evaluate(view.messageAt(FilteredTrace::WRITE_BATCH)));
+    EXPECT_TRUE(context.evaluate(view.messageAt(FilteredTrace::kWriteBatch)));
     EXPECT_FALSE(context.evaluate(view.messageAt(0)));
 }
 
@@ -146,7 +146,7 @@ TEST(FilteredTrace, ARefusedWriteKeepsEveryCountedEntry)
     {
         // 100 entries fit under the cap.
         const FileSizeLimit cap(800);
-        for (quint64 i = 0; i < 5 * FilteredTrace::WRITE_BATCH; ++i) {
+        for (quint64 i = 0; i < 5 * FilteredTrace::kWriteBatch; ++i) {
             if (!view.append(entryValue(i))) {
                 refused = true;
                 break;
@@ -159,8 +159,8 @@ TEST(FilteredTrace, ARefusedWriteKeepsEveryCountedEntry)
         // Once refused, refused again while the disk stays full.
         EXPECT_FALSE(view.append(7));
     }
-    EXPECT_GE(kept.size(), FilteredTrace::WRITE_BATCH);
-    EXPECT_LE(kept.size(), FilteredTrace::WRITE_BATCH + 100);
+    EXPECT_GE(kept.size(), FilteredTrace::kWriteBatch);
+    EXPECT_LE(kept.size(), FilteredTrace::kWriteBatch + 100);
     ASSERT_EQ(view.count(), kept.size());
     for (quint64 i = 0; i < kept.size(); ++i)
         ASSERT_EQ(view.messageAt(i), kept[i]) << i;

@@ -56,7 +56,7 @@ private slots:
         // every prepared message.
         const Tracewin &viewer = *window->viewer();
         auto widthRule = [&viewer](int at) -> QString {
-            const int text = TestTracewinWalks::pageWidth(viewer) - trace::BOX_PADDING;
+            const int text = TestTracewinWalks::pageWidth(viewer) - trace::kBoxPadding;
             if (text < TestTracewinWalks::layoutWidth(viewer) || text < TestTracewinWalks::widestText(viewer))
                 return QStringLiteral("window %1: page text %2, layout %3 at %4, widest message %5")
                     .arg(at)

@@ -86,9 +86,9 @@ TEST_P(TraceReaderOrders, EveryMessageAsWritten)
 }
 
 const Order kOrders[] = {
-    {"forward", TraceMessageReader::INDEX_WINDOW, TraceMessageReader::WORD_WINDOW,
+    {"forward", TraceMessageReader::kIndexWindow, TraceMessageReader::kWordWindow,
      [](quint64 k, quint64) { return k; }},
-    {"backward", TraceMessageReader::INDEX_WINDOW, TraceMessageReader::WORD_WINDOW,
+    {"backward", TraceMessageReader::kIndexWindow, TraceMessageReader::kWordWindow,
      [](quint64 k, quint64 count) { return count - 1 - k; }},
     {"strides", 64, 4096, [](quint64 k, quint64 count) { return (k * 131) % count; }},
     {"smallest windows forward", 2, 255, [](quint64 k, quint64) { return k; }},

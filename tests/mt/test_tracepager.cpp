@@ -35,10 +35,10 @@ struct Rig
                          return nullptr;
                      auto message = std::make_unique<trace::PreparedMessage>();
                      // The text height; the box adds the padding.
-                     message->height = (position < heights.size() ? heights[position] : 30) - trace::BOX_PADDING;
+                     message->height = (position < heights.size() ? heights[position] : 30) - trace::kBoxPadding;
                      return message;
                  },
-                 [](const trace::PreparedMessage &message) { return message.height + trace::BOX_PADDING; },
+                 [](const trace::PreparedMessage &message) { return message.height + trace::kBoxPadding; },
                  [this] { ++repaints; },
                  [this](quint64 position, quint64 n) {
                      shown.push_back({position, n});

@@ -572,7 +572,7 @@ private slots:
         const qint64 ms = took.elapsed();
         QCOMPARE(bursts.count(), appends);
         // One follow at once, then at most one per period that has begun.
-        const qint64 bound = 2 + ms / TraceFollow::PERIOD_MS;
+        const qint64 bound = 2 + ms / TraceFollow::kPeriodMs;
         const quint64 newest = rec.file.messageCount() - 1;
         QTRY_COMPARE(page(w).currentPosition, newest);
         QTRY_VERIFY(!w.follow().waiting());

@@ -89,7 +89,7 @@ public:
     quint64 count() const override { return count_; }
     quint64 messageAt(quint64 position) const override
     {
-        return position < count_ ? position % n_ : FilteredTrace::INVALID_MESSAGE;
+        return position < count_ ? position % n_ : FilteredTrace::kInvalidMessage;
     }
 
 private:

@@ -35,8 +35,8 @@ public:
     const TraceDecoderSettings &settings() const { return settings_; }
 
     // Index records and word records read ahead by one file read.
-    static constexpr quint32 INDEX_WINDOW = TraceMessageReader::INDEX_WINDOW;
-    static constexpr quint32 WORD_WINDOW = TraceMessageReader::WORD_WINDOW;
+    static constexpr quint32 kIndexWindow = TraceMessageReader::kIndexWindow;
+    static constexpr quint32 kWordWindow = TraceMessageReader::kWordWindow;
 
 private:
     bool passes(const ReadMessage &message) const;

@@ -33,7 +33,7 @@ FilteredTrace::FilteredTrace()
         return;
     file_.setFileTemplate(QDir(folder).filePath(QFileInfo(file_.fileTemplate()).fileName()));
     if (file_.openUnbuffered())
-        batch_.reserve(WRITE_BATCH);
+        batch_.reserve(kWriteBatch);
 }
 
 FilteredTrace::~FilteredTrace() = default;
@@ -72,7 +72,7 @@ bool FilteredTrace::append(quint64 message)
         return false;
     // A full batch that the file refuses stays in memory and this entry is
     // refused, so nothing counted is ever lost.
-    if (batch_.size() >= WRITE_BATCH && !flushBatch() && batch_.size() >= WRITE_BATCH)
+    if (batch_.size() >= kWriteBatch && !flushBatch() && batch_.size() >= kWriteBatch)
         return false;
     batch_.push_back(qToLittleEndian(message));
     return true;
@@ -86,12 +86,12 @@ quint64 FilteredTrace::count() const
 quint64 FilteredTrace::messageAt(quint64 position) const
 {
     if (position >= count())
-        return INVALID_MESSAGE;
+        return kInvalidMessage;
     if (position >= written_)
         return qFromLittleEndian(batch_[std::size_t(position - written_)]);
     uchar entry[ENTRY_SIZE];
     if (!file_.seek(qint64(position) * ENTRY_SIZE)
         || file_.read(reinterpret_cast<char *>(entry), ENTRY_SIZE) != ENTRY_SIZE)
-        return INVALID_MESSAGE;
+        return kInvalidMessage;
     return qFromLittleEndian<quint64>(entry);
 }

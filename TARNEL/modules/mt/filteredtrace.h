@@ -16,7 +16,7 @@ class AbstractFilteredTrace
 public:
     // What messageAt gives for a position that has no readable entry.  No
     // trace gets near this many messages, and TraceFile refuses to read it.
-    static constexpr quint64 INVALID_MESSAGE = ~quint64(0);
+    static constexpr quint64 kInvalidMessage = ~quint64(0);
 
     virtual ~AbstractFilteredTrace() = default;
     virtual quint64 count() const = 0;
@@ -59,14 +59,14 @@ public:
     bool append(quint64 message);
 
     quint64 count() const override;
-    // INVALID_MESSAGE at or past the count, or when the entry cannot be read.
+    // kInvalidMessage at or past the count, or when the entry cannot be read.
     quint64 messageAt(quint64 position) const override;
 
     // The temporary file's path; empty when it could not be created.
     QString fileName() const;
 
     // Entries gathered in memory before they go to the file in one write.
-    static constexpr std::size_t WRITE_BATCH = 1024;
+    static constexpr std::size_t kWriteBatch = 1024;
 
 private:
     // QTemporaryFile opens itself buffered; a view reads single entries at

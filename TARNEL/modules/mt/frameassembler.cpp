@@ -36,13 +36,13 @@ FrameAssembler::FrameAssembler(const TraceDecoderSettings &settings, TraceFile &
     : settings_(settings), trace_(trace), responseTimeout_(responseTimeout)
 {
     for (WordBuffer &b : buses_) {
-        b.records.reset(static_cast<WordRecord *>(std::malloc(BUFFER_RECORDS * sizeof(WordRecord))));
-        b.baseTimes.reset(new (std::nothrow) quint64[BUFFER_RECORDS]);
+        b.records.reset(static_cast<WordRecord *>(std::malloc(kBufferRecords * sizeof(WordRecord))));
+        b.baseTimes.reset(new (std::nothrow) quint64[kBufferRecords]);
         if (!b.records || !b.baseTimes)
             error_ = OUT_OF_MEMORY;
     }
     for (Head &h : heads_)
-        h.message.word_flags.reserve(HEAD_WINDOW);
+        h.message.word_flags.reserve(kHeadWindow);
 }
 
 FrameAssembler::~FrameAssembler() = default;
@@ -99,11 +99,11 @@ void FrameAssembler::distribute(const WordRecord *records, quint32 count)
         // filled.
         if (!b.pending())
             b.count = b.first = 0;
-        else if (quint64(b.count) + count >= BUFFER_RECORDS)
+        else if (quint64(b.count) + count >= kBufferRecords)
             b.compact();
     }
     for (const WordBuffer &b : buses_) {
-        if (!b.records || quint64(b.count) + count >= BUFFER_RECORDS) {
+        if (!b.records || quint64(b.count) + count >= kBufferRecords) {
             error_ = OUT_OF_MEMORY;
             return;
         }
@@ -168,7 +168,7 @@ void FrameAssembler::mergeAll(bool force)
 
     for (int bus = 0; bus < 2; ++bus) {
         if (buses_[bus].pending())
-            decodeHead(bus, HEAD_WINDOW);
+            decodeHead(bus, kHeadWindow);
     }
     while (buses_[0].pending() || buses_[1].pending()) {
         int bus = 0;
@@ -192,6 +192,6 @@ void FrameAssembler::mergeAll(bool force)
                 return;
         }
         if (buses_[bus].pending())
-            decodeHead(bus, HEAD_WINDOW);
+            decodeHead(bus, kHeadWindow);
     }
 }

@@ -35,11 +35,11 @@ public:
     };
 
     // Records each bus buffer holds.
-    static constexpr quint32 BUFFER_RECORDS = 1u << 20;
+    static constexpr quint32 kBufferRecords = 1u << 20;
     // The most pending words a head message is decoded over: a babbling
     // terminal's endless run costs no more than normal traffic, and no
     // 16-bit count can wrap.
-    static constexpr quint32 HEAD_WINDOW = 256;
+    static constexpr quint32 kHeadWindow = 256;
 
     // Allocates both bus buffers (32 MiB); a failure sets OUT_OF_MEMORY.
     // settings and trace stay the caller's and must outlive the assembler.

@@ -366,7 +366,7 @@ bool decodeMessage(const TraceDecoderSettings &settings, DecodedMessage &out, qu
     used = 0;
     if (n == 0 || !words)
         return false;
-    Decoder decoder(settings, out, used, words, std::min(n, MAX_DECODED_RUN), base);
+    Decoder decoder(settings, out, used, words, std::min(n, kMaxDecodedRun), base);
     return decoder.run(previous);
 }
 

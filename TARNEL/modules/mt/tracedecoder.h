@@ -113,7 +113,7 @@ struct DecodedMessage
 
 // What the module's stamps leave out of a pause: the 2 us between the end
 // stamp of one word and the start stamp of the next.
-constexpr quint64 PAUSE_CORRECTION = 8;
+constexpr quint64 kPauseCorrection = 8;
 
 // The pause from `end` to `start` in signed ticks, stamps' 2 us included.
 // Trace files and the module clock give 48-bit times, but a damaged file's
@@ -121,12 +121,12 @@ constexpr quint64 PAUSE_CORRECTION = 8;
 // would overflow, and a wrapped pause is only a wrong number.
 inline qint64 pauseTicks(quint64 start, quint64 end)
 {
-    return qint64(start - end + PAUSE_CORRECTION);
+    return qint64(start - end + kPauseCorrection);
 }
 
 // The longest run decodeMessage looks at; words beyond it count as not yet
 // given, so no 16-bit count can wrap.
-constexpr quint32 MAX_DECODED_RUN = 0xFFFF;
+constexpr quint32 kMaxDecodedRun = 0xFFFF;
 
 // Decodes the message at the head of `words` (n words of one bus in arrival
 // order, the message's first word first; it may run on into later messages).

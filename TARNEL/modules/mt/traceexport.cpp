@@ -15,7 +15,7 @@ namespace {
 
 // The codec the pages are written in, named in their head.
 const char kCodecName[] = "windows-1251";
-constexpr qint64 COPY_PIECE = 1048576;
+constexpr qint64 kCopyPiece = 1048576;
 
 } // namespace
 
@@ -43,7 +43,7 @@ bool copyWhole(const QString &source, const QString &target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (!copyBytes(in, out, in.size(), COPY_PIECE)) {
+    if (!copyBytes(in, out, in.size(), kCopyPiece)) {
         out.cancelWriting();
         return false;
     }
@@ -109,14 +109,14 @@ bool TextExport::finish()
 bool TextExport::write(const std::string &bytes)
 {
     pending_ += bytes;
-    return pending_.size() < PIECE || flush();
+    return pending_.size() < kPiece || flush();
 }
 
 bool TextExport::writeText(const QString &text)
 {
     // Encoded straight into the pending bytes.
     appendCp1251(text, pending_);
-    return pending_.size() < PIECE || flush();
+    return pending_.size() < kPiece || flush();
 }
 
 bool TextExport::flush()

@@ -57,7 +57,7 @@ private:
     bool writeText(const QString &text);
     bool flush();
 
-    static constexpr std::size_t PIECE = 65536;
+    static constexpr std::size_t kPiece = 65536;
     const TraceFile &file_;
     QFile &out_;
     const bool html_;

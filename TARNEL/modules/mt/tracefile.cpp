@@ -15,12 +15,12 @@ namespace {
 
 constexpr quint64 INDEX_RECORD = sizeof(TraceIndexRecord);
 constexpr quint64 WORD_RECORD = sizeof(WordRecord);
-constexpr quint64 MAX_FILE_OFFSET = quint64(std::numeric_limits<qint64>::max());
+constexpr quint64 kMaxFileOffset = quint64(std::numeric_limits<qint64>::max());
 
 // Every write must reach the system before its call reports success, so a
 // full disk shows at the append that hit it and a killed recording keeps all
 // it reported.  Random reads of a few bytes gain nothing from Qt's buffer.
-constexpr QIODevice::OpenMode UNBUFFERED = QIODevice::Unbuffered;
+constexpr QIODevice::OpenMode kUnbuffered = QIODevice::Unbuffered;
 
 // a * b + c, or false when it does not fit a file offset.
 bool fileOffset(quint64 a, quint64 b, quint64 c, quint64 &out)
@@ -28,7 +28,7 @@ bool fileOffset(quint64 a, quint64 b, quint64 c, quint64 &out)
     quint64 product = 0;
     if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &out))
         return false;
-    return out <= MAX_FILE_OFFSET;
+    return out <= kMaxFileOffset;
 }
 
 bool writeAll(QFile &file, const void *bytes, quint64 n)
@@ -98,11 +98,11 @@ bool TraceFile::create(const QString &path)
         return false;
     auto data = std::make_unique<QFile>(path);
     const TraceInfo info;
-    if (!data->open(QIODevice::ReadWrite | QIODevice::Truncate | UNBUFFERED)
+    if (!data->open(QIODevice::ReadWrite | QIODevice::Truncate | kUnbuffered)
         || !writeAll(*data, &header_, sizeof header_) || !writeAll(*data, &info, sizeof info) || !data->flush())
         return false;
     auto side = std::make_unique<QFile>(path + QStringLiteral(".index"));
-    if (!side->open(QIODevice::ReadWrite | QIODevice::Truncate | UNBUFFERED))
+    if (!side->open(QIODevice::ReadWrite | QIODevice::Truncate | kUnbuffered))
         return false;
 
     data_ = std::move(data);
@@ -134,7 +134,7 @@ bool TraceFile::openLocked(const QString &path)
     if (!mayRead(path))
         return fail();
     data_ = std::make_unique<QFile>(path);
-    if (!data_->open(QIODevice::ReadOnly | UNBUFFERED) || !readAll(*data_, &header_, sizeof header_)
+    if (!data_->open(QIODevice::ReadOnly | kUnbuffered) || !readAll(*data_, &header_, sizeof header_)
         || !header_.hasMagic() || header_.version != TraceHeader::VERSION)
         return fail();
     const qint64 size = data_->size();
@@ -150,7 +150,7 @@ bool TraceFile::openLocked(const QString &path)
         if (!mayRead(side))
             return fail();
         sideIndex_ = std::make_unique<QFile>(side);
-        if (!sideIndex_->open(QIODevice::ReadOnly | UNBUFFERED))
+        if (!sideIndex_->open(QIODevice::ReadOnly | kUnbuffered))
             return fail();
         index_ = sideIndex_.get();
         if (!countSideIndexLocked(size))
@@ -180,10 +180,10 @@ bool TraceFile::countSideIndexLocked(qint64 dataSize)
     if (sideSize < 0)
         return false;
     quint64 whole = quint64(sideSize) / INDEX_RECORD;
-    constexpr quint64 PIECE = 4096;
+    constexpr quint64 kPiece = 4096;
     std::vector<TraceIndexRecord> records;
     while (whole > 0) {
-        const quint64 take = qMin(whole, PIECE);
+        const quint64 take = qMin(whole, kPiece);
         records.resize(take);
         if (!index_->seek(qint64((whole - take) * INDEX_RECORD))
             || !readAll(*index_, records.data(), take * INDEX_RECORD))
@@ -232,7 +232,7 @@ bool TraceFile::closeLocked(bool merge)
             // ExistingOnly: a file removed meanwhile must not come back as an
             // empty one with an index and no data.
             result = mayRead(data_->fileName())
-                     && data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | UNBUFFERED) && mergeIndexLocked();
+                     && data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | kUnbuffered) && mergeIndexLocked();
         }
         const QString side = sideIndexPath();
         const bool removeSide = merge && result && sideIndex_;
@@ -256,7 +256,7 @@ bool TraceFile::mergeIndexLocked()
         return false;
     // Exactly the counted records: a torn or dropped record after them in
     // the side file stays out of the merged index.
-    bool ok = copyBytes(*index_, *data_, qint64(bytes), MERGE_PIECE);
+    bool ok = copyBytes(*index_, *data_, qint64(bytes), kMergePiece);
     if (ok) {
         header_.index_offset = quint64(old);
         ok = writeHeaderLocked() && data_->flush();
@@ -368,9 +368,9 @@ bool TraceFile::setBufferedLocked(bool on)
         // closed: a recording buffers every drain of the FIFO, and would
         // otherwise take and give back 1.3 MB each time.
         if (!dataBuffer_.bytes)
-            dataBuffer_.bytes.reset(new (std::nothrow) char[DATA_BUFFER_SIZE]);
+            dataBuffer_.bytes.reset(new (std::nothrow) char[kDataBufferSize]);
         if (!indexBuffer_.bytes)
-            indexBuffer_.bytes.reset(new (std::nothrow) char[INDEX_BUFFER_SIZE]);
+            indexBuffer_.bytes.reset(new (std::nothrow) char[kIndexBufferSize]);
         if (!dataBuffer_.bytes || !indexBuffer_.bytes) {
             dataBuffer_ = AppendBuffer();
             indexBuffer_ = AppendBuffer();
@@ -379,10 +379,10 @@ bool TraceFile::setBufferedLocked(bool on)
         // The index buffer starts after the counted records, as an
         // unbuffered append would write (see append).
         dataBuffer_.offset = quint64(dataEnd);
-        dataBuffer_.capacity = DATA_BUFFER_SIZE;
+        dataBuffer_.capacity = kDataBufferSize;
         dataBuffer_.fill = 0;
         indexBuffer_.offset = indexAt;
-        indexBuffer_.capacity = INDEX_BUFFER_SIZE;
+        indexBuffer_.capacity = kIndexBufferSize;
         indexBuffer_.fill = 0;
         buffered_ = true;
         return true;

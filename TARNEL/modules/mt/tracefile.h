@@ -85,10 +85,10 @@ public:
 
     // Capacities of the burst buffers.  A buffer takes a write only while it
     // stays strictly below its capacity.
-    static constexpr quint32 DATA_BUFFER_SIZE = 400000;
-    static constexpr quint32 INDEX_BUFFER_SIZE = 900000;
+    static constexpr quint32 kDataBufferSize = 400000;
+    static constexpr quint32 kIndexBufferSize = 900000;
     // Piece size of the index copy when merging.
-    static constexpr qint64 MERGE_PIECE = 1048576;
+    static constexpr qint64 kMergePiece = 1048576;
 
 signals:
     // New messages are readable.

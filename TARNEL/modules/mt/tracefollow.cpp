@@ -9,8 +9,8 @@ TraceFollow::Decision TraceFollow::decide(bool following, bool waiting, qint64 s
         return {true, -1};
     if (waiting)
         return {false, -1};
-    if (sinceMs >= 0 && sinceMs <= PERIOD_MS)
-        return {false, PERIOD_MS - int(sinceMs)};
+    if (sinceMs >= 0 && sinceMs <= kPeriodMs)
+        return {false, kPeriodMs - int(sinceMs)};
     return {true, -1};
 }
 

@@ -4,7 +4,7 @@
 // recording appends a burst every 50 ms, faster than anyone reads, and every
 // follow lays out and repaints the page and refills the tables: the first
 // burst after a quiet spell is shown at once, later ones wait for a timer,
-// which shows the newest message of all of them, at most once per PERIOD_MS.
+// which shows the newest message of all of them, at most once per kPeriodMs.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,7 +14,7 @@
 class TraceFollow
 {
 public:
-    static constexpr int PERIOD_MS = 250;
+    static constexpr int kPeriodMs = 250;
 
     // What to do with a burst.
     struct Decision
@@ -40,8 +40,8 @@ public:
     // A binding: a follow still waiting belongs to the trace bound before.
     void stop();
     bool waiting() const { return timer_.isActive(); }
-    // No follow moved the page within the last PERIOD_MS.
-    bool quiet() const { return !since_.isValid() || since_.hasExpired(PERIOD_MS); }
+    // No follow moved the page within the last kPeriodMs.
+    bool quiet() const { return !since_.isValid() || since_.hasExpired(kPeriodMs); }
 
 private:
     QTimer timer_;

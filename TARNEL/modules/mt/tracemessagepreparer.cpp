@@ -36,8 +36,8 @@ zor::core::TextBuilder messageBuilder()
 }
 
 // The reader's windows: a page and its neighbours, not a whole walk.
-constexpr quint32 READ_INDEX_WINDOW = 64;
-constexpr quint32 READ_WORD_WINDOW = 4096;
+constexpr quint32 kReadIndexWindow = 64;
+constexpr quint32 kReadWordWindow = 4096;
 
 bool sameRecord(const TraceIndexRecord &a, const TraceIndexRecord &b)
 {
@@ -82,7 +82,7 @@ int TraceTypesetter::sampleWidth(int layout) const
 TraceMessagePreparer::TraceMessagePreparer(const TraceFile *file, const TraceDecoderSettings *settings,
                                            const TraceTextFormatter *formatter, const TraceTypesetter *typesetter,
                                            std::size_t capacity)
-    : formatter_(formatter), typesetter_(typesetter), reader_(file, settings, READ_INDEX_WINDOW, READ_WORD_WINDOW),
+    : formatter_(formatter), typesetter_(typesetter), reader_(file, settings, kReadIndexWindow, kReadWordWindow),
       capacity_(capacity)
 {}
 

@@ -50,8 +50,8 @@ public:
 
     // Neither is owned; both must outlive the reader.  The windows hold at
     // most indexWindow index records and wordWindow word records.
-    TraceMessageReader(const TraceFile *file, const TraceDecoderSettings *settings, quint32 indexWindow = INDEX_WINDOW,
-                       quint32 wordWindow = WORD_WINDOW);
+    TraceMessageReader(const TraceFile *file, const TraceDecoderSettings *settings, quint32 indexWindow = kIndexWindow,
+                       quint32 wordWindow = kWordWindow);
     ~TraceMessageReader();
     TraceMessageReader(const TraceMessageReader &) = delete;
     TraceMessageReader &operator=(const TraceMessageReader &) = delete;
@@ -72,8 +72,8 @@ public:
     const TraceDecoderSettings &settings() const { return *settings_; }
 
     // The windows' sizes for a walk over a whole trace.
-    static constexpr quint32 INDEX_WINDOW = 1024;
-    static constexpr quint32 WORD_WINDOW = 16384;
+    static constexpr quint32 kIndexWindow = 1024;
+    static constexpr quint32 kWordWindow = 16384;
 
 private:
     const TraceFile *file_;

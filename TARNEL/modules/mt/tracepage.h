@@ -17,12 +17,12 @@ class QTextDocument;
 namespace trace {
 
 // Boxes are this much taller than their text, and the text starts this far
-// in from the box's left and top edges; it is clipped BOX_PADDING short of
+// in from the box's left and top edges; it is clipped kBoxPadding short of
 // the area's width.
-constexpr int BOX_PADDING = 12;
-constexpr int TEXT_INSET = 6;
+constexpr int kBoxPadding = 12;
+constexpr int kTextInset = 6;
 // Gap between neighbouring boxes.
-constexpr int GAP = 3;
+constexpr int kGap = 3;
 
 // One message ready to be drawn.
 struct PreparedMessage

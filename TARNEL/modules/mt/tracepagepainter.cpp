@@ -13,7 +13,7 @@ namespace {
 void drawMessage(QPainter &painter, const QPalette &palette, int width, const PreparedMessage &message, int y,
                  bool down, bool selected)
 {
-    const int box = message.height + BOX_PADDING;
+    const int box = message.height + kBoxPadding;
     const QRect rect(0, down ? y : y - box, width, box);
     painter.save();
     if (selected) {
@@ -27,8 +27,8 @@ void drawMessage(QPainter &painter, const QPalette &palette, int width, const Pr
         painter.drawRect(rect);
     }
     painter.save();
-    painter.translate(TEXT_INSET, rect.top() + TEXT_INSET);
-    message.document->drawContents(&painter, QRectF(0, 0, width - BOX_PADDING, message.height));
+    painter.translate(kTextInset, rect.top() + kTextInset);
+    message.document->drawContents(&painter, QRectF(0, 0, width - kBoxPadding, message.height));
     painter.restore();
     painter.restore();
 }
@@ -37,7 +37,7 @@ void drawSeparator(QPainter &painter, int width, int y)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.drawRect(QRect(0, y, width, GAP));
+    painter.drawRect(QRect(0, y, width, kGap));
     painter.setPen(QColor(QStringLiteral("maroon")));
     painter.drawLine(3, y + 1, width - 4, y + 1);
     painter.restore();

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-using trace::GAP;
+using trace::kGap;
 
 TracePager::TracePager(Host host) : host_(std::move(host)) {}
 
@@ -33,7 +33,7 @@ void TracePager::prepareUpTo(quint64 position)
     // one step forward instead of building the whole page again.
     if (!page_.hasCurrent() || position <= page_.currentPosition)
         return;
-    if (position - page_.currentPosition > FOLLOWED_STEPS)
+    if (position - page_.currentPosition > kFollowedSteps)
         return;
     while (first() + page_.size() < position) {
         if (!appendNext())
@@ -94,7 +94,7 @@ int TracePager::runBottom() const
 {
     int total = page_.currentTop;
     for (unsigned i = page_.currentIndex; i < page_.size(); ++i)
-        total += boxHeight(i) + GAP;
+        total += boxHeight(i) + kGap;
     return total;
 }
 
@@ -119,7 +119,7 @@ void TracePager::showPage(quint64 position, int top)
             rebuild = true;
         } else {
             for (qint64 i = qint64(page_.currentIndex) - 1; i >= k; --i)
-                page_.currentTop -= boxHeight(unsigned(i)) + GAP;
+                page_.currentTop -= boxHeight(unsigned(i)) + kGap;
             settleOn(position, unsigned(k), top, true);
         }
     } else if (position > page_.currentPosition) {
@@ -131,7 +131,7 @@ void TracePager::showPage(quint64 position, int top)
             rebuild = true;
         } else {
             for (unsigned i = page_.currentIndex; i < k; ++i)
-                page_.currentTop += boxHeight(i) + GAP;
+                page_.currentTop += boxHeight(i) + kGap;
             settleOn(position, unsigned(k), top, false);
         }
     }
@@ -182,7 +182,7 @@ void TracePager::fillPage()
     const auto growDown = [&]() {
         if (below == page_.size() && !appendNext())
             return false;
-        bottom += boxHeight(below) + (next == count - 1 ? 0 : GAP);
+        bottom += boxHeight(below) + (next == count - 1 ? 0 : kGap);
         ++below;
         ++next;
         return true;
@@ -198,7 +198,7 @@ void TracePager::fillPage()
             above = 0;
             ++below;
         }
-        top -= boxHeight(unsigned(above)) + GAP;
+        top -= boxHeight(unsigned(above)) + kGap;
         --above;
         --first;
         return true;
@@ -230,7 +230,7 @@ void TracePager::clampPage()
 {
     if (!page_.hasCurrent())
         return;
-    const tracewinrules::PageGeometry geometry{host_.areaHeight(), GAP, page_.currentIndex, page_.currentPosition,
+    const tracewinrules::PageGeometry geometry{host_.areaHeight(), kGap, page_.currentIndex, page_.currentPosition,
                                                runEndsAtLast()};
     page_.currentTop = tracewinrules::clampedTop(page_.currentTop, geometry, page_.size(),
                                                  [this](unsigned i) { return boxHeight(i); });
@@ -247,20 +247,20 @@ void TracePager::trimPage(bool below, bool above)
         int y = page_.currentTop;
         unsigned i = page_.currentIndex;
         while (i < page_.size() && y < height) {
-            y += boxHeight(i) + GAP;
+            y += boxHeight(i) + kGap;
             ++i;
         }
-        if (i + KEPT_BELOW < page_.size())
-            page_.erase(i + KEPT_BELOW, page_.size() - (i + KEPT_BELOW));
+        if (i + kKeptBelow < page_.size())
+            page_.erase(i + kKeptBelow, page_.size() - (i + kKeptBelow));
     }
     if (above) {
         int y = page_.currentTop;
         qint64 n = qint64(page_.currentIndex) - 1;
         while (n >= 0 && y >= 0) {
-            y -= boxHeight(unsigned(n)) + GAP;
+            y -= boxHeight(unsigned(n)) + kGap;
             --n;
         }
-        n -= KEPT_ABOVE;
+        n -= kKeptAbove;
         if (n > 0) {
             page_.erase(0, unsigned(n));
             page_.currentIndex -= unsigned(n);
@@ -281,9 +281,9 @@ TracePager::BoxPlace TracePager::layoutDown(int mode)
     int top = page_.currentTop;
     if (mode == 2) {
         for (unsigned j = index; j < page_.size(); ++j)
-            top += boxHeight(j) + GAP;
+            top += boxHeight(j) + kGap;
         index = page_.size() - 1;
-        top -= boxHeight(index) + GAP;
+        top -= boxHeight(index) + kGap;
         return placeOf(index, top);
     }
     const int height = host_.areaHeight();
@@ -291,7 +291,7 @@ TracePager::BoxPlace TracePager::layoutDown(int mode)
         // index is above the current one here: the walk has stepped past it.
         if (index == page_.size() && !appendNext()) {
             --index;
-            top -= boxHeight(index) + GAP;
+            top -= boxHeight(index) + kGap;
             break;
         }
         if (top + boxHeight(index) > height) {
@@ -301,11 +301,11 @@ TracePager::BoxPlace TracePager::layoutDown(int mode)
             // from it would hand a page move the message above.
             if (index != 0 && index != page_.currentIndex) {
                 --index;
-                top -= boxHeight(index) + GAP;
+                top -= boxHeight(index) + kGap;
                 break;
             }
         }
-        top += boxHeight(index) + GAP;
+        top += boxHeight(index) + kGap;
         ++index;
     }
     return placeOf(index, top);
@@ -323,7 +323,7 @@ TracePager::BoxPlace TracePager::layoutUp(int mode)
             else
                 break;
         }
-        const int t = top - boxHeight(unsigned(index)) - GAP;
+        const int t = top - boxHeight(unsigned(index)) - kGap;
         if (t < 0) {
             if (mode == 0)
                 ++index;
@@ -350,7 +350,7 @@ void TracePager::prepareInSight()
     for (unsigned i = page_.currentIndex; y < height && p < count; ++i, ++p) {
         if (i == page_.size() && !appendNext())
             break;
-        y += boxHeight(i) + (p == count - 1 ? 0 : GAP);
+        y += boxHeight(i) + (p == count - 1 ? 0 : kGap);
     }
     // Up from it to the top edge, while it stands below that edge.
     if (page_.currentTop <= 0 || page_.currentPosition == 0)
@@ -358,7 +358,7 @@ void TracePager::prepareInSight()
     y = page_.currentTop;
     quint64 above = page_.currentPosition;
     for (qint64 j = qint64(page_.currentIndex) - 1; y >= 0 && above > 0; --j, --above) {
-        y -= GAP;
+        y -= kGap;
         if (j < 0) {
             if (!prependPrevious())
                 break;
@@ -382,7 +382,7 @@ bool TracePager::walkDown(int height, const BoxVisitor &box, const GapVisitor &g
         y += boxHeight(i);
         if (p != count - 1) {
             gap(y);
-            y += GAP;
+            y += kGap;
         }
         ++p;
         ++i;
@@ -399,7 +399,7 @@ void TracePager::walkUp(const BoxVisitor &box, const GapVisitor &gap) const
     quint64 above = page_.currentPosition;
     qint64 j = qint64(page_.currentIndex) - 1;
     while (y >= 0 && above > 0) {
-        y -= GAP;
+        y -= kGap;
         gap(y);
         if (j < 0)
             break;
@@ -419,14 +419,14 @@ bool TracePager::positionAt(int y, quint64 &position) const
             position = placeOf(i, top).position;
             return true;
         }
-        top += boxHeight(i) + GAP;
+        top += boxHeight(i) + kGap;
         if (top > height)
             break;
     }
     // Upward the boxes end where the gap above the box below begins.
     int below = page_.currentTop;
     for (qint64 i = qint64(page_.currentIndex) - 1; i >= 0; --i) {
-        const int bottom = below - GAP;
+        const int bottom = below - kGap;
         if (bottom < 0)
             break;
         const int boxTop = bottom - boxHeight(unsigned(i));
@@ -446,7 +446,7 @@ void TracePager::lineDown()
     if (!currentReady())
         return;
     const int old = page_.currentTop;
-    page_.currentTop -= LINE_STEP;
+    page_.currentTop -= kLineStep;
     if (runEndsAtLast() && layoutDown(1).bottom < host_.areaHeight())
         page_.currentTop = old;
     if (page_.currentTop != old) {
@@ -464,11 +464,11 @@ void TracePager::lineUp()
     if (!currentReady())
         return;
     const int old = page_.currentTop;
-    page_.currentTop += LINE_STEP;
+    page_.currentTop += kLineStep;
     if (page_.currentIndex == page_.currentPosition) {
         int above = 0;
         for (unsigned i = 0; i < page_.currentIndex; ++i)
-            above += boxHeight(i) + GAP;
+            above += boxHeight(i) + kGap;
         if (above < page_.currentTop)
             page_.currentTop = above;
     }
@@ -583,5 +583,5 @@ bool TracePager::canMoveDown(bool bound) const
     if (count == 0)
         return false;
     return page_.currentPosition < count - 1
-           || (bound && page_.hasCurrent() && runEndsAtLast() && runBottom() - GAP > host_.areaHeight());
+           || (bound && page_.hasCurrent() && runEndsAtLast() && runBottom() - kGap > host_.areaHeight());
 }

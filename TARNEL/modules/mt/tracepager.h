@@ -114,7 +114,7 @@ public:
     BoxPlace layoutUp(int mode);
     BoxPlace placeOf(unsigned index, int top) const;
 
-    // Moves by one line of LINE_STEP pixels, or by a message when the
+    // Moves by one line of kLineStep pixels, or by a message when the
     // current box has no more to show that way.
     void lineDown();
     void lineUp();
@@ -151,15 +151,15 @@ public:
     bool positionAt(int y, quint64 &position) const;
 
     // One line of scrolling, pixels.
-    static constexpr int LINE_STEP = 20;
+    static constexpr int kLineStep = 20;
     // Prepared messages kept beyond the last visible one; one more is kept
     // above the first.
-    static constexpr unsigned KEPT_BELOW = 10;
-    static constexpr qint64 KEPT_ABOVE = 10;
+    static constexpr unsigned kKeptBelow = 10;
+    static constexpr qint64 kKeptAbove = 10;
     // At most this many messages that arrived at once are prepared one by
     // one to follow the newest; a larger jump builds the page afresh, which
     // then prepares only what is in sight.
-    static constexpr quint64 FOLLOWED_STEPS = 32;
+    static constexpr quint64 kFollowedSteps = 32;
 
 private:
     // Makes prepared message `index` (at `position`) current after a move

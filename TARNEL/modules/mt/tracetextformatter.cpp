@@ -363,7 +363,7 @@ void TraceTextFormatter::appendResponse(TextBuilder &out, const DecodedMessage &
     // A response always follows words of its message; were it the first word,
     // it would follow itself.
     const quint64 before = first > 0 ? time48_word_ticks(message.start, words[first - 1].stamp, false)
-                                     : start - PAUSE_CORRECTION;
+                                     : start - kPauseCorrection;
     out.padTo(kNoteColumn, true);
     appendTraceTime(out, start);
     out.append(colonText());

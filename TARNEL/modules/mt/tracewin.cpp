@@ -18,13 +18,13 @@
 
 #include <algorithm>
 
-using trace::BOX_PADDING;
+using trace::kBoxPadding;
 
 Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     : QWidget(parent), ui(new Ui_Tracewin), outer(outer),
       page({[this] { return view->count(); }, [this] { return paintArea->height(); },
             [this](quint64 position) { return prepareMessage(position); },
-            [](const trace::PreparedMessage &message) { return message.height + BOX_PADDING; },
+            [](const trace::PreparedMessage &message) { return message.height + kBoxPadding; },
             [this] { paintArea->update(); }, [this](quint64 position, quint64 count) { pageShown(position, count); },
             [this] {
                 updateButtons();
@@ -60,7 +60,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     // A taller area shows more of a page that stays where it is.
     connect(paintArea, &PaintRedir::resized, this, [this] { page.prepareInSight(); });
     paintArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    paintArea->setMinimumWidth(layoutWidths[0] + BOX_PADDING);
+    paintArea->setMinimumWidth(layoutWidths[0] + kBoxPadding);
     auto *areaLayout = new QHBoxLayout(ui->traceview);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(paintArea);
@@ -352,7 +352,7 @@ void Tracewin::shrink()
 void Tracewin::resizeToLayout(int layout)
 {
     if (layout >= 0 && layout <= 2 && outer)
-        outer->resize(outer->width() + layoutWidths[layout] + BOX_PADDING - paintArea->width(), outer->height());
+        outer->resize(outer->width() + layoutWidths[layout] + kBoxPadding - paintArea->width(), outer->height());
 }
 
 void Tracewin::scrollToHome()

@@ -9,7 +9,7 @@
 
 #include <QAbstractSlider>
 
-using trace::BOX_PADDING;
+using trace::kBoxPadding;
 
 void Tracewin::scrollDown()
 {

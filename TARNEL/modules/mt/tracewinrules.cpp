@@ -125,7 +125,7 @@ int layoutForWidth(int textWidth, const std::array<int, 3> &widths)
 
 int layoutForAreaWidth(int areaWidth, const std::array<int, 3> &widths)
 {
-    return layoutForWidth(areaWidth - trace::BOX_PADDING, widths);
+    return layoutForWidth(areaWidth - trace::kBoxPadding, widths);
 }
 
 quint64 positionNotAfter(const AbstractFilteredTrace &view, quint64 message)

@@ -71,7 +71,7 @@ quint64 positionFromSlider(int value, quint64 count, int range);
 // fits `textWidth` pixels; 0 when none does.
 int layoutForWidth(int textWidth, const std::array<int, 3> &widths);
 // The layout for a paint area `areaWidth` pixels wide.  The text is drawn
-// BOX_PADDING / 2 in and clipped BOX_PADDING short of the area; a layout
+// kBoxPadding / 2 in and clipped kBoxPadding short of the area; a layout
 // measured against the whole width would lose the last characters of its
 // full rows.
 int layoutForAreaWidth(int areaWidth, const std::array<int, 3> &widths);

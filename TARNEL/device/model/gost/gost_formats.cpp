@@ -14,7 +14,7 @@ struct FormatRow
 };
 
 // One row per format 0..10.
-constexpr FormatRow FORMATS[MESSAGE_FORMAT_COUNT] = {
+constexpr FormatRow kFormats[MESSAGE_FORMAT_COUNT] = {
     //  transfer   brcst  mdata  rt_sends  parts data   sender         kind
     {{TC_NONE, false, false, true}, 1, true, DS_NONE, DK_INVALID},           // 0
     {{TC_BC_RT, false, false, true}, 2, true, DS_CONTROLLER, DK_FROM_COUNT}, // 1
@@ -85,26 +85,26 @@ MessageClass message_class(int format)
 {
     if (!is_valid_format(format))
         return MessageClass{};
-    return FORMATS[format].cls;
+    return kFormats[format].cls;
 }
 
 MessageFormat format_from_fields(bool transmit, bool broadcast, bool mode, bool mode_data, bool second_cw)
 {
-    static constexpr MessageFormat MODE_ROW[8] = {
+    static constexpr MessageFormat kModeRow[8] = {
         MF_NONE, MF_MODE_DATA_RX, MF_NONE, MF_BRCST_MODE_DATA, MF_MODE, MF_MODE_DATA_TX, MF_BRCST_MODE, MF_NONE,
     };
-    static constexpr MessageFormat TRANSFER_ROW[8] = {
+    static constexpr MessageFormat kTransferRow[8] = {
         MF_BC_RT, MF_RT_RT, MF_BRCST_BC_RT, MF_BRCST_RT_RT, MF_RT_BC, MF_RT_RT, MF_NONE, MF_BRCST_RT_RT,
     };
     const int high = 4 * int(transmit) + 2 * int(broadcast);
     if (mode)
-        return second_cw ? MF_NONE : MODE_ROW[high + int(mode_data)];
-    return TRANSFER_ROW[high + int(second_cw)];
+        return second_cw ? MF_NONE : kModeRow[high + int(mode_data)];
+    return kTransferRow[high + int(second_cw)];
 }
 
 int part_count(int format)
 {
-    return in_table(format) ? FORMATS[format].parts : 0;
+    return in_table(format) ? kFormats[format].parts : 0;
 }
 
 bool has_part(int format, int part)
@@ -116,17 +116,17 @@ bool has_part(int format, int part)
 
 bool has_data_words(int format)
 {
-    return in_table(format) && FORMATS[format].data_words;
+    return in_table(format) && kFormats[format].data_words;
 }
 
 int data_sender(int format)
 {
-    return in_table(format) ? FORMATS[format].sender : DS_NONE;
+    return in_table(format) ? kFormats[format].sender : DS_NONE;
 }
 
 int data_kind(int format)
 {
-    return in_table(format) ? FORMATS[format].kind : DK_INVALID;
+    return in_table(format) ? kFormats[format].kind : DK_INVALID;
 }
 
 int data_word_count(int format, CommandWord cw)

@@ -21,26 +21,26 @@ std::uint64_t correct(std::uint64_t t, std::uint32_t stamp, bool late)
 
 std::uint64_t time48_to_ticks(time48 t)
 {
-    const std::uint64_t seconds = std::uint64_t(time48_day(t)) * SECONDS_PER_DAY + time48_second(t);
-    return seconds * TICKS_PER_SECOND + time48_tick(t);
+    const std::uint64_t seconds = std::uint64_t(time48_day(t)) * kSecondsPerDay + time48_second(t);
+    return seconds * kTicksPerSecond + time48_tick(t);
 }
 
 time48 ticks_to_time48(std::uint64_t ticks)
 {
-    const std::uint64_t s = ticks / TICKS_PER_SECOND;
-    const std::uint64_t tick = ticks % TICKS_PER_SECOND;
-    const std::uint64_t second = s % SECONDS_PER_DAY;
-    const std::uint64_t day = (s / SECONDS_PER_DAY) % DAYS_PER_CYCLE;
+    const std::uint64_t s = ticks / kTicksPerSecond;
+    const std::uint64_t tick = ticks % kTicksPerSecond;
+    const std::uint64_t second = s % kSecondsPerDay;
+    const std::uint64_t day = (s / kSecondsPerDay) % kDaysPerCycle;
     return (day << 39) | (second << 22) | tick;
 }
 
 std::uint64_t time48_word_ticks(std::uint64_t base, std::uint32_t stamp, bool late)
 {
-    const std::uint64_t r = base % TICKS_PER_SECOND;
+    const std::uint64_t r = base % kTicksPerSecond;
     const std::uint64_t k = stamp & 0x3FFFFF;
     std::uint64_t t = base - r + k;
     if (r > k)
-        t += TICKS_PER_SECOND; // the word lies in the next second
+        t += kTicksPerSecond; // the word lies in the next second
     return correct(t, stamp, late);
 }
 

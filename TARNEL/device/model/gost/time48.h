@@ -19,12 +19,12 @@
 
 using time48 = std::uint64_t;
 
-constexpr std::uint64_t TICKS_PER_SECOND = 4000000;
-constexpr std::uint64_t SECONDS_PER_DAY = 86400;
-constexpr std::uint64_t DAYS_PER_CYCLE = 366;
-constexpr std::uint64_t TICKS_PER_DAY = TICKS_PER_SECOND * SECONDS_PER_DAY;
+constexpr std::uint64_t kTicksPerSecond = 4000000;
+constexpr std::uint64_t kSecondsPerDay = 86400;
+constexpr std::uint64_t kDaysPerCycle = 366;
+constexpr std::uint64_t kTicksPerDay = kTicksPerSecond * kSecondsPerDay;
 // The clock starts again at day 0 after this many ticks.
-constexpr std::uint64_t TICKS_PER_CYCLE = TICKS_PER_DAY * DAYS_PER_CYCLE;
+constexpr std::uint64_t kTicksPerCycle = kTicksPerDay * kDaysPerCycle;
 
 // Fields of a stamp, each cut to its width.
 constexpr std::uint32_t time48_tick(time48 t)
