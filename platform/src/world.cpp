@@ -112,9 +112,9 @@ void World::rebuild(const Topology &topology, const std::string &error)
 
 ViObject World::addLocked(std::shared_ptr<Object> object)
 {
-    object->handle = nextHandle_++;
-    if (nextHandle_ == 0)
-        nextHandle_ = 1;
+    object->handle = nextHandle++;
+    if (nextHandle == 0)
+        nextHandle = 1;
     const ViObject handle = object->handle;
     objects[handle] = std::move(object);
     return handle;

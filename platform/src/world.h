@@ -141,7 +141,7 @@ public:
 
 private:
     World();
-    ViObject nextHandle_ = 0x00010001;
+    ViObject nextHandle = 0x00010001;
 };
 
 // Journal helpers for the API entry points.

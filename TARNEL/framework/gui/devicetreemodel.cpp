@@ -280,9 +280,9 @@ QIcon DeviceTreeModel::icon(const QString &path) const
 {
     // A new icon decodes its picture again whenever a view measures or
     // paints its row; the tree measures every row at each change.
-    auto it = icons_.constFind(path);
-    if (it == icons_.constEnd())
-        it = icons_.insert(path, QIcon(path));
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, QIcon(path));
     return *it;
 }
 

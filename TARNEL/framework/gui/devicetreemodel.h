@@ -120,8 +120,8 @@ private:
     // The icon of the picture at path, made at its first use.
     QIcon icon(const QString &path) const;
 
-    std::vector<TraceWindow *> traces;    // not owned, in the order they registered
-    mutable QHash<QString, QIcon> icons_; // by picture path
+    std::vector<TraceWindow *> traces;   // not owned, in the order they registered
+    mutable QHash<QString, QIcon> icons; // by picture path
 };
 
 // The main window's tree model, for the trace windows; null until the main

@@ -184,7 +184,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
 {
     initFrameIcons();
     ui->setupUi(this);
-    baseTitle_ = windowTitle();
+    baseTitle = windowTitle();
 
     mainWindow = this;
     sharedMdiArea = ui->mdiArea;
@@ -431,8 +431,8 @@ void MainWindow::restoreTitle()
         if (sub->widget() != nullptr && sub->isVisible() && sub->isMaximized())
             return;
     }
-    if (windowTitle() != baseTitle_)
-        setWindowTitle(baseTitle_);
+    if (windowTitle() != baseTitle)
+        setWindowTitle(baseTitle);
 }
 
 void MainWindow::focusChanged(QWidget *old, QWidget *)

@@ -113,7 +113,7 @@ private:
     QPixmap *busIdlePixmap = nullptr;
     DeviceActionBlock actionBlock;
     DeviceActions *deviceActions = nullptr;
-    QString baseTitle_;
+    QString baseTitle;
 };
 
 // Set while the main window lives.

@@ -80,7 +80,7 @@ private:
 
     // What read and read_file read, which deserialize then walks in place of
     // the DOM; empty while nothing was read.
-    XmlTree tree_;
+    XmlTree tree;
     int write_to_device(QIODevice *device, qint64 *count);
     // The file's text: the document at the archive's indentation, in UTF-8.
     QByteArray text() const;

@@ -246,10 +246,10 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
 
 void DOMArchive::deserialize(ISerializable *root)
 {
-    if (tree_.empty())
+    if (tree.empty())
         read_object(documentElement(), root);
     else
-        Reading<TreeView>(TreeView{&tree_}).read_object(tree_.document_element(), root);
+        Reading<TreeView>(TreeView{&tree}).read_object(tree.document_element(), root);
 }
 
 void DOMArchive::read_object(QDomElement element, ISerializable *object)
@@ -327,7 +327,7 @@ int DOMArchive::parse(QIODevice *device)
     if (!parsed.parse(bytes, &failure, 2 * start_tags + 2))
         return refuse(failure.line, failure.column,
                       failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
-    tree_ = std::move(parsed);
+    tree = std::move(parsed);
     // The DOM of an earlier document is not read any more.
     static_cast<QDomDocument &>(*this) = QDomDocument();
     return 0;

@@ -29,22 +29,22 @@ MdiChild::MdiChild() : QWidget(nullptr)
 {
     if (sharedMdiArea == nullptr)
         return;
-    subWindow_ = sharedMdiArea->addSubWindow(this, Qt::WindowFlags());
-    subWindowAlive_ = subWindow_;
-    subWindow_->installEventFilter(this);
+    mdiSubWindow = sharedMdiArea->addSubWindow(this, Qt::WindowFlags());
+    mdiSubWindowAlive = mdiSubWindow;
+    mdiSubWindow->installEventFilter(this);
 }
 
 MdiChild::~MdiChild()
 {
     // The sub-window outlives its widget only as an empty frame: take it
     // away once control is back in the event loop.
-    if (QObject *sub = subWindowAlive_.data())
+    if (QObject *sub = mdiSubWindowAlive.data())
         sub->deleteLater();
 }
 
 bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != nullptr && watched == subWindowAlive_.data()) {
+    if (watched != nullptr && watched == mdiSubWindowAlive.data()) {
         if (event->type() == QEvent::Hide) {
             emit changingVisible(false);
         } else if (event->type() == QEvent::Show) {
@@ -54,19 +54,19 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             // strip of its title bar can be seen.
             keepInView(true);
             keepMaximisedWhole();
-            subWindow_->raise();
+            mdiSubWindow->raise();
             emit changingVisible(true);
         } else if (event->type() == QEvent::WindowStateChange) {
             keepMaximisedWhole();
-        } else if (event->type() == QEvent::Resize && !keeping_ && subWindow_->isMaximized()) {
+        } else if (event->type() == QEvent::Resize && !keeping && mdiSubWindow->isMaximized()) {
             keepMaximisedWhole();
-        } else if (event->type() == QEvent::Resize && !keeping_) {
+        } else if (event->type() == QEvent::Resize && !keeping) {
             // A form that grows keeps its window in view; one that the
             // operator had moved partly out of view stays where it is.
             auto *resize = static_cast<QResizeEvent *>(event);
-            const QMdiArea *area = subWindow_->mdiArea();
+            const QMdiArea *area = mdiSubWindow->mdiArea();
             const bool wasInside = area != nullptr
-                                   && area->viewport()->rect().contains(QRect(subWindow_->pos(), resize->oldSize()));
+                                   && area->viewport()->rect().contains(QRect(mdiSubWindow->pos(), resize->oldSize()));
             keepInView(wasInside);
         }
     }
@@ -78,7 +78,7 @@ void MdiChild::fitSubWindow()
     if (layout() != nullptr)
         layout()->activate();
     if (subWindow() != nullptr)
-        subWindow_->resize(QLayout::closestAcceptableSize(subWindow_, size()));
+        mdiSubWindow->resize(QLayout::closestAcceptableSize(mdiSubWindow, size()));
     fitted = true;
 }
 
@@ -100,13 +100,13 @@ void MdiChild::bringIntoView()
 
 QLayout *MdiChild::formLayout() const
 {
-    return form_ != nullptr ? form_ : layout();
+    return formHeld != nullptr ? formHeld : layout();
 }
 
 void MdiChild::keepInView(bool place)
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || keeping_ || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
+    if (sub == nullptr || keeping || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
         return;
     QMdiArea *area = sub->mdiArea();
     if (area == nullptr || !area->isVisible())
@@ -114,7 +114,7 @@ void MdiChild::keepInView(bool place)
     const QRect room = area->viewport()->rect();
     if (room.isEmpty())
         return;
-    keeping_ = true;
+    keeping = true;
     const QSize size = sub->size();
     if (size.width() > room.width() || size.height() > room.height()) {
         const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
@@ -129,13 +129,13 @@ void MdiChild::keepInView(bool place)
         if (at != frame.topLeft())
             sub->move(at);
     }
-    keeping_ = false;
+    keeping = false;
 }
 
 void MdiChild::keepMaximisedWhole()
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || keeping_ || !sub->isMaximized())
+    if (sub == nullptr || keeping || !sub->isMaximized())
         return;
     QMdiArea *area = sub->mdiArea();
     if (area == nullptr)
@@ -149,22 +149,22 @@ void MdiChild::keepMaximisedWhole()
     const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
     if (least.width() <= room.width() && least.height() <= room.height())
         return;
-    keeping_ = true;
+    keeping = true;
     wrapInScrollArea();
     sub->setGeometry(room);
-    keeping_ = false;
+    keeping = false;
 }
 
 void MdiChild::wrapInScrollArea()
 {
-    if (scroll_ != nullptr)
+    if (scroll != nullptr)
         return;
     QLayout *form = layout();
-    scroll_ = scrollForm(this);
-    if (scroll_ == nullptr)
+    scroll = scrollForm(this);
+    if (scroll == nullptr)
         return;
-    form_ = form;
-    if (QLayout *frame = subWindow_->layout()) {
+    formHeld = form;
+    if (QLayout *frame = mdiSubWindow->layout()) {
         frame->invalidate();
         frame->activate();
     }

@@ -32,7 +32,7 @@ public:
 
     // The sub-window that holds this widget; null when no MDI area was set
     // when the widget was built.
-    QMdiSubWindow *subWindow() const { return subWindowAlive_ ? subWindow_ : nullptr; }
+    QMdiSubWindow *subWindow() const { return mdiSubWindowAlive ? mdiSubWindow : nullptr; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -49,7 +49,7 @@ public:
     QLayout *formLayout() const;
     // The scroll area around the form once the form did not fit the area;
     // null before.
-    QScrollArea *scrollArea() const { return scroll_; }
+    QScrollArea *scrollArea() const { return scroll; }
 
 signals:
     // The sub-window is being shown (true) or hidden (false).
@@ -65,15 +65,15 @@ private:
     void keepMaximisedWhole();
     void wrapInScrollArea();
 
-    QMdiSubWindow *subWindow_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    QLayout *form_ = nullptr;
+    QMdiSubWindow *mdiSubWindow = nullptr;
+    QScrollArea *scroll = nullptr;
+    QLayout *formHeld = nullptr;
     // Set while keepInView resizes or moves, whose own events come back here.
-    bool keeping_ = false;
+    bool keeping = false;
     // The MDI area deletes its sub-windows (and with them this widget) when
     // it goes first.  A guard of the QObject base, so that the destructor
     // never casts down to a sub-window that is already half destroyed.
-    QPointer<QObject> subWindowAlive_;
+    QPointer<QObject> mdiSubWindowAlive;
     bool fitted = false;
 };
 

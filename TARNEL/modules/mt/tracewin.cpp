@@ -31,7 +31,7 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
                 paintArea->update();
             }}),
       formatter(new TraceTextFormatter), view(new IdenticalFilteredTrace(nullptr)),
-      follow_([this] { followAppended(); })
+      burstFollow([this] { followAppended(); })
 {
     initMtWidgetIcons();
     page.reset();
@@ -42,8 +42,8 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     ui->setupUi(this);
 
     for (int i = 0; i < 3; ++i)
-        layoutWidths[i] = typesetter_.sampleWidth(i);
-    lineHeight = typesetter_.lineHeight();
+        layoutWidths[i] = typesetter.sampleWidth(i);
+    lineHeight = typesetter.lineHeight();
 
     ui->wordview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->wordview->setItemDelegate(new WordsItemDelegate(ui->wordview));
@@ -118,15 +118,15 @@ void Tracewin::setTraceFile(TraceFile *file)
         disconnect(traceFile, &TraceFile::reset, this, &Tracewin::filereset);
     }
     page.reset();
-    follow_.stop();
+    burstFollow.stop();
     wordsModel->forget();
     traceFile = file;
     view.reset(new IdenticalFilteredTrace(file));
-    preparer_.reset();
+    preparer.reset();
     if (file) {
         decoderSettings.reset(new TraceDecoderSettings(decoderSettingsOf(file)));
         formatter->setBaseTime(file->header().start_time);
-        preparer_.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter_));
+        preparer.reset(new TraceMessagePreparer(file, decoderSettings.get(), formatter.get(), &typesetter));
     }
     updateButtons();
     page.prepareInSight();
@@ -183,7 +183,7 @@ void Tracewin::filereset()
 
 void Tracewin::appended()
 {
-    if (follow_.arrived(followTail))
+    if (burstFollow.arrived(followTail))
         followAppended();
     // Messages that arrived below a page that stays come into sight.
     page.prepareInSight();
@@ -198,7 +198,7 @@ void Tracewin::followAppended()
     // without a repaint.
     if (followTail && page.followLast(count)) {
         followTail = true;
-        follow_.followed();
+        burstFollow.followed();
     }
     if (!sliderGuard)
         setSlider(page.page().currentPosition, count);
@@ -218,9 +218,9 @@ void Tracewin::setSlider(quint64 position, quint64 count)
 
 std::unique_ptr<trace::PreparedMessage> Tracewin::prepareMessage(quint64 position)
 {
-    if (!traceFile || !preparer_)
+    if (!traceFile || !preparer)
         return nullptr;
-    return preparer_->prepare(view->messageAt(position));
+    return preparer->prepare(view->messageAt(position));
 }
 
 // ---- The page ----

@@ -63,7 +63,7 @@ public:
     // afresh, empty until the caller shows a position.
     void replaceView(std::unique_ptr<AbstractFilteredTrace> shown);
     bool following() const { return followTail; }
-    const TraceFollow &follow() const { return follow_; }
+    const TraceFollow &follow() const { return burstFollow; }
     int layout() const;
     int layoutWidth(int layout) const { return layoutWidths[layout]; }
     int textLineHeight() const { return lineHeight; }
@@ -135,9 +135,9 @@ private:
     TracePager page;
     std::unique_ptr<TraceTextFormatter> formatter;
     std::unique_ptr<TraceDecoderSettings> decoderSettings;
-    TraceTypesetter typesetter_;
+    TraceTypesetter typesetter;
     // Reads and typesets the bound file's messages; none unbound.
-    std::unique_ptr<TraceMessagePreparer> preparer_;
+    std::unique_ptr<TraceMessagePreparer> preparer;
     PaintRedir *paintArea = nullptr;
     TraceFile *traceFile = nullptr;
     WordsModel *wordsModel = nullptr;
@@ -150,9 +150,9 @@ private:
     bool sliderGuard = false;
     bool followTail = false;
     quint64 searchPosition = 0;
-    std::function<QString()> defaultExportFolder_;
+    std::function<QString()> defaultExportFolder;
     // When a burst of a recording followed is shown.
-    TraceFollow follow_;
+    TraceFollow burstFollow;
 
     // Navigation and words table
     quint64 positionFromSlider(int value) const;

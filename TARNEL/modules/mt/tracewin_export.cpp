@@ -32,7 +32,7 @@ void Tracewin::exportTrace()
 {
     if (!traceFile)
         return;
-    const QString directory = traceexport::startFolder(defaultExportFolder_);
+    const QString directory = traceexport::startFolder(defaultExportFolder);
     QPointer<Tracewin> self(this);
     // A name without a known ending takes the chosen filter's: "export1" with
     // plain text chosen is the text "export1.txt", not a trace copy.
@@ -57,7 +57,7 @@ void Tracewin::exportTrace()
 
 void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
 {
-    defaultExportFolder_ = std::move(folder);
+    defaultExportFolder = std::move(folder);
 }
 
 bool Tracewin::isBoundFile(const QString &target) const
