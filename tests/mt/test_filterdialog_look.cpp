@@ -130,7 +130,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QString, name);
         SearchAndFilterDialog dialog;
-        dialog.setMode(mode);
+        dialog.setMode(SearchAndFilterDialog::Mode(mode));
         dialog.setFilter(mixedFilter(enabled));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -72,7 +72,7 @@ MtFilter inverted()
 // Builds the dialog as the trace viewer does, in a mode, and shows it.
 struct ShownDialog
 {
-    explicit ShownDialog(int mode, const MtFilter &filter)
+    explicit ShownDialog(SearchAndFilterDialog::Mode mode, const MtFilter &filter)
     {
         dialog.setMode(mode);
         dialog.setFilter(filter);
@@ -415,7 +415,7 @@ private slots:
     {
         QFETCH(int, index);
         const Action &action = actions()[std::size_t(index)];
-        ShownDialog shown(SearchAndFilterDialog::FilterMode, switchesOn());
+        ShownDialog shown(SearchAndFilterDialog::Mode::Filter, switchesOn());
         QVERIFY(shown.exposed);
         action.act(&shown.dialog);
         MtFilter expected = switchesOn();
@@ -447,7 +447,7 @@ private slots:
         start.check_format = button.endsWith(QLatin1String("FMT"));
         start.check_status_bits = button.endsWith(QLatin1String("SWF"));
         start.check_command_word = !start.check_format && !start.check_status_bits;
-        ShownDialog shown(SearchAndFilterDialog::FilterMode, start);
+        ShownDialog shown(SearchAndFilterDialog::Mode::Filter, start);
         QVERIFY(shown.exposed);
         auto *b = shown.dialog.findChild<QPushButton *>(button);
         QVERIFY(b);
@@ -489,7 +489,7 @@ private slots:
         QFETCH(int, index);
         const RoundTrip &trip = roundTrips()[std::size_t(index)];
         SearchAndFilterDialog dialog;
-        dialog.setMode(mode);
+        dialog.setMode(SearchAndFilterDialog::Mode(mode));
         if (trip.earlier) {
             MtFilter earlier = trip.earlier();
             earlier.enable_filter = !enabled;
@@ -510,7 +510,7 @@ private slots:
     {
         MtFilter start;
         start.enable_filter = false;
-        ShownDialog shown(SearchAndFilterDialog::FilterMode, start);
+        ShownDialog shown(SearchAndFilterDialog::Mode::Filter, start);
         QVERIFY(shown.exposed);
         SearchAndFilterDialog &dialog = shown.dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Фильтрация сообщений"));
@@ -551,7 +551,7 @@ private slots:
     {
         MtFilter start;
         start.enable_filter = false;
-        ShownDialog shown(SearchAndFilterDialog::SearchMode, start);
+        ShownDialog shown(SearchAndFilterDialog::Mode::Search, start);
         QVERIFY(shown.exposed);
         SearchAndFilterDialog &dialog = shown.dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Поиск сообщений"));
@@ -583,7 +583,7 @@ private slots:
         QVERIFY(dialog.size() != QSize(703, 620));
         QCOMPARE(dialog.size(), dialog.layout()->totalMinimumSize());
         // The rows of the filter mode leave no room behind.
-        ShownDialog filter(SearchAndFilterDialog::FilterMode, start);
+        ShownDialog filter(SearchAndFilterDialog::Mode::Filter, start);
         QVERIFY(dialog.height() < filter.dialog.height());
     }
 
@@ -604,7 +604,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, result);
         SearchAndFilterDialog dialog;
-        dialog.setMode(SearchAndFilterDialog::FilterMode);
+        dialog.setMode(SearchAndFilterDialog::Mode::Filter);
         MtFilter start = inverted();
         start.enable_filter = true;
         dialog.setFilter(start);
@@ -640,7 +640,7 @@ private slots:
     void searchRun()
     {
         SearchAndFilterDialog dialog;
-        dialog.setMode(SearchAndFilterDialog::SearchMode);
+        dialog.setMode(SearchAndFilterDialog::Mode::Search);
         dialog.setFilter(MtFilter());
         QSignalSpy next(&dialog, &SearchAndFilterDialog::findNext);
         QList<bool> openAtEach;

@@ -47,16 +47,16 @@ SearchAndFilterDialog::~SearchAndFilterDialog()
     delete ui;
 }
 
-void SearchAndFilterDialog::setMode(int mode)
+void SearchAndFilterDialog::setMode(Mode mode)
 {
-    if (mode == SearchMode) {
+    if (mode == Mode::Search) {
         ui->cbEnable->hide();
         ui->panelAddMsgs->hide();
         ui->bOK->hide();
         ui->bCancel->hide();
         setWindowTitle(fromCp1251(kSearchTitle));
         searchMode = true;
-    } else if (mode == FilterMode) {
+    } else if (mode == Mode::Filter) {
         ui->bNext->hide();
         ui->bClose->hide();
         setWindowTitle(fromCp1251(kFilterTitle));

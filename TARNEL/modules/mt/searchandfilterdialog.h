@@ -20,14 +20,16 @@ class SearchAndFilterDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum Mode { SearchMode = 0, FilterMode = 1 };
+    // The values are those the viewer has always passed: 0 search, 1 filter.
+    enum class Mode { Search = 0, Filter = 1 };
+    Q_ENUM(Mode)
 
     explicit SearchAndFilterDialog(QWidget *parent = nullptr);
     ~SearchAndFilterDialog() override;
 
     // Called once: hides the other mode's widgets, sets the title and
     // shrinks the dialog to its smallest acceptable size.
-    void setMode(int mode);
+    void setMode(Mode mode);
     // Shows the filter in the widgets.
     void setFilter(const MtFilter &filter);
     // Overwrites every field the dialog edits with the widgets' state,

@@ -275,11 +275,11 @@ TracePager::BoxPlace TracePager::placeOf(unsigned index, int top) const
     return {first() + index, index, top, top + boxHeight(index)};
 }
 
-TracePager::BoxPlace TracePager::layoutDown(int mode)
+TracePager::BoxPlace TracePager::layoutDown(Reach reach)
 {
     unsigned index = page_.currentIndex;
     int top = page_.currentTop;
-    if (mode == 2) {
+    if (reach == Reach::Run) {
         for (unsigned j = index; j < page_.size(); ++j)
             top += boxHeight(j) + kGap;
         index = page_.size() - 1;
@@ -295,7 +295,7 @@ TracePager::BoxPlace TracePager::layoutDown(int mode)
             break;
         }
         if (top + boxHeight(index) > height) {
-            if (mode == 1)
+            if (reach == Reach::Partly)
                 break;
             // The current box counts even when it does not fit: stepping back
             // from it would hand a page move the message above.
@@ -311,21 +311,21 @@ TracePager::BoxPlace TracePager::layoutDown(int mode)
     return placeOf(index, top);
 }
 
-TracePager::BoxPlace TracePager::layoutUp(int mode)
+TracePager::BoxPlace TracePager::layoutUp(Reach reach)
 {
     qint64 index = qint64(page_.currentIndex) - 1;
     // The top of box index + 1.
     int top = page_.currentTop;
     for (;;) {
         if (index < 0) {
-            if (mode != 2 && prependPrevious())
+            if (reach != Reach::Run && prependPrevious())
                 index = 0;
             else
                 break;
         }
         const int t = top - boxHeight(unsigned(index)) - kGap;
         if (t < 0) {
-            if (mode == 0)
+            if (reach == Reach::Whole)
                 ++index;
             else
                 top = t;
@@ -447,7 +447,7 @@ void TracePager::lineDown()
         return;
     const int old = page_.currentTop;
     page_.currentTop -= kLineStep;
-    if (runEndsAtLast() && layoutDown(1).bottom < host_.areaHeight())
+    if (runEndsAtLast() && layoutDown(Reach::Partly).bottom < host_.areaHeight())
         page_.currentTop = old;
     if (page_.currentTop != old) {
         if (page_.currentTop + page_.messages[page_.currentIndex]->height < 0)
@@ -508,9 +508,9 @@ void TracePager::pageDown()
     // view, no file, a message that cannot be read) there is no page to turn.
     if (!currentReady())
         return;
-    BoxPlace r = layoutDown(0);
+    BoxPlace r = layoutDown(Reach::Whole);
     page_.currentTop -= r.top;
-    r = layoutDown(0);
+    r = layoutDown(Reach::Whole);
     quint64 p = r.position;
     if (p == page_.currentPosition && p < host_.count() - 1)
         ++p;
@@ -528,9 +528,9 @@ void TracePager::pageUp()
 {
     if (!currentReady())
         return;
-    BoxPlace r = layoutUp(0);
+    BoxPlace r = layoutUp(Reach::Whole);
     page_.currentTop = host_.areaHeight() + page_.currentTop - r.bottom;
-    r = layoutUp(0);
+    r = layoutUp(Reach::Whole);
     quint64 p = r.position;
     if (p == page_.currentPosition && p > 0)
         --p;

@@ -105,13 +105,19 @@ public:
     // currentTop + the sum of (box height + gap) from the current entry to the run's end.
     int runBottom() const;
 
-    // Mode 0: the last box below the current one wholly in the area; mode 1:
-    // the last one at least partly in it; mode 2: the run's last.
-    BoxPlace layoutDown(int mode);
-    // Mode 0: the topmost box above the current one wholly in the area;
-    // mode 1: the topmost one at least partly in it; mode 2 as mode 1
-    // without preparing messages above the run.
-    BoxPlace layoutUp(int mode);
+    // How far layoutDown and layoutUp reach from the current box; the values
+    // are the modes the paging rules count in (0, 1, 2).
+    enum class Reach {
+        // The farthest box wholly in the area.
+        Whole = 0,
+        // The farthest box at least partly in it.
+        Partly = 1,
+        // Down: the run's last box; up: as Partly, without preparing messages
+        // above the run.
+        Run = 2,
+    };
+    BoxPlace layoutDown(Reach reach);
+    BoxPlace layoutUp(Reach reach);
     BoxPlace placeOf(unsigned index, int top) const;
 
     // Moves by one line of kLineStep pixels, or by a message when the

@@ -88,10 +88,10 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     // The dialogs open over the main window, which would also delete them
     // if it went first; the viewer deletes them when it goes.
     searchDialog = new SearchAndFilterDialog(walkParent());
-    searchDialog->setMode(0);
+    searchDialog->setMode(SearchAndFilterDialog::Mode::Search);
     connect(searchDialog.data(), &SearchAndFilterDialog::findNext, this, &Tracewin::search_next);
     filterDialog = new SearchAndFilterDialog(walkParent());
-    filterDialog->setMode(1);
+    filterDialog->setMode(SearchAndFilterDialog::Mode::Filter);
     searchDialog->setFilter(MtFilter());
     filterDialog->setFilter(MtFilter());
 

@@ -75,7 +75,7 @@ void Tracewin::sliderMoved(int value)
         // Down past the boxes in sight: the target comes in at the bottom
         // edge.  Without a current box there is nothing to walk from, and the
         // page is rebuilt at the target.
-        if (p > current && !(page.currentReady() && page.layoutDown(0).position >= p)) {
+        if (p > current && !(page.currentReady() && page.layoutDown(TracePager::Reach::Whole).position >= p)) {
             const int box = page.boxHeightAt(p);
             top = box > 0 ? paintArea->height() - box : -1;
         }
