@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <optional>
+
 namespace zor::core {
 
 namespace {
 
-int kindOfName(const QString &name, const QVector<SaveFileKind> &kinds)
+// The kind whose ending the name has; none when it has none of them.
+std::optional<int> kindOfName(const QString &name, const QVector<SaveFileKind> &kinds)
 {
     for (int i = 0; i < kinds.size(); ++i) {
         for (const QString &ending : kinds.at(i).endings) {
@@ -18,7 +21,7 @@ int kindOfName(const QString &name, const QVector<SaveFileKind> &kinds)
                 return i;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 int kindOfFilter(const QString &filter, const QVector<SaveFileKind> &kinds, int fallback)
@@ -61,9 +64,11 @@ SaveFileChoice chooseSaveFile(QWidget *parent, const QString &caption, const QSt
         if (typed.isEmpty() || (parent != nullptr && owner.isNull()))
             return {};
         SaveFileChoice choice;
-        choice.kind = kindOfName(typed, kinds);
+        const std::optional<int> named = kindOfName(typed, kinds);
         choice.path = typed;
-        if (choice.kind < 0) {
+        if (named) {
+            choice.kind = *named;
+        } else {
             choice.kind = kindOfFilter(selected, kinds, initial);
             if (!kinds.at(choice.kind).endings.isEmpty())
                 choice.path += kinds.at(choice.kind).endings.first();
