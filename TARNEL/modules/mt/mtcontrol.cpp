@@ -63,7 +63,7 @@ MtControl::~MtControl()
     thread_->stopPolling();
     assembler_.reset();
     settings_.reset();
-    delete trace_;
+    trace_.reset();
 }
 
 QString MtControl::lastTraceKey() const

@@ -53,7 +53,7 @@ public:
 
     // The recording, or when idle the last one opened for reading (closed
     // when there is none).  The monitor window's viewer binds to it.
-    TraceFile *traceFile() const { return trace_; }
+    TraceFile *traceFile() const { return trace_.get(); }
 
     // One drain of the FIFO into the recording (the thread's loop body).
     void drainFifo();
@@ -103,7 +103,7 @@ private:
     zor::device::CommonConfig *common_;
     MtControlUpdateThread *thread_;
     // Owned; outlives every viewer bound to it (the window goes first).
-    TraceFile *trace_;
+    std::unique_ptr<TraceFile> trace_;
     std::unique_ptr<TraceDecoderSettings> settings_;
     std::unique_ptr<FrameAssembler> assembler_;
     // The drain's read buffer, kFifoBatch entries; lives with the assembler.
