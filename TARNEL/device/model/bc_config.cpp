@@ -13,7 +13,7 @@ BcConfig_metaobject::BcConfig_metaobject() : IMetaobjectImpl("BcConfig")
                 &response_timeout, &response_timeout_common, &messages});
 }
 
-BcConfig::BcConfig(const CommonConfig &common) : ISDConfigImpl2(this), common_(common)
+BcConfig::BcConfig(const CommonConfig &common) : ISDConfigImpl2(this), common_config(common)
 {
     reset();
 }
@@ -58,14 +58,14 @@ void BcConfig::load(qvo::io::IArchiveNode *node)
 std::uint32_t BcConfig::effective_min_pause()
 {
     if (min_pause_common)
-        min_pause = common_.min_pqnc;
+        min_pause = common_config.min_pqnc;
     return min_pause;
 }
 
 std::uint16_t BcConfig::effective_response_timeout()
 {
     if (response_timeout_common)
-        response_timeout = common_.resp_tout;
+        response_timeout = common_config.resp_tout;
     return response_timeout;
 }
 

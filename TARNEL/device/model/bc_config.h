@@ -60,7 +60,7 @@ public:
     std::vector<BcMessage *> messages; // owned, never null
 
 private:
-    const CommonConfig &common_;
+    const CommonConfig &common_config;
 };
 
 class BcConfig_metaobject : public qvo::io::IMetaobjectImpl<BcConfig>

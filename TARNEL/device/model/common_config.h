@@ -35,12 +35,12 @@ public:
 
     // The settings windows, created and deleted by the device session (not
     // owned here); null while there is no user interface.
-    ComCfgDlg *com_cfg_dlg() const { return comCfgDlg_; }
-    TxCfg *tx_cfg() const { return txCfg_; }
+    ComCfgDlg *com_cfg_dlg() const { return com_cfg_dlg_; }
+    TxCfg *tx_cfg() const { return tx_cfg_; }
     void set_windows(ComCfgDlg *common, TxCfg *transmitters)
     {
-        comCfgDlg_ = common;
-        txCfg_ = transmitters;
+        com_cfg_dlg_ = common;
+        tx_cfg_ = transmitters;
     }
 
 private:
@@ -94,8 +94,8 @@ public:
     std::uint16_t min_pqnc = 16;  // minimum pause before a command word, 0.25 us
 
 private:
-    ComCfgDlg *comCfgDlg_ = nullptr;
-    TxCfg *txCfg_ = nullptr;
+    ComCfgDlg *com_cfg_dlg_ = nullptr;
+    TxCfg *tx_cfg_ = nullptr;
 };
 
 class CommonConfig_metaobject : public qvo::io::IMetaobjectImpl<CommonConfig>

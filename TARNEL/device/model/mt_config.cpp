@@ -12,7 +12,7 @@ MtConfig_metaobject::MtConfig_metaobject() : IMetaobjectImpl("MtConfig")
                 &response_timeout, &response_timeout_common});
 }
 
-MtConfig::MtConfig(const CommonConfig &common) : ISDConfigImpl2(this), common_(common)
+MtConfig::MtConfig(const CommonConfig &common) : ISDConfigImpl2(this), common_config(common)
 {
     reset();
 }
@@ -31,21 +31,21 @@ void MtConfig::reset()
 std::uint32_t MtConfig::effective_min_pause_cw()
 {
     if (min_pause_cw_common)
-        min_pause_cw = common_.min_pqnc;
+        min_pause_cw = common_config.min_pqnc;
     return min_pause_cw;
 }
 
 std::uint32_t MtConfig::effective_min_pause_sw()
 {
     if (min_pause_sw_common)
-        min_pause_sw = common_.min_pqnr;
+        min_pause_sw = common_config.min_pqnr;
     return min_pause_sw;
 }
 
 std::uint16_t MtConfig::effective_response_timeout()
 {
     if (response_timeout_common)
-        response_timeout = common_.resp_tout;
+        response_timeout = common_config.resp_tout;
     return response_timeout;
 }
 

@@ -42,7 +42,7 @@ public:
     bool response_timeout_common = true; // follow the common resp_tout
 
 private:
-    const CommonConfig &common_;
+    const CommonConfig &common_config;
 };
 
 class MtConfig_metaobject : public qvo::io::IMetaobjectImpl<MtConfig>
