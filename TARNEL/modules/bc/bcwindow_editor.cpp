@@ -221,7 +221,7 @@ void BcWindow::hexWordClick(size_t word_idx, int, int)
 
 void BcWindow::srvCmd_bCkicked(bool)
 {
-    if (currentMessage() == nullptr)
+    if (editor->currentMessage() == nullptr)
         return;
     FrameEditor::Busy busy(*editor);
     auto *menu = new QMenu(this);
@@ -242,7 +242,7 @@ void BcWindow::srvCmd_bCkicked(bool)
 
 void BcWindow::focusChanged(QWidget *, QWidget *now)
 {
-    if (currentMessage() == nullptr || now == nullptr)
+    if (editor->currentMessage() == nullptr || now == nullptr)
         return;
     if (now == ui->cw1)
         messageEditor->selectWord(0, 0);
