@@ -36,6 +36,45 @@ QString modeCodeName(gost::CommandWord cw)
 
 MessageEditorView::~MessageEditorView() = default;
 
+const std::array<MessageEditorView::FieldName, MessageEditorView::kFieldCount> &MessageEditorView::fieldNames()
+{
+    static const std::array<FieldName, kFieldCount> names = {{
+        {Field::cbxFormat, "cbxFormat"},
+        {Field::selChnA, "selChnA"},
+        {Field::selChnB, "selChnB"},
+        {Field::edGap, "edGap"},
+        {Field::cbOverlay, "cbOverlay"},
+        {Field::cbWaitResponse, "cbWaitResponse"},
+        {Field::rxRt, "rxRt"},
+        {Field::rxSa, "rxSa"},
+        {Field::txRt, "txRt"},
+        {Field::txSa, "txSa"},
+        {Field::grp, "grp"},
+        {Field::srvModeSelect, "srvModeSelect"},
+        {Field::wc, "wc"},
+        {Field::wcc, "wcc"},
+        {Field::cw1, "cw1"},
+        {Field::cw2, "cw2"},
+        {Field::srvCmd, "srvCmd"},
+        {Field::dw_cou_ne, "dw_cou_ne"},
+        {Field::dw_cou_cb, "dw_cou_cb"},
+        {Field::xCurrentWord, "xCurrentWord"},
+        {Field::wgPwEdit, "wgPwEdit"},
+        {Field::codDataEdit, "codDataEdit"},
+        {Field::hexEditor, "hexEditor"},
+        {Field::xRxRt, "xRxRt"},
+        {Field::xRxSa, "xRxSa"},
+        {Field::rxFrame, "rxFrame"},
+        {Field::xTxRt, "xTxRt"},
+        {Field::txFrame, "txFrame"},
+        {Field::srvFrame, "srvFrame"},
+        {Field::wcFrame, "wcFrame"},
+        {Field::cwFrame, "cwFrame"},
+        {Field::dwFrame, "dwFrame"},
+    }};
+    return names;
+}
+
 MessageEditor::MessageEditor(FrameEditor *frame, MessageEditorView *view, CheckWord checkWord)
     : frame_(frame), view_(view), checkWord_(std::move(checkWord))
 {}
@@ -49,7 +88,7 @@ void MessageEditor::fillEditor()
         return;
     FrameEditor::Busy busy(*frame_);
     filling_ = true;
-    view_->lockUpdates(false);
+    view_->fillBegun();
     // Taken before the normalisation: a rewrite of this message must keep
     // the rules its successor satisfied against it as it was loaded, not
     // those of whichever message was shown before.
@@ -79,12 +118,7 @@ void MessageEditor::fillEditor()
     colourWords(-2, 0);
     updateGrpEnabled();
     checkOverlay();
-    view_->lockUpdates(true);
-    if (settlePending_ && !view_->updatesLocked()) {
-        settlePending_ = false;
-        view_->pause();
-        view_->fit();
-    }
+    view_->fillEnded();
     frame_->captureNextState();
     filling_ = false;
 }
@@ -200,10 +234,7 @@ void MessageEditor::setFormatPage(int cls, bool waitShownNow, bool waitEnabled)
         view_->setVisible(Field::cbWaitResponse, waitShown_);
         view_->setEnabled(Field::cbWaitResponse, waitEnabled);
     }
-    // The re-check of every message fits once at its end: a layout pass
-    // per message makes it take seconds.
-    if (!frame_->renormalizing())
-        view_->fit();
+    view_->pageShown();
     const int rtMax = bcBrcstDis ? 31 : 30;
     view_->setRange(Field::rxRt, 0, rtMax);
     view_->setRange(Field::txRt, 0, rtMax);
@@ -307,18 +338,9 @@ void MessageEditor::showDataWords(int expected)
 void MessageEditor::settleDataArea()
 {
     const int rows = hexCount_ > 0 ? (hexCount_ + 3) / 4 : 0;
-    if (rows != dataRows_) {
-        dataRows_ = rows;
-        // Not while the window's updates are off (a fill): a pause then
-        // leaves the window unpainted for good.  The fill pauses once it
-        // lets them on again.
-        if (view_->updatesLocked())
-            settlePending_ = !frame_->renormalizing();
-        else
-            view_->pause();
-    }
-    if (!frame_->renormalizing())
-        view_->fit();
+    const bool resized = rows != dataRows_;
+    dataRows_ = rows;
+    view_->dataAreaShown(resized);
 }
 
 void MessageEditor::showRecheckedWords(int rawMode)

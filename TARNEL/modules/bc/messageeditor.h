@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,8 +20,9 @@ namespace zor::device {
 class wgword;
 } // namespace zor::device
 
-// The editor's widgets as the message editor addresses them, and what it
-// asks of the window besides (a fit, a pause for the layout, a box).
+// The editor's widgets as the message editor addresses them, what it tells
+// the window of its showing (pages, the data-word area, fills), and the box
+// it asks for.
 class MessageEditorView
 {
 public:
@@ -59,6 +61,15 @@ public:
         cwFrame,
         dwFrame,
     };
+    static constexpr int kFieldCount = int(Field::dwFrame) + 1;
+    // Each field with the object name of its widget in the form, which the
+    // window looks up by it.
+    struct FieldName
+    {
+        Field field;
+        const char *objectName;
+    };
+    static const std::array<FieldName, kFieldCount> &fieldNames();
 
     virtual ~MessageEditorView();
 
@@ -91,12 +102,13 @@ public:
     // The hex editor's last clicked word, counted from 1.
     virtual int clickedWord() const = 0;
 
-    // The window's layout fitted to the pages shown; a pause for the layout
-    // to settle; the window's update lock (release: one lock less).
-    virtual void fit() = 0;
-    virtual void pause() = 0;
-    virtual void lockUpdates(bool release) = 0;
-    virtual bool updatesLocked() const = 0;
+    // What changed, for the window to settle its layout as it sees fit: a
+    // class page shown; the data-word area shown again, resized when its
+    // rows changed; a fill of every field begun and ended (fills nest).
+    virtual void pageShown() = 0;
+    virtual void dataAreaShown(bool resized) = 0;
+    virtual void fillBegun() = 0;
+    virtual void fillEnded() = 0;
     // "КУ" chosen while mode commands are off.
     virtual void showModeCommandsRefused() = 0;
 };
@@ -189,7 +201,8 @@ private:
     void showDataWords(int expected);
     // The data-word count follows the expected count while dw_cou_cb holds.
     void followExpectedCount(const BcMessage *m);
-    // Pauses for the layout only when the data-word area changed its height.
+    // Tells the view the data-word area was shown, and whether its height
+    // changed.
     void settleDataArea();
     void setRawCodeMode(bool raw);
     void updateGrpEnabled();
@@ -209,10 +222,8 @@ private:
     int wordIndex_ = -1;
     bool waitTouched_ = false;
     // cbWaitResponse shown for the current message (the page's decision,
-    // also while the window is hidden), the rows the data-word area had at
-    // its last showing, and a pause for the layout owed by a fill that ran
-    // with the window's updates off.
+    // also while the window is hidden), and the rows the data-word area had
+    // at its last showing.
     bool waitShown_ = false;
     int dataRows_ = -1;
-    bool settlePending_ = false;
 };
