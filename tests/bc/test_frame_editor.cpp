@@ -257,8 +257,9 @@ TEST_P(ListOps, SelectsAndPlaces)
     }
     EXPECT_EQ(selected, c.selected);
     EXPECT_EQ(f.editor.count(), c.count);
-    if (c.selected)
+    if (c.selected) {
         EXPECT_EQ(f.editor.current(), *c.selected);
+    }
     if (c.at >= 0 && c.from >= 0)
         EXPECT_EQ(f.command(c.at, 0), 0x0820 + c.from + 1);
 }

@@ -350,7 +350,7 @@ TEST(Edits, AModeCommandIsRefusedWhileModeCommandsAreOff)
     Editor e({1, {0x2843}, 3});
     e.frame.setCommonRules(false, true);
     e.fill();
-    e.editor->formatChosen(4);
+    e.editor->formatChosen(gost::TC_MODE);
     EXPECT_EQ(e.form.refusals, 1);
     EXPECT_EQ(int(e.message().format), 1);
     EXPECT_EQ(e.form[Field::cbxFormat].value, 1);
@@ -385,9 +385,9 @@ TEST(Edits, TheCurrentWordsLabelCountsFrom0)
 {
     Editor e({3, {0x2842, 0x3462}});
     e.fill();
-    e.editor->selectWord(0, 1);
+    e.editor->selectWord(bceditor::WordSection::Command, 1);
     EXPECT_EQ(e.form[Field::xCurrentWord].text, QStringLiteral("Командное слово 1"));
-    e.editor->selectWord(1, 0);
+    e.editor->selectWord(bceditor::WordSection::Data, 0);
     EXPECT_EQ(e.form[Field::xCurrentWord].text, QStringLiteral("Командное слово"));
     EXPECT_EQ(e.editor->wordIndex(), -1);
 }

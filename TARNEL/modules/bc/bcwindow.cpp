@@ -167,8 +167,8 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->hexEditor->setBuffer(messageEditor->hexBuffer(), 1);
 
     connect(ui->cbxFormat, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::msg_format_changed);
-    messageEditor->setFormatPage(1);
-    messageEditor->selectWord(0, -1);
+    messageEditor->setFormatPage(gost::TC_BC_RT);
+    messageEditor->selectWord(bceditor::WordSection::Command, -1);
 
     connect(ui->selChnA, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
     connect(ui->selChnB, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 using Field = MessageEditorView::Field;
@@ -176,7 +177,8 @@ void BcWindow::destroyEditor()
 
 void BcWindow::msg_format_changed(int cls)
 {
-    messageEditor->formatChosen(cls);
+    // The combo box's index is the class.
+    messageEditor->formatChosen(gost::TransferClass(cls));
 }
 
 void BcWindow::selChnClicked(bool)
@@ -270,10 +272,11 @@ void BcWindow::srvCmd_bCkicked(bool)
         a->setChecked(e.checked);
     }
     QAction *chosen = menu->exec(ui->srvCmd_b->mapToGlobal(ui->srvCmd_b->rect().bottomLeft()));
-    const int entry = chosen != nullptr ? chosen->data().toInt() : -2;
+    // Closed without a choice: nothing changes.
+    const std::optional<int> entry = chosen != nullptr ? std::optional<int>(chosen->data().toInt()) : std::nullopt;
     delete menu;
-    if (entry != -2)
-        messageEditor->chooseModeCode(entry);
+    if (entry)
+        messageEditor->chooseModeCode(*entry);
 }
 
 void BcWindow::focusChanged(QWidget *, QWidget *now)
@@ -281,9 +284,9 @@ void BcWindow::focusChanged(QWidget *, QWidget *now)
     if (editor->currentMessage() == nullptr || now == nullptr)
         return;
     if (now == ui->cw1)
-        messageEditor->selectWord(0, 0);
+        messageEditor->selectWord(bceditor::WordSection::Command, 0);
     else if (now == ui->cw2)
-        messageEditor->selectWord(0, 1);
+        messageEditor->selectWord(bceditor::WordSection::Command, 1);
 }
 
 void BcWindow::wgPwChanged(uint v)

@@ -205,7 +205,7 @@ public:
         // rules rewrite as another class is shown again as that class.
         struct Page
         {
-            int cls;
+            gost::TransferClass cls;
             // As the page found the message: it follows a terminal-to-
             // terminal message (the wait box shows), its first word counts
             // from the response (the box may be used).

@@ -141,7 +141,7 @@ public:
     FrameEditor::ShownWords shownWords() { return {hexBuffer_, &hexCount_}; }
     bool filling() const { return filling_; }
     bool rawCodeMode() const { return rawCodeMode_; }
-    int wordSection() const { return wordSection_; }
+    bceditor::WordSection wordSection() const { return wordSection_; }
     int wordIndex() const { return wordIndex_; }
 
     // Showing ----------------------------------------------------------------
@@ -150,9 +150,9 @@ public:
     // The page of class cls; the wait box as the normalisation found the
     // message (shown after a terminal-to-terminal message, usable when the
     // first word counts from the response).
-    void setFormatPage(int cls, bool waitShownNow = false, bool waitEnabled = false);
-    // The current word (section 0 command words, 1 data words; -1 none).
-    void selectWord(int section, int index);
+    void setFormatPage(gost::TransferClass cls, bool waitShownNow = false, bool waitEnabled = false);
+    // The current word (index -1: none, in the command words).
+    void selectWord(bceditor::WordSection section, int index);
     // The data-word area and the raw command word as the re-check's last
     // showing of a message left them.
     void showRecheckedWords(int rawMode);
@@ -162,7 +162,7 @@ public:
 
     // Edits of the fields ------------------------------------------------------
     // A class chosen in cbxFormat.
-    void formatChosen(int cls);
+    void formatChosen(gost::TransferClass cls);
     void busClicked();
     void gapEdited(qint64 v);
     void correctGap();
@@ -188,10 +188,10 @@ private:
     BcMessage *currentMessage() const { return frame_->currentMessage(); }
     zor::device::wgword *currentWord() const;
     void refreshCurrent(bool propagate) { frame_->currentChanged(propagate); }
-    void showFormatPage(int cls);
-    void convertFormat(int cls);
+    void showFormatPage(gost::TransferClass cls);
+    void convertFormat(gost::TransferClass cls);
     // The editors of one class, showing the normalised message m.
-    void showClass(BcMessage *m, int cls, int shownAddress);
+    void showClass(BcMessage *m, gost::TransferClass cls, int shownAddress);
     void showBroadcast(bool b, gost::CommandWord cw);
     void showReceiver(gost::CommandWord cw);
     void showTransmitter(gost::CommandWord cw);
@@ -206,8 +206,11 @@ private:
     void settleDataArea();
     void setRawCodeMode(bool raw);
     void updateGrpEnabled();
-    // index -1: the current word; -2: every command word, then every data word.
-    void colourWords(int index, int section);
+    // The frame checks' marks: of every command word, then every data word;
+    // of the current word (nothing without one); of one word.
+    void colourAllWords();
+    void colourCurrentWord();
+    void colourWord(bceditor::WordSection section, int index);
     void takeHexWords();
 
     FrameEditor *frame_;
@@ -218,7 +221,7 @@ private:
     int hexCount_ = 1;
     bool filling_ = false;
     bool rawCodeMode_ = false;
-    int wordSection_ = 0;
+    bceditor::WordSection wordSection_ = bceditor::WordSection::Command;
     int wordIndex_ = -1;
     bool waitTouched_ = false;
     // cbWaitResponse shown for the current message (the page's decision,
