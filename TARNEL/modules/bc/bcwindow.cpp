@@ -26,6 +26,7 @@
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
+using msglayout::WidthMode;
 
 namespace {
 
@@ -299,15 +300,15 @@ void BcWindow::current_msg_changed(const QModelIndex &current, const QModelIndex
 
 void BcWindow::updateButtons()
 {
-    const int mode = model->widthMode();
+    const WidthMode mode = model->widthMode();
     const int i = editor->current();
     ui->del_msg->setEnabled(i >= 0);
     ui->copy_msg->setEnabled(i >= 0);
     ui->paste_msg->setEnabled(editor->clipboard() != nullptr);
     ui->msg_up->setEnabled(i > 0);
     ui->msg_down->setEnabled(i >= 0 && i < editor->count() - 1);
-    ui->frameIncrement->setEnabled(mode < 2);
-    ui->frameDecrement->setEnabled(mode > 0);
+    ui->frameIncrement->setEnabled(mode != WidthMode::Wide);
+    ui->frameDecrement->setEnabled(mode != WidthMode::Narrow);
     ui->new_msg->setEnabled(true);
 }
 
@@ -483,7 +484,7 @@ void BcWindow::common_config_modified()
 
 int BcWindow::modeWidth(int k) const
 {
-    return delegate->textWidth(BcMessageText::widthSample(k), ui->frameView->width())
+    return delegate->textWidth(BcMessageText::widthSample(WidthMode(k)), ui->frameView->width())
            + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
 }
 
@@ -491,17 +492,19 @@ void BcWindow::resizeEvent(QResizeEvent *event)
 {
     SDWindow::resizeEvent(event);
     const int w = ui->frameView->width();
-    const int mode = w >= modeWidths[2] ? 2 : w >= modeWidths[1] ? 1 : 0;
+    const WidthMode mode = w >= modeWidths[2]   ? WidthMode::Wide
+                           : w >= modeWidths[1] ? WidthMode::Medium
+                                                : WidthMode::Narrow;
     if (mode != model->widthMode()) {
         model->setWidthMode(mode);
         updateButtons();
     }
 }
 
-void BcWindow::resizeToMode(int mode)
+void BcWindow::resizeToMode(WidthMode mode)
 {
     QWidget *target = subWindow() != nullptr ? static_cast<QWidget *>(subWindow()) : this;
-    target->resize(target->width() + modeWidths[mode] - ui->frameView->width(), target->height());
+    target->resize(target->width() + modeWidths[int(mode)] - ui->frameView->width(), target->height());
     ui->frameView->scrollTo(ui->frameView->currentIndex());
 }
 
@@ -509,18 +512,18 @@ void BcWindow::expand()
 {
     if (editor->busy())
         return;
-    const int mode = model->widthMode();
-    if (mode < 2)
-        resizeToMode(mode + 1);
+    const WidthMode mode = model->widthMode();
+    if (mode != WidthMode::Wide)
+        resizeToMode(mode == WidthMode::Narrow ? WidthMode::Medium : WidthMode::Wide);
 }
 
 void BcWindow::shrink()
 {
     if (editor->busy())
         return;
-    const int mode = model->widthMode();
-    if (mode > 0)
-        resizeToMode(mode - 1);
+    const WidthMode mode = model->widthMode();
+    if (mode != WidthMode::Narrow)
+        resizeToMode(mode == WidthMode::Wide ? WidthMode::Medium : WidthMode::Narrow);
 }
 
 void BcWindow::detailsModeChanged(bool b)

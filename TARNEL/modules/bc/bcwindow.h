@@ -8,6 +8,7 @@
 // them at once, so that the next load takes the edited frame.
 
 #include "SDWindow.h"
+#include "messagelayout.h"
 
 #include <QModelIndex>
 
@@ -112,7 +113,7 @@ private:
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
-    void resizeToMode(int mode);
+    void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
     void destroyEditor();
@@ -137,6 +138,7 @@ private:
     MessageEditor *messageEditor = nullptr;
     bool selecting = false;
     int updateLock = 0;
+    // By WidthMode.
     int modeWidths[3] = {0, 0, 0};
 };
 
