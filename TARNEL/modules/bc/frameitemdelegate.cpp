@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -413,9 +414,9 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
     QString &key = lines.key;
     key.resize(0);
     // The colour of the text being read (-1: none), and of the line's last
-    // character (-2: none yet).
+    // character (nothing before the line's first).
     qint64 colour = -1;
-    qint64 lastColour = -2;
+    std::optional<qint64> lastColour;
     qreal width = 0;
     qreal height = 0;
     LineSizes::Size line;
@@ -455,10 +456,10 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
             width = std::max(width, line.width);
             height += line.advance;
             key.resize(0);
-            lastColour = -2;
+            lastColour.reset();
             continue;
         }
-        if (lastColour != -2 && lastColour != colour)
+        if (lastColour && *lastColour != colour)
             key += kColourChange;
         key += c;
         lastColour = colour;
