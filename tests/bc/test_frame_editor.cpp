@@ -206,6 +206,26 @@ TEST(RecheckMarks, OnceForTheWholePassAndOnlyWhenSomethingChanged)
 
 // ------------------------------------------------------------ list operations
 
+// n messages to terminal 1, subaddress 1, counts 1..n: message i's command
+// word is 0x0821 + i.
+std::vector<Msg> numbered(int n)
+{
+    std::vector<Msg> frame;
+    for (int i = 0; i < n; ++i)
+        frame.push_back(Msg{1, {std::uint16_t(0x0820 + i + 1)}, 1});
+    return frame;
+}
+
+// Message `copied` (-1: none) copied first, then message `current` current.
+void prepare(FrameEditor &editor, int copied, int current)
+{
+    if (copied >= 0) {
+        editor.setCurrent(copied);
+        editor.copyCurrent();
+    }
+    editor.setCurrent(current);
+}
+
 enum Op { New, Delete, Paste, Up, Down };
 
 struct ListCase
@@ -228,15 +248,8 @@ class ListOps : public testing::TestWithParam<ListCase>
 TEST_P(ListOps, SelectsAndPlaces)
 {
     const ListCase &c = GetParam();
-    std::vector<Msg> frame;
-    for (int i = 0; i < c.messages; ++i)
-        frame.push_back(Msg{1, {std::uint16_t(0x0820 + i + 1)}, 1});
-    Frame f(frame);
-    if (c.copied >= 0) {
-        f.editor.setCurrent(c.copied);
-        f.editor.copyCurrent();
-    }
-    f.editor.setCurrent(c.current);
+    Frame f(numbered(c.messages));
+    prepare(f.editor, c.copied, c.current);
     std::optional<int> selected = -3;
     switch (c.op) {
     case New:
@@ -315,15 +328,8 @@ class Signals : public testing::TestWithParam<SignalCase>
 TEST_P(Signals, AnnounceExactlyWhatChanged)
 {
     const SignalCase &c = GetParam();
-    std::vector<Msg> frame;
-    for (int i = 0; i < c.messages; ++i)
-        frame.push_back(Msg{1, {std::uint16_t(0x0820 + i + 1)}, 1});
-    Frame f(frame);
-    if (c.copied >= 0) {
-        f.editor.setCurrent(c.copied);
-        f.editor.copyCurrent();
-    }
-    f.editor.setCurrent(c.current);
+    Frame f(numbered(c.messages));
+    prepare(f.editor, c.copied, c.current);
     Announcements a(f.editor);
     c.op(f.editor);
     EXPECT_EQ(a.seen, c.seen);

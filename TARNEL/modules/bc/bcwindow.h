@@ -136,6 +136,9 @@ private:
     // data words the hex editor shows.
     FormView *formView = nullptr;
     MessageEditor *messageEditor = nullptr;
+    // The window itself sets the list's current row, or shows the row the
+    // list chose: the list's change notification and the editor's
+    // currentMessageChanged do not select again.
     bool selecting = false;
     int updateLock = 0;
     // By WidthMode.
