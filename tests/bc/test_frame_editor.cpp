@@ -273,8 +273,9 @@ TEST_P(ListOps, SelectsAndPlaces)
     if (c.selected) {
         EXPECT_EQ(f.editor.current(), *c.selected);
     }
-    if (c.at >= 0 && c.from >= 0)
+    if (c.at >= 0 && c.from >= 0) {
         EXPECT_EQ(f.command(c.at, 0), 0x0820 + c.from + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

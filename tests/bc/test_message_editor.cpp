@@ -179,8 +179,9 @@ TEST_P(Fill, ShowsTheMessageInTheFieldsOfItsClass)
         EXPECT_EQ(e.editor->hexCount(), c.dataWords);
         EXPECT_EQ(f.dataWords, c.dataWords);
     }
-    if (c.autoCount >= 0)
+    if (c.autoCount >= 0) {
         EXPECT_EQ(f[Field::dw_cou_cb].checked, c.autoCount == 1);
+    }
     EXPECT_FALSE(e.editor->filling());
     EXPECT_EQ(f.locks, 0);
 }

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -414,9 +413,10 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
     QString &key = lines.key;
     key.resize(0);
     // The colour of the text being read (-1: none), and of the line's last
-    // character (nothing before the line's first).
+    // character once the line has one.
     qint64 colour = -1;
-    std::optional<qint64> lastColour;
+    bool lineBegun = false;
+    qint64 lastColour = -1;
     qreal width = 0;
     qreal height = 0;
     LineSizes::Size line;
@@ -456,13 +456,14 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
             width = std::max(width, line.width);
             height += line.advance;
             key.resize(0);
-            lastColour.reset();
+            lineBegun = false;
             continue;
         }
-        if (lastColour && *lastColour != colour)
+        if (lineBegun && lastColour != colour)
             key += kColourChange;
         key += c;
         lastColour = colour;
+        lineBegun = true;
     }
     key.prepend(kLastLine);
     if (!lines.find(key, &line))
