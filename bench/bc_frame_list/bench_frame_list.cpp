@@ -66,11 +66,11 @@ struct Rig
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view.setItemDelegate(&delegate);
         view.setModel(model.get());
-        const int width = delegate.textWidth(BcMessageText::widthSample(2), 0)
+        const int width = delegate.textWidth(BcMessageText::widthSample(msglayout::WidthMode::Wide), 0)
                           + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
         view.resize(width, 800);
         view.show();
-        model->setWidthMode(2);
+        model->setWidthMode(msglayout::WidthMode::Wide);
         view.layOutAndPaint();
         QCoreApplication::processEvents();
     }
@@ -149,7 +149,8 @@ int main(int argc, char **argv)
             std::swap(list[std::size_t(mid)], list[std::size_t(mid + 1)]);
             rig.model->endMove();
         }));
-        print("width-mode switch (all rows)", rig.measure(6, [&](int r) { rig.model->setWidthMode(r % 2 ? 2 : 1); }));
+        print("width-mode switch (all rows)",
+              rig.measure(6, [&](int r) { rig.model->setWidthMode(msglayout::WidthMode(r % 2 ? 2 : 1)); }));
     }
     {
         Rig rig(2 * messages);

@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     makeFrame();
     BcControl control(currentConfig()->bc.equip());
     BcMessageText text(&control);
-    text.setWidthMode(2);
+    text.setWidthMode(msglayout::WidthMode::Wide);
     const auto &messages = currentConfig()->bc.messages;
     double best = 1e9;
     qint64 chars = 0;

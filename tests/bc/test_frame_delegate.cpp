@@ -164,7 +164,7 @@ private slots:
         delegate.html = true;
         int previous = 0;
         for (int mode = 0; mode < 3; ++mode) {
-            const int w = delegate.textWidth(BcMessageText::widthSample(mode), 100);
+            const int w = delegate.textWidth(BcMessageText::widthSample(msglayout::WidthMode(mode)), 100);
             QVERIFY2(w > previous, qPrintable(QString::number(mode)));
             previous = w;
         }
@@ -229,8 +229,8 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         for (int m = 0; m < 3; ++m) {
-            model.setWidthMode(m);
-            const int width = delegate.textWidth(BcMessageText::widthSample(m), view.width())
+            model.setWidthMode(msglayout::WidthMode(m));
+            const int width = delegate.textWidth(BcMessageText::widthSample(msglayout::WidthMode(m)), view.width())
                               + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
             view.resize(width, 900);
             QCoreApplication::processEvents();

@@ -8,11 +8,14 @@
 #include "bcwords.h"
 #include "common_config.h"
 #include "frameeditor.h"
+#include "framesettings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using zor::device::BcConfig;
@@ -68,6 +71,7 @@ struct Frame
     CommonConfig common;
     BcConfig config{common};
     FrameEditor editor{&config, FrameTiming{[](int) { return std::uint16_t(0); }, [] { return std::uint64_t(0); }}};
+    FrameSettings settings{&config, &editor};
     int marks = 0;
 
     const BcMessage &at(int i) const { return *config.messages[std::size_t(i)]; }
@@ -202,6 +206,26 @@ TEST(RecheckMarks, OnceForTheWholePassAndOnlyWhenSomethingChanged)
 
 // ------------------------------------------------------------ list operations
 
+// n messages to terminal 1, subaddress 1, counts 1..n: message i's command
+// word is 0x0821 + i.
+std::vector<Msg> numbered(int n)
+{
+    std::vector<Msg> frame;
+    for (int i = 0; i < n; ++i)
+        frame.push_back(Msg{1, {std::uint16_t(0x0820 + i + 1)}, 1});
+    return frame;
+}
+
+// Message `copied` (-1: none) copied first, then message `current` current.
+void prepare(FrameEditor &editor, int copied, int current)
+{
+    if (copied >= 0) {
+        editor.setCurrent(copied);
+        editor.copyCurrent();
+    }
+    editor.setCurrent(current);
+}
+
 enum Op { New, Delete, Paste, Up, Down };
 
 struct ListCase
@@ -211,7 +235,7 @@ struct ListCase
     int current;
     int copied; // the message copied first, -1 for none
     Op op;
-    int selected; // -2: nothing done
+    std::optional<int> selected; // nothing: nothing done
     int count;
     // The message now at `selected`'s place was message `from` (-1: new).
     int at;
@@ -224,16 +248,9 @@ class ListOps : public testing::TestWithParam<ListCase>
 TEST_P(ListOps, SelectsAndPlaces)
 {
     const ListCase &c = GetParam();
-    std::vector<Msg> frame;
-    for (int i = 0; i < c.messages; ++i)
-        frame.push_back(Msg{1, {std::uint16_t(0x0820 + i + 1)}, 1});
-    Frame f(frame);
-    if (c.copied >= 0) {
-        f.editor.setCurrent(c.copied);
-        f.editor.copyCurrent();
-    }
-    f.editor.setCurrent(c.current);
-    int selected = -3;
+    Frame f(numbered(c.messages));
+    prepare(f.editor, c.copied, c.current);
+    std::optional<int> selected = -3;
     switch (c.op) {
     case New:
         selected = f.editor.insertNew();
@@ -253,8 +270,12 @@ TEST_P(ListOps, SelectsAndPlaces)
     }
     EXPECT_EQ(selected, c.selected);
     EXPECT_EQ(f.editor.count(), c.count);
-    if (c.at >= 0 && c.from >= 0)
+    if (c.selected) {
+        EXPECT_EQ(f.editor.current(), *c.selected);
+    }
+    if (c.at >= 0 && c.from >= 0) {
         EXPECT_EQ(f.command(c.at, 0), 0x0820 + c.from + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,15 +286,105 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"Delete of the last selects the new last", 4, 3, -1, Delete, 2, 3, 2, 2},
                     ListCase{"Delete of a middle one selects its successor", 4, 1, -1, Delete, 1, 3, 1, 2},
                     ListCase{"Delete of the only message selects none", 1, 0, -1, Delete, -1, 0, -1, -1},
-                    ListCase{"Delete without a current message does nothing", 3, -1, -1, Delete, -2, 3, -1, -1},
+                    ListCase{"Delete without a current message does nothing", 3, -1, -1, Delete, std::nullopt, 3, -1,
+                             -1},
                     ListCase{"paste at message 0 goes before it", 3, 0, 2, Paste, 0, 4, 0, 2},
                     ListCase{"paste without a current message appends", 3, -1, 0, Paste, 3, 4, 3, 0},
-                    ListCase{"paste without a copy does nothing", 3, 1, -1, Paste, -2, 3, -1, -1},
-                    ListCase{"moveup of message 0 does nothing", 3, 0, -1, Up, -2, 3, 0, 0},
+                    ListCase{"paste without a copy does nothing", 3, 1, -1, Paste, std::nullopt, 3, -1, -1},
+                    ListCase{"moveup of message 0 does nothing", 3, 0, -1, Up, std::nullopt, 3, 0, 0},
                     ListCase{"moveup swaps with the one above", 3, 2, -1, Up, 1, 3, 1, 2},
-                    ListCase{"movedown of the last does nothing", 3, 2, -1, Down, -2, 3, 2, 2},
+                    ListCase{"movedown of the last does nothing", 3, 2, -1, Down, std::nullopt, 3, 2, 2},
                     ListCase{"movedown swaps with the one below", 3, 0, -1, Down, 1, 3, 0, 1}),
     [](const testing::TestParamInfo<ListCase> &info) { return std::to_string(info.index); });
+
+// ------------------------------------------------------------------ signals
+
+// What the editor announced, in order: "rows n", "current i", "clipboard".
+struct Announcements
+{
+    explicit Announcements(FrameEditor &editor)
+    {
+        QObject::connect(&editor, &FrameEditor::rowsChanged,
+                         [this](int n) { seen.push_back("rows " + std::to_string(n)); });
+        QObject::connect(&editor, &FrameEditor::currentMessageChanged,
+                         [this](int i) { seen.push_back("current " + std::to_string(i)); });
+        QObject::connect(&editor, &FrameEditor::clipboardChanged, [this] { seen.push_back("clipboard"); });
+    }
+    std::vector<std::string> seen;
+};
+
+struct SignalCase
+{
+    const char *what;
+    int messages;
+    int current;
+    int copied; // the message copied first, -1 for none
+    std::function<void(FrameEditor &)> op;
+    std::vector<std::string> seen;
+};
+
+class Signals : public testing::TestWithParam<SignalCase>
+{};
+
+TEST_P(Signals, AnnounceExactlyWhatChanged)
+{
+    const SignalCase &c = GetParam();
+    Frame f(numbered(c.messages));
+    prepare(f.editor, c.copied, c.current);
+    Announcements a(f.editor);
+    c.op(f.editor);
+    EXPECT_EQ(a.seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameEditor, Signals,
+    testing::Values(
+        SignalCase{"another current message", 3, -1, -1, [](FrameEditor &e) { e.setCurrent(1); }, {"current 1"}},
+        SignalCase{"the same current message", 3, 1, -1, [](FrameEditor &e) { e.setCurrent(1); }, {}},
+        SignalCase{"none current", 3, 1, -1, [](FrameEditor &e) { e.setCurrent(-1); }, {"current -1"}},
+        SignalCase{"New", 4, 2, -1, [](FrameEditor &e) { e.insertNew(); }, {"rows 5", "current 3"}},
+        SignalCase{"New in an empty frame", 0, -1, -1, [](FrameEditor &e) { e.insertNew(); }, {"rows 1", "current 0"}},
+        SignalCase{"Delete of the only message",
+                   1,
+                   0,
+                   -1,
+                   [](FrameEditor &e) { e.removeCurrent(); },
+                   {"rows 0", "current -1"}},
+        SignalCase{"Delete of the last", 3, 2, -1, [](FrameEditor &e) { e.removeCurrent(); }, {"rows 2", "current 1"}},
+        SignalCase{"Delete without a current message", 3, -1, -1, [](FrameEditor &e) { e.removeCurrent(); }, {}},
+        SignalCase{"copy", 3, 1, -1, [](FrameEditor &e) { e.copyCurrent(); }, {"clipboard"}},
+        SignalCase{"copy again", 3, 1, 1, [](FrameEditor &e) { e.copyCurrent(); }, {"clipboard"}},
+        SignalCase{"copy without a current message", 3, -1, -1, [](FrameEditor &e) { e.copyCurrent(); }, {}},
+        // The row stays 0, the message in it is the pasted one.
+        SignalCase{"paste at message 0", 3, 0, 2, [](FrameEditor &e) { e.paste(); }, {"rows 4", "current 0"}},
+        SignalCase{"paste without a copy", 3, 1, -1, [](FrameEditor &e) { e.paste(); }, {}},
+        SignalCase{"moveup", 3, 2, -1, [](FrameEditor &e) { e.moveUp(); }, {"rows 3", "current 1"}},
+        SignalCase{"moveup of message 0", 3, 0, -1, [](FrameEditor &e) { e.moveUp(); }, {}},
+        SignalCase{"movedown", 3, 0, -1, [](FrameEditor &e) { e.moveDown(); }, {"rows 3", "current 1"}},
+        SignalCase{"movedown of the last", 3, 2, -1, [](FrameEditor &e) { e.moveDown(); }, {}},
+        // An edit of the current message changes neither.
+        SignalCase{"an edit of the current message", 3, 1, -1, [](FrameEditor &e) { e.currentChanged(true); }, {}}),
+    [](const testing::TestParamInfo<SignalCase> &info) { return std::to_string(info.index); });
+
+TEST(Signals, TheCopyStaysWhenTheMessageChanges)
+{
+    Frame f({{1, {0x0821}, 1}, {1, {0x0822}, 1}});
+    f.editor.setCurrent(0);
+    ASSERT_TRUE(f.editor.copyCurrent());
+    f.config.messages[0]->commandwords[0].co_da = 0x10833;
+    ASSERT_NE(f.editor.clipboard(), nullptr);
+    EXPECT_EQ(f.editor.clipboard()->commandwords[0].co_da, 0x10821u);
+}
+
+TEST(NewMessage, DefaultIsOwnedByTheCaller)
+{
+    Frame f({});
+    const std::unique_ptr<BcMessage> m = f.editor.defaultMessage();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(f.editor.count(), 0);
+    ASSERT_EQ(m->commandwords.size(), 1u);
+    EXPECT_EQ(m->commandwords[0].co_da, 0x10021u);
+}
 
 TEST(NewMessage, DefaultsInAnEmptyFrame)
 {
@@ -490,7 +601,7 @@ struct SettingsCase
     const char *what;
     // The pause and the timeout follow the common settings.
     bool commonTiming;
-    std::function<void(FrameEditor &)> edit;
+    std::function<void(FrameSettings &)> edit;
     std::uint32_t minPause;
     std::uint16_t timeout;
     std::uint32_t repeat;
@@ -506,7 +617,7 @@ TEST_P(Settings, StoreTheFramesValuesAndMark)
     Frame f({});
     f.config.min_pause_common = c.commonTiming;
     f.config.response_timeout_common = c.commonTiming;
-    c.edit(f.editor);
+    c.edit(f.settings);
     EXPECT_EQ(f.config.min_pause, c.minPause);
     EXPECT_EQ(f.config.response_timeout, c.timeout);
     EXPECT_EQ(f.config.repeat, c.repeat);
@@ -514,18 +625,18 @@ TEST_P(Settings, StoreTheFramesValuesAndMark)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrameEditor, Settings,
+    FrameSettings, Settings,
     testing::Values(
         // The defaults: a pause of 16 ticks, a timeout of 14 us, one pass.
-        SettingsCase{"own pause in ticks", false, [](FrameEditor &e) { e.setMinPause(2.5); }, 10, 14, 1, 1},
-        SettingsCase{"own pause truncated", false, [](FrameEditor &e) { e.setMinPause(3.3); }, 13, 14, 1, 1},
-        SettingsCase{"common pause ignores", true, [](FrameEditor &e) { e.setMinPause(2.5); }, 16, 14, 1, 0},
-        SettingsCase{"own timeout", false, [](FrameEditor &e) { e.setTimeout(20); }, 16, 20, 1, 1},
-        SettingsCase{"common timeout ignores", true, [](FrameEditor &e) { e.setTimeout(20); }, 16, 14, 1, 0},
-        SettingsCase{"repeat", true, [](FrameEditor &e) { e.setRepeat(5); }, 16, 14, 5, 1},
-        SettingsCase{"endless", true, [](FrameEditor &e) { e.setRepeat(0); }, 16, 14, 0, 1},
+        SettingsCase{"own pause in ticks", false, [](FrameSettings &e) { e.setMinPause(2.5); }, 10, 14, 1, 1},
+        SettingsCase{"own pause truncated", false, [](FrameSettings &e) { e.setMinPause(3.3); }, 13, 14, 1, 1},
+        SettingsCase{"common pause ignores", true, [](FrameSettings &e) { e.setMinPause(2.5); }, 16, 14, 1, 0},
+        SettingsCase{"own timeout", false, [](FrameSettings &e) { e.setTimeout(20); }, 16, 20, 1, 1},
+        SettingsCase{"common timeout ignores", true, [](FrameSettings &e) { e.setTimeout(20); }, 16, 14, 1, 0},
+        SettingsCase{"repeat", true, [](FrameSettings &e) { e.setRepeat(5); }, 16, 14, 5, 1},
+        SettingsCase{"endless", true, [](FrameSettings &e) { e.setRepeat(0); }, 16, 14, 0, 1},
         SettingsCase{"pause back to common", false,
-                     [](FrameEditor &e) {
+                     [](FrameSettings &e) {
                          e.setMinPause(5);
                          e.setMinPauseCommon(true);
                          e.setMinPause(7);
@@ -561,11 +672,51 @@ TEST(Settings, CommonTimingThatNowDiffersIsReportedAndMarkedOnce)
         CommonConfig common;
         common.min_pqnc = c.pqnc;
         common.resp_tout = c.tout;
-        const FrameEditor::CommonTiming t = f.editor.commonTimingChanged(common);
-        EXPECT_EQ(t.minPause, c.pause) << c.pqnc << ' ' << c.tout;
-        EXPECT_EQ(t.timeout, c.timeout) << c.pqnc << ' ' << c.tout;
+        int pauses = 0;
+        int timeouts = 0;
+        QObject::connect(&f.settings, &FrameSettings::commonMinPauseChanged, [&pauses] { ++pauses; });
+        QObject::connect(&f.settings, &FrameSettings::commonTimeoutChanged, [&timeouts] { ++timeouts; });
+        f.settings.commonChanged(common);
+        EXPECT_EQ(pauses, c.pause ? 1 : 0) << c.pqnc << ' ' << c.tout;
+        EXPECT_EQ(timeouts, c.timeout ? 1 : 0) << c.pqnc << ' ' << c.tout;
         EXPECT_EQ(f.marks, c.marks) << c.pqnc << ' ' << c.tout;
     }
+}
+
+TEST(Settings, ThePeriodKeepsTheFirstMessagesGapRule)
+{
+    // Minimum gap 40 ticks, a frame of 400 ticks: a period of 100 us (400
+    // ticks) leaves no credit, one of 200 us leaves 400.
+    CommonConfig common;
+    BcConfig config{common};
+    config.messages.push_back(makeMessage(Msg{1, {0x0821}, 1}));
+    config.messages.push_back(makeMessage(Msg{1, {0x0822}, 1}));
+    config.messages[0]->gap = 40;
+    config.set_period(200);
+    FrameEditor editor{&config, FrameTiming{[](int) { return std::uint16_t(40); }, [] { return std::uint64_t(400); }}};
+    FrameSettings settings{&config, &editor};
+    int marks = 0;
+    QObject::connect(&config, &zor::core::ISDConfigImpl::modified_changed, [&marks](bool on) { marks += on ? 1 : 0; });
+    settings.setPeriod(100);
+    EXPECT_EQ(config.full_period(), 100u);
+    EXPECT_EQ(config.messages[0]->gap, 40u);
+    // A gap the rule no longer holds for stays as it is.
+    config.messages[0]->gap = 0;
+    settings.setPeriod(300);
+    EXPECT_EQ(config.messages[0]->gap, 0u);
+    // Held by the credit of 800 ticks, the rule is kept: the gap rises.
+    settings.setPeriod(100);
+    EXPECT_EQ(config.messages[0]->gap, 40u);
+    EXPECT_EQ(config.messages[0]->commandwords[0].wg_pw >> 16, 40u);
+    EXPECT_GE(marks, 1);
+}
+
+TEST(Settings, APeriodInAnEmptyFrameIsStoredAndMarked)
+{
+    Frame f({});
+    f.settings.setPeriod(5000);
+    EXPECT_EQ(f.config.full_period(), 5000u);
+    EXPECT_EQ(f.marks, 1);
 }
 
 } // namespace

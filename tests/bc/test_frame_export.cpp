@@ -83,7 +83,7 @@ private:
     }
     void setLook(int widthMode, bool details)
     {
-        window->frameModel()->setWidthMode(widthMode);
+        window->frameModel()->setWidthMode(msglayout::WidthMode(widthMode));
         QCheckBox *box = window->form()->cbDetails;
         if (box->isChecked() != details)
             box->click();

@@ -129,7 +129,7 @@ private slots:
     void pageTextIsTheTextExport()
     {
         QFETCH(int, widthMode);
-        window->frameModel()->setWidthMode(widthMode);
+        window->frameModel()->setWidthMode(msglayout::WidthMode(widthMode));
         const QString page = dir->filePath(QStringLiteral("frame%1.html").arg(widthMode));
         const QString text = dir->filePath(QStringLiteral("frame%1.txt").arg(widthMode));
         exportTo(page);
@@ -153,7 +153,7 @@ private slots:
     // For a look by eye: renders/bc_frame_export_w2.png in the working folder.
     void screenshot()
     {
-        window->frameModel()->setWidthMode(2);
+        window->frameModel()->setWidthMode(msglayout::WidthMode::Wide);
         const QString page = dir->filePath(QStringLiteral("look.html"));
         exportTo(page);
         QVERIFY(QDir().mkpath(QStringLiteral("renders")));

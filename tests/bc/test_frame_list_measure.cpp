@@ -58,7 +58,7 @@ private slots:
         // to the older one, where the last pass finds its lines again.
         FrameItemDelegate kept;
         for (int mode : {0, 1, 2, 0}) {
-            model.setWidthMode(mode);
+            model.setWidthMode(msglayout::WidthMode(mode));
             QStringListModel typeset(texts(model));
             FrameItemDelegate byText;
             kept.html = true;
@@ -156,7 +156,7 @@ private slots:
 
         FrameModel model(&currentConfig()->bc);
         for (int mode = 0; mode < 3; ++mode) {
-            model.setWidthMode(mode);
+            model.setWidthMode(msglayout::WidthMode(mode));
             QStringListModel typeset(texts(model));
             FrameItemDelegate kept, byText;
             QListView withModel, reference;

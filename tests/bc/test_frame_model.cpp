@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(model.rowCount(model.index(1)), 0);
         const QAbstractItemModel &base = model;
         QVERIFY(!base.hasChildren(model.index(0)));
-        QCOMPARE(model.widthMode(), 0);
+        QCOMPARE(int(model.widthMode()), 0);
         QVERIFY(model.details());
     }
 
@@ -195,16 +195,16 @@ private slots:
 
         // An empty frame has no rows to announce.
         model.refreshAll();
-        model.setWidthMode(1);
+        model.setWidthMode(msglayout::WidthMode::Medium);
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(model.widthMode(), 1);
+        QCOMPARE(int(model.widthMode()), 1);
 
         setFrame({twoWords(), twoWords(), twoWords()});
-        model.setWidthMode(2);
+        model.setWidthMode(msglayout::WidthMode::Wide);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0));
         QCOMPARE(changed.at(0).at(1).toModelIndex(), model.index(2));
-        QCOMPARE(model.widthMode(), 2);
+        QCOMPARE(int(model.widthMode()), 2);
 
         model.setDetails(false);
         QCOMPARE(changed.size(), 1);
@@ -318,7 +318,7 @@ private slots:
         setFrame(frame);
         FrameModel model(&bc());
         model.setDetails(details);
-        model.setWidthMode(widthMode);
+        model.setWidthMode(msglayout::WidthMode(widthMode));
         const QVariant text = model.data(model.index(12));
         QVERIFY(text.toString().startsWith(QStringLiteral("<pre style=\"font-weight: bold;\">")));
         QCOMPARE(plainOf(text), lines.join(QLatin1Char('\n')));

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 using zor::device::BcConfig;
@@ -75,16 +77,18 @@ public:
     int index(Field f) const override { return int(state(f).value); }
     bool isShown(Field f) const override { return state(f).visible; }
     int clickedWord() const override { return 1; }
-    void fit() override {}
-    void pause() override {}
-    void lockUpdates(bool release) override { locks += release ? -1 : 1; }
-    bool updatesLocked() const override { return locks > 0; }
+    void pageShown() override { ++pages; }
+    void dataAreaShown(bool resized) override { resizes += resized ? 1 : 0; }
+    void fillBegun() override { ++locks; }
+    void fillEnded() override { --locks; }
     void showModeCommandsRefused() override { ++refusals; }
 
     std::map<Field, State> fields;
     std::map<int, bool> badData;
     int dataWords = -1;
     int locks = 0;
+    int pages = 0;
+    int resizes = 0;
     int refusals = 0;
 
 private:
@@ -175,8 +179,9 @@ TEST_P(Fill, ShowsTheMessageInTheFieldsOfItsClass)
         EXPECT_EQ(e.editor->hexCount(), c.dataWords);
         EXPECT_EQ(f.dataWords, c.dataWords);
     }
-    if (c.autoCount >= 0)
+    if (c.autoCount >= 0) {
         EXPECT_EQ(f[Field::dw_cou_cb].checked, c.autoCount == 1);
+    }
     EXPECT_FALSE(e.editor->filling());
     EXPECT_EQ(f.locks, 0);
 }
@@ -209,6 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// The editor tells the window what changed; the window decides how to
+// settle.  A resize is a change of the data-word area's rows (four words a
+// row).
+TEST(Reports, TheDataAreaIsResizedOnlyWhenItsRowsChange)
+{
+    Editor e({1, {0x0824}, 4});
+    e.fill();
+    FormRecord &f = e.form;
+    EXPECT_EQ(f.resizes, 1);
+    EXPECT_GE(f.pages, 1);
+    EXPECT_EQ(f.locks, 0);
+    e.editor->dataCountEdited(3);
+    EXPECT_EQ(f.resizes, 1);
+    e.editor->dataCountEdited(5);
+    EXPECT_EQ(f.resizes, 2);
+    e.editor->dataCountEdited(8);
+    EXPECT_EQ(f.resizes, 2);
+    e.editor->dataCountEdited(0);
+    EXPECT_EQ(f.resizes, 3);
+}
 
 TEST(Fill, TheTransmitterOfATerminalToTerminalMessageIsItsSecondWord)
 {
@@ -325,7 +351,7 @@ TEST(Edits, AModeCommandIsRefusedWhileModeCommandsAreOff)
     Editor e({1, {0x2843}, 3});
     e.frame.setCommonRules(false, true);
     e.fill();
-    e.editor->formatChosen(4);
+    e.editor->formatChosen(gost::TC_MODE);
     EXPECT_EQ(e.form.refusals, 1);
     EXPECT_EQ(int(e.message().format), 1);
     EXPECT_EQ(e.form[Field::cbxFormat].value, 1);
@@ -360,9 +386,9 @@ TEST(Edits, TheCurrentWordsLabelCountsFrom0)
 {
     Editor e({3, {0x2842, 0x3462}});
     e.fill();
-    e.editor->selectWord(0, 1);
+    e.editor->selectWord(bceditor::WordSection::Command, 1);
     EXPECT_EQ(e.form[Field::xCurrentWord].text, QStringLiteral("Командное слово 1"));
-    e.editor->selectWord(1, 0);
+    e.editor->selectWord(bceditor::WordSection::Data, 0);
     EXPECT_EQ(e.form[Field::xCurrentWord].text, QStringLiteral("Командное слово"));
     EXPECT_EQ(e.editor->wordIndex(), -1);
 }
@@ -403,5 +429,57 @@ TEST_P(Menu, ChecksTheCodeAndOffersOnlyWhatMayBeSent)
 INSTANTIATE_TEST_SUITE_P(MessageEditor, Menu,
                          testing::Values(MenuCase{0x1C01, false, 1, true}, MenuCase{0x1C01, true, 1, false},
                                          MenuCase{0x1C09, false, 15, true}, MenuCase{0x1C00, false, 0, true}));
+
+// The window binds each field to the form's widget of this name: two names
+// swapped would have one editor show and edit the other's value.
+TEST(FieldNames, EachFieldNamesItsOwnWidget)
+{
+    const std::vector<std::pair<Field, std::string>> expected = {
+        {Field::cbxFormat, "cbxFormat"},
+        {Field::selChnA, "selChnA"},
+        {Field::selChnB, "selChnB"},
+        {Field::edGap, "edGap"},
+        {Field::cbOverlay, "cbOverlay"},
+        {Field::cbWaitResponse, "cbWaitResponse"},
+        {Field::rxRt, "rxRt"},
+        {Field::rxSa, "rxSa"},
+        {Field::txRt, "txRt"},
+        {Field::txSa, "txSa"},
+        {Field::grp, "grp"},
+        {Field::srvModeSelect, "srvModeSelect"},
+        {Field::wc, "wc"},
+        {Field::wcc, "wcc"},
+        {Field::cw1, "cw1"},
+        {Field::cw2, "cw2"},
+        {Field::srvCmd, "srvCmd"},
+        {Field::dw_cou_ne, "dw_cou_ne"},
+        {Field::dw_cou_cb, "dw_cou_cb"},
+        {Field::xCurrentWord, "xCurrentWord"},
+        {Field::wgPwEdit, "wgPwEdit"},
+        {Field::codDataEdit, "codDataEdit"},
+        {Field::hexEditor, "hexEditor"},
+        {Field::xRxRt, "xRxRt"},
+        {Field::xRxSa, "xRxSa"},
+        {Field::rxFrame, "rxFrame"},
+        {Field::xTxRt, "xTxRt"},
+        {Field::txFrame, "txFrame"},
+        {Field::srvFrame, "srvFrame"},
+        {Field::wcFrame, "wcFrame"},
+        {Field::cwFrame, "cwFrame"},
+        {Field::dwFrame, "dwFrame"},
+    };
+    const auto &names = MessageEditorView::fieldNames();
+    ASSERT_EQ(names.size(), expected.size());
+    for (const auto &[field, name] : expected) {
+        int seen = 0;
+        for (const MessageEditorView::FieldName &n : names) {
+            if (n.field != field)
+                continue;
+            ++seen;
+            EXPECT_EQ(std::string(n.objectName), name);
+        }
+        EXPECT_EQ(seen, 1) << name;
+    }
+}
 
 } // namespace

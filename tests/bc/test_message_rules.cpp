@@ -217,7 +217,7 @@ TEST(MessageRules, ConvertRewritesTheMessageAsTheNewClass)
             w.co_da = d;
             m->datawords.push_back(w);
         }
-        EXPECT_EQ(rulesOf(c.settings).convert(m.get(), c.to, c.subaddress31), c.converted);
+        EXPECT_EQ(rulesOf(c.settings).convert(m.get(), gost::TransferClass(c.to), c.subaddress31), c.converted);
         EXPECT_EQ(int(m->format), c.format2);
         EXPECT_EQ(hex(commandsOf(*m)), hex(c.commands2));
         EXPECT_EQ(m->datawords.size(), c.data2);
@@ -227,7 +227,7 @@ TEST(MessageRules, ConvertRewritesTheMessageAsTheNewClass)
 TEST(MessageRules, ConvertToNoFormatKeepsTheCommandWordsAsMarkedDataWords)
 {
     auto m = message(3, {0xE822, 0x0422}, 1);
-    ASSERT_TRUE(BcMessageRules(false, false).convert(m.get(), 0, false));
+    ASSERT_TRUE(BcMessageRules(false, false).convert(m.get(), gost::TC_NONE, false));
     ASSERT_EQ(m->datawords.size(), 3u);
     EXPECT_EQ(m->datawords[0].co_da, 0x1E822u);
     EXPECT_EQ(m->datawords[1].co_da, 0x10422u);
@@ -240,7 +240,7 @@ TEST(MessageRules, ConvertAddsWordsOnTheMessagesBus)
     // counted from the end of the previous segment, the new data word from
     // the start of its own, both on bus B.
     auto m = message(0, {}, 0, true);
-    ASSERT_TRUE(BcMessageRules(false, false).convert(m.get(), 1, false));
+    ASSERT_TRUE(BcMessageRules(false, false).convert(m.get(), gost::TC_BC_RT, false));
     ASSERT_EQ(m->commandwords.size(), 1u);
     EXPECT_EQ(m->commandwords[0].co_da, 0x10021u);
     EXPECT_EQ(m->commandwords[0].wg_pw, kWord | kBusB);

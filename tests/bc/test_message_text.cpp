@@ -316,7 +316,7 @@ protected:
     {
         setFrame(c.frame);
         BcMessageText text(control.get());
-        text.setWidthMode(c.widthMode);
+        text.setWidthMode(msglayout::WidthMode(c.widthMode));
         text.setDetails(c.details);
         TextBuilder tb;
         tb.setHtml(html);
@@ -352,21 +352,21 @@ TEST_F(MessageText, HtmlColoursJustWhatIsFaultyOrCorrect)
 TEST_F(MessageText, WidthModes)
 {
     BcMessageText text(control.get());
-    EXPECT_EQ(text.widthMode(), 0);
+    EXPECT_EQ(int(text.widthMode()), 0);
     EXPECT_EQ(text.width(), 26);
     EXPECT_TRUE(text.details());
     const int widths[] = {26, 46, 86};
     for (int mode = 0; mode < 3; ++mode) {
-        text.setWidthMode(mode);
-        EXPECT_EQ(text.widthMode(), mode);
+        text.setWidthMode(msglayout::WidthMode(mode));
+        EXPECT_EQ(int(text.widthMode()), mode);
         EXPECT_EQ(text.width(), widths[mode]);
-        EXPECT_EQ(BcMessageText::widthSample(mode), QString(widths[mode], QLatin1Char('A')));
+        EXPECT_EQ(BcMessageText::widthSample(msglayout::WidthMode(mode)), QString(widths[mode], QLatin1Char('A')));
     }
     for (int bad : {3, -1}) {
-        text.setWidthMode(bad);
-        EXPECT_EQ(text.widthMode(), 0);
+        text.setWidthMode(msglayout::WidthMode(bad));
+        EXPECT_EQ(int(text.widthMode()), 0);
         EXPECT_EQ(text.width(), 26);
-        EXPECT_EQ(BcMessageText::widthSample(bad).size(), 26);
+        EXPECT_EQ(BcMessageText::widthSample(msglayout::WidthMode(bad)).size(), 26);
     }
 }
 
@@ -375,7 +375,7 @@ TEST_F(MessageText, DetailItemsShareALineOnlyAfterOneOfTheirKind)
     setFrame({format1(376)});
     const BcMessage *m = currentConfig()->bc.messages.front();
     BcMessageText text(control.get());
-    text.setWidthMode(2);
+    text.setWidthMode(msglayout::WidthMode::Wide);
     TextBuilder tb;
     tb.append(QStringLiteral("0123456789"));
     // The first of its kind always starts a line, even where it would fit.

@@ -194,8 +194,8 @@ private slots:
                 }
                 break;
             case 7:
-                model->setWidthMode(int(random.bounded(3)));
-                label = QStringLiteral("width mode %1").arg(model->widthMode());
+                model->setWidthMode(msglayout::WidthMode(int(random.bounded(3))));
+                label = QStringLiteral("width mode %1").arg(int(model->widthMode()));
                 break;
             case 8:
                 model->setDetails(!model->details());

@@ -103,7 +103,7 @@ bool BcControl::checkWordPause(const BcMessage *message, bool isData, int index)
         return false;
     const std::uint64_t position = std::uint64_t(index) + (isData ? message->commandwords.size() : 0);
     const std::uint64_t gap = bcword::gapOf(w->wg_pw);
-    return gap == 0 || gap < position * bcword::WORD_TICKS;
+    return gap == 0 || gap < position * bcword::kWordTicks;
 }
 
 std::uint8_t BcControl::checkWord(const BcMessage *message, bool isData, int index) const
@@ -243,7 +243,7 @@ bool BcControl::messageCountsFromSync(const BcMessage *message) const
 
 std::uint32_t BcControl::messagePhase(const BcMessage *message, int phase) const
 {
-    const std::uint64_t w = wordCount(message) * bcword::WORD_TICKS;
+    const std::uint64_t w = wordCount(message) * bcword::kWordTicks;
     if (phase == 1)
         return 0;
     if (phase == 2 || !isRespondingFormat(message->format))
@@ -258,7 +258,7 @@ std::uint32_t BcControl::messagePhase(const BcMessage *message, int phase) const
     if (message->format == gost::MF_MODE_DATA_TX)
         n += 1;
 
-    const std::uint64_t responseEnd = w + r + n * bcword::WORD_TICKS;
+    const std::uint64_t responseEnd = w + r + n * bcword::kWordTicks;
     const bool second = message->format == gost::MF_RT_RT;
     switch (phase) {
     case 3:
@@ -268,7 +268,7 @@ std::uint32_t BcControl::messagePhase(const BcMessage *message, int phase) const
     case 5:
         return std::uint32_t(second ? responseEnd + r : responseEnd);
     default: // 6 and 0
-        return std::uint32_t(second ? responseEnd + r + bcword::WORD_TICKS : responseEnd);
+        return std::uint32_t(second ? responseEnd + r + bcword::kWordTicks : responseEnd);
     }
 }
 
@@ -353,7 +353,7 @@ bool BcControl::gapOverlapsPrevious(int index) const
         return false;
     if (index == 0 && frameTime() < periodTicks())
         return false;
-    return m->gap < wordCount(previousOf(list, index)) * bcword::WORD_TICKS;
+    return m->gap < wordCount(previousOf(list, index)) * bcword::kWordTicks;
 }
 
 std::uint32_t BcControl::effectiveGap(int index) const
@@ -373,7 +373,7 @@ std::uint32_t BcControl::effectiveGap(int index) const
     if (fromStart && !fromResponse && !fromSync && !fromOtherBusOverlay) {
         if (index == 0 && frameTime() < periodTicks())
             return m->gap;
-        const std::uint64_t d = wordCount(previousOf(list, index)) * bcword::WORD_TICKS;
+        const std::uint64_t d = wordCount(previousOf(list, index)) * bcword::kWordTicks;
         if (m->gap < d)
             return std::uint32_t(d);
         if (m->gap < d + 4)

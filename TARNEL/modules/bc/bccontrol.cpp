@@ -58,7 +58,7 @@ zor::device::BcConfig *bcConfigOf(zor::core::ISDEquip *equip)
 
 BcControl::BcControl(zor::core::ISDEquip *equip)
     : HControl(equip), common(&currentConfig()->common), config(bcConfigOf(equip)), timer(new QTimer(this)),
-      ringTimeout_(kRingDeliveryTimeout)
+      ringTimeout(kRingDeliveryTimeout)
 {
     timer->setInterval(kPollMs);
     connect(timer, &QTimer::timeout, this, &BcControl::poll);
@@ -136,7 +136,7 @@ bool BcControl::buildAndWrite()
         showError(fromCp1251(bctext::kIdleTooLong)
                       .arg(config->full_period())
                       .arg(QString::number(double(plan.frameTime) / 4, 'f', 2))
-                      .arg(QString::number(double(bcframe::MAX_IDLE_TICKS) / 4, 'f', 2)));
+                      .arg(QString::number(double(bcframe::kMaxIdleTicks) / 4, 'f', 2)));
         return false;
     case bcframe::Plan::NONE:
         break;
@@ -213,7 +213,7 @@ bool BcControl::buildAndWrite()
         return false;
     }
 
-    const ViStatus delivered = waitForRingDelivery(driver, ringTimeout_);
+    const ViStatus delivered = waitForRingDelivery(driver, ringTimeout);
     if (delivered < VI_SUCCESS) {
         showStatus(delivered);
         return false;
@@ -331,7 +331,7 @@ void BcControl::restoreFrameHeaders()
     }
     // Pushed is not there yet: a start right after this stop would run the
     // end-flagged headers still in the ring.
-    if (waitForRingDelivery(driver, ringTimeout_) != VI_SUCCESS) {
+    if (waitForRingDelivery(driver, ringTimeout) != VI_SUCCESS) {
         set_unloaded();
         return;
     }

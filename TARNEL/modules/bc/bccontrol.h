@@ -63,7 +63,7 @@ public:
     void showStatus(std::int32_t status);
 
     // How long load and restoreFrameHeaders wait for the ring.
-    void setRingTimeout(std::chrono::milliseconds timeout) { ringTimeout_ = timeout; }
+    void setRingTimeout(std::chrono::milliseconds timeout) { ringTimeout = timeout; }
     std::uint32_t loadedTableAddress() const { return tableAddress; }
     const QList<SaveFrameHeader> &frameHeaders() const { return savedHeaders; }
 
@@ -147,7 +147,7 @@ private:
     bool headersRewritten = false;
     bool waiting = false;
     QList<SaveFrameHeader> savedHeaders;
-    std::chrono::milliseconds ringTimeout_;
+    std::chrono::milliseconds ringTimeout;
 };
 
 // The phase of the previous message from which the message's first word

@@ -72,7 +72,7 @@ void appendInterleaved(std::vector<std::uint32_t> &items, const std::vector<wgwo
     List la{a}, lb{b};
     appendWord(items, a[0]);
     la.next = 1;
-    la.end = bcword::WORD_TICKS;
+    la.end = bcword::kWordTicks;
     lb.segment = bStart;
     lb.nextStart = bStart;
     lb.end = bStart;
@@ -83,7 +83,7 @@ void appendInterleaved(std::vector<std::uint32_t> &items, const std::vector<wgwo
         appendWord(items, own.words[own.next]);
         if (own.nextStart > own.end)
             own.segment = own.nextStart;
-        own.end = own.nextStart + bcword::WORD_TICKS;
+        own.end = own.nextStart + bcword::kWordTicks;
         ++own.next;
         if (own.next < own.words.size())
             own.nextStart = wordStartTime(own.end, own.words[own.next].wg_pw, own.segment, other.segment);
@@ -116,7 +116,7 @@ bool isMerged(const std::vector<BcMessage *> &messages, std::size_t i)
     // Without words the predecessor gets no block, and a message merged into
     // it would be sent nowhere.
     const std::uint64_t predecessorWords = wordCount(p);
-    return predecessorWords != 0 && predecessorWords * bcword::WORD_TICKS >= m->gap;
+    return predecessorWords != 0 && predecessorWords * bcword::kWordTicks >= m->gap;
 }
 
 std::uint64_t wordStartTime(std::uint64_t previousEnd, std::uint32_t wg_pw, std::uint64_t ownSegmentStart,
@@ -219,7 +219,7 @@ Plan buildPlan(const BcControl &control, const std::vector<BcMessage *> &message
     plan.frameTime = control.frameTime();
     const std::uint64_t period = control.periodTicks();
     plan.idle = period > plan.frameTime ? period - plan.frameTime : 0;
-    if (plan.idle > MAX_IDLE_TICKS) {
+    if (plan.idle > kMaxIdleTicks) {
         plan.failure = Plan::IDLE_TOO_LONG;
         return plan;
     }

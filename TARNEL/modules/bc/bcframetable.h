@@ -35,7 +35,7 @@ constexpr std::uint32_t OFFSET_MASK = 0x7FFFF;
 // no gap, a pause only; bit 1 adds the bus.
 constexpr std::uint32_t WAIT_ITEM = 0xFFC4;
 // The longest idle time one block of pause items holds.
-constexpr std::uint64_t MAX_IDLE_TICKS = std::uint64_t(MAX_BLOCK_WORDS) * 0xFFFF;
+constexpr std::uint64_t kMaxIdleTicks = std::uint64_t(MAX_BLOCK_WORDS) * 0xFFFF;
 
 // One block of items and the messages whose words it holds.
 struct Block

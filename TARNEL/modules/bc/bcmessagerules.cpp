@@ -133,11 +133,11 @@ BcRuleOutcome BcMessageRules::normaliseMode(BcMessage *m) const
 
 // Class change ----------------------------------------------------------------------
 
-bool BcMessageRules::convert(BcMessage *m, int cls, bool modeSubaddress31) const
+bool BcMessageRules::convert(BcMessage *m, gost::TransferClass cls, bool modeSubaddress31) const
 {
     if ((cls == gost::TC_MODE && modeCommandsOff_) || classOf(m) == cls)
         return false;
-    const int old = classOf(m);
+    const gost::TransferClass old = classOf(m);
     if (old == gost::TC_NONE && cls != gost::TC_NONE && m->commandwords.empty()) {
         const std::size_t most = cls == gost::TC_RT_RT ? 2 : 1;
         while (m->commandwords.size() < most && !m->datawords.empty()

@@ -21,11 +21,15 @@ using zor::device::BcMessage;
 // The data words the editor's buffer shows and writes back.
 constexpr std::size_t kMaxShownWords = 64;
 
-// The message's class (the index of cbxFormat): 0 for no format.
-inline int classOf(const BcMessage *m)
+// The message's class (the index of cbxFormat): TC_NONE for no format.
+inline gost::TransferClass classOf(const BcMessage *m)
 {
-    return gost::message_class(m->format).transfer;
+    return gost::TransferClass(gost::message_class(m->format).transfer);
 }
+
+// The section of a message's words: its command words or its data words
+// (the values the editor's current word has always stored).
+enum class WordSection { Command = 0, Data = 1 };
 
 inline bool isBroadcast(const BcMessage *m)
 {
@@ -156,7 +160,7 @@ public:
     // Rewrites m as a message of class cls; false when nothing was done (a
     // mode command where they are off, or m is of that class already).
     // modeSubaddress31: a new mode command takes subaddress 31, not 0.
-    bool convert(BcMessage *m, int cls, bool modeSubaddress31) const;
+    bool convert(BcMessage *m, gost::TransferClass cls, bool modeSubaddress31) const;
 
     // A mode command whose code may not be broadcast: true when it was at
     // the broadcast address and was moved to 30.

@@ -54,15 +54,15 @@ bool isModeFormat(int format)
 
 BcMessageText::BcMessageText(const BcControl *control) : control_(control) {}
 
-void BcMessageText::setWidthMode(int mode)
+void BcMessageText::setWidthMode(WidthMode mode)
 {
-    widthMode_ = validWidthMode(mode);
-    width_ = kLineWidths[widthMode_];
+    widthMode_ = validWidthMode(int(mode));
+    width_ = lineWidth(widthMode_);
 }
 
-QString BcMessageText::widthSample(int mode)
+QString BcMessageText::widthSample(WidthMode mode)
 {
-    return QString(kLineWidths[validWidthMode(mode)], QLatin1Char('A'));
+    return QString(lineWidth(mode), QLatin1Char('A'));
 }
 
 void BcMessageText::write(TextBuilder &tb, quint16 row, const BcMessage *message) const
@@ -180,7 +180,7 @@ void BcMessageText::writeInterval(TextBuilder &tb, quint16 row, const BcMessage 
 
 void BcMessageText::writeDataWords(TextBuilder &tb, const BcMessage *message) const
 {
-    const int perLine = kWordsPerLine[widthMode_];
+    const int perLine = wordsPerLine(widthMode_);
     const QColor *current = nullptr;
     for (std::size_t i = 0; i < message->datawords.size(); ++i) {
         if (i % std::size_t(perLine) == 0)
@@ -213,7 +213,7 @@ void BcMessageText::writeDetail(TextBuilder &tb, const BcMessage *message, bool 
     item += QLatin1Char(' ');
     item += hex32Text(w.co_da);
 
-    const int indent = widthMode_ == 0 ? 2 : 7;
+    const int indent = widthMode_ == WidthMode::Narrow ? 2 : 7;
     if (tb.column() > indent) {
         if (!first && width_ - tb.column() >= item.size() + 1)
             tb.appendSpace();

@@ -7,6 +7,7 @@
 // export writes it per message; both choose plain or HTML on the builder.
 
 #include "bc_message.h"
+#include "messagelayout.h"
 #include "textbuilder.h"
 
 #include <QString>
@@ -20,17 +21,17 @@ public:
     // the text.  Details on, width mode 0.
     explicit BcMessageText(const BcControl *control);
 
-    // 0, 1 or 2 for right margins of 26, 46 or 86 columns; any other value
-    // is taken as 0.
-    void setWidthMode(int mode);
-    int widthMode() const { return widthMode_; }
+    // Right margins of 26, 46 or 86 columns; any other value is taken as
+    // narrow.
+    void setWidthMode(msglayout::WidthMode mode);
+    msglayout::WidthMode widthMode() const { return widthMode_; }
     int width() const { return width_; }
     // The raw control words of the words not in their plain form.
     void setDetails(bool on) { details_ = on; }
     bool details() const { return details_; }
 
     // As many letters "A" as the mode's right margin, for measuring a font.
-    static QString widthSample(int mode);
+    static QString widthSample(msglayout::WidthMode mode);
 
     // Appends the text of the message at index `row` of the frame.  The last
     // line gets no line end.
@@ -46,7 +47,7 @@ private:
     void writeDataWords(zor::core::TextBuilder &tb, const zor::device::BcMessage *message) const;
 
     const BcControl *control_;
-    int widthMode_ = 0;
+    msglayout::WidthMode widthMode_ = msglayout::WidthMode::Narrow;
     int width_ = 26;
     bool details_ = true;
 };

@@ -8,6 +8,7 @@
 #include "frameitemdelegate.h"
 #include "frameeditor.h"
 #include "framemodel.h"
+#include "framesettings.h"
 #include "longwork.h"
 #include "messageeditor.h"
 #include "panelforms.h"
@@ -25,6 +26,7 @@
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
+using msglayout::WidthMode;
 
 namespace {
 
@@ -102,6 +104,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
         config,
         FrameTiming{[this](int i) { return control->minimumGap(i, true); }, [this] { return control->frameTime(); }},
         model, this);
+    settings = new FrameSettings(config, editor, this);
     delegate = new FrameItemDelegate(this);
 
     initBcIcons();
@@ -126,6 +129,8 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     editor->setCommonRules(common().bc_brcst_dis, common().mc_dis);
     connect(&common(), &CommonConfig::modified_changed, this, &BcWindow::common_config_modified);
+    connect(settings, &FrameSettings::commonMinPauseChanged, this, &BcWindow::showMinPause);
+    connect(settings, &FrameSettings::commonTimeoutChanged, this, &BcWindow::showTimeout);
 
     delegate->html = true;
     for (int k = 0; k < 3; ++k)
@@ -137,6 +142,12 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->setMinimumWidth(modeWidths[0]);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);
+    // A current message the list chose is shown; one a list operation made
+    // current is selected in the list as well.
+    connect(editor, &FrameEditor::currentMessageChanged, this,
+            [this](int i) { selecting ? setCurrentMessage(i) : selectMessage(i); });
+    connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
+    connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
 
     setCurrentMessage(-1);
 
@@ -157,8 +168,8 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->hexEditor->setBuffer(messageEditor->hexBuffer(), 1);
 
     connect(ui->cbxFormat, qOverload<int>(&QComboBox::currentIndexChanged), this, &BcWindow::msg_format_changed);
-    messageEditor->setFormatPage(1);
-    messageEditor->selectWord(0, -1);
+    messageEditor->setFormatPage(gost::TC_BC_RT);
+    messageEditor->selectWord(bceditor::WordSection::Command, -1);
 
     connect(ui->selChnA, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
     connect(ui->selChnB, &QAbstractButton::clicked, this, &BcWindow::selChnClicked);
@@ -251,30 +262,14 @@ void BcWindow::fitSubWindow()
 
 // Current message ------------------------------------------------------
 
-int BcWindow::currentIndex() const
+int BcWindow::current() const
 {
     return editor->current();
-}
-
-bool BcWindow::renormalizing() const
-{
-    return editor->renormalizing();
-}
-
-BcMessage *BcWindow::currentMessage() const
-{
-    return editor->currentMessage();
-}
-
-int BcWindow::count() const
-{
-    return editor->count();
 }
 
 void BcWindow::setCurrentMessage(int i)
 {
     FrameEditor::Busy busy(*editor);
-    editor->setCurrent(i);
     ui->gboxMdgEd->setEnabled(i >= 0);
     ui->boxWordParam->setEnabled(i >= 0);
     updateButtons();
@@ -287,70 +282,65 @@ void BcWindow::selectMessage(int i)
     selecting = true;
     QItemSelectionModel *sel = ui->frameView->selectionModel();
     sel->clearSelection();
-    if (i >= 0 && i < count()) {
+    if (i >= 0 && i < editor->count())
         sel->setCurrentIndex(model->index(i), QItemSelectionModel::ClearAndSelect);
-    } else {
-        i = -1;
-    }
     setCurrentMessage(i);
     selecting = false;
 }
 
 void BcWindow::current_msg_changed(const QModelIndex &current, const QModelIndex &)
 {
-    if (!selecting)
-        setCurrentMessage(current.isValid() ? current.row() : -1);
+    if (selecting)
+        return;
+    // The list chose the row itself: the editor shows it, the list stays.
+    selecting = true;
+    editor->setCurrent(current.isValid() ? current.row() : -1);
+    selecting = false;
 }
 
 void BcWindow::updateButtons()
 {
-    const int mode = model->widthMode();
-    const int i = currentIndex();
+    const WidthMode mode = model->widthMode();
+    const int i = editor->current();
     ui->del_msg->setEnabled(i >= 0);
     ui->copy_msg->setEnabled(i >= 0);
     ui->paste_msg->setEnabled(editor->clipboard() != nullptr);
     ui->msg_up->setEnabled(i > 0);
-    ui->msg_down->setEnabled(i >= 0 && i < count() - 1);
-    ui->frameIncrement->setEnabled(mode < 2);
-    ui->frameDecrement->setEnabled(mode > 0);
+    ui->msg_down->setEnabled(i >= 0 && i < editor->count() - 1);
+    ui->frameIncrement->setEnabled(mode != WidthMode::Wide);
+    ui->frameDecrement->setEnabled(mode != WidthMode::Narrow);
     ui->new_msg->setEnabled(true);
 }
 
 // List operations ---------------------------------------------------------
-
-void BcWindow::afterListOperation(int row)
-{
-    if (row != -2)
-        selectMessage(row);
-}
 
 void BcWindow::New()
 {
     if (editor->busy())
         return;
     FrameEditor::Busy busy(*editor);
-    afterListOperation(editor->insertNew());
+    editor->insertNew();
 }
 
 void BcWindow::Delete()
 {
-    if (editor->busy() || currentIndex() < 0)
+    if (editor->busy() || editor->current() < 0)
         return;
     FrameEditor::Busy busy(*editor);
-    const int k = currentIndex();
     // Clears the current index too: with only the selection cleared, Qt
     // moves the current row during the removal and the editor would refill.
+    // The editor keeps its current message until it removes it.
+    selecting = true;
     ui->frameView->selectionModel()->clear();
-    editor->setCurrent(k);
-    afterListOperation(editor->removeCurrent());
+    selecting = false;
+    editor->removeCurrent();
 }
 
 void BcWindow::copy()
 {
-    if (editor->busy() || currentIndex() < 0)
+    if (editor->busy())
         return;
     editor->copyCurrent();
-    updateButtons();
 }
 
 void BcWindow::paste()
@@ -358,7 +348,7 @@ void BcWindow::paste()
     if (editor->busy())
         return;
     FrameEditor::Busy busy(*editor);
-    afterListOperation(editor->paste());
+    editor->paste();
 }
 
 void BcWindow::moveup()
@@ -366,7 +356,7 @@ void BcWindow::moveup()
     if (editor->busy())
         return;
     FrameEditor::Busy busy(*editor);
-    afterListOperation(editor->moveUp());
+    editor->moveUp();
 }
 
 void BcWindow::movedown()
@@ -374,28 +364,28 @@ void BcWindow::movedown()
     if (editor->busy())
         return;
     FrameEditor::Busy busy(*editor);
-    afterListOperation(editor->moveDown());
+    editor->moveDown();
 }
 
 // Frame settings -----------------------------------------------------------
 
 void BcWindow::common_start_changed(bool cs)
 {
-    editor->setCommonStart(cs);
+    settings->setCommonStart(cs);
 }
 
 void BcWindow::frameCountClicked(bool)
 {
     const QObject *s = sender();
-    editor->setRepeat(s == ui->singleFrame       ? 1
-                      : s == ui->limitedRepeat   ? static_cast<std::uint32_t>(ui->framecount->value())
-                      : s == ui->unlimitedRepeat ? 0
-                                                 : config->repeat);
+    settings->setRepeat(s == ui->singleFrame       ? 1
+                        : s == ui->limitedRepeat   ? static_cast<std::uint32_t>(ui->framecount->value())
+                        : s == ui->unlimitedRepeat ? 0
+                                                   : config->repeat);
 }
 
 void BcWindow::frameCountValueEdited(qlonglong v)
 {
-    editor->setRepeat(static_cast<std::uint32_t>(v));
+    settings->setRepeat(static_cast<std::uint32_t>(v));
     ui->singleFrame->setChecked(v == 1);
     ui->limitedRepeat->setChecked(v > 1);
     ui->unlimitedRepeat->setChecked(v == 0);
@@ -403,17 +393,17 @@ void BcWindow::frameCountValueEdited(qlonglong v)
 
 void BcWindow::framePeriodValueEdited(qlonglong v)
 {
-    editor->setPeriod(static_cast<std::uint64_t>(v));
+    settings->setPeriod(static_cast<std::uint64_t>(v));
 }
 
 void BcWindow::deferredStartClicked(bool b)
 {
-    editor->setDeferredStart(b);
+    settings->setDeferredStart(b);
 }
 
 void BcWindow::minPause_cbClicked(bool b)
 {
-    editor->setMinPauseCommon(b);
+    settings->setMinPauseCommon(b);
     ui->minPause->setEnabled(!b);
     if (b)
         showMinPause();
@@ -421,7 +411,7 @@ void BcWindow::minPause_cbClicked(bool b)
 
 void BcWindow::timeout_cbClicked(bool b)
 {
-    editor->setTimeoutCommon(b);
+    settings->setTimeoutCommon(b);
     ui->timeout->setEnabled(!b);
     if (b)
         showTimeout();
@@ -429,12 +419,12 @@ void BcWindow::timeout_cbClicked(bool b)
 
 void BcWindow::minPauseValueChanged(double x)
 {
-    editor->setMinPause(x);
+    settings->setMinPause(x);
 }
 
 void BcWindow::timeoutValueChanged(int v)
 {
-    editor->setTimeout(v);
+    settings->setTimeout(v);
 }
 
 void BcWindow::showMinPause()
@@ -472,34 +462,29 @@ void BcWindow::common_config_modified()
     if (c.bc_brcst_dis != editor->broadcastsOff() || c.mc_dis != editor->modeCommandsOff()) {
         FrameEditor::Busy busy(*editor);
         lockUpdates(false);
-        const int current = currentIndex();
         // The messages are checked on their data; only the current one is
         // shown, under the same rules, at the end.  Its neighbours' rewrites
         // reach the editor only then.
         FrameEditor::ShownWords shown = messageEditor->shownWords();
         QSignalBlocker quiet(editor);
-        editor->recheckAll(c.bc_brcst_dis, c.mc_dis, shown, [this, current, &shown, &quiet] {
+        editor->recheckAll(c.bc_brcst_dis, c.mc_dis, shown, [this, &shown, &quiet] {
             quiet.unblock();
             messageEditor->showRecheckedWords(shown.rawMode);
-            setCurrentMessage(current < count() ? current : -1);
+            setCurrentMessage(editor->current());
             lockUpdates(true);
             // The fills skipped their pauses: one fit for the whole pass.
             fitSubWindow();
             model->refreshAll();
         });
     }
-    const FrameEditor::CommonTiming timing = editor->commonTimingChanged(c);
-    if (timing.minPause)
-        showMinPause();
-    if (timing.timeout)
-        showTimeout();
+    settings->commonChanged(c);
 }
 
 // Width modes ----------------------------------------------------------------
 
 int BcWindow::modeWidth(int k) const
 {
-    return delegate->textWidth(BcMessageText::widthSample(k), ui->frameView->width())
+    return delegate->textWidth(BcMessageText::widthSample(WidthMode(k)), ui->frameView->width())
            + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
 }
 
@@ -507,17 +492,19 @@ void BcWindow::resizeEvent(QResizeEvent *event)
 {
     SDWindow::resizeEvent(event);
     const int w = ui->frameView->width();
-    const int mode = w >= modeWidths[2] ? 2 : w >= modeWidths[1] ? 1 : 0;
+    const WidthMode mode = w >= modeWidths[2]   ? WidthMode::Wide
+                           : w >= modeWidths[1] ? WidthMode::Medium
+                                                : WidthMode::Narrow;
     if (mode != model->widthMode()) {
         model->setWidthMode(mode);
         updateButtons();
     }
 }
 
-void BcWindow::resizeToMode(int mode)
+void BcWindow::resizeToMode(WidthMode mode)
 {
     QWidget *target = subWindow() != nullptr ? static_cast<QWidget *>(subWindow()) : this;
-    target->resize(target->width() + modeWidths[mode] - ui->frameView->width(), target->height());
+    target->resize(target->width() + modeWidths[int(mode)] - ui->frameView->width(), target->height());
     ui->frameView->scrollTo(ui->frameView->currentIndex());
 }
 
@@ -525,18 +512,18 @@ void BcWindow::expand()
 {
     if (editor->busy())
         return;
-    const int mode = model->widthMode();
-    if (mode < 2)
-        resizeToMode(mode + 1);
+    const WidthMode mode = model->widthMode();
+    if (mode != WidthMode::Wide)
+        resizeToMode(mode == WidthMode::Narrow ? WidthMode::Medium : WidthMode::Wide);
 }
 
 void BcWindow::shrink()
 {
     if (editor->busy())
         return;
-    const int mode = model->widthMode();
-    if (mode > 0)
-        resizeToMode(mode - 1);
+    const WidthMode mode = model->widthMode();
+    if (mode != WidthMode::Narrow)
+        resizeToMode(mode == WidthMode::Wide ? WidthMode::Medium : WidthMode::Narrow);
 }
 
 void BcWindow::detailsModeChanged(bool b)
@@ -556,7 +543,7 @@ void BcWindow::lockUpdates(bool release)
 void BcWindow::pumpEvents()
 {
     // The re-check of every message fits once at its end instead.
-    if (renormalizing())
+    if (editor->renormalizing())
         return;
     // Without user input: a click or key handled inside the pause would
     // edit, or delete, the message being shown.

@@ -8,6 +8,7 @@
 // them at once, so that the next load takes the edited frame.
 
 #include "SDWindow.h"
+#include "messagelayout.h"
 
 #include <QModelIndex>
 
@@ -18,6 +19,7 @@ class StdSlots;
 class BcControl;
 class FrameModel;
 class FrameEditor;
+class FrameSettings;
 class MessageEditor;
 class FrameItemDelegate;
 
@@ -40,7 +42,7 @@ public:
 
     // For tests and the main window: the list's model and current message.
     FrameModel *frameModel() const { return model; }
-    int current() const { return currentIndex(); }
+    int current() const;
     const Ui_BcWindow *form() const { return ui; }
     const Ui_BottomPanel *bottomForm() const { return bottomUi; }
 
@@ -97,24 +99,21 @@ private:
     // The message editor's widgets as MessageEditor addresses them.
     class FormView;
 
-    // The editor's state under the names the window's operations use.
-    int currentIndex() const;
-    bool renormalizing() const;
-    zor::device::BcMessage *currentMessage() const;
-    int count() const;
-
+    // Shows message i (-1: none) in the editor, as the frame editor made it
+    // current.
     void setCurrentMessage(int i);
+    // The same, with row i made the list's current and selected row.
     void selectMessage(int i);
+    // The list buttons after a change of the current message, the clipboard,
+    // the rows or the width mode.
     void updateButtons();
-    // Selects the row a list operation left current (-2: it did nothing).
-    void afterListOperation(int row);
     void lockUpdates(bool release);
     void pumpEvents();
     void showMinPause();
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
-    void resizeToMode(int mode);
+    void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
     void destroyEditor();
@@ -131,12 +130,18 @@ private:
     // its neighbour state, the state of the message after the current one,
     // the common settings' copies and the re-check.
     FrameEditor *editor = nullptr;
+    // The frame's own settings: period, repetition, starts, pause, timeout.
+    FrameSettings *settings = nullptr;
     // The current message's editor: its fields, the current word and the
     // data words the hex editor shows.
     FormView *formView = nullptr;
     MessageEditor *messageEditor = nullptr;
+    // The window itself sets the list's current row, or shows the row the
+    // list chose: the list's change notification and the editor's
+    // currentMessageChanged do not select again.
     bool selecting = false;
     int updateLock = 0;
+    // By WidthMode.
     int modeWidths[3] = {0, 0, 0};
 };
 

@@ -17,6 +17,8 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 using Field = MessageEditorView::Field;
@@ -26,15 +28,17 @@ class BcWindow::FormView final : public MessageEditorView
 public:
     explicit FormView(BcWindow *window) : window_(window), ui_(window->ui)
     {
-        // In the order of Field.
-        widgets_ = {
-            ui_->cbxFormat, ui_->selChnA,      ui_->selChnB,  ui_->edGap,       ui_->cbOverlay, ui_->cbWaitResponse,
-            ui_->rxRt,      ui_->rxSa,         ui_->txRt,     ui_->txSa,        ui_->grp,       ui_->srvModeSelect,
-            ui_->wc,        ui_->wcc,          ui_->cw1,      ui_->cw2,         ui_->srvCmd,    ui_->dw_cou_ne,
-            ui_->dw_cou_cb, ui_->xCurrentWord, ui_->wgPwEdit, ui_->codDataEdit, ui_->hexEditor, ui_->xRxRt,
-            ui_->xRxSa,     ui_->rxFrame,      ui_->xTxRt,    ui_->txFrame,     ui_->srvFrame,  ui_->wcFrame,
-            ui_->cwFrame,   ui_->dwFrame};
-        Q_ASSERT(widgets_.size() == std::size_t(Field::dwFrame) + 1);
+        // By object name, each found exactly once: a field bound to another
+        // field's widget would show and edit the wrong value unnoticed.
+        for (const FieldName &n : fieldNames()) {
+            const QList<QWidget *> found = window->findChildren<QWidget *>(QLatin1String(n.objectName));
+            if (found.size() != 1)
+                qFatal("The controller window's form has %d widgets named %s", int(found.size()), n.objectName);
+            QWidget *&slot = widgets_[std::size_t(n.field)];
+            if (slot != nullptr)
+                qFatal("The message editor's field %s is bound twice", n.objectName);
+            slot = found.front();
+        }
     }
 
     QWidget *widget(Field f) const { return widgets_[std::size_t(f)]; }
@@ -102,10 +106,40 @@ public:
     bool isShown(Field f) const override { return widget(f)->isVisibleTo(widget(f)->parentWidget()); }
     int clickedWord() const override { return int(ui_->hexEditor->lastClickedWordNR()); }
 
-    void fit() override { window_->fitSubWindow(); }
-    void pause() override { window_->pumpEvents(); }
-    void lockUpdates(bool release) override { window_->lockUpdates(release); }
-    bool updatesLocked() const override { return window_->updateLock > 0; }
+    // The window takes its update lock for a fill.  The re-check of every
+    // message fits once at its end: a layout pass per message makes it take
+    // seconds.
+    void pageShown() override
+    {
+        if (!window_->editor->renormalizing())
+            window_->fitSubWindow();
+    }
+    // A data-word area of other rows asks for the pause for the layout, but
+    // not while the window's updates are off (a fill): a pause then leaves
+    // the window unpainted for good.  The fill pauses once it lets them on
+    // again.
+    void dataAreaShown(bool resized) override
+    {
+        const bool renormalizing = window_->editor->renormalizing();
+        if (resized) {
+            if (window_->updateLock > 0)
+                settlePending_ = !renormalizing;
+            else
+                window_->pumpEvents();
+        }
+        if (!renormalizing)
+            window_->fitSubWindow();
+    }
+    void fillBegun() override { window_->lockUpdates(false); }
+    void fillEnded() override
+    {
+        window_->lockUpdates(true);
+        if (settlePending_ && window_->updateLock == 0) {
+            settlePending_ = false;
+            window_->pumpEvents();
+            window_->fitSubWindow();
+        }
+    }
     void showModeCommandsRefused() override
     {
         QMessageBox::critical(window_, QStringLiteral("Ошибка"), QStringLiteral("Команды управления запрещены"),
@@ -115,7 +149,10 @@ public:
 private:
     BcWindow *window_;
     Ui_BcWindow *ui_;
-    std::vector<QWidget *> widgets_;
+    std::array<QWidget *, kFieldCount> widgets_{};
+    // A pause for the layout owed by a fill that ran with the window's
+    // updates off.
+    bool settlePending_ = false;
 };
 
 void BcWindow::setupEditor()
@@ -140,7 +177,8 @@ void BcWindow::destroyEditor()
 
 void BcWindow::msg_format_changed(int cls)
 {
-    messageEditor->formatChosen(cls);
+    // The combo box's index is the class.
+    messageEditor->formatChosen(gost::TransferClass(cls));
 }
 
 void BcWindow::selChnClicked(bool)
@@ -221,7 +259,7 @@ void BcWindow::hexWordClick(size_t word_idx, int, int)
 
 void BcWindow::srvCmd_bCkicked(bool)
 {
-    if (currentMessage() == nullptr)
+    if (editor->currentMessage() == nullptr)
         return;
     FrameEditor::Busy busy(*editor);
     auto *menu = new QMenu(this);
@@ -234,20 +272,21 @@ void BcWindow::srvCmd_bCkicked(bool)
         a->setChecked(e.checked);
     }
     QAction *chosen = menu->exec(ui->srvCmd_b->mapToGlobal(ui->srvCmd_b->rect().bottomLeft()));
-    const int entry = chosen != nullptr ? chosen->data().toInt() : -2;
+    // Closed without a choice: nothing changes.
+    const std::optional<int> entry = chosen != nullptr ? std::optional<int>(chosen->data().toInt()) : std::nullopt;
     delete menu;
-    if (entry != -2)
-        messageEditor->chooseModeCode(entry);
+    if (entry)
+        messageEditor->chooseModeCode(*entry);
 }
 
 void BcWindow::focusChanged(QWidget *, QWidget *now)
 {
-    if (currentMessage() == nullptr || now == nullptr)
+    if (editor->currentMessage() == nullptr || now == nullptr)
         return;
     if (now == ui->cw1)
-        messageEditor->selectWord(0, 0);
+        messageEditor->selectWord(bceditor::WordSection::Command, 0);
     else if (now == ui->cw2)
-        messageEditor->selectWord(0, 1);
+        messageEditor->selectWord(bceditor::WordSection::Command, 1);
 }
 
 void BcWindow::wgPwChanged(uint v)

@@ -42,7 +42,7 @@ constexpr std::uint32_t C_D = 1u << 16;
 constexpr std::uint32_t ET_MASK = 7u << 17;
 
 // One word on the bus, in ticks of 0.25 us.
-constexpr std::uint32_t WORD_TICKS = 80;
+constexpr std::uint32_t kWordTicks = 80;
 // The longest pause one item holds.
 constexpr std::uint32_t MAX_ITEM_GAP = 0xFFFF;
 

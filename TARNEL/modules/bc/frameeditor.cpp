@@ -2,7 +2,6 @@
 
 #include "bc_config.h"
 #include "bcwords.h"
-#include "common_config.h"
 #include "mode_codes.h"
 
 #include <algorithm>
@@ -102,6 +101,14 @@ BcMessage *FrameEditor::currentMessage() const
     return current_ < 0 || current_ >= count() ? nullptr : message(current_);
 }
 
+void FrameEditor::setCurrent(int i)
+{
+    if (i == current_)
+        return;
+    current_ = i;
+    emit currentMessageChanged(i);
+}
+
 void FrameEditor::captureNextState()
 {
     nextState_ = current_ >= 0 && count() > 0 ? captureState(nextIndex(current_)) : NeighbourState{};
@@ -191,9 +198,9 @@ void FrameEditor::clearOverlayChain(int from)
 
 // List operations ---------------------------------------------------------------------
 
-BcMessage *FrameEditor::defaultMessage() const
+std::unique_ptr<BcMessage> FrameEditor::defaultMessage() const
 {
-    auto *m = new BcMessage;
+    auto m = std::make_unique<BcMessage>();
     // The configuration's minimum pause gap, as far as one item holds it.
     const auto g = std::uint16_t(std::min<std::uint32_t>(config_->min_pause_gap(), bcword::MAX_ITEM_GAP));
     m->format = gost::MF_BC_RT;
@@ -210,12 +217,20 @@ BcMessage *FrameEditor::defaultMessage() const
     return m;
 }
 
-int FrameEditor::insertMessage(BcMessage *m, const NeighbourState &s, bool selectNext)
+int FrameEditor::listChanged(int i)
+{
+    current_ = i;
+    emit rowsChanged(count());
+    emit currentMessageChanged(i);
+    return i;
+}
+
+int FrameEditor::insertMessage(std::unique_ptr<BcMessage> m, const NeighbourState &s, bool selectNext)
 {
     int pos = current_ >= 0 ? current_ : count();
     // The state of the message that will follow the new one.
     const NeighbourState sn = current_ >= 0 && current_ < count() ? captureState(current_) : NeighbourState{};
-    rows_->insertMessage(pos, m);
+    rows_->insertMessage(pos, m.release());
     markModified();
     applyState(pos, s);
     const int n = pos < count() - 1 ? pos + 1 : 0;
@@ -223,21 +238,21 @@ int FrameEditor::insertMessage(BcMessage *m, const NeighbourState &s, bool selec
     rows_->refreshRow(n);
     if (selectNext && pos < count() - 1)
         ++pos;
-    return pos;
+    return listChanged(pos);
 }
 
-int FrameEditor::insertNew()
+std::optional<int> FrameEditor::insertNew()
 {
     if (const BcMessage *cur = currentMessage())
-        return insertMessage(new BcMessage(*cur), captureState(current_), true);
+        return insertMessage(std::make_unique<BcMessage>(*cur), captureState(current_), true);
     return insertMessage(defaultMessage(), NeighbourState{}, true);
 }
 
-int FrameEditor::removeCurrent()
+std::optional<int> FrameEditor::removeCurrent()
 {
     const int k = current_;
     if (k < 0 || k >= count())
-        return -2;
+        return std::nullopt;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sn = captureState(n);
     current_ = -1;
@@ -245,29 +260,32 @@ int FrameEditor::removeCurrent()
     markModified();
     if (count() > 0)
         applyState(n > 0 ? n - 1 : 0, sn);
-    return k < count() ? k : count() - 1;
+    return listChanged(k < count() ? k : count() - 1);
 }
 
-void FrameEditor::copyCurrent()
+bool FrameEditor::copyCurrent()
 {
-    if (const BcMessage *cur = currentMessage()) {
-        clipboard_ = std::make_unique<BcMessage>(*cur);
-        clipboardState_ = captureState(current_);
-    }
+    const BcMessage *cur = currentMessage();
+    if (cur == nullptr)
+        return false;
+    clipboard_ = std::make_unique<BcMessage>(*cur);
+    clipboardState_ = captureState(current_);
+    emit clipboardChanged();
+    return true;
 }
 
-int FrameEditor::paste()
+std::optional<int> FrameEditor::paste()
 {
     if (!clipboard_)
-        return -2;
-    return insertMessage(new BcMessage(*clipboard_), clipboardState_, false);
+        return std::nullopt;
+    return insertMessage(std::make_unique<BcMessage>(*clipboard_), clipboardState_, false);
 }
 
-int FrameEditor::moveUp()
+std::optional<int> FrameEditor::moveUp()
 {
     const int k = current_;
     if (k < 1 || k >= count())
-        return -2;
+        return std::nullopt;
     const int n = k < count() - 1 ? k + 1 : 0;
     const NeighbourState sa = captureState(k - 1);
     const NeighbourState sb = captureState(k);
@@ -279,14 +297,14 @@ int FrameEditor::moveUp()
     // In a two-message frame n is one of the pair, already restored.
     if (n != k - 1 && n != k)
         applyState(n, sc);
-    return k - 1;
+    return listChanged(k - 1);
 }
 
-int FrameEditor::moveDown()
+std::optional<int> FrameEditor::moveDown()
 {
     const int k = current_;
     if (k < 0 || k >= count() - 1)
-        return -2;
+        return std::nullopt;
     const int n = k < count() - 2 ? k + 2 : 0;
     const NeighbourState sa = captureState(k);
     const NeighbourState sb = captureState(k + 1);
@@ -297,77 +315,20 @@ int FrameEditor::moveDown()
     applyState(k + 1, sa);
     if (n != k && n != k + 1)
         applyState(n, sc);
-    return k + 1;
+    return listChanged(k + 1);
 }
 
-void FrameEditor::setPeriod(std::uint64_t microseconds)
+void FrameEditor::changeIdleCredit(const std::function<void()> &change)
 {
     const bool any = count() > 0;
     const NeighbourState s = any ? captureState(0) : NeighbourState{};
-    config_->set_period(microseconds);
+    change();
     if (any)
         applyState(0, s);
     markModified();
     // Only the first row's text depends on the period.
     if (any)
         rows_->refreshRow(0);
-}
-
-void FrameEditor::setRepeat(std::uint32_t repeat)
-{
-    config_->repeat = repeat;
-    markModified();
-}
-
-void FrameEditor::setCommonStart(bool b)
-{
-    config_->common_start = b;
-    markModified();
-}
-
-void FrameEditor::setDeferredStart(bool b)
-{
-    config_->deferred_start = b;
-    markModified();
-}
-
-void FrameEditor::setMinPauseCommon(bool b)
-{
-    config_->min_pause_common = b;
-    markModified();
-}
-
-void FrameEditor::setMinPause(double microseconds)
-{
-    if (config_->min_pause_common)
-        return;
-    config_->min_pause = static_cast<std::uint32_t>(microseconds * 4);
-    markModified();
-}
-
-void FrameEditor::setTimeoutCommon(bool b)
-{
-    config_->response_timeout_common = b;
-    markModified();
-}
-
-void FrameEditor::setTimeout(int microseconds)
-{
-    if (config_->response_timeout_common)
-        return;
-    config_->response_timeout = static_cast<std::uint16_t>(microseconds);
-    markModified();
-}
-
-FrameEditor::CommonTiming FrameEditor::commonTimingChanged(const zor::device::CommonConfig &common)
-{
-    const CommonTiming t{config_->min_pause_common && common.min_pqnc != config_->min_pause,
-                         config_->response_timeout_common && common.resp_tout != config_->response_timeout};
-    if (t.minPause)
-        markModified();
-    if (t.timeout)
-        markModified();
-    return t;
 }
 
 // Word rules ----------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // widget: the current message, the clipboard, the list operations with the
 // neighbour rules each keeps, the new message's defaults, the first
 // message's idle credit, and the re-check of every message after the common
-// settings changed.  The window shows what this leaves in the frame; the
-// list model makes the row changes it asks for (FrameRows).
+// settings changed.  It announces what changed (the current message, the
+// clipboard, the rows) by signals, and the window shows it; the list model
+// makes the row changes it asks for (FrameRows).
 
 #include "bcmessagerules.h"
 
@@ -14,12 +15,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zor::device {
 class BcConfig;
 class BcMessage;
-class CommonConfig;
 } // namespace zor::device
 
 // The rows of a frame, changed one at a time.  The plain form changes the
@@ -106,7 +107,8 @@ public:
     // Current message ------------------------------------------------------
     int current() const { return current_; }
     BcMessage *currentMessage() const;
-    void setCurrent(int i) { current_ = i; }
+    // Message i (-1: none) becomes current; currentMessageChanged when it was not.
+    void setCurrent(int i);
     // The neighbour state of the message after the current one, as it stood
     // when the current message was shown.
     const NeighbourState &nextState() const { return nextState_; }
@@ -132,47 +134,28 @@ public:
     void clearOverlayChain(int from);
 
     // List operations -------------------------------------------------------
-    // Each returns the row to select afterwards (-1 for none), or -2 when it
-    // did nothing.
+    // Each that did something makes a row current and returns it (-1 when
+    // the frame is left empty), after rowsChanged and currentMessageChanged; one
+    // that did nothing returns nothing and announces nothing.
     // A copy of the current message, or the default message, before the
     // current one (at the end when none is current).
-    int insertNew();
-    int removeCurrent();
-    void copyCurrent();
+    std::optional<int> insertNew();
+    std::optional<int> removeCurrent();
+    // A copy of the current message goes to the clipboard (clipboardChanged);
+    // false without a current message.
+    bool copyCurrent();
     const BcMessage *clipboard() const { return clipboard_.get(); }
     const NeighbourState &clipboardState() const { return clipboardState_; }
-    int paste();
-    int moveUp();
-    int moveDown();
-    // The message a new one starts as in an empty frame (owned by the caller).
-    BcMessage *defaultMessage() const;
+    std::optional<int> paste();
+    std::optional<int> moveUp();
+    std::optional<int> moveDown();
+    // The message a new one starts as in an empty frame.
+    std::unique_ptr<BcMessage> defaultMessage() const;
 
-    // Frame settings -----------------------------------------------------------
-    // Each marks the configuration modified.
-    // The frame period in microseconds; message 0's credit follows it.
-    void setPeriod(std::uint64_t microseconds);
-    // 0 without limit, 1 once, n passes.
-    void setRepeat(std::uint32_t repeat);
-    void setCommonStart(bool b);
-    void setDeferredStart(bool b);
-    // The minimum pause and the response timeout follow the common settings
-    // (b), or take the frame's own values, given in microseconds (the pause
-    // kept in 0.25 us ticks, truncated); an own value is ignored, and marks
-    // nothing, while the common one applies.
-    void setMinPauseCommon(bool b);
-    void setMinPause(double microseconds);
-    void setTimeoutCommon(bool b);
-    void setTimeout(int microseconds);
-    // After the common settings changed: whether the minimum pause and the
-    // response timeout follow common values that now differ from the
-    // frame's copies (each marks the configuration modified; showing the
-    // effective value takes the copy).
-    struct CommonTiming
-    {
-        bool minPause;
-        bool timeout;
-    };
-    CommonTiming commonTimingChanged(const zor::device::CommonConfig &common);
+    // A change of what message 0's idle credit follows (the period):
+    // message 0 keeps the rules it kept, the configuration is marked
+    // modified and the first row, whose text shows the period, refreshed.
+    void changeIdleCredit(const std::function<void()> &change);
 
     // Word rules of the editor -----------------------------------------------
     // The broadcast switch of message m: b moves the first command word to
@@ -222,7 +205,7 @@ public:
         // rules rewrite as another class is shown again as that class.
         struct Page
         {
-            int cls;
+            gost::TransferClass cls;
             // As the page found the message: it follows a terminal-to-
             // terminal message (the wait box shows), its first word counts
             // from the response (the box may be used).
@@ -248,9 +231,18 @@ public:
 signals:
     // Message i was rewritten by a neighbour rule.
     void messageRewritten(int i);
+    // Message i is current now (-1: none): another message than before, or
+    // the same one at another row.
+    void currentMessageChanged(int i);
+    // The clipboard holds a new copy.
+    void clipboardChanged();
+    // Messages were inserted, removed or moved; the frame now has `count`.
+    void rowsChanged(int count);
 
 private:
-    int insertMessage(BcMessage *m, const NeighbourState &s, bool selectNext);
+    int insertMessage(std::unique_ptr<BcMessage> m, const NeighbourState &s, bool selectNext);
+    // The end of a list operation that did something: row i is current.
+    int listChanged(int i);
     // One message of a showing: refresh, mark and propagate.
     void changed(int i, bool propagate, NeighbourState &next);
 

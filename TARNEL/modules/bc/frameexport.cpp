@@ -16,7 +16,7 @@ const char kHtmlTail[] = "\n</body>\n</html>\n";
 } // namespace
 
 QByteArray frameExportBytes(const BcControl *control, const std::vector<zor::device::BcMessage *> &messages,
-                            int widthMode, bool details, bool html)
+                            msglayout::WidthMode widthMode, bool details, bool html)
 {
     TextBuilder tb;
     tb.setHtml(html);

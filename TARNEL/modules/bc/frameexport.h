@@ -4,6 +4,8 @@
 // it, in a form a person reads, a web page or plain text, both in
 // Windows-1251.  Nothing in the program reads the file back.
 
+#include "messagelayout.h"
+
 #include <QByteArray>
 
 #include <vector>
@@ -18,4 +20,4 @@ class BcMessage;
 // the list's width mode and details), one after another, a rule between two
 // in a web page, an empty line between two in plain text.
 QByteArray frameExportBytes(const BcControl *control, const std::vector<zor::device::BcMessage *> &messages,
-                            int widthMode, bool details, bool html);
+                            msglayout::WidthMode widthMode, bool details, bool html);

@@ -413,9 +413,10 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
     QString &key = lines.key;
     key.resize(0);
     // The colour of the text being read (-1: none), and of the line's last
-    // character (-2: none yet).
+    // character once the line has one.
     qint64 colour = -1;
-    qint64 lastColour = -2;
+    bool lineBegun = false;
+    qint64 lastColour = -1;
     qreal width = 0;
     qreal height = 0;
     LineSizes::Size line;
@@ -455,13 +456,14 @@ QSize FrameItemDelegate::sizeFromLines(const QString &text, const QFont &font, i
             width = std::max(width, line.width);
             height += line.advance;
             key.resize(0);
-            lastColour = -2;
+            lineBegun = false;
             continue;
         }
-        if (lastColour != -2 && lastColour != colour)
+        if (lineBegun && lastColour != colour)
             key += kColourChange;
         key += c;
         lastColour = colour;
+        lineBegun = true;
     }
     key.prepend(kLastLine);
     if (!lines.find(key, &line))

@@ -79,7 +79,7 @@ void FrameModel::setDetails(bool on)
     rowSizes_.forgetAll();
 }
 
-void FrameModel::setWidthMode(int mode)
+void FrameModel::setWidthMode(msglayout::WidthMode mode)
 {
     widthMode_ = mode;
     refreshAll();

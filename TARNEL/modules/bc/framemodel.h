@@ -9,6 +9,7 @@
 
 #include "bccontrol.h"
 #include "frameeditor.h"
+#include "messagelayout.h"
 #include "rowsizecache.h"
 
 #include <QAbstractListModel>
@@ -33,9 +34,9 @@ public:
     // Stores the flag; the window refreshes the rows afterwards.
     void setDetails(bool on);
     bool details() const { return details_; }
-    // Stores the mode (0, 1 or 2) and refreshes every row.
-    void setWidthMode(int mode);
-    int widthMode() const { return widthMode_; }
+    // Stores the mode and refreshes every row.
+    void setWidthMode(msglayout::WidthMode mode);
+    msglayout::WidthMode widthMode() const { return widthMode_; }
 
     void refreshRow(int row) override;
     // Every row; nothing for an empty frame.
@@ -76,7 +77,7 @@ private:
     // last one for row 0) and, for row 0, on the whole frame and the period.
     void forgetTextsAround(int row);
 
-    int widthMode_ = 0;
+    msglayout::WidthMode widthMode_ = msglayout::WidthMode::Narrow;
     bool details_ = true;
     bool moving_ = false;
     mutable RowSizeCache rowSizes_;

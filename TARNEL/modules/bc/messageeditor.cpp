@@ -36,6 +36,45 @@ QString modeCodeName(gost::CommandWord cw)
 
 MessageEditorView::~MessageEditorView() = default;
 
+const std::array<MessageEditorView::FieldName, MessageEditorView::kFieldCount> &MessageEditorView::fieldNames()
+{
+    static const std::array<FieldName, kFieldCount> names = {{
+        {Field::cbxFormat, "cbxFormat"},
+        {Field::selChnA, "selChnA"},
+        {Field::selChnB, "selChnB"},
+        {Field::edGap, "edGap"},
+        {Field::cbOverlay, "cbOverlay"},
+        {Field::cbWaitResponse, "cbWaitResponse"},
+        {Field::rxRt, "rxRt"},
+        {Field::rxSa, "rxSa"},
+        {Field::txRt, "txRt"},
+        {Field::txSa, "txSa"},
+        {Field::grp, "grp"},
+        {Field::srvModeSelect, "srvModeSelect"},
+        {Field::wc, "wc"},
+        {Field::wcc, "wcc"},
+        {Field::cw1, "cw1"},
+        {Field::cw2, "cw2"},
+        {Field::srvCmd, "srvCmd"},
+        {Field::dw_cou_ne, "dw_cou_ne"},
+        {Field::dw_cou_cb, "dw_cou_cb"},
+        {Field::xCurrentWord, "xCurrentWord"},
+        {Field::wgPwEdit, "wgPwEdit"},
+        {Field::codDataEdit, "codDataEdit"},
+        {Field::hexEditor, "hexEditor"},
+        {Field::xRxRt, "xRxRt"},
+        {Field::xRxSa, "xRxSa"},
+        {Field::rxFrame, "rxFrame"},
+        {Field::xTxRt, "xTxRt"},
+        {Field::txFrame, "txFrame"},
+        {Field::srvFrame, "srvFrame"},
+        {Field::wcFrame, "wcFrame"},
+        {Field::cwFrame, "cwFrame"},
+        {Field::dwFrame, "dwFrame"},
+    }};
+    return names;
+}
+
 MessageEditor::MessageEditor(FrameEditor *frame, MessageEditorView *view, CheckWord checkWord)
     : frame_(frame), view_(view), checkWord_(std::move(checkWord))
 {}
@@ -49,7 +88,7 @@ void MessageEditor::fillEditor()
         return;
     FrameEditor::Busy busy(*frame_);
     filling_ = true;
-    view_->lockUpdates(false);
+    view_->fillBegun();
     // Taken before the normalisation: a rewrite of this message must keep
     // the rules its successor satisfied against it as it was loaded, not
     // those of whichever message was shown before.
@@ -69,27 +108,22 @@ void MessageEditor::fillEditor()
     showClass(m, showing.pages.back().cls, showing.shownAddress);
 
     if (!m->commandwords.empty())
-        selectWord(0, 0);
+        selectWord(WordSection::Command, 0);
     else if (!m->datawords.empty())
-        selectWord(1, 0);
+        selectWord(WordSection::Data, 0);
     else
-        selectWord(0, -1);
+        selectWord(WordSection::Command, -1);
     view_->setChecked(Field::cbWaitResponse, waitShown_ && showing.pages.back().waitEnabled && m->wait_1rt);
     waitTouched_ = false;
-    colourWords(-2, 0);
+    colourAllWords();
     updateGrpEnabled();
     checkOverlay();
-    view_->lockUpdates(true);
-    if (settlePending_ && !view_->updatesLocked()) {
-        settlePending_ = false;
-        view_->pause();
-        view_->fit();
-    }
+    view_->fillEnded();
     frame_->captureNextState();
     filling_ = false;
 }
 
-void MessageEditor::showClass(BcMessage *m, int cls, int shownAddress)
+void MessageEditor::showClass(BcMessage *m, gost::TransferClass cls, int shownAddress)
 {
     switch (cls) {
     case gost::TC_BC_RT: {
@@ -188,7 +222,7 @@ void MessageEditor::showDataCount(const BcMessage *m)
 
 // Format page -----------------------------------------------------------------
 
-void MessageEditor::setFormatPage(int cls, bool waitShownNow, bool waitEnabled)
+void MessageEditor::setFormatPage(gost::TransferClass cls, bool waitShownNow, bool waitEnabled)
 {
     const bool bcBrcstDis = frame_->broadcastsOff();
     const bool mcDis = frame_->modeCommandsOff();
@@ -200,10 +234,7 @@ void MessageEditor::setFormatPage(int cls, bool waitShownNow, bool waitEnabled)
         view_->setVisible(Field::cbWaitResponse, waitShown_);
         view_->setEnabled(Field::cbWaitResponse, waitEnabled);
     }
-    // The re-check of every message fits once at its end: a layout pass
-    // per message makes it take seconds.
-    if (!frame_->renormalizing())
-        view_->fit();
+    view_->pageShown();
     const int rtMax = bcBrcstDis ? 31 : 30;
     view_->setRange(Field::rxRt, 0, rtMax);
     view_->setRange(Field::txRt, 0, rtMax);
@@ -213,13 +244,12 @@ void MessageEditor::setFormatPage(int cls, bool waitShownNow, bool waitEnabled)
     view_->setRange(Field::dw_cou_ne, 0, 62);
 }
 
-void MessageEditor::showFormatPage(int cls)
+void MessageEditor::showFormatPage(gost::TransferClass cls)
 {
     for (Field f : {Field::xRxRt, Field::rxFrame, Field::xTxRt, Field::txFrame, Field::srvFrame, Field::wcFrame,
                     Field::cwFrame, Field::cw2, Field::dwFrame, Field::cbWaitResponse})
         view_->setVisible(f, false);
-    if (cls < 0 || cls > 4)
-        cls = 0;
+    const int k = cls >= gost::TC_NONE && cls <= gost::TC_MODE ? int(cls) : 0;
     // Per class, in the order of `parts`: 1 shown, 0 hidden, -1 untouched.
     static const Field parts[12] = {Field::xRxRt,   Field::rxSa,    Field::xRxSa,    Field::rxFrame,
                                     Field::xTxRt,   Field::txFrame, Field::srvFrame, Field::wcFrame,
@@ -229,15 +259,15 @@ void MessageEditor::showFormatPage(int cls)
         {0, -1, -1, 0, 0, 1, 0, 1, 1, 0, 0, -1}, {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, -1},
         {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 1},
     };
-    for (int k = 0; k < 12; ++k) {
-        if (page[cls][k] >= 0)
-            view_->setVisible(parts[k], page[cls][k] == 1);
+    for (int part = 0; part < 12; ++part) {
+        if (page[k][part] >= 0)
+            view_->setVisible(parts[part], page[k][part] == 1);
     }
 }
 
 // Class change ------------------------------------------------------------------
 
-void MessageEditor::formatChosen(int cls)
+void MessageEditor::formatChosen(gost::TransferClass cls)
 {
     if (filling_)
         return;
@@ -250,14 +280,14 @@ void MessageEditor::formatChosen(int cls)
     }
     if (currentMessage() == nullptr) {
         setFormatPage(cls);
-        selectWord(0, -1);
+        selectWord(WordSection::Command, -1);
         return;
     }
     convertFormat(cls);
     fillEditor();
 }
 
-void MessageEditor::convertFormat(int cls)
+void MessageEditor::convertFormat(gost::TransferClass cls)
 {
     BcMessage *m = currentMessage();
     if (m == nullptr || !frame_->rules().convert(m, cls, view_->index(Field::srvModeSelect) == 1))
@@ -265,7 +295,7 @@ void MessageEditor::convertFormat(int cls)
     if (cls == gost::TC_MODE)
         setRawCodeMode(false);
     updateGrpEnabled();
-    selectWord(0, -1);
+    selectWord(WordSection::Command, -1);
     refreshCurrent(true);
 }
 
@@ -280,7 +310,7 @@ void MessageEditor::showCommandWords()
     view_->showWord(Field::cw1, word(0));
     if (view_->isShown(Field::cw2))
         view_->showWord(Field::cw2, word(1));
-    if (wordSection_ == 0) {
+    if (wordSection_ == WordSection::Command) {
         if (const wgword *w = currentWord())
             view_->setValue(Field::codDataEdit, w->co_da);
     }
@@ -307,18 +337,9 @@ void MessageEditor::showDataWords(int expected)
 void MessageEditor::settleDataArea()
 {
     const int rows = hexCount_ > 0 ? (hexCount_ + 3) / 4 : 0;
-    if (rows != dataRows_) {
-        dataRows_ = rows;
-        // Not while the window's updates are off (a fill): a pause then
-        // leaves the window unpainted for good.  The fill pauses once it
-        // lets them on again.
-        if (view_->updatesLocked())
-            settlePending_ = !frame_->renormalizing();
-        else
-            view_->pause();
-    }
-    if (!frame_->renormalizing())
-        view_->fit();
+    const bool resized = rows != dataRows_;
+    dataRows_ = rows;
+    view_->dataAreaShown(resized);
 }
 
 void MessageEditor::showRecheckedWords(int rawMode)
@@ -370,22 +391,22 @@ wgword *MessageEditor::currentWord() const
     BcMessage *m = currentMessage();
     if (m == nullptr || wordIndex_ < 0)
         return nullptr;
-    std::vector<wgword> &words = wordSection_ == 1 ? m->datawords : m->commandwords;
+    std::vector<wgword> &words = wordSection_ == WordSection::Data ? m->datawords : m->commandwords;
     return std::size_t(wordIndex_) < words.size() ? &words[std::size_t(wordIndex_)] : nullptr;
 }
 
-void MessageEditor::selectWord(int section, int index)
+void MessageEditor::selectWord(WordSection section, int index)
 {
     const BcMessage *m = currentMessage();
     if (m == nullptr)
         index = -1;
     if (index >= 0) {
-        const std::size_t size = section == 1 ? m->datawords.size() : m->commandwords.size();
+        const std::size_t size = section == WordSection::Data ? m->datawords.size() : m->commandwords.size();
         if (std::size_t(index) >= size)
             index = -1;
     }
     if (index < 0)
-        section = 0;
+        section = WordSection::Command;
     wordSection_ = section;
     wordIndex_ = index;
     const wgword *w = currentWord();
@@ -396,7 +417,7 @@ void MessageEditor::selectWord(int section, int index)
         view_->setValue(Field::codDataEdit, w->co_da);
     }
     const QString command = QStringLiteral("Командное слово");
-    if (section == 1)
+    if (section == WordSection::Data)
         view_->setText(Field::xCurrentWord, QStringLiteral("Слово данных %1").arg(index));
     else if (m != nullptr && m->commandwords.size() >= 2 && index >= 0)
         view_->setText(Field::xCurrentWord, command + QLatin1Char(' ') + QString::number(index));
@@ -404,38 +425,36 @@ void MessageEditor::selectWord(int section, int index)
         view_->setText(Field::xCurrentWord, command);
 }
 
-void MessageEditor::colourWords(int index, int section)
+void MessageEditor::colourWord(WordSection section, int index)
 {
     const BcMessage *m = currentMessage();
-    if (m == nullptr)
+    if (m == nullptr || index < 0)
         return;
-    const auto colourCommand = [this, m](int k) {
-        if (k > 1)
-            return;
-        const bool bad = std::size_t(k) < m->commandwords.size() && checkWord_(m, false, k) != 0;
-        view_->markWord(k == 0 ? Field::cw1 : Field::cw2, k, bad);
-    };
-    const auto colourData = [this, m](int k) {
-        if (k < hexCount_)
-            view_->markWord(Field::hexEditor, k, checkWord_(m, true, k) != 0);
-    };
-    if (index == -2) {
-        for (int k = 0; k < 2; ++k)
-            colourCommand(k);
-        for (int k = 0; k < hexCount_; ++k)
-            colourData(k);
-    } else {
-        if (index == -1) {
-            index = wordIndex_;
-            section = wordSection_;
-        }
-        if (index < 0)
-            return;
-        if (section == 1)
-            colourData(index);
-        else
-            colourCommand(index);
+    if (section == WordSection::Data) {
+        if (index < hexCount_)
+            view_->markWord(Field::hexEditor, index, checkWord_(m, true, index) != 0);
+    } else if (index <= 1) {
+        const bool bad = std::size_t(index) < m->commandwords.size() && checkWord_(m, false, index) != 0;
+        view_->markWord(index == 0 ? Field::cw1 : Field::cw2, index, bad);
     }
+}
+
+void MessageEditor::colourAllWords()
+{
+    if (currentMessage() == nullptr)
+        return;
+    for (int k = 0; k < 2; ++k)
+        colourWord(WordSection::Command, k);
+    for (int k = 0; k < hexCount_; ++k)
+        colourWord(WordSection::Data, k);
+    view_->repaintDataWords();
+}
+
+void MessageEditor::colourCurrentWord()
+{
+    if (currentMessage() == nullptr || wordIndex_ < 0)
+        return;
+    colourWord(wordSection_, wordIndex_);
     view_->repaintDataWords();
 }
 
@@ -444,7 +463,7 @@ void MessageEditor::takeHexWords()
     const int n = std::max(1, view_->clickedWord());
     if (frame_->takeClickedWords(hexBuffer_, hexCount_, n)) {
         refreshCurrent(true);
-        if (wordSection_ == 1)
+        if (wordSection_ == WordSection::Data)
             if (const wgword *w = currentWord())
                 view_->setValue(Field::codDataEdit, w->co_da);
     }
@@ -475,7 +494,7 @@ void MessageEditor::busClicked()
     refreshCurrent(true);
     checkOverlay();
     frame_->clearOverlayChain(frame_->current());
-    colourWords(-2, 0);
+    colourAllWords();
 }
 
 void MessageEditor::gapEdited(qint64 v)
@@ -539,7 +558,7 @@ void MessageEditor::addressEdited(Field f, int v)
     writeCommand(m, k, cw);
     showCommandWords();
     refreshCurrent(false);
-    colourWords(-2, 0);
+    colourAllWords();
 }
 
 void MessageEditor::broadcastClicked(bool b)
@@ -586,7 +605,7 @@ void MessageEditor::countEdited(int n)
     showCommandWords();
     view_->setText(Field::wcc, countText(commandAt(m, 0)));
     followExpectedCount(m);
-    colourWords(-2, 0);
+    colourAllWords();
 }
 
 void MessageEditor::commandTextEdited(const QString &text)
@@ -601,7 +620,7 @@ void MessageEditor::commandTextEdited(const QString &text)
     BcMessageRules::setRawCommand(m, v);
     refreshCurrent(true);
     showCommandWords();
-    colourWords(-2, 0);
+    colourAllWords();
 }
 
 // Data-word count and values -------------------------------------------------------------
@@ -619,9 +638,9 @@ void MessageEditor::dataCountEdited(int n)
     view_->setDataWords(n);
     BcMessageRules::resizeDataWords(m, std::size_t(n), hexBuffer_);
     if (std::size_t(n) < size)
-        selectWord(0, int(m->commandwords.size()) - 1);
+        selectWord(WordSection::Command, int(m->commandwords.size()) - 1);
     refreshCurrent(true);
-    colourWords(-2, 0);
+    colourAllWords();
     settleDataArea();
 }
 
@@ -641,16 +660,16 @@ bool MessageEditor::dataWordsEdited()
         return false;
     frame_->takeShownWords(hexBuffer_, hexCount_);
     refreshCurrent(false);
-    if (wordSection_ == 1)
+    if (wordSection_ == WordSection::Data)
         if (const wgword *w = currentWord())
             view_->setValue(Field::codDataEdit, w->co_da);
-    colourWords(-2, 0);
+    colourAllWords();
     return true;
 }
 
 void MessageEditor::dataWordClicked(std::size_t index)
 {
-    selectWord(1, int(std::min<std::size_t>(index, kMaxShownWords)));
+    selectWord(WordSection::Data, int(std::min<std::size_t>(index, kMaxShownWords)));
     takeHexWords();
 }
 
@@ -694,7 +713,7 @@ void MessageEditor::chooseModeCode(int tableIndex)
         view_->setFocus(Field::cw1);
     }
     updateGrpEnabled();
-    colourWords(-2, 0);
+    colourAllWords();
 }
 
 // The current word's controls ----------------------------------------------------------------
@@ -719,7 +738,7 @@ void MessageEditor::controlWordChanged(std::uint32_t v)
             view_->setChecked(Field::cbWaitResponse, true);
         refreshCurrent(false);
     }
-    colourWords(-1, 0);
+    colourCurrentWord();
 }
 
 void MessageEditor::wordValueChanged(std::uint32_t v)
@@ -728,7 +747,7 @@ void MessageEditor::wordValueChanged(std::uint32_t v)
     wgword *w = currentWord();
     if (m == nullptr || w == nullptr)
         return;
-    if (wordSection_ == 1) {
+    if (wordSection_ == WordSection::Data) {
         w->co_da = v;
         if (wordIndex_ < hexCount_) {
             hexBuffer_[wordIndex_] = std::uint16_t(v & bcword::WORD_MASK);
@@ -739,7 +758,7 @@ void MessageEditor::wordValueChanged(std::uint32_t v)
         w->co_da = v;
         showCommandWords();
         const gost::CommandWord cw1 = commandAt(m, 0);
-        const int cls = classOf(m);
+        const gost::TransferClass cls = classOf(m);
         if (cls == gost::TC_RT_RT && m->commandwords.size() > 1) {
             const gost::CommandWord cw2 = commandAt(m, 1);
             view_->showNumber(Field::txRt, int(cw2.address()));
@@ -762,5 +781,5 @@ void MessageEditor::wordValueChanged(std::uint32_t v)
         }
     }
     refreshCurrent(false);
-    colourWords(-1, 0);
+    colourCurrentWord();
 }

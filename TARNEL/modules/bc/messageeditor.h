@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,8 +20,9 @@ namespace zor::device {
 class wgword;
 } // namespace zor::device
 
-// The editor's widgets as the message editor addresses them, and what it
-// asks of the window besides (a fit, a pause for the layout, a box).
+// The editor's widgets as the message editor addresses them, what it tells
+// the window of its showing (pages, the data-word area, fills), and the box
+// it asks for.
 class MessageEditorView
 {
 public:
@@ -59,6 +61,15 @@ public:
         cwFrame,
         dwFrame,
     };
+    static constexpr int kFieldCount = int(Field::dwFrame) + 1;
+    // Each field with the object name of its widget in the form, which the
+    // window looks up by it.
+    struct FieldName
+    {
+        Field field;
+        const char *objectName;
+    };
+    static const std::array<FieldName, kFieldCount> &fieldNames();
 
     virtual ~MessageEditorView();
 
@@ -91,12 +102,13 @@ public:
     // The hex editor's last clicked word, counted from 1.
     virtual int clickedWord() const = 0;
 
-    // The window's layout fitted to the pages shown; a pause for the layout
-    // to settle; the window's update lock (release: one lock less).
-    virtual void fit() = 0;
-    virtual void pause() = 0;
-    virtual void lockUpdates(bool release) = 0;
-    virtual bool updatesLocked() const = 0;
+    // What changed, for the window to settle its layout as it sees fit: a
+    // class page shown; the data-word area shown again, resized when its
+    // rows changed; a fill of every field begun and ended (fills nest).
+    virtual void pageShown() = 0;
+    virtual void dataAreaShown(bool resized) = 0;
+    virtual void fillBegun() = 0;
+    virtual void fillEnded() = 0;
     // "КУ" chosen while mode commands are off.
     virtual void showModeCommandsRefused() = 0;
 };
@@ -129,7 +141,7 @@ public:
     FrameEditor::ShownWords shownWords() { return {hexBuffer_, &hexCount_}; }
     bool filling() const { return filling_; }
     bool rawCodeMode() const { return rawCodeMode_; }
-    int wordSection() const { return wordSection_; }
+    bceditor::WordSection wordSection() const { return wordSection_; }
     int wordIndex() const { return wordIndex_; }
 
     // Showing ----------------------------------------------------------------
@@ -138,9 +150,9 @@ public:
     // The page of class cls; the wait box as the normalisation found the
     // message (shown after a terminal-to-terminal message, usable when the
     // first word counts from the response).
-    void setFormatPage(int cls, bool waitShownNow = false, bool waitEnabled = false);
-    // The current word (section 0 command words, 1 data words; -1 none).
-    void selectWord(int section, int index);
+    void setFormatPage(gost::TransferClass cls, bool waitShownNow = false, bool waitEnabled = false);
+    // The current word (index -1: none, in the command words).
+    void selectWord(bceditor::WordSection section, int index);
     // The data-word area and the raw command word as the re-check's last
     // showing of a message left them.
     void showRecheckedWords(int rawMode);
@@ -150,7 +162,7 @@ public:
 
     // Edits of the fields ------------------------------------------------------
     // A class chosen in cbxFormat.
-    void formatChosen(int cls);
+    void formatChosen(gost::TransferClass cls);
     void busClicked();
     void gapEdited(qint64 v);
     void correctGap();
@@ -176,10 +188,10 @@ private:
     BcMessage *currentMessage() const { return frame_->currentMessage(); }
     zor::device::wgword *currentWord() const;
     void refreshCurrent(bool propagate) { frame_->currentChanged(propagate); }
-    void showFormatPage(int cls);
-    void convertFormat(int cls);
+    void showFormatPage(gost::TransferClass cls);
+    void convertFormat(gost::TransferClass cls);
     // The editors of one class, showing the normalised message m.
-    void showClass(BcMessage *m, int cls, int shownAddress);
+    void showClass(BcMessage *m, gost::TransferClass cls, int shownAddress);
     void showBroadcast(bool b, gost::CommandWord cw);
     void showReceiver(gost::CommandWord cw);
     void showTransmitter(gost::CommandWord cw);
@@ -189,12 +201,16 @@ private:
     void showDataWords(int expected);
     // The data-word count follows the expected count while dw_cou_cb holds.
     void followExpectedCount(const BcMessage *m);
-    // Pauses for the layout only when the data-word area changed its height.
+    // Tells the view the data-word area was shown, and whether its height
+    // changed.
     void settleDataArea();
     void setRawCodeMode(bool raw);
     void updateGrpEnabled();
-    // index -1: the current word; -2: every command word, then every data word.
-    void colourWords(int index, int section);
+    // The frame checks' marks: of every command word, then every data word;
+    // of the current word (nothing without one); of one word.
+    void colourAllWords();
+    void colourCurrentWord();
+    void colourWord(bceditor::WordSection section, int index);
     void takeHexWords();
 
     FrameEditor *frame_;
@@ -205,14 +221,12 @@ private:
     int hexCount_ = 1;
     bool filling_ = false;
     bool rawCodeMode_ = false;
-    int wordSection_ = 0;
+    bceditor::WordSection wordSection_ = bceditor::WordSection::Command;
     int wordIndex_ = -1;
     bool waitTouched_ = false;
     // cbWaitResponse shown for the current message (the page's decision,
-    // also while the window is hidden), the rows the data-word area had at
-    // its last showing, and a pause for the layout owed by a fill that ran
-    // with the window's updates off.
+    // also while the window is hidden), and the rows the data-word area had
+    // at its last showing.
     bool waitShown_ = false;
     int dataRows_ = -1;
-    bool settlePending_ = false;
 };

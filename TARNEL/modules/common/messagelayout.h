@@ -7,8 +7,11 @@
 
 namespace msglayout {
 
-// Right margin and data words per line of the three widths (0 narrow,
-// 1 medium, 2 wide).
+// The three widths of a message's lines; the numbers are those a setting
+// or a file stores.
+enum class WidthMode { Narrow = 0, Medium = 1, Wide = 2 };
+
+// Right margin and data words per line of the three widths, by WidthMode.
 constexpr int kLineWidths[3] = {26, 46, 86};
 constexpr int kWordsPerLine[3] = {4, 8, 16};
 // The bus letter, the time texts and the warnings stand at kNoteColumn;
@@ -17,9 +20,19 @@ constexpr int kNoteColumn = 5;
 constexpr int kWordColumn = 7;
 
 // A width read from a setting or a file: anything but 0..2 is narrow.
-constexpr int validWidthMode(int mode)
+constexpr WidthMode validWidthMode(int mode)
 {
-    return mode >= 0 && mode <= 2 ? mode : 0;
+    return mode >= 0 && mode <= 2 ? WidthMode(mode) : WidthMode::Narrow;
+}
+
+constexpr int lineWidth(WidthMode mode)
+{
+    return kLineWidths[int(validWidthMode(int(mode)))];
+}
+
+constexpr int wordsPerLine(WidthMode mode)
+{
+    return kWordsPerLine[int(validWidthMode(int(mode)))];
 }
 
 // Faults in red, what the module set right in blue.

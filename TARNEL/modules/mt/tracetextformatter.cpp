@@ -159,7 +159,7 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 void TraceTextFormatter::setLayout(int layout)
 {
-    layout_ = validWidthMode(layout);
+    layout_ = int(validWidthMode(layout));
     lineWidth_ = kLineWidths[layout_];
 }
 
@@ -171,7 +171,7 @@ void TraceTextFormatter::setBaseTime(qint64 msecsSinceEpoch)
 
 QString TraceTextFormatter::sampleText(int layout)
 {
-    return QString(kLineWidths[validWidthMode(layout)], QLatin1Char('A'));
+    return QString(msglayout::lineWidth(validWidthMode(layout)), QLatin1Char('A'));
 }
 
 bool TraceTextFormatter::localTime(quint64 ticks, LocalTime &result) const
