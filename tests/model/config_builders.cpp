@@ -126,7 +126,7 @@ void fill_rich(Config &config)
     bc.min_pause = 24;
     bc.response_timeout_common = true;
     for (int i = 0; i < 20; ++i)
-        bc.messages.push_back(make_message(i % gost::MESSAGE_FORMAT_COUNT, unsigned(i % 33), std::uint32_t(i + 1)));
+        bc.messages.push_back(make_message(i % gost::kMessageFormatCount, unsigned(i % 33), std::uint32_t(i + 1)));
 
     const unsigned addresses[] = {1, 5, 30};
     std::uint32_t seed = 1000;

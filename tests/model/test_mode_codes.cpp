@@ -55,8 +55,8 @@ QString fromCp1251(const char *text)
 TEST(ModeCodes, TableRowsInOrder)
 {
     ASSERT_NE(QTextCodec::codecForName("Windows-1251"), nullptr);
-    ASSERT_EQ(MODE_CODE_COUNT, std::size(EXPECTED));
-    for (std::size_t i = 0; i < MODE_CODE_COUNT; ++i) {
+    ASSERT_EQ(kModeCodeCount, std::size(EXPECTED));
+    for (std::size_t i = 0; i < kModeCodeCount; ++i) {
         const Expect &e = EXPECTED[i];
         const ModeCodeInfo &m = mode_code_table[i];
         SCOPED_TRACE(e.code);
@@ -104,7 +104,7 @@ TEST(ModeCodes, FindDefinedAndReservedCodes)
             ASSERT_NE(m, nullptr) << code;
             EXPECT_EQ(m->code, code);
             EXPECT_GE(m, &mode_code_table[0]);
-            EXPECT_LT(m, &mode_code_table[0] + MODE_CODE_COUNT);
+            EXPECT_LT(m, &mode_code_table[0] + kModeCodeCount);
         } else {
             EXPECT_EQ(m, nullptr) << code;
         }
@@ -148,7 +148,7 @@ TEST(ModeCodes, NameArray)
 {
     const char *const *names = mode_code_names();
     ASSERT_NE(names, nullptr);
-    for (std::size_t i = 0; i < MODE_CODE_COUNT; ++i)
+    for (std::size_t i = 0; i < kModeCodeCount; ++i)
         EXPECT_EQ(names[i], mode_code_table[i].name_ru) << i;
     EXPECT_EQ(mode_code_names(), names);
     EXPECT_EQ(fromCp1251(names[10]), QString::fromUtf8(u8"Синхронизация (с СД)"));

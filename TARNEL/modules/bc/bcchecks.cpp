@@ -84,7 +84,7 @@ BcControl::TextSettings BcControl::textSettings() const
 bool BcControl::isValidCommandWord(std::uint16_t word) const
 {
     const gost::CommandWord cw(word);
-    const bool broadcast = cw.address() == gost::BROADCAST_ADDRESS && !bcBroadcastDisabled();
+    const bool broadcast = cw.address() == gost::kBroadcastAddress && !bcBroadcastDisabled();
     if (cw.is_mode_command() && !modeCodesDisabled()) {
         const gost::ModeCodeInfo *info = gost::find_mode_code(cw.mode_code());
         if (info == nullptr || cw.transmit() != (info->tr != 0))
@@ -148,7 +148,7 @@ std::uint8_t BcControl::checkMessage(const BcMessage *message) const
     };
     const auto isMode = [this](gost::CommandWord c) { return c.is_mode_command() && !modeCodesDisabled(); };
     const auto addressAllowed = [this](gost::CommandWord c) {
-        return c.address() != gost::BROADCAST_ADDRESS || bcBroadcastDisabled();
+        return c.address() != gost::kBroadcastAddress || bcBroadcastDisabled();
     };
 
     switch (message->format) {
@@ -176,7 +176,7 @@ std::uint8_t BcControl::checkMessage(const BcMessage *message) const
             const gost::CommandWord c = cw(0);
             const gost::ModeCodeInfo *info = gost::find_mode_code(c.mode_code());
             ok = isValidCommandWord(c.word()) && info != nullptr
-                 && (c.address() != gost::BROADCAST_ADDRESS || info->broadcast != 0 || bcBroadcastDisabled())
+                 && (c.address() != gost::kBroadcastAddress || info->broadcast != 0 || bcBroadcastDisabled())
                  && c.transmit() == !toTerminal && data == (toTerminal ? 1u : 0u);
         }
         break;

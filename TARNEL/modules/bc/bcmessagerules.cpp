@@ -46,7 +46,7 @@ BcRuleOutcome BcMessageRules::normaliseRtToBc(BcMessage *m) const
     BcRuleOutcome out;
     out.changed = addCommand(m, 0, true, 1, 1);
     gost::CommandWord cw = commandAt(m, 0);
-    if (!broadcastsOff_ && cw.address() == gost::BROADCAST_ADDRESS && !renormalizing_) {
+    if (!broadcastsOff_ && cw.address() == gost::kBroadcastAddress && !renormalizing_) {
         cw = withAddress(cw, 30);
         writeCommand(m, 0, cw);
         out.changed = true;
@@ -79,7 +79,7 @@ BcRuleOutcome BcMessageRules::normaliseRtToRt(BcMessage *m) const
         writeCommand(m, 1, cw2);
         changed = true;
     }
-    if (!broadcastsOff_ && cw2.address() == gost::BROADCAST_ADDRESS && !renormalizing_) {
+    if (!broadcastsOff_ && cw2.address() == gost::kBroadcastAddress && !renormalizing_) {
         cw2 = withAddress(cw2, 30);
         writeCommand(m, 1, cw2);
         changed = true;
@@ -115,14 +115,14 @@ BcRuleOutcome BcMessageRules::normaliseMode(BcMessage *m) const
     if (!broadcastsOff_ && nobc) {
         if (isBroadcast(m))
             out.changed |= setBroadcast(m, false);
-        if (cw.address() == gost::BROADCAST_ADDRESS && !renormalizing_)
+        if (cw.address() == gost::kBroadcastAddress && !renormalizing_)
             out.shownAddress = 30;
     } else if (!broadcastsOff_) {
-        if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
-            cw = withAddress(cw, gost::BROADCAST_ADDRESS);
+        if (isBroadcast(m) && cw.address() != gost::kBroadcastAddress) {
+            cw = withAddress(cw, gost::kBroadcastAddress);
             writeCommand(m, 0, cw);
             out.changed = true;
-        } else if (!isBroadcast(m) && cw.address() == gost::BROADCAST_ADDRESS) {
+        } else if (!isBroadcast(m) && cw.address() == gost::kBroadcastAddress) {
             out.changed |= setBroadcast(m, true);
         }
     } else if (isBroadcast(m)) {
@@ -177,14 +177,14 @@ bool BcMessageRules::convert(BcMessage *m, gost::TransferClass cls, bool modeSub
         while (m->datawords.size() < n)
             m->datawords.push_back(make_data_item(0, m->chn, false));
         m->datawords.resize(n);
-        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
+        m->format = cw.address() == gost::kBroadcastAddress && bcAllowed ? gost::MF_BRCST_BC_RT : gost::MF_BC_RT;
         return true;
     }
     case gost::TC_RT_BC: {
         addCommand(m, 0, true, 1, 1);
         keep(1);
         gost::CommandWord cw = commandAt(m, 0);
-        if (cw.address() == gost::BROADCAST_ADDRESS && bcAllowed)
+        if (cw.address() == gost::kBroadcastAddress && bcAllowed)
             cw = withAddress(cw, 30);
         cw = withTransmit(cw, true);
         if (cw.subaddress() == 0 || cw.subaddress() > 30)
@@ -203,7 +203,7 @@ bool BcMessageRules::convert(BcMessage *m, gost::TransferClass cls, bool modeSub
         gost::CommandWord cw2 = commandAt(m, 1);
         if (cw2.address() == cw1.address())
             cw2 = withAddress(cw2, (cw1.address() + 1) % 30);
-        if (cw2.address() == gost::BROADCAST_ADDRESS && bcAllowed)
+        if (cw2.address() == gost::kBroadcastAddress && bcAllowed)
             cw2 = withAddress(cw2, 30);
         cw1 = withTransmit(cw1, false);
         cw2 = withTransmit(cw2, true);
@@ -215,7 +215,7 @@ bool BcMessageRules::convert(BcMessage *m, gost::TransferClass cls, bool modeSub
         writeCommand(m, 0, cw1);
         writeCommand(m, 1, cw2);
         m->datawords.clear();
-        m->format = cw1.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_RT_RT : gost::MF_RT_RT;
+        m->format = cw1.address() == gost::kBroadcastAddress && bcAllowed ? gost::MF_BRCST_RT_RT : gost::MF_RT_RT;
         return true;
     }
     case gost::TC_MODE: {
@@ -227,7 +227,7 @@ bool BcMessageRules::convert(BcMessage *m, gost::TransferClass cls, bool modeSub
         cw = withCount(cw, 1);
         writeCommand(m, 0, cw);
         m->datawords.clear();
-        m->format = cw.address() == gost::BROADCAST_ADDRESS && bcAllowed ? gost::MF_BRCST_MODE : gost::MF_MODE;
+        m->format = cw.address() == gost::kBroadcastAddress && bcAllowed ? gost::MF_BRCST_MODE : gost::MF_MODE;
         return true;
     }
     default:
@@ -252,7 +252,7 @@ bool BcMessageRules::leaveBroadcastAddress(BcMessage *m) const
     if (broadcastsOff_ || broadcastAllowed(m))
         return false;
     const gost::CommandWord cw = commandAt(m, 0);
-    if (cw.address() != gost::BROADCAST_ADDRESS || renormalizing_)
+    if (cw.address() != gost::kBroadcastAddress || renormalizing_)
         return false;
     writeCommand(m, 0, withAddress(cw, 30));
     return true;
@@ -261,8 +261,8 @@ bool BcMessageRules::leaveBroadcastAddress(BcMessage *m) const
 void BcMessageRules::chooseModeCode(BcMessage *m, int tableIndex) const
 {
     gost::CommandWord cw = commandAt(m, 0);
-    const bool bcForm = cw.address() == gost::BROADCAST_ADDRESS && !broadcastsOff_;
-    if (tableIndex >= 0 && tableIndex < int(gost::MODE_CODE_COUNT)) {
+    const bool bcForm = cw.address() == gost::kBroadcastAddress && !broadcastsOff_;
+    if (tableIndex >= 0 && tableIndex < int(gost::kModeCodeCount)) {
         const gost::ModeCodeInfo &e = gost::mode_code_table[tableIndex];
         cw = withTransmit(withCount(cw, e.code), e.tr != 0);
         gost::MessageFormat f = gost::MF_MODE;

@@ -102,12 +102,12 @@ inline bool alignBroadcast(BcMessage *m, gost::CommandWord &cw, bool broadcastsO
     bool changed = false;
     if (isBroadcast(m) && broadcastsOff)
         changed |= setBroadcast(m, false);
-    if (isBroadcast(m) && cw.address() != gost::BROADCAST_ADDRESS) {
-        cw = withAddress(cw, gost::BROADCAST_ADDRESS);
+    if (isBroadcast(m) && cw.address() != gost::kBroadcastAddress) {
+        cw = withAddress(cw, gost::kBroadcastAddress);
         writeCommand(m, 0, cw);
         changed = true;
     }
-    if (!isBroadcast(m) && !broadcastsOff && cw.address() == gost::BROADCAST_ADDRESS)
+    if (!isBroadcast(m) && !broadcastsOff && cw.address() == gost::kBroadcastAddress)
         changed |= setBroadcast(m, true);
     return changed;
 }

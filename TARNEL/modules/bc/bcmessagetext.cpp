@@ -86,7 +86,7 @@ void BcMessageText::write(TextBuilder &tb, quint16 row, const BcMessage *message
 
     tb.padTo(kWordColumn, true);
     const int format = int(message->format);
-    const bool noFormat = format <= 0 || format >= gost::MESSAGE_FORMAT_COUNT;
+    const bool noFormat = format <= 0 || format >= gost::kMessageFormatCount;
     if (noFormat)
         tb.setColor(errorColour());
     tb.append(formatNameText(message->format));

@@ -339,10 +339,10 @@ bool FrameEditor::setBroadcast(BcMessage *m, bool b) const
         return false;
     gost::CommandWord cw = commandAt(m, 0);
     if (b && !broadcastsOff_) {
-        if (cw.address() == gost::BROADCAST_ADDRESS)
+        if (cw.address() == gost::kBroadcastAddress)
             return false;
-        cw = withAddress(cw, gost::BROADCAST_ADDRESS);
-    } else if (broadcastsOff_ || renormalizing_ || cw.address() != gost::BROADCAST_ADDRESS) {
+        cw = withAddress(cw, gost::kBroadcastAddress);
+    } else if (broadcastsOff_ || renormalizing_ || cw.address() != gost::kBroadcastAddress) {
         return false;
     } else {
         cw = withAddress(cw, 30);

@@ -183,7 +183,7 @@ void MessageEditor::showBroadcast(bool b, gost::CommandWord cw)
         view_->setRange(Field::rxRt, 0, 31);
     } else {
         // The re-check keeps a terminal at the broadcast address.
-        const bool keep31 = frame_->renormalizing() && cw.address() == gost::BROADCAST_ADDRESS;
+        const bool keep31 = frame_->renormalizing() && cw.address() == gost::kBroadcastAddress;
         view_->setRange(Field::rxRt, 0, keep31 ? 31 : 30);
         view_->setValue(Field::rxRt, int(cw.address()));
     }
@@ -198,7 +198,7 @@ void MessageEditor::showReceiver(gost::CommandWord cw)
 
 void MessageEditor::showTransmitter(gost::CommandWord cw)
 {
-    if (cw.address() == gost::BROADCAST_ADDRESS)
+    if (cw.address() == gost::kBroadcastAddress)
         view_->setRange(Field::txRt, 0, 31);
     view_->showNumber(Field::txRt, int(cw.address()));
     view_->showNumber(Field::txSa, int(cw.subaddress()));
@@ -682,7 +682,7 @@ std::vector<MessageEditor::ModeCodeEntry> MessageEditor::modeCodeEntries() const
     const bool broadcast = view_->isChecked(Field::grp);
     std::vector<ModeCodeEntry> entries;
     bool anyChecked = false;
-    for (std::size_t i = 0; i < gost::MODE_CODE_COUNT; ++i) {
+    for (std::size_t i = 0; i < gost::kModeCodeCount; ++i) {
         const gost::ModeCodeInfo &e = gost::mode_code_table[i];
         entries.push_back({fromCp1251(e.name_ru), int(i), e.broadcast != 0 || !broadcast, e.code == code});
         anyChecked |= e.code == code;
@@ -696,7 +696,7 @@ void MessageEditor::chooseModeCode(int tableIndex)
     BcMessage *m = currentMessage();
     if (m == nullptr || m->commandwords.empty())
         return;
-    if (tableIndex >= 0 && tableIndex < int(gost::MODE_CODE_COUNT)) {
+    if (tableIndex >= 0 && tableIndex < int(gost::kModeCodeCount)) {
         const gost::ModeCodeInfo &e = gost::mode_code_table[tableIndex];
         frame_->rules().chooseModeCode(m, tableIndex);
         showCommandWords();

@@ -19,7 +19,7 @@ QString decimalText(quint64 value, int minDigits)
 // Windows-1251 literals decoded once; the copies handed out share the data.
 // "НФ", "КШОУ", "ОУКШ", "ОУОУ", "КУ", "КШОУ (ГРУППОВАЯ)", "ОУОУ (ГРУППОВАЯ)",
 // "КУ (ГРУППОВАЯ)" by format number.
-const std::array<QString, gost::MESSAGE_FORMAT_COUNT> &formatNames()
+const std::array<QString, gost::kMessageFormatCount> &formatNames()
 {
     static const char kBcRt[] = "\xCA\xD8\xCE\xD3";
     static const char kRtBc[] = "\xCE\xD3\xCA\xD8";
@@ -28,7 +28,7 @@ const std::array<QString, gost::MESSAGE_FORMAT_COUNT> &formatNames()
     static const char kBcRtBroadcast[] = "\xCA\xD8\xCE\xD3 (\xC3\xD0\xD3\xCF\xCF\xCE\xC2\xC0\xDF)";
     static const char kRtRtBroadcast[] = "\xCE\xD3\xCE\xD3 (\xC3\xD0\xD3\xCF\xCF\xCE\xC2\xC0\xDF)";
     static const char kModeBroadcast[] = "\xCA\xD3 (\xC3\xD0\xD3\xCF\xCF\xCE\xC2\xC0\xDF)";
-    static const std::array<QString, gost::MESSAGE_FORMAT_COUNT> names = {
+    static const std::array<QString, gost::kMessageFormatCount> names = {
         fromCp1251("\xCD\xD4"),     fromCp1251(kBcRt),          fromCp1251(kRtBc),          fromCp1251(kRtRt),
         fromCp1251(kMode),          fromCp1251(kMode),          fromCp1251(kMode),          fromCp1251(kBcRtBroadcast),
         fromCp1251(kRtRtBroadcast), fromCp1251(kModeBroadcast), fromCp1251(kModeBroadcast),
@@ -40,13 +40,13 @@ const std::array<QString, gost::MESSAGE_FORMAT_COUNT> &formatNames()
 // quoted.
 struct ModeCodeNames
 {
-    std::array<QString, gost::MODE_CODE_COUNT> quoted;
+    std::array<QString, gost::kModeCodeCount> quoted;
     QString reserved;
 
     ModeCodeNames()
     {
         const QString quote(QLatin1Char('"'));
-        for (std::size_t i = 0; i < gost::MODE_CODE_COUNT; ++i)
+        for (std::size_t i = 0; i < gost::kModeCodeCount; ++i)
             quoted[i] = quote + fromCp1251(gost::mode_code_table[i].name_ru) + quote;
         reserved = quote + fromCp1251("\xD0\xE5\xE7\xE5\xF0\xE2") + quote;
     }
@@ -151,7 +151,7 @@ QString commandWordFieldsText(quint16 commandWord)
 QString formatNameText(gost::MessageFormat format)
 {
     const int f = int(format);
-    if (f < 0 || f >= gost::MESSAGE_FORMAT_COUNT)
+    if (f < 0 || f >= gost::kMessageFormatCount)
         return formatNames()[0];
     return formatNames()[std::size_t(f)];
 }

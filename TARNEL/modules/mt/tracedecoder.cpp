@@ -56,7 +56,7 @@ public:
 private:
     quint64 start(quint32 i) const { return time48_word_ticks(base_, w_[i].stamp, true); }
     quint64 end(quint32 i) const { return time48_word_ticks(base_, w_[i].stamp, false); }
-    bool broadcast(gost::CommandWord cw) const { return cw.address() == gost::BROADCAST_ADDRESS && !s_.bm_brcst_dis; }
+    bool broadcast(gost::CommandWord cw) const { return cw.address() == gost::kBroadcastAddress && !s_.bm_brcst_dis; }
     bool modeCommand(gost::CommandWord cw) const { return !s_.mc_dis && cw.is_mode_command(); }
 
     // The end of the gap-free run from word k.

@@ -25,7 +25,7 @@ namespace gost {
 using ::make_command_word;
 
 // Terminal address that addresses every terminal at once.
-constexpr unsigned BROADCAST_ADDRESS = 31;
+constexpr unsigned kBroadcastAddress = 31;
 
 class CommandWord
 {
@@ -53,7 +53,7 @@ public:
     constexpr bool is_mode_command() const { return subaddress() == 0 || subaddress() == 31; }
     // Mode code with bit 4 set: the mode command carries a data word.
     constexpr bool mode_has_data_word() const { return (word_ & 0x10) != 0; }
-    constexpr bool is_broadcast() const { return address() == BROADCAST_ADDRESS; }
+    constexpr bool is_broadcast() const { return address() == kBroadcastAddress; }
 
     friend constexpr bool operator==(CommandWord a, CommandWord b) { return a.word_ == b.word_; }
     friend constexpr bool operator!=(CommandWord a, CommandWord b) { return a.word_ != b.word_; }

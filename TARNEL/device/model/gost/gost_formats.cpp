@@ -14,7 +14,7 @@ struct FormatRow
 };
 
 // One row per format 0..10.
-constexpr FormatRow kFormats[MESSAGE_FORMAT_COUNT] = {
+constexpr FormatRow kFormats[kMessageFormatCount] = {
     //  transfer   brcst  mdata  rt_sends  parts data   sender         kind
     {{TC_NONE, false, false, true}, 1, true, DS_NONE, DK_INVALID},           // 0
     {{TC_BC_RT, false, false, true}, 2, true, DS_CONTROLLER, DK_FROM_COUNT}, // 1
@@ -31,7 +31,7 @@ constexpr FormatRow kFormats[MESSAGE_FORMAT_COUNT] = {
 
 bool in_table(int format)
 {
-    return format >= 0 && format < MESSAGE_FORMAT_COUNT;
+    return format >= 0 && format < kMessageFormatCount;
 }
 
 } // namespace

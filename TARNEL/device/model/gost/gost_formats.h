@@ -23,7 +23,7 @@ enum MessageFormat : int {
     MF_BRCST_MODE_DATA = 10, // broadcast mode command with data word
 };
 
-constexpr int MESSAGE_FORMAT_COUNT = 11; // 0..10
+constexpr int kMessageFormatCount = 11; // 0..10
 
 // Transfer classes of a message.
 enum TransferClass : int {

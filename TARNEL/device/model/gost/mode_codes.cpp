@@ -5,7 +5,7 @@ namespace gost {
 // Russian names are Windows-1251 bytes; the text each stands for is in the
 // comment above its row.  In "Передать ОC" the last letter is a Latin C, and
 // the "i" in the names of codes 20 and 21 is Latin too.
-const ModeCodeInfo mode_code_table[MODE_CODE_COUNT] = {
+const ModeCodeInfo mode_code_table[kModeCodeCount] = {
     // code, T/R, data word, broadcast allowed
     // Принять управление интерфейсом / Принять управ.интерфейсом
     {0, 1, 0, 0,
@@ -83,10 +83,10 @@ namespace {
 
 struct NameArray
 {
-    const char *names[MODE_CODE_COUNT];
+    const char *names[kModeCodeCount];
     NameArray()
     {
-        for (std::size_t i = 0; i < MODE_CODE_COUNT; ++i)
+        for (std::size_t i = 0; i < kModeCodeCount; ++i)
             names[i] = mode_code_table[i].name_ru;
     }
 };

@@ -26,16 +26,16 @@ struct ModeCodeInfo
     bool receives_data() const { return data_word != 0 && tr == 0; }
 };
 
-constexpr std::size_t MODE_CODE_COUNT = 15;
+constexpr std::size_t kModeCodeCount = 15;
 
 // The table in code order: 0..8, then 16..21.
-extern const ModeCodeInfo mode_code_table[MODE_CODE_COUNT];
+extern const ModeCodeInfo mode_code_table[kModeCodeCount];
 
 // The entry for a mode code (only the low 8 bits of `code` count), or null
 // when the code is reserved.
 const ModeCodeInfo *find_mode_code(unsigned code);
 
-// The full Russian names of the table, in table order (MODE_CODE_COUNT
+// The full Russian names of the table, in table order (kModeCodeCount
 // pointers).  Safe to call from any thread.
 const char *const *mode_code_names();
 
