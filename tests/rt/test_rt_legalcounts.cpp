@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -64,33 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtLegalCounts, PadFlagsOfASet)
 {
-    bool allowed[32];
-    RtLegalCounts::allowedOfSet(0x80000001, allowed, 32);
+    std::bitset<32> allowed = RtLegalCounts::allowedOfSet(0x80000001);
     EXPECT_FALSE(allowed[0]);
     EXPECT_FALSE(allowed[31]);
     for (int i = 1; i < 31; ++i)
         EXPECT_TRUE(allowed[i]) << i;
-    RtLegalCounts::allowedOfSet(0, allowed, 32);
+    allowed = RtLegalCounts::allowedOfSet(0);
     for (int i = 0; i < 32; ++i)
         EXPECT_TRUE(allowed[i]) << i;
 }
 
 TEST(RtLegalCounts, SetOfPadFlags)
 {
-    bool allowed[32];
-    for (bool &a : allowed)
-        a = true;
-    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0u);
+    std::bitset<32> allowed;
+    allowed.set();
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed), 0u);
     allowed[1] = false;
     allowed[2] = false;
-    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0x6u);
-    for (bool &a : allowed)
-        a = false;
-    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 32), 0xFFFFFFFFu);
-    // Bits beyond the pad's buttons count as refused.
-    for (bool &a : allowed)
-        a = true;
-    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed, 8), 0xFFFFFF00u);
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed), 0x6u);
+    allowed.reset();
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed), 0xFFFFFFFFu);
+    // Counts the pad has no button for count as refused.
+    allowed = std::bitset<32>(0xFFu);
+    EXPECT_EQ(RtLegalCounts::setOfAllowed(allowed), 0xFFFFFF00u);
 }
 
 struct RestrictCase

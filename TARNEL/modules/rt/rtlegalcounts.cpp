@@ -37,19 +37,14 @@ RtLegalCounts::View RtLegalCounts::view(const legal_table &table)
     return v;
 }
 
-void RtLegalCounts::allowedOfSet(std::uint32_t set, bool *allowed, int count)
+std::bitset<32> RtLegalCounts::allowedOfSet(std::uint32_t set)
 {
-    for (int i = 0; i < count; ++i)
-        allowed[i] = ((set >> i) & 1u) == 0;
+    return std::bitset<32>(~set);
 }
 
-std::uint32_t RtLegalCounts::setOfAllowed(const bool *allowed, int count)
+std::uint32_t RtLegalCounts::setOfAllowed(const std::bitset<32> &allowed)
 {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < count; ++i)
-        if (allowed[i])
-            mask |= 1u << i;
-    return ~mask;
+    return ~std::uint32_t(allowed.to_ulong());
 }
 
 RtLegalCounts::Rule RtLegalCounts::ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 namespace zor::device {
@@ -33,12 +34,11 @@ public:
     };
     static View view(const zor::device::legal_table &table);
 
-    // The pad's flags of a set of refused counts: flag i is true when the
+    // The pad's flags of a set of refused counts: bit i is set when the
     // count i + 1 is allowed.
-    static void allowedOfSet(std::uint32_t set, bool *allowed, int count);
-    // The set of refused counts of the pad's flags: every count not allowed,
-    // bits beyond count included.
-    static std::uint32_t setOfAllowed(const bool *allowed, int count);
+    static std::bitset<32> allowedOfSet(std::uint32_t set);
+    // The set of refused counts of the pad's flags: every count not allowed.
+    static std::uint32_t setOfAllowed(const std::bitset<32> &allowed);
     // The stored value of "from ... to ...".
     static std::uint32_t fromToValue(std::uint32_t from, std::uint32_t to) { return (from << 16) | to; }
 

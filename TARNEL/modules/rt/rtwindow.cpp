@@ -9,6 +9,8 @@
 #include "dlgdumprange.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
+#include "pausesetdialog.h"
+#include "formscroll.h"
 #include "rolefactories.h"
 #include "rt_config.h"
 #include "rt_timing.h"
@@ -16,6 +18,8 @@
 #include "wordbuffer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QCoreApplication>
 #include <QIntValidator>
 #include <QMdiSubWindow>
@@ -42,10 +46,18 @@ QString RtWindow::terminalTitle(unsigned address)
     return tr("ОУ %1").arg(address);
 }
 
-RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
+static RtEquip *rtEquipOf(zor::core::ISDEquip *e)
+{
+    if (auto *equip = dynamic_cast<RtEquip *>(e))
+        return equip;
+    throw std::bad_cast();
+}
+
+RtWindow::RtWindow(zor::core::ISDEquip *e)
+    : zor::core::SDWindow(e), rtEquip(rtEquipOf(e)), rtConfig(rtEquip->cfg()),
+      model(new RtTerminalModel(*rtConfig, this)), he_data(model->wordBuffers())
 {
     initRtWindowResources();
-    legalFlagCount = 32;
     ui = new Ui_RtWindow;
     topUi = new Ui_TopPanel;
     bottomUi = new Ui_BottomPanel;
@@ -53,7 +65,6 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     const zor::device::CommonConfig &common = currentConfig()->common;
     commonMcDis = common.mc_dis;
     commonBrcstDis = common.rt_brcst_dis;
-    currentItem = nullptr;
 
     rtItem = new QTreeWidgetItem;
     rxSection = new SATreeWidgetItem(rtItem, {tr("Прием")});
@@ -78,16 +89,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeLimited);
     ui->splitter->setStretchFactor(1, 4);
 
-    rtEquip = dynamic_cast<RtEquip *>(e);
-    if (rtEquip == nullptr) {
-        delete rtItem; // not yet in the tree
-        delete bottomUi;
-        delete topUi;
-        delete ui;
-        throw std::bad_cast();
-    }
-    rtConfig = rtEquip->cfg();
     rtControl = rtEquip->ctl();
+    connectModel();
 
     const QString title = terminalTitle(rtConfig->rt_number());
     setWindowTitle(title);
@@ -117,20 +120,12 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &RtWindow::dw_cou_ne_changed);
     connect(ui->dw_cou_ne, &Num5BitEdit::editingFinished, this, &RtWindow::dw_cou_edFin);
 
-    // Every terminal works with the common minimum pause and response
-    // timeout: a terminal set to its own takes the common values over.  The
-    // flag is cleared again at the end of construction, so this alone does
-    // not count as an edit; it reaches the file with the next save.
-    if (terminal().adoptCommonTiming(common))
-        rtConfig->set_modified(true);
+    model->adoptCommonTiming(common);
     ui->min_pqnr_cb->setEnabled(false);
     ui->resp_tout_cb->setEnabled(false);
-    m_min_pqnr = rtEffectiveMinPause(*rtConfig, common);
-    respTout = rtEffectiveResponseTimeout(*rtConfig, common);
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
-    ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
-    ui->resp_tout_sb->setValue(int(respTout));
+    model->followCommon(common);
     ui->pause_set_sb->setValue(double(rtConfig->resp_pause) * 0.25);
 
     connect(ui->pause_set_btn, &QPushButton::clicked, this, &RtWindow::pause_set_btn_clicked);
@@ -154,9 +149,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
         addResponseItems(3, *rtConfig->mc31responsies);
     treeFilled = true;
 
-    legalFlags = new bool[legalFlagCount]();
-    wcNumPad = new BigNumPad(ui->bt_WC_set, legalFlagCount, 8, this);
-    connect(numPad(), &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
+    wcNumPad = new BigNumPad(ui->bt_WC_set, int(model->allowedCounts().size()), 8, this);
+    connect(wcNumPad, &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
     ui->hexEditor->installEventFilter(this);
 
     connectEditors();
@@ -179,7 +173,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     bottomUi->btnStop->setEnabled(false);
     ui->dw_cou_ne->setMaxValue(62);
 
-    rtConfig->set_modified(false);
+    model->startEditing();
 
     connect(rtConfig, &zor::core::IConfig::modified_changed, this, &RtWindow::modified_changed);
     if (rtControl != nullptr) {
@@ -208,7 +202,6 @@ RtWindow::~RtWindow()
     // before a new file replaces it must leave it whole, or a failed open
     // would rebuild the windows on a configuration without its responses.
     ui->hexEditor->setBuffer(nullptr, 0);
-    delete[] legalFlags;
     delete bottomUi;
     delete topUi;
     delete ui;
@@ -299,9 +292,9 @@ QTreeWidgetItem *RtWindow::sectionItem(int index) const
     }
 }
 
-void RtWindow::showError(const rt_exception &e)
+void RtWindow::showError(const QString &message)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
 }
 
 void RtWindow::showDumpRangeDlg()
@@ -322,6 +315,97 @@ void RtWindow::showDumpRangeDlg()
         rtControl->dump(start, end, dlg->isOverall());
     }
     delete dlg;
+}
+
+// ---- strips and common settings ---------------------------------------------
+
+void RtWindow::showStrip(const RtStripState::Strip &strip)
+{
+    if (!strip.confStatus.isNull())
+        topUi->confStatus_lbl->setText(strip.confStatus);
+    if (!strip.devStatus.isNull())
+        topUi->devStatus_lbl->setText(strip.devStatus);
+    const std::pair<QWidget *, int> flags[] = {{bottomUi->btnLoad, strip.load},
+                                               {bottomUi->btnStart, strip.start},
+                                               {bottomUi->btnStop, strip.stop},
+                                               {topUi->rtnr_edt, strip.address}};
+    for (const auto &flag : flags) {
+        if (flag.second >= 0)
+            flag.first->setEnabled(flag.second != 0);
+    }
+}
+
+void RtWindow::modified_changed(bool modified)
+{
+    const bool loaded = rtControl != nullptr && rtControl->is_loaded();
+    showStrip(RtStripState::modifiedChanged(modified, rtConfig->is_modified(), loaded));
+}
+
+void RtWindow::loaded_changed(bool loaded)
+{
+    showStrip(RtStripState::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
+}
+
+void RtWindow::onRunningChanged(bool running)
+{
+    showStrip(RtStripState::runningChanged(running));
+}
+
+void RtWindow::comstartStateChanged(int state)
+{
+    model->setCommonStart(state == Qt::Checked);
+}
+
+void RtWindow::comCfgToggled(bool on, QCheckBox *box)
+{
+    if (box == ui->min_pqnr_cb)
+        model->useCommonMinPause(on, currentConfig()->common);
+    else if (box == ui->resp_tout_cb)
+        model->useCommonTimeout(on, currentConfig()->common);
+    else
+        model->markModified();
+}
+
+void RtWindow::config_state_changed()
+{
+    RtStripState::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
+}
+
+void RtWindow::cfg_loaded(bool loaded)
+{
+    RtStripState::printConfigLoaded(loaded);
+}
+
+// ---- the pause before the status word ----------------------------------------
+
+std::uint32_t RtWindow::responseGap() const
+{
+    return rtResponseGap(*rtConfig);
+}
+
+void RtWindow::pause_set_btn_clicked()
+{
+    PauseSetDialog dlg(this);
+    dlg.pause_set_sb->setValue(ui->pause_set_sb->value());
+    QPoint p = ui->pause_set_btn->mapToGlobal(QPoint(0, 0));
+    p += QPoint(ui->pause_set_btn->width(), -4);
+    p -= QPoint(dlg.width() + 8, dlg.height() + 28);
+    dlg.move(p);
+    zor::gui::fitToScreen(&dlg);
+    // Only a response has a status word to show: with a section current the
+    // lookup would fail and report an error after a good change.
+    if (dlg.exec() != QDialog::Accepted || !model->setPause(dlg.pause_set_sb->value()) || !model->statusWordEditing()
+        || !isResponseItem(currentItem))
+        return;
+    if (const zor::device::RtResponse *r = model->response()) {
+        ui->wgPwEdit->setValue(r->statusword.wg_pw);
+        wgPwChanged(r->statusword.wg_pw);
+    }
+}
+
+void RtWindow::raisePauseToCommonMinimum()
+{
+    model->raisePauseToFloor(currentConfig()->common.min_pqnr);
 }
 
 RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)

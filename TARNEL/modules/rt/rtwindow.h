@@ -5,15 +5,12 @@
 #include "dlgnewnavitem.h"
 #include "rt_exception.h"
 #include "rtcontrol.h"
-#include "rtresponseeditor.h"
 #include "rtstripstate.h"
-#include "rtterminaleditor.h"
+#include "rtterminalmodel.h"
 #include "rtwordbuffers.h"
-#include "rtwordchecker.h"
-#include "rtwordeditor.h"
 
+#include <bitset>
 #include <cstdint>
-#include <optional>
 
 class QCheckBox;
 class QTreeWidgetItem;
@@ -28,7 +25,6 @@ namespace zor::device {
 class RtConfig;
 class RtResponse;
 class RtResponseTable;
-class wgword;
 } // namespace zor::device
 
 // The editing window of one simulated remote terminal: the tree of its
@@ -62,6 +58,7 @@ public:
     // The configuration's response of an entry tag, searched in the table of
     // item's section (null item: the current one).  Throws rt_exception.
     zor::device::RtResponse *findResponse(std::uint16_t tag, QTreeWidgetItem *item = nullptr);
+    RtTerminalModel *terminalModel() const { return model; }
 
 public slots:
     void rtNumChanged(int n);
@@ -92,7 +89,7 @@ public slots:
     void dw_cou_ne_changed(int n);
     void dw_cou_edFin();
     void restoreNPad();
-    void nPadChanged();
+    void nPadChanged(const std::bitset<32> &allowed);
     void editingFinished();
     void ltrb_toggled(bool on);
     void wordClick(size_t word, int x, int y);
@@ -110,50 +107,20 @@ public slots:
     void modified_changed(bool modified);
     void loaded_changed(bool loaded);
 
-    // Adding, pause and state
 public:
     // Whether the section already holds a response whose field (the tag
     // shifted right by shift, five bits) is value, in the status's
     // direction; makes the section the dialog's target first.
     bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section, unsigned value,
                         int shift);
-    // Takes the shown pause as the terminal's and writes its gap into every
-    // response's status word.
-    void applyPauseToAll();
     // The gap before a status word (ticks) of the terminal's pause.
     std::uint32_t responseGap() const;
     // The smallest status-word gap (ticks) the minimum pause in force allows.
-    std::uint32_t min_silence() const;
+    std::uint32_t min_silence() const { return model->minGap(); }
     // A terminal just added gets at least the common minimum pause, and never
     // less than 6 us.
     void raisePauseToCommonMinimum();
 
-private:
-    // A response item: no children, inside a section, not its add item.
-    bool isResponseItem(const QTreeWidgetItem *item) const;
-    // Frees the item's word buffer, detached from the editor first.
-    void freeWordBuffer(QTreeWidgetItem *item);
-    // Takes a response item out of the tree and destroys it.
-    void destroyResponseItem(QTreeWidgetItem *item);
-    void configureAll(DlgNewNavItem *dlg);
-    // Response editors
-public:
-    // Field selectors of set_rtdes_val and get_rtdes_val (the rules in
-    // RtResponseEditor): 31 minus the bit of a one-bit field (WA excepted),
-    // DW_COU the count in bits 0-5, BRWARX the response's brwarx flag.
-    enum RtDesField {
-        BRWARX = RtResponseEditor::BRWARX,
-        WA = RtResponseEditor::WA,
-        COM_ILLEGAL = RtResponseEditor::COM_ILLEGAL,
-        LEGAL_TABLE = RtResponseEditor::LEGAL_TABLE,
-        SW_DIS = RtResponseEditor::SW_DIS,
-        WRONG_CH = RtResponseEditor::WRONG_CH,
-        LCMD_DW = RtResponseEditor::LCMD_DW,
-        SWB_SAV = RtResponseEditor::SWB_SAV,
-        DBCA_BCSTART = RtResponseEditor::DBCA_BCSTART,
-        DBCA = RtResponseEditor::DBCA,
-        DW_COU = RtResponseEditor::DW_COU
-    };
     // A status or data word's coding word and transmission-control word, told
     // apart by type for the word checks.
     struct CodData
@@ -164,128 +131,95 @@ public:
     {
         std::uint32_t i;
     };
-
-    // Writes one field of the current response; marks the configuration
-    // modified only when the field changes.  An unknown selector is refused
-    // with a box.
-    void set_rtdes_val(int selector, int value);
+    // Writes one field of the current response (RtResponseEditor's
+    // selectors); an unknown selector is refused with a box.
+    void set_rtdes_val(int selector, int value) { model->setField(selector, value); }
     // The field's value, -1 when there is no response or the selector is unknown.
-    int get_rtdes_val(int selector);
+    int get_rtdes_val(int selector) { return model->field(selector).value_or(-1); }
     // Unbinds every response editor, clears it and binds it again, each
     // connection once.  Edits still only in the data-word buffer are stored first.
     void resetEditors();
     // The word checks (RtWordChecker) with the pause and timeout in force;
     // a failing word's fields are printed.
-    bool test_sw_c9s(const CodData *value) const;
-    bool test_sw_c9s(const WgPw *value) const;
-    bool test_dw_c9s(const CodData *value) const;
-    bool test_dw_c9s(const WgPw *value) const;
-    bool test_c9s(bool statusWord, const CodData *value) const
-    {
-        return statusWord ? test_sw_c9s(value) : test_dw_c9s(value);
-    }
-    bool test_c9s(bool statusWord, const WgPw *value) const
-    {
-        return statusWord ? test_sw_c9s(value) : test_dw_c9s(value);
-    }
-    // The default control words of a data word or of the status word.
-    void resetWordCode(zor::device::wgword *word, bool dataWord);
+    bool test_c9s(bool statusWord, const CodData *value) const;
+    bool test_c9s(bool statusWord, const WgPw *value) const;
     // How many data words an item's response sends by default
     // (RtResponseEditor::defaultWordCount); 0 for an item without one.
     int defaultWordCount(QTreeWidgetItem *item);
-    // Stores the current response's legal table and its rt_des bit 16; true
-    // when the table changed.
-    bool updateLegalTable(int type, std::uint32_t value);
-    BigNumPad *numPad() const;
-    // Element i: the count i + 1 is allowed, as the pad shows it.
-    const bool *allowedCounts() const { return legalFlags; }
-    bool statusWordEditing() const { return swEditing; }
+    BigNumPad *numPad() const { return wcNumPad; }
+    // Bit i: the count i + 1 is allowed, as the pad shows it.
+    const std::bitset<32> &allowedCounts() const { return model->allowedCounts(); }
+    bool statusWordEditing() const { return model->statusWordEditing(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // Loads the editors from a response without writing to it.
-    void showResponse(QTreeWidgetItem *item, zor::device::RtResponse *r);
-    RtWordChecker wordChecker() const;
-    void showWordCount(QTreeWidgetItem *item, const zor::device::RtResponse *r);
-    void showLegalTable(const zor::device::RtResponse *r);
-    void showWords(QTreeWidgetItem *item, zor::device::RtResponse *r);
-    // The shared word editors on a word (number: what wnr_lb says), or on
-    // none; clearWgPw: the control-word editor shows 0 too.
-    void showWord(const QString &number, const zor::device::wgword &word);
-    void showNoWord(bool clearWgPw);
-    // Binds the editors' signals to their slots, each once.
-    void connectEditors();
-    // The current item's response, or null after the "Error" box.
-    zor::device::RtResponse *currentResponse();
-    // The response of set_rtdes_val and get_rtdes_val; null after a line or
-    // box saying why there is none or the selector is unknown.
-    zor::device::RtResponse *fieldResponse(int selector, bool writing);
-    // After dbca or lcmd_dw changed (on: the box's new state): the count box
-    // follows, wa cleared for lcmd_dw; then the count and the enabling rules.
-    void followCountLock(bool on, bool clearWa);
-    // A response item (not a section, terminal or add item) with a buffer.
-    bool hasWordBuffer(QTreeWidgetItem *item) const;
-    // Attaches an item's buffer to the hexadecimal editor, words painted red
-    // where they fail the data-word checks.
-    void attachWords(WordBuffer *buffer, zor::device::RtResponse *r);
-    // Resizes the response's data words and the item's buffer to n; added
-    // words get the data-word defaults.  True when the number changed.
-    bool resizeWords(WordBuffer *buffer, zor::device::RtResponse *r, int n);
-    // Copies every buffer word of the item shown that differs from its
-    // cod_data into it; marks the configuration modified when one did.
-    void syncShownWords();
-    // The word the shared word editors act on: the status word while it is
-    // edited, else the data word last clicked in the hexadecimal editor.
-    RtWordEditor editedWord(zor::device::RtResponse &r);
-    // The current response's edited word for an edit in the shared word
-    // editors; none while the window fills them or without a response.
-    std::optional<RtWordEditor> wordToEdit();
-    // Blue when the word passes its checks, red when not.
-    void paintWord(const RtWordEditor &word, bool ok);
-    void applyLegalEdit(QObject *from);
-    void hexEditingFinished();
-    void markModified();
-
-    bool showing = false;
-    bool syncQueued = false;
-
-protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The window's current item, told to the model too.
+    void setCurrent(QTreeWidgetItem *item);
+    // A response item: no children, inside a section, not its add item.
+    bool isResponseItem(const QTreeWidgetItem *item) const;
+    // The section of an item of a section (-1: none).
+    int sectionOf(const QTreeWidgetItem *item) const;
+    // Takes a response item out of the tree and destroys it, its word
+    // buffer freed, detached from the editor first.
+    void destroyResponseItem(QTreeWidgetItem *item);
+    void configureAll(DlgNewNavItem *dlg);
+    // Loads the editors from a response without writing to it.
+    void showResponse(QTreeWidgetItem *item, zor::device::RtResponse &r);
+    void showFlags(const zor::device::RtResponse &r);
+    void showCount(int count, bool fromCommand, bool locked);
+    void showLegalTable(const zor::device::RtResponse &r);
+    void showWords(QTreeWidgetItem *item, zor::device::RtResponse &r);
+    // The shared word editors on a word (number: what wnr_lb says), or on
+    // none; clearWgPw: the control-word editor shows 0 too.
+    void showWord(const QString &number, std::uint32_t coDa, std::uint32_t wgPw);
+    void showNoWord(bool clearWgPw);
+    // Shows a word edit's result: the editors, and the word painted blue when
+    // it passes its checks, red when not.
+    void showEditedWord(const RtTerminalModel::WordState &word, bool values);
+    // Unbinds the editors, clears them and binds them again.
+    void clearEditors();
+    // Binds the editors' signals to their slots, each once.
+    void connectEditors();
+    void connectModel();
+    // Attaches the shown buffer to the hexadecimal editor, words painted red
+    // where they fail the data-word checks.
+    void attachWords(WordBuffer *buffer);
+    int clickedWord() const;
+    void applyLegalEdit(QObject *from);
+    void hexEditingFinished();
     // Width the tree needs to show every item's text whole.
     int treeTextWidth() const;
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
     // A response's item of a section, not yet in the tree.
     QTreeWidgetItem *makeResponseItem(int section, std::uint16_t tag);
-    // The terminal's responses: the configuration's tables, which the tree
-    // shows.
-    RtTerminalEditor terminal() const;
     MCTreeWidgetItem *takeReservedItems(int section);
     void putBackReservedItems(int section, MCTreeWidgetItem *holder);
-    void renumberResponses(unsigned oldAddress, unsigned newAddress);
+    void renumberResponses(unsigned newAddress);
     // Sorts a section and gives it a new add item as its last child.
     void sortSection(int section);
-    // The table that holds the responses of a section (null: none yet).
-    zor::device::RtResponseTable *sectionTable(int section) const;
     // "ОУ n": the window title and the terminal item's text.
     static QString terminalTitle(unsigned address);
     // "rt-tx-sa-code name" of a mode-code response item.
     static QString modeCodeText(std::uint16_t tag);
-    void showError(const rt_exception &e);
+    void showError(const QString &message);
     void connectBottomPanel();
     void onRunningChanged(bool running);
     void showStrip(const RtStripState::Strip &strip);
 
-    int legalFlagCount = 32;
+    RtEquip *rtEquip = nullptr;
+    zor::device::RtConfig *rtConfig = nullptr;
+    // The terminal as edited here: the state and rules of its editors.
+    RtTerminalModel *model = nullptr;
+    // One data-word buffer per response item, and the one the hexadecimal
+    // editor shows (the model's).
+    RtWordBuffers &he_data;
     Ui_RtWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
     Ui_BottomPanel *bottomUi = nullptr;
-    zor::device::RtConfig *rtConfig = nullptr;
     RtControl *rtControl = nullptr;
-    RtEquip *rtEquip = nullptr;
     bool commonMcDis = false;
     bool commonBrcstDis = false;
     QTreeWidgetItem *currentItem = nullptr;
@@ -298,17 +232,11 @@ private:
     QTreeWidgetItem *mc00AddItem = nullptr;
     MCTreeWidgetItem *mc31Section = nullptr;
     QTreeWidgetItem *mc31AddItem = nullptr;
-    bool dwCountEdited = false;
-    int comboIndex = -1;
+    // The minimum pause before the status word in force (0.25 us ticks), as
+    // the model has it and min_pqnr_sb shows it.
     std::uint32_t m_min_pqnr = 0;
-    std::uint32_t respTout = 0;
-    // One data-word buffer per response item, and the one the hexadecimal
-    // editor shows.
-    RtWordBuffers he_data;
-    QWidget *wcNumPad = nullptr;
-    std::uint32_t legalSetValue = 0;
-    bool *legalFlags = nullptr;
-    bool swEditing = false;
+    BigNumPad *wcNumPad = nullptr;
+    bool syncQueued = false;
     bool sizedWhenShown = false;
     // The responses have items: the constructor has built the tree.
     bool treeFilled = false;
