@@ -66,16 +66,6 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
     commonMcDis = common.mc_dis;
     commonBrcstDis = common.rt_brcst_dis;
 
-    rtItem = new QTreeWidgetItem;
-    rxSection = new SATreeWidgetItem(rtItem, {tr("Прием")});
-    rxAddItem = new QTreeWidgetItem(rxSection, {tr("Добавить...")});
-    txSection = new SATreeWidgetItem(rtItem, {tr("Передача")});
-    txAddItem = new QTreeWidgetItem(txSection, {tr("Добавить...")});
-    mc00Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 0")});
-    mc00AddItem = new QTreeWidgetItem(mc00Section, {tr("Добавить...")});
-    mc31Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 31")});
-    mc31AddItem = new QTreeWidgetItem(mc31Section, {tr("Добавить...")});
-
     ui->setupUi(this);
     topUi->setupUi(ui->topPanel);
     bottomUi->setupUi(ui->bottomPanel);
@@ -94,8 +84,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
 
     const QString title = terminalTitle(rtConfig->rt_number());
     setWindowTitle(title);
-    rtItem->setText(0, title);
-    ui->treeWidget->addTopLevelItem(rtItem);
+    tree.addTo(ui->treeWidget, title);
 
     cbDiffer0031Toggled(rtConfig->differ00and31mc);
     ui->cbDiffer0031->setChecked(rtConfig->differ00and31mc);
@@ -136,15 +125,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
     ui->le_WC_from->setValidator(validator);
     ui->le_WC_to->setValidator(validator);
 
-
-    rtItem->setExpanded(true);
-    for (int i = 0; i < rtItem->childCount(); ++i)
-        rtItem->child(i)->setExpanded(true);
-
     addResponseItems(1, rtConfig->responsies);
     addResponseItems(2, rtConfig->mc00responsies);
-    if (!rtConfig->differ00and31mc)
-        mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
     if (rtConfig->mc31responsies != nullptr)
         addResponseItems(3, *rtConfig->mc31responsies);
     treeFilled = true;
@@ -188,7 +170,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
     fitSubWindow();
 
     for (int section = 0; section < 4; ++section)
-        sortSection(section);
+        tree.sortSection(section);
 
     ui->stackedWidget->setCurrentIndex(0);
     ui->bselWgPw->setChecked(true);
@@ -234,7 +216,7 @@ void RtWindow::fitSubWindow()
     // Mode-code names are long: the tree's pane opens wide enough to show
     // them whole, the window growing by what the pane lacks.
     sub->resize(sub->size().expandedTo(sub->sizeHint()));
-    const int lack = treeTextWidth() - ui->treeWidget->width();
+    const int lack = tree.textWidth(ui->treeWidget, style()) - ui->treeWidget->width();
     if (lack <= 0)
         return;
     ui->layoutWidget->setMinimumWidth(ui->layoutWidget->width() + lack);
@@ -242,22 +224,6 @@ void RtWindow::fitSubWindow()
     formLayout()->invalidate();
     formLayout()->activate();
     sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
-}
-
-int RtWindow::treeTextWidth() const
-{
-    const QTreeWidget *tree = ui->treeWidget;
-    const QFontMetrics fm = tree->fontMetrics();
-    int widest = 0;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it != nullptr; ++it) {
-        int depth = 0;
-        for (const QTreeWidgetItem *p = (*it)->parent(); p != nullptr; p = p->parent())
-            ++depth;
-        widest = qMax(widest, fm.horizontalAdvance((*it)->text(0)) + (depth + 1) * tree->indentation());
-    }
-    // The item's text margins, the frame and room for the vertical scroll bar.
-    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 2;
-    return widest + textMargins + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
 }
 
 void RtWindow::connectBottomPanel()
@@ -274,22 +240,6 @@ void RtWindow::connectBottomPanel()
         else
             hide();
     });
-}
-
-QTreeWidgetItem *RtWindow::sectionItem(int index) const
-{
-    switch (index) {
-    case 0:
-        return rxSection;
-    case 1:
-        return txSection;
-    case 2:
-        return mc00Section;
-    case 3:
-        return mc31Section;
-    default:
-        return nullptr;
-    }
 }
 
 void RtWindow::showError(const QString &message)
@@ -362,8 +312,6 @@ void RtWindow::comCfgToggled(bool on, QCheckBox *box)
         model->useCommonMinPause(on, currentConfig()->common);
     else if (box == ui->resp_tout_cb)
         model->useCommonTimeout(on, currentConfig()->common);
-    else
-        model->markModified();
 }
 
 void RtWindow::config_state_changed()
@@ -395,7 +343,7 @@ void RtWindow::pause_set_btn_clicked()
     // Only a response has a status word to show: with a section current the
     // lookup would fail and report an error after a good change.
     if (dlg.exec() != QDialog::Accepted || !model->setPause(dlg.pause_set_sb->value()) || !model->statusWordEditing()
-        || !isResponseItem(currentItem))
+        || !tree.isResponseItem(currentItem))
         return;
     if (const zor::device::RtResponse *r = model->response()) {
         ui->wgPwEdit->setValue(r->statusword.wg_pw);

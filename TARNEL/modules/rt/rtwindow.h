@@ -5,6 +5,7 @@
 #include "dlgnewnavitem.h"
 #include "rt_exception.h"
 #include "rtcontrol.h"
+#include "rtresponsetree.h"
 #include "rtstripstate.h"
 #include "rtterminalmodel.h"
 #include "rtwordbuffers.h"
@@ -14,8 +15,6 @@
 
 class QCheckBox;
 class QTreeWidgetItem;
-class SATreeWidgetItem;
-class MCTreeWidgetItem;
 class Ui_RtWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
@@ -48,10 +47,10 @@ public:
     RtControl *control() const { return rtControl; }
     bool modeCommandsDisabled() const { return commonMcDis; }
 
-    QTreeWidgetItem *terminalItem() const { return rtItem; }
+    QTreeWidgetItem *terminalItem() const { return tree.terminalItem(); }
     // Section 0 receive, 1 transmit, 2 mode codes of subaddress 0 (and 31
     // while the sets are not separate), 3 mode codes of subaddress 31.
-    QTreeWidgetItem *sectionItem(int index) const;
+    QTreeWidgetItem *sectionItem(int index) const { return tree.section(index); }
     // The data words the hexadecimal editor shows for a response item.
     WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }
 
@@ -158,10 +157,6 @@ protected:
 private:
     // The window's current item, told to the model too.
     void setCurrent(QTreeWidgetItem *item);
-    // A response item: no children, inside a section, not its add item.
-    bool isResponseItem(const QTreeWidgetItem *item) const;
-    // The section of an item of a section (-1: none).
-    int sectionOf(const QTreeWidgetItem *item) const;
     // Takes a response item out of the tree and destroys it, its word
     // buffer freed, detached from the editor first.
     void destroyResponseItem(QTreeWidgetItem *item);
@@ -190,20 +185,9 @@ private:
     int clickedWord() const;
     void applyLegalEdit(QObject *from);
     void hexEditingFinished();
-    // Width the tree needs to show every item's text whole.
-    int treeTextWidth() const;
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
-    // A response's item of a section, not yet in the tree.
-    QTreeWidgetItem *makeResponseItem(int section, std::uint16_t tag);
-    MCTreeWidgetItem *takeReservedItems(int section);
-    void putBackReservedItems(int section, MCTreeWidgetItem *holder);
-    void renumberResponses(unsigned newAddress);
-    // Sorts a section and gives it a new add item as its last child.
-    void sortSection(int section);
     // "ОУ n": the window title and the terminal item's text.
     static QString terminalTitle(unsigned address);
-    // "rt-tx-sa-code name" of a mode-code response item.
-    static QString modeCodeText(std::uint16_t tag);
     void showError(const QString &message);
     void connectBottomPanel();
     void onRunningChanged(bool running);
@@ -222,16 +206,8 @@ private:
     RtControl *rtControl = nullptr;
     bool commonMcDis = false;
     bool commonBrcstDis = false;
+    RtResponseTree tree;
     QTreeWidgetItem *currentItem = nullptr;
-    QTreeWidgetItem *rtItem = nullptr;
-    SATreeWidgetItem *rxSection = nullptr;
-    QTreeWidgetItem *rxAddItem = nullptr;
-    SATreeWidgetItem *txSection = nullptr;
-    QTreeWidgetItem *txAddItem = nullptr;
-    MCTreeWidgetItem *mc00Section = nullptr;
-    QTreeWidgetItem *mc00AddItem = nullptr;
-    MCTreeWidgetItem *mc31Section = nullptr;
-    QTreeWidgetItem *mc31AddItem = nullptr;
     // The minimum pause before the status word in force (0.25 us ticks), as
     // the model has it and min_pqnr_sb shows it.
     std::uint32_t m_min_pqnr = 0;

@@ -114,7 +114,7 @@ void RtWindow::showFlags(const RtResponse &r)
 
 void RtWindow::enable_rt_des_widgets()
 {
-    const int section = sectionOf(currentItem);
+    const int section = tree.sectionOf(currentItem);
     RtResponseEditor::FlagsInput in;
     in.swDis = ui->sw_dis_cb->isChecked();
     in.dbca = ui->dbca_cb->isChecked();
@@ -190,7 +190,7 @@ void RtWindow::editSWvalueEdited(const QString &text)
 
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 {
-    const int section = sectionOf(item);
+    const int section = tree.sectionOf(item);
     return section >= 0 ? model->defaultWordCount(section, navItemTag(item)) : 0;
 }
 

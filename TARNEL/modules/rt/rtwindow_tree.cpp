@@ -28,39 +28,15 @@
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
-QString RtWindow::modeCodeText(std::uint16_t tag)
-{
-    return QStringLiteral("%1-%2-%3-%4 %5")
-        .arg(tagAddress(tag))
-        .arg(tagTx(tag))
-        .arg(tagSubaddress(tag))
-        .arg(tagCode(tag))
-        .arg(DlgNewNavItem::modeCodeName(tag));
-}
-
-int RtWindow::sectionOf(const QTreeWidgetItem *item) const
-{
-    const QTreeWidgetItem *parent = item != nullptr ? item->parent() : nullptr;
-    return parent != nullptr && parent != rtItem ? rtItem->indexOfChild(const_cast<QTreeWidgetItem *>(parent)) : -1;
-}
-
-bool RtWindow::isResponseItem(const QTreeWidgetItem *item) const
-{
-    if (item == nullptr || item->childCount() > 0)
-        return false;
-    const QTreeWidgetItem *section = item->parent();
-    return section != nullptr && section->parent() == rtItem && section->child(section->childCount() - 1) != item;
-}
-
 void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
     currentItem = item;
     if (item == nullptr)
         model->clearCurrent();
-    else if (sectionOf(item) < 0)
+    else if (tree.sectionOf(item) < 0)
         model->setCurrentOutside();
     else
-        model->setCurrent(sectionOf(item), navItemTag(item));
+        model->setCurrent(tree.sectionOf(item), navItemTag(item));
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
@@ -69,90 +45,25 @@ RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
         item = currentItem;
     if (item == nullptr)
         throw rt_exception(QStringLiteral("no current item selected"));
-    if (sectionOf(item) < 0)
+    if (tree.sectionOf(item) < 0)
         throw rt_exception(QStringLiteral("no parent found"));
-    if (RtResponse *r = model->terminal().find(sectionOf(item), tag))
+    if (RtResponse *r = model->terminal().find(tree.sectionOf(item), tag))
         return r;
     std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
     throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
 }
 
-QTreeWidgetItem *RtWindow::makeResponseItem(int section, std::uint16_t tag)
-{
-    QTreeWidgetItem *item = nullptr;
-    if (section <= 1)
-        item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
-    else
-        item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
-    item->setToolTip(0, item->text(0));
-    // The item keeps only what names its response: the tag.
-    RtResponse named;
-    named.entry_tag = tag;
-    item->setData(0, Qt::UserRole, QVariant::fromValue(named));
-    return item;
-}
-
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)
 {
     if (section == 3 && !rtConfig->differ00and31mc && !table.data.empty())
-        mc31Section->setHidden(true);
+        tree.section(3)->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
-        QTreeWidgetItem *target = sectionItem(RtTerminalEditor::listedSection(section, tag));
-        QTreeWidgetItem *item = makeResponseItem(section, tag);
-        target->insertChild(target->childCount() - 1, item);
+        QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
         RtTerminalEditor::printTag(tag);
         he_data.insert(item, *e);
     }
     updateGUI();
-}
-
-MCTreeWidgetItem *RtWindow::takeReservedItems(int section)
-{
-    auto *holder = new MCTreeWidgetItem;
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
-    int i = 0;
-    while (i < endpoint->childCount()) {
-        if (RtResponseEditor::isDefinedModeCode(navItemTag(endpoint->child(i))))
-            ++i;
-        else
-            holder->addChild(endpoint->takeChild(i));
-    }
-    return holder;
-}
-
-void RtWindow::putBackReservedItems(int section, MCTreeWidgetItem *holder)
-{
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    std::printf("reserved->childCount() = %d\n", holder->childCount());
-    while (holder->childCount() > 0) {
-        QTreeWidgetItem *item = holder->takeChild(0);
-        endpoint->addChild(item);
-        std::printf("move back %d\n", int(tagCode(navItemTag(item))));
-    }
-    delete holder;
-}
-
-void RtWindow::sortSection(int section)
-{
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    QTreeWidgetItem *&addItem = section == 0   ? rxAddItem
-                                : section == 1 ? txAddItem
-                                : section == 2 ? mc00AddItem
-                                               : mc31AddItem;
-    delete addItem;
-    endpoint->sortChildren(0, Qt::AscendingOrder);
-    if (section >= 2) {
-        MCTreeWidgetItem *holder = takeReservedItems(section);
-        // The holder is in no tree, where sortChildren does nothing.
-        QList<QTreeWidgetItem *> reserved = holder->takeChildren();
-        std::stable_sort(reserved.begin(), reserved.end(),
-                         [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return *a < *b; });
-        holder->addChildren(reserved);
-        putBackReservedItems(section, holder);
-    }
-    addItem = new QTreeWidgetItem(endpoint, {tr("Добавить...")});
 }
 
 void RtWindow::updateGUI()
@@ -164,23 +75,7 @@ void RtWindow::updateGUI()
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
 
-    std::printf("mc_dis_state = %d\n", int(commonMcDis));
-    mc00Section->setHidden(commonMcDis);
-    if (rtConfig->differ00and31mc) {
-        mc31Section->setHidden(commonMcDis);
-        std::printf("DIFFER MC0n31\n");
-    }
-    for (QTreeWidgetItem *section :
-         {static_cast<QTreeWidgetItem *>(rxSection), static_cast<QTreeWidgetItem *>(txSection)}) {
-        for (int i = 0; i + 1 < section->childCount(); ++i) {
-            QTreeWidgetItem *item = section->child(i);
-            const std::uint16_t tag = navItemTag(item);
-            const unsigned sa = tagSubaddress(tag);
-            if (sa == 0 || sa == 31)
-                item->setHidden(!commonMcDis);
-            std::printf("entry_tagg = %X\n", unsigned(tag));
-        }
-    }
+    tree.followCommon(commonMcDis, rtConfig->differ00and31mc);
 
     // Num5BitEdit clamps its value to the maximum: terminal 31, made while
     // broadcasts were off, would show as 30.
@@ -202,8 +97,7 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
     std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
                 rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
     resetEditors();
-    QTreeWidgetItem *parent = current->parent();
-    if (current->childCount() > 0 || parent == nullptr || parent->child(parent->childCount() - 1) == current) {
+    if (current->childCount() > 0 || current->parent() == nullptr || RtResponseTree::isAddItem(current)) {
         ui->tabWidget->setEnabled(false);
         ui->btnDelete->setEnabled(false);
         return;
@@ -221,14 +115,13 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
     editSW_got_focus();
     std::printf("<<<<< modified = %s; loaded = %d\n", rtConfig->is_modified() ? "true" : "false",
                 rtControl != nullptr ? int(rtControl->is_loaded()) : 0);
-    ui->legal_table_gb->setEnabled(parent != mc00Section && parent != mc31Section && !ui->com_illegal_cb->isChecked());
+    ui->legal_table_gb->setEnabled(tree.sectionOf(current) < 2 && !ui->com_illegal_cb->isChecked());
 }
 
 void RtWindow::navItemDoubleClicked(QTreeWidgetItem *item, int column)
 {
     Q_UNUSED(column);
-    QTreeWidgetItem *parent = item->parent();
-    if (item->childCount() == 0 && parent != nullptr && parent->child(parent->childCount() - 1) == item)
+    if (RtResponseTree::isAddItem(item))
         addNavItem(item, 0);
 }
 
@@ -244,30 +137,12 @@ void RtWindow::rtNumChanged(int n)
     }
     const QString title = terminalTitle(unsigned(n));
     setWindowTitle(title);
-    rtItem->setText(0, title);
+    tree.setTitle(title);
     model->setAddress(unsigned(n));
-    renumberResponses(unsigned(n));
-}
-
-void RtWindow::renumberResponses(unsigned newAddress)
-{
-    for (int s = 0; s < rtItem->childCount(); ++s) {
-        QTreeWidgetItem *section = rtItem->child(s);
-        for (int i = 0; i + 1 < section->childCount(); ++i) {
-            QTreeWidgetItem *item = section->child(i);
-            std::printf("%s\n", item->text(0).toLocal8Bit().constData());
-            RtResponse copy = item->data(0, Qt::UserRole).value<RtResponse>();
-            copy.entry_tag = RtResponseEditor::retagged(copy.entry_tag, newAddress);
-            item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
-            if (s >= 2) {
-                item->setText(0, modeCodeText(copy.entry_tag));
-                item->setToolTip(0, item->text(0));
-            }
-        }
-    }
+    tree.renumber(unsigned(n));
     // Only a response has a descriptor to show; the sections' "add" rows
     // have none and would report a lookup failure.
-    const RtResponse *r = isResponseItem(currentItem) ? model->response() : nullptr;
+    const RtResponse *r = tree.isResponseItem(currentItem) ? model->response() : nullptr;
     if (r != nullptr && ui->editSW->isEnabled()) {
         ui->codDataEdit->setValue(r->statusword.co_da);
         ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
@@ -314,7 +189,7 @@ void RtWindow::addNavItem(QTreeWidgetItem *item, int column)
 {
     const bool configureAllFlag = column != 0;
     if (item != nullptr) {
-        QTreeWidgetItem *section = item->parent();
+        const QTreeWidgetItem *section = item->parent();
         if (section == nullptr || section->parent() == nullptr)
             return;
         std::printf("%s\n", section->text(0).toLocal8Bit().constData());
@@ -344,7 +219,7 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
         if (c.section >= 2)
             status.setCode(c.code);
         status.setTx(c.tx);
-        if (!responseExists(dlg, &status, sectionItem(c.section), c.field(), c.shift()))
+        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
             doAddNavItem(dlg, &status);
     }
 }
@@ -355,7 +230,7 @@ bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status,
     if (section == nullptr)
         return true;
     dlg->selectSection(section);
-    return model->terminal().existsReported(rtItem->indexOfChild(section), value, shift, status->tx());
+    return model->terminal().existsReported(tree.terminalItem()->indexOfChild(section), value, shift, status->tx());
 }
 
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
@@ -370,18 +245,16 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // The section follows from the type, as the table does, so that item
     // and response never part.
     const int sectionIndex = RtResponseEditor::sectionOfType(status->type());
-    QTreeWidgetItem *item = makeResponseItem(sectionIndex, response->entry_tag);
+    QTreeWidgetItem *item = tree.insertResponse(sectionIndex, sectionIndex, response->entry_tag);
     setCurrent(item);
     const int n = int(response->datawords.size());
-    QTreeWidgetItem *section = sectionItem(sectionIndex);
-    section->insertChild(section->childCount() - 1, item);
 
     WordBuffer *buffer = he_data.insert(item, n);
     ui->hexEditor->setBuffer(buffer->words.data(), uint(buffer->words.size()));
     if (n > 0)
         ui->hexEditor->setReadonly(false);
 
-    sortSection(sectionIndex);
+    tree.sortSection(sectionIndex);
 
     // The count editor shows the words made; it writes nothing back here
     // (a mode command keeps a count field of 0), the selection below shows
@@ -393,41 +266,37 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     ui->n_swb_sav_cb->setChecked(false);
     ui->editSW->setFocus();
 
-    section->setExpanded(true);
-    rtItem->setExpanded(true);
+    tree.section(sectionIndex)->setExpanded(true);
+    tree.terminalItem()->setExpanded(true);
 }
 
 void RtWindow::btnDeleteClicked()
 {
     QTreeWidgetItem *item = currentItem;
-    if (!isResponseItem(item))
+    if (!tree.isResponseItem(item))
         return;
-    model->removeResponse(sectionOf(item), navItemTag(item));
+    model->removeResponse(tree.sectionOf(item), navItemTag(item));
     destroyResponseItem(item);
 }
 
 void RtWindow::cbDiffer0031Toggled(bool on)
 {
-    mc31Section->setHidden(!on);
+    tree.showSeparate31(on);
     if (on) {
-        mc00Section->setText(0, tr("КУ для подадреса 0"));
         // The constructor's call comes before the tree shows any response: a
         // set the file holds stays as it is, none is copied.
         model->setSeparateSubaddress31(true, treeFilled);
         if (treeFilled && rtConfig->mc31responsies != nullptr) {
-            int i = 0;
             for (const RtResponse *r : rtConfig->mc31responsies->data) {
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
-                QTreeWidgetItem *item = makeResponseItem(3, r->entry_tag);
-                mc31Section->insertChild(i++, item);
+                QTreeWidgetItem *item = tree.insertResponse(3, 3, r->entry_tag);
                 he_data.insert(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }
     } else {
-        mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
-        while (mc31Section->childCount() > 1)
-            destroyResponseItem(mc31Section->child(0));
+        while (tree.section(3)->childCount() > 1)
+            destroyResponseItem(tree.section(3)->child(0));
         model->setSeparateSubaddress31(false, false);
     }
 }

@@ -66,11 +66,11 @@ bool RtWindow::eventFilter(QObject *watched, QEvent *event)
 
 void RtWindow::showWords(QTreeWidgetItem *item, RtResponse &r)
 {
-    WordBuffer *buffer = isResponseItem(item) ? he_data.value(item) : nullptr;
+    WordBuffer *buffer = tree.isResponseItem(item) ? he_data.value(item) : nullptr;
     if (buffer != nullptr) {
         ui->hexEditor->setBuffer(nullptr, 0);
         buffer->load(r.datawords);
-        he_data.show(item, sectionOf(item), navItemTag(item));
+        he_data.show(item, tree.sectionOf(item), navItemTag(item));
         attachWords(buffer);
     }
     if (buffer != nullptr && buffer->size() > 0) {
@@ -153,7 +153,7 @@ void RtWindow::he_focus_changed(bool focused)
         model->syncShownWords();
         return;
     }
-    const WordBuffer *buffer = isResponseItem(currentItem) ? he_data.value(currentItem) : nullptr;
+    const WordBuffer *buffer = tree.isResponseItem(currentItem) ? he_data.value(currentItem) : nullptr;
     const int k = clickedWord();
     if (buffer != nullptr && k >= 0 && k < buffer->size())
         emit ui->hexEditor->wordClick(size_t(k), 0, 0);
