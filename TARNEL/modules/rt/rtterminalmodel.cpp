@@ -244,15 +244,16 @@ void RtTerminalModel::setAllowedCounts(const std::bitset<32> &allowed)
         markModified();
 }
 
-void RtTerminalModel::editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to)
+bool RtTerminalModel::editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to)
 {
     if (showing_)
-        return;
+        return false;
     const RtLegalCounts::Rule rule = RtLegalCounts::ruleOf(choice, exactly, from, to, legalSet_);
     // Leaving a field without a change changes nothing: marked modified,
     // the terminal would count as no longer loaded.
     if (rule.type >= 0 && storeLegalTable(std::uint32_t(rule.type), rule.value))
         markModified();
+    return true;
 }
 
 bool RtTerminalModel::storeLegalTable(std::uint32_t type, std::uint32_t value)

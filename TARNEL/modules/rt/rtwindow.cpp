@@ -301,11 +301,6 @@ void RtWindow::onRunningChanged(bool running)
     showStrip(RtStripState::runningChanged(running));
 }
 
-void RtWindow::comstartStateChanged(int state)
-{
-    model->setCommonStart(state == Qt::Checked);
-}
-
 void RtWindow::comCfgToggled(bool on, QCheckBox *box)
 {
     if (box == ui->min_pqnr_cb)

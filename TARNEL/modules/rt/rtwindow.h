@@ -5,6 +5,7 @@
 #include "dlgnewnavitem.h"
 #include "rt_exception.h"
 #include "rtcontrol.h"
+#include "rtresponseeditor.h"
 #include "rtresponsetree.h"
 #include "rtstripstate.h"
 #include "rtterminalmodel.h"
@@ -59,6 +60,7 @@ public:
     zor::device::RtResponse *findResponse(std::uint16_t tag, QTreeWidgetItem *item = nullptr);
     RtTerminalModel *terminalModel() const { return model; }
 
+    // The response editors' slots: each a call into the model.
 public slots:
     void rtNumChanged(int n);
     void editSW(bool on);
@@ -70,25 +72,25 @@ public slots:
     void cbDiffer0031Toggled(bool on);
     void updateGUI();
     void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void ci_toggled(bool on);
-    void sw_dis_toggled(bool on);
-    void wrong_ch_toggled(bool on);
-    void n_swb_sav_toggled(bool on);
-    void dbca_bcstart_toggled(bool on);
-    void dbca_toggled(bool on);
+    void ci_toggled(bool on) { model->editFlag(RtResponseEditor::COM_ILLEGAL, on); }
+    void sw_dis_toggled(bool on) { model->editFlag(RtResponseEditor::SW_DIS, on); }
+    void wrong_ch_toggled(bool on) { model->editFlag(RtResponseEditor::WRONG_CH, on); }
+    void n_swb_sav_toggled(bool on) { model->editFlag(RtResponseEditor::SWB_SAV, on); }
+    void dbca_bcstart_toggled(bool on) { model->editFlag(RtResponseEditor::DBCA_BCSTART, on); }
+    void dbca_toggled(bool on) { model->editFlag(RtResponseEditor::DBCA, on); }
     void enable_rt_des_widgets();
-    void lcmd_dw_toggled(bool on);
-    void wa_toggled(bool on);
-    void brwarx_toggled(bool on);
+    void lcmd_dw_toggled(bool on) { model->editFlag(RtResponseEditor::LCMD_DW, on); }
+    void wa_toggled(bool on) { model->editFlag(RtResponseEditor::WA, on); }
+    void brwarx_toggled(bool on) { model->editFlag(RtResponseEditor::BRWARX, on); }
     void navItemDoubleClicked(QTreeWidgetItem *item, int column);
-    void dw_cou_cb_toggled(bool on);
-    void comstartStateChanged(int state);
+    void dw_cou_cb_toggled(bool on) { model->setCountFromCommand(on); }
+    void comstartStateChanged(int state) { model->setCommonStart(state == Qt::Checked); }
     void cfg_loaded(bool loaded);
     void comCfgToggled(bool on, QCheckBox *box);
     void dw_cou_ne_changed(int n);
     void dw_cou_edFin();
     void restoreNPad();
-    void nPadChanged(const std::bitset<32> &allowed);
+    void nPadChanged(const std::bitset<32> &allowed) { model->setAllowedCounts(allowed); }
     void editingFinished();
     void ltrb_toggled(bool on);
     void wordClick(size_t word, int x, int y);
@@ -97,7 +99,7 @@ public slots:
     void wgPwChanged(uint value);
     void btnResetCodeClicked();
     void editSW_got_focus();
-    void editSW_loose_focus();
+    void editSW_loose_focus() {}
     void editSWvalueEdited(qlonglong value);
     void editSWvalueEdited(const QString &text);
     void config_state_changed();

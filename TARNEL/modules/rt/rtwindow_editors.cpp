@@ -48,51 +48,6 @@ void RtWindow::connectModel()
 
 // ---- response editors: flags ----------------------------------------------
 
-void RtWindow::ci_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::COM_ILLEGAL, on);
-}
-
-void RtWindow::sw_dis_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::SW_DIS, on);
-}
-
-void RtWindow::wrong_ch_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::WRONG_CH, on);
-}
-
-void RtWindow::n_swb_sav_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::SWB_SAV, on);
-}
-
-void RtWindow::dbca_bcstart_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::DBCA_BCSTART, on);
-}
-
-void RtWindow::dbca_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::DBCA, on);
-}
-
-void RtWindow::lcmd_dw_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::LCMD_DW, on);
-}
-
-void RtWindow::wa_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::WA, on);
-}
-
-void RtWindow::brwarx_toggled(bool on)
-{
-    model->editFlag(RtResponseEditor::BRWARX, on);
-}
-
 void RtWindow::showFlags(const RtResponse &r)
 {
     // Showing writes nothing: the boxes' slots stand still while they are
@@ -169,8 +124,6 @@ void RtWindow::editSW_got_focus()
     }
 }
 
-void RtWindow::editSW_loose_focus() {}
-
 void RtWindow::editSWvalueEdited(qlonglong value)
 {
     if (const std::optional<std::uint32_t> coDa = model->setStatusWordValue(std::uint16_t(quint64(value) & 0xFFFFu))) {
@@ -229,10 +182,6 @@ void RtWindow::showLegalTable(const RtResponse &r)
     }
 }
 
-void RtWindow::dw_cou_cb_toggled(bool on)
-{
-    model->setCountFromCommand(on);
-}
 
 void RtWindow::dw_cou_ne_changed(int n)
 {
@@ -257,10 +206,6 @@ void RtWindow::restoreNPad()
     wcNumPad->restore(model->allowedCounts());
 }
 
-void RtWindow::nPadChanged(const std::bitset<32> &allowed)
-{
-    model->setAllowedCounts(allowed);
-}
 
 void RtWindow::ltrb_toggled(bool on)
 {
@@ -288,12 +233,10 @@ void RtWindow::applyLegalEdit(QObject *from)
         choice = RtLegalCounts::Any;
     else if (from == ui->rb_WC_given)
         choice = RtLegalCounts::Given;
-    if (model->showing())
-        return;
-    std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
-                static_cast<void *>(qobject_cast<QLineEdit *>(from)));
-    model->editLegalCounts(choice, ui->le_WC_exactly->text().toUInt(), ui->le_WC_from->text().toUInt(),
-                           ui->le_WC_to->text().toUInt());
+    if (model->editLegalCounts(choice, ui->le_WC_exactly->text().toUInt(), ui->le_WC_from->text().toUInt(),
+                               ui->le_WC_to->text().toUInt()))
+        std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
+                    static_cast<void *>(qobject_cast<QLineEdit *>(from)));
 }
 
 // ---- response editors: reset and loading ----------------------------------
