@@ -23,34 +23,29 @@ void RtTerminalModel::markModified()
 
 // ---- the current response ----------------------------------------------------
 
-void RtTerminalModel::clearCurrent()
+void RtTerminalModel::setCurrent(Where where, int section, std::uint16_t tag)
 {
-    current_ = Current::None;
-}
-
-void RtTerminalModel::setCurrentOutside()
-{
-    current_ = Current::Outside;
-}
-
-void RtTerminalModel::setCurrent(int section, std::uint16_t tag)
-{
-    current_ = Current::Item;
+    current_ = where;
     section_ = section;
     tag_ = tag;
+}
+
+RtResponse &RtTerminalModel::find(Where where, int section, std::uint16_t tag) const
+{
+    if (where == Where::None)
+        throw rt_exception(QStringLiteral("no current item selected"));
+    if (where == Where::Outside)
+        throw rt_exception(QStringLiteral("no parent found"));
+    if (RtResponse *r = terminal_.find(section, tag))
+        return *r;
+    std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
+    throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
 }
 
 RtResponse *RtTerminalModel::response()
 {
     try {
-        if (current_ == Current::None)
-            throw rt_exception(QStringLiteral("no current item selected"));
-        if (current_ == Current::Outside)
-            throw rt_exception(QStringLiteral("no parent found"));
-        if (RtResponse *r = terminal_.find(section_, tag_))
-            return r;
-        std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag_));
-        throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag_, 4, 16, QLatin1Char(' ')));
+        return &find(current_, section_, tag_);
     } catch (const rt_exception &e) {
         emit failed(e.message());
         return nullptr;
@@ -94,7 +89,7 @@ void RtTerminalModel::resetEditors()
 
 RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
 {
-    if (current_ != Current::Item) {
+    if (current_ != Where::Item) {
         std::printf("ERROR: no parent found\n");
         return nullptr;
     }
@@ -156,7 +151,7 @@ void RtTerminalModel::editFlag(int selector, bool on)
         setField(selector, on);
         break;
     }
-    if (current_ == Current::Item)
+    if (current_ == Where::Item)
         emit fieldsChanged();
 }
 
@@ -169,7 +164,7 @@ void RtTerminalModel::followCountLock(bool on, bool clearWa)
         setField(RtResponseEditor::WA, 0);
         setField(RtResponseEditor::BRWARX, 0);
     }
-    const RtResponse *r = current_ == Current::Item ? terminal_.find(section_, tag_) : nullptr;
+    const RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
     const bool fromCommand = on || forced || (r != nullptr && RtResponseEditor::countFromCommand(r->rt_des));
     setCountFromCommand(fromCommand);
 }
@@ -345,7 +340,7 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::resetWord(std::uint16
         return std::nullopt;
     // The editors show the word as stored after the reset: a field edited
     // next builds on it, not on what was shown before.
-    word.reset(value, rtResponseGap(rt_), rt_.rt_number());
+    word.reset(value, responseGap(), rt_.rt_number());
     const bool ok = word.check(checker(), minPause_);
     markModified();
     return wordState(*r, swEditing_, index, ok);
@@ -363,10 +358,20 @@ std::optional<std::uint32_t> RtTerminalModel::setStatusWordValue(std::uint16_t v
 
 std::optional<bool> RtTerminalModel::wordOk(bool statusWord, int index)
 {
-    RtResponse *r = current_ == Current::Item ? terminal_.find(section_, tag_) : nullptr;
+    RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
     if (r == nullptr || (!statusWord && (index < 0 || std::size_t(index) >= r->datawords.size())))
         return std::nullopt;
     return RtWordEditor(*r, statusWord, index, nullptr).check(checker(), minPause_);
+}
+
+bool RtTerminalModel::checkCodData(bool statusWord, std::uint32_t coDa) const
+{
+    return statusWord ? RtWordChecker::reportStatusCodData(coDa) : RtWordChecker::reportDataCodData(coDa);
+}
+
+bool RtTerminalModel::checkWgPw(bool statusWord, std::uint32_t wgPw) const
+{
+    return statusWord ? checker().reportStatusWgPw(wgPw) : checker().reportDataWgPw(wgPw, minPause_);
 }
 
 void RtTerminalModel::syncShownWords()
@@ -390,6 +395,11 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::finishWordEdit(int in
 }
 
 // ---- the terminal's settings -----------------------------------------------------------
+
+std::uint32_t RtTerminalModel::responseGap() const
+{
+    return rtResponseGap(rt_);
+}
 
 std::uint32_t RtTerminalModel::minGap() const
 {
@@ -468,7 +478,7 @@ void RtTerminalModel::setAddress(unsigned address)
     std::printf("selected RT #%d\n", int(address));
     rt_.RT_Number = std::uint16_t(address);
     RtResponseEditor::renumber(rt_, old, address);
-    if (current_ == Current::Item)
+    if (current_ == Where::Item)
         tag_ = RtResponseEditor::retagged(tag_, address);
     rt_.notifyRtNumberChanged();
     markModified();
@@ -478,7 +488,7 @@ void RtTerminalModel::setAddress(unsigned address)
 
 const RtResponse *RtTerminalModel::addResponse(unsigned type, unsigned tx, unsigned sa, unsigned code)
 {
-    const RtResponse *r = terminal_.addOfType(type, tx, sa, code, rtResponseGap(rt_));
+    const RtResponse *r = terminal_.addOfType(type, tx, sa, code, responseGap());
     if (r != nullptr)
         markModified();
     return r;

@@ -39,12 +39,14 @@ public:
     RtWordBuffers &wordBuffers() { return buffers_; }
 
     // ---- the current response ----------------------------------------------
-    // The window's current item: none, one outside the sections (the
-    // terminal or a section itself), or an item of a section (a response or
-    // the section's add item) with its tag.
-    void clearCurrent();
-    void setCurrentOutside();
-    void setCurrent(int section, std::uint16_t tag);
+    // Where a response is looked for: no item, an item outside the sections
+    // (the terminal or a section itself), or an item of a section (a
+    // response or the section's add item) with its tag.
+    enum class Where { None, Outside, Item };
+    // The response of an item; throws rt_exception saying why there is none.
+    zor::device::RtResponse &find(Where where, int section, std::uint16_t tag) const;
+    // The window's current item.
+    void setCurrent(Where where, int section = -1, std::uint16_t tag = 0);
     // The current response; null, with failed() sent, when there is none.
     zor::device::RtResponse *response();
     // Loads the current response into the window's editors (load): the
@@ -124,6 +126,10 @@ public:
     // The check of a word of the current response as it stands; none when
     // it has no such word.
     std::optional<bool> wordOk(bool statusWord, int index);
+    // The word checks with the pause and timeout in force, a failing word's
+    // fields printed.
+    bool checkCodData(bool statusWord, std::uint32_t coDa) const;
+    bool checkWgPw(bool statusWord, std::uint32_t wgPw) const;
     // Copies the digits typed into the shown buffer into its response.
     void syncShownWords();
     // An edit of the shown buffer finished: its words stored; the state of
@@ -133,6 +139,8 @@ public:
     // ---- the terminal's settings ----------------------------------------------
     std::uint32_t minPause() const { return minPause_; }
     std::uint32_t responseTimeout() const { return respTout_; }
+    // The gap before a status word (ticks) of the terminal's pause.
+    std::uint32_t responseGap() const;
     // The smallest status-word gap the minimum pause in force allows.
     std::uint32_t minGap() const;
     // The common settings changed (or were read first): the timing in force
@@ -175,8 +183,6 @@ signals:
     void pauseChanged(std::uint32_t ticks);
 
 private:
-    enum class Current { None, Outside, Item };
-
     zor::device::RtResponse *fieldResponse(int selector, bool writing);
     RtWordChecker checker() const;
     std::optional<WordState> wordState(zor::device::RtResponse &r, bool statusWord, int index, bool ok);
@@ -186,7 +192,7 @@ private:
     zor::device::RtConfig &rt_;
     RtTerminalEditor terminal_;
     RtWordBuffers buffers_;
-    Current current_ = Current::None;
+    Where current_ = Where::None;
     int section_ = -1;
     std::uint16_t tag_ = 0;
     bool showing_ = false;

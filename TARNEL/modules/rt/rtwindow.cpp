@@ -1,21 +1,17 @@
 #include "rtwindow.h"
 
 #include "BigNumPad.h"
-#include "codepage.h"
 #include "common_config.h"
 #include "config.h"
 #include "deviceactionblock.h"
 #include "devicesession.h"
 #include "dlgdumprange.h"
-#include "navtreeitems.h"
 #include "panelforms.h"
 #include "pausesetdialog.h"
 #include "formscroll.h"
 #include "rolefactories.h"
 #include "rt_config.h"
-#include "rt_timing.h"
 #include "ui_rtwindow.h"
-#include "wordbuffer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,10 +20,7 @@
 #include <QIntValidator>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
-#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <typeinfo>
@@ -296,10 +289,6 @@ void RtWindow::loaded_changed(bool loaded)
     showStrip(RtStripState::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
 }
 
-void RtWindow::onRunningChanged(bool running)
-{
-    showStrip(RtStripState::runningChanged(running));
-}
 
 void RtWindow::comCfgToggled(bool on, QCheckBox *box)
 {
@@ -314,17 +303,9 @@ void RtWindow::config_state_changed()
     RtStripState::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
 }
 
-void RtWindow::cfg_loaded(bool loaded)
-{
-    RtStripState::printConfigLoaded(loaded);
-}
 
 // ---- the pause before the status word ----------------------------------------
 
-std::uint32_t RtWindow::responseGap() const
-{
-    return rtResponseGap(*rtConfig);
-}
 
 void RtWindow::pause_set_btn_clicked()
 {

@@ -85,7 +85,7 @@ public slots:
     void navItemDoubleClicked(QTreeWidgetItem *item, int column);
     void dw_cou_cb_toggled(bool on) { model->setCountFromCommand(on); }
     void comstartStateChanged(int state) { model->setCommonStart(state == Qt::Checked); }
-    void cfg_loaded(bool loaded);
+    void cfg_loaded(bool loaded) { RtStripState::printConfigLoaded(loaded); }
     void comCfgToggled(bool on, QCheckBox *box);
     void dw_cou_ne_changed(int n);
     void dw_cou_edFin();
@@ -115,7 +115,7 @@ public:
     bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section, unsigned value,
                         int shift);
     // The gap before a status word (ticks) of the terminal's pause.
-    std::uint32_t responseGap() const;
+    std::uint32_t responseGap() const { return model->responseGap(); }
     // The smallest status-word gap (ticks) the minimum pause in force allows.
     std::uint32_t min_silence() const { return model->minGap(); }
     // A terminal just added gets at least the common minimum pause, and never
@@ -142,8 +142,14 @@ public:
     void resetEditors();
     // The word checks (RtWordChecker) with the pause and timeout in force;
     // a failing word's fields are printed.
-    bool test_c9s(bool statusWord, const CodData *value) const;
-    bool test_c9s(bool statusWord, const WgPw *value) const;
+    bool test_c9s(bool statusWord, const CodData *value) const
+    {
+        return value != nullptr && model->checkCodData(statusWord, value->i);
+    }
+    bool test_c9s(bool statusWord, const WgPw *value) const
+    {
+        return value != nullptr && model->checkWgPw(statusWord, value->i);
+    }
     // How many data words an item's response sends by default
     // (RtResponseEditor::defaultWordCount); 0 for an item without one.
     int defaultWordCount(QTreeWidgetItem *item);
@@ -192,7 +198,7 @@ private:
     static QString terminalTitle(unsigned address);
     void showError(const QString &message);
     void connectBottomPanel();
-    void onRunningChanged(bool running);
+    void onRunningChanged(bool running) { showStrip(RtStripState::runningChanged(running)); }
     void showStrip(const RtStripState::Strip &strip);
 
     RtEquip *rtEquip = nullptr;

@@ -12,7 +12,6 @@
 #include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtlegalcounts.h"
-#include "rtresponseeditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 

@@ -14,43 +14,36 @@
 #include "navtreeitems.h"
 #include "panelforms.h"
 #include "rt_config.h"
-#include "rtresponseeditor.h"
-#include "rtterminaleditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
+static RtTerminalModel::Where whereOf(const QTreeWidgetItem *item, int section)
+{
+    using Where = RtTerminalModel::Where;
+    return item == nullptr ? Where::None : section < 0 ? Where::Outside : Where::Item;
+}
+
 void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
     currentItem = item;
-    if (item == nullptr)
-        model->clearCurrent();
-    else if (tree.sectionOf(item) < 0)
-        model->setCurrentOutside();
-    else
-        model->setCurrent(tree.sectionOf(item), navItemTag(item));
+    const int section = tree.sectionOf(item);
+    model->setCurrent(whereOf(item, section), section, item != nullptr ? navItemTag(item) : 0);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
 {
     if (item == nullptr)
         item = currentItem;
-    if (item == nullptr)
-        throw rt_exception(QStringLiteral("no current item selected"));
-    if (tree.sectionOf(item) < 0)
-        throw rt_exception(QStringLiteral("no parent found"));
-    if (RtResponse *r = model->terminal().find(tree.sectionOf(item), tag))
-        return r;
-    std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
-    throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
+    const int section = tree.sectionOf(item);
+    return &model->find(whereOf(item, section), section, tag);
 }
 
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)

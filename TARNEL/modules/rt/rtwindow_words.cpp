@@ -6,7 +6,6 @@
 
 #include "navtreeitems.h"
 #include "rt_config.h"
-#include "rtwordchecker.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
@@ -16,23 +15,6 @@
 #include <cstdio>
 
 using zor::device::RtResponse;
-
-// ---- word checks -----------------------------------------------------------
-
-bool RtWindow::test_c9s(bool statusWord, const CodData *value) const
-{
-    if (value == nullptr)
-        return false;
-    return statusWord ? RtWordChecker::reportStatusCodData(value->i) : RtWordChecker::reportDataCodData(value->i);
-}
-
-bool RtWindow::test_c9s(bool statusWord, const WgPw *value) const
-{
-    if (value == nullptr)
-        return false;
-    const RtWordChecker checker(model->minGap(), model->responseTimeout());
-    return statusWord ? checker.reportStatusWgPw(value->i) : checker.reportDataWgPw(value->i, m_min_pqnr);
-}
 
 // ---- buffers ---------------------------------------------------------------
 
