@@ -62,6 +62,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
     ui->setupUi(this);
     topUi->setupUi(ui->topPanel);
     bottomUi->setupUi(ui->bottomPanel);
+    words = std::make_unique<RtWordsView>(ui, model);
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--dump")))
         connect(bottomUi->btnDump, &QPushButton::clicked, this, &RtWindow::showDumpRangeDlg);
@@ -250,14 +251,13 @@ void RtWindow::showDumpRangeDlg()
                                 QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::No)
         return;
-    auto *dlg = new DlgDumpRange(this, 0x480000, 0x4FFFFF);
-    if (dlg->exec() == QDialog::Accepted) {
+    DlgDumpRange dlg(this, 0x480000, 0x4FFFFF);
+    if (dlg.exec() == QDialog::Accepted) {
         std::uint32_t start = 0;
         std::uint32_t end = 0;
-        dlg->getRange(start, end);
-        rtControl->dump(start, end, dlg->isOverall());
+        dlg.getRange(start, end);
+        rtControl->dump(start, end, dlg.isOverall());
     }
-    delete dlg;
 }
 
 // ---- strips and common settings ---------------------------------------------
@@ -289,7 +289,6 @@ void RtWindow::loaded_changed(bool loaded)
     showStrip(RtStripState::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
 }
 
-
 void RtWindow::comCfgToggled(bool on, QCheckBox *box)
 {
     if (box == ui->min_pqnr_cb)
@@ -303,9 +302,7 @@ void RtWindow::config_state_changed()
     RtStripState::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
 }
 
-
 // ---- the pause before the status word ----------------------------------------
-
 
 void RtWindow::pause_set_btn_clicked()
 {

@@ -10,9 +10,11 @@
 #include "rtstripstate.h"
 #include "rtterminalmodel.h"
 #include "rtwordbuffers.h"
+#include "rtwordsview.h"
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QTreeWidgetItem;
@@ -175,22 +177,11 @@ private:
     void showCount(int count, bool fromCommand, bool locked);
     void showLegalTable(const zor::device::RtResponse &r);
     void showWords(QTreeWidgetItem *item, zor::device::RtResponse &r);
-    // The shared word editors on a word (number: what wnr_lb says), or on
-    // none; clearWgPw: the control-word editor shows 0 too.
-    void showWord(const QString &number, std::uint32_t coDa, std::uint32_t wgPw);
-    void showNoWord(bool clearWgPw);
-    // Shows a word edit's result: the editors, and the word painted blue when
-    // it passes its checks, red when not.
-    void showEditedWord(const RtTerminalModel::WordState &word, bool values);
     // Unbinds the editors, clears them and binds them again.
     void clearEditors();
     // Binds the editors' signals to their slots, each once.
     void connectEditors();
     void connectModel();
-    // Attaches the shown buffer to the hexadecimal editor, words painted red
-    // where they fail the data-word checks.
-    void attachWords(WordBuffer *buffer);
-    int clickedWord() const;
     void applyLegalEdit(QObject *from);
     void hexEditingFinished();
     void addResponseItems(int section, const zor::device::RtResponseTable &table);
@@ -215,6 +206,7 @@ private:
     bool commonMcDis = false;
     bool commonBrcstDis = false;
     RtResponseTree tree;
+    std::unique_ptr<RtWordsView> words;
     QTreeWidgetItem *currentItem = nullptr;
     // The minimum pause before the status word in force (0.25 us ticks), as
     // the model has it and min_pqnr_sb shows it.

@@ -35,7 +35,7 @@ void RtWindow::connectModel()
         ui->wgPwEdit->setEnabled(false);
     });
     connect(model, &RtTerminalModel::wordsAboutToResize, this, [this] { ui->hexEditor->setBuffer(nullptr, 0); });
-    connect(model, &RtTerminalModel::wordsResized, this, [this] { attachWords(he_data.shownBuffer()); });
+    connect(model, &RtTerminalModel::wordsResized, this, [this] { words->attach(he_data.shownBuffer()); });
     connect(model, &RtTerminalModel::timingChanged, this, [this](std::uint32_t minPause, std::uint32_t timeout) {
         m_min_pqnr = minPause;
         ui->min_pqnr_sb->setValue(double(minPause) * 0.25);
@@ -50,18 +50,21 @@ void RtWindow::connectModel()
 void RtWindow::showFlags(const RtResponse &r)
 {
     // Showing writes nothing: the boxes' slots stand still while they are
-    // set, and the enabling rules run once at the end.
+    // set, and the enabling rules run once at the end.  n_swb_sav shows
+    // swb_sav inverted.
     RtResponseEditor editor(const_cast<RtResponse &>(r));
+    const std::pair<QCheckBox *, int> boxes[] = {{ui->sw_dis_cb, RtResponseEditor::SW_DIS},
+                                                 {ui->dbca_cb, RtResponseEditor::DBCA},
+                                                 {ui->dbca_bcstart_cb, RtResponseEditor::DBCA_BCSTART},
+                                                 {ui->wa_cb, RtResponseEditor::WA},
+                                                 {ui->n_swb_sav_cb, RtResponseEditor::SWB_SAV},
+                                                 {ui->lcmd_dw_cb, RtResponseEditor::LCMD_DW},
+                                                 {ui->wrong_ch_cb, RtResponseEditor::WRONG_CH},
+                                                 {ui->com_illegal_cb, RtResponseEditor::COM_ILLEGAL},
+                                                 {ui->brwarx_cb, RtResponseEditor::BRWARX}};
     model->showWhile([&] {
-        ui->sw_dis_cb->setChecked(editor.field(RtResponseEditor::SW_DIS) != 0);
-        ui->dbca_cb->setChecked(editor.field(RtResponseEditor::DBCA) != 0);
-        ui->dbca_bcstart_cb->setChecked(editor.field(RtResponseEditor::DBCA_BCSTART) != 0);
-        ui->wa_cb->setChecked(editor.field(RtResponseEditor::WA) != 0);
-        ui->n_swb_sav_cb->setChecked(editor.field(RtResponseEditor::SWB_SAV) == 0);
-        ui->lcmd_dw_cb->setChecked(editor.field(RtResponseEditor::LCMD_DW) != 0);
-        ui->wrong_ch_cb->setChecked(editor.field(RtResponseEditor::WRONG_CH) != 0);
-        ui->com_illegal_cb->setChecked(editor.field(RtResponseEditor::COM_ILLEGAL) != 0);
-        ui->brwarx_cb->setChecked(editor.field(RtResponseEditor::BRWARX) != 0);
+        for (const auto &box : boxes)
+            box.first->setChecked((editor.field(box.second) != 0) != (box.first == ui->n_swb_sav_cb));
     });
     enable_rt_des_widgets();
 }
@@ -119,7 +122,7 @@ void RtWindow::editSW_got_focus()
 {
     if (const std::optional<RtTerminalModel::WordState> word = model->editStatusWord()) {
         ui->lbWord->setText(tr("Ответное слово"));
-        showWord(QString(), word->coDa, word->wgPw);
+        words->showWord(QString(), word->coDa, word->wgPw);
     }
 }
 
@@ -185,7 +188,7 @@ void RtWindow::showLegalTable(const RtResponse &r)
 void RtWindow::dw_cou_ne_changed(int n)
 {
     if (model->typeCount(n))
-        showNoWord(true);
+        words->showNoWord(true);
 }
 
 void RtWindow::dw_cou_edFin()
@@ -315,7 +318,7 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse &r)
         showLegalTable(r);
         showWords(item, r);
         ui->editSW->setValue(r.statusword.co_da & 0xFFFFu);
-        showEditedWord({true, 0, r.statusword.co_da, r.statusword.wg_pw, model->wordOk(true, 0).value_or(false)},
-                       false);
+        words->showEdited({true, 0, r.statusword.co_da, r.statusword.wg_pw, model->wordOk(true, 0).value_or(false)},
+                          false);
     });
 }

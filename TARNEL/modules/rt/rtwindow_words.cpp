@@ -1,6 +1,6 @@
 // The data words of the terminal window's current response: the
-// hexadecimal editor's buffers, the shared word editors, the word checks and
-// "Сбросить".  The model edits the words and checks them; the window shows
+// hexadecimal editor's buffers, the shared word editors and "Сбросить".  The
+// model edits the words and checks them; the words' view (RtWordsView) shows
 // them and paints them.
 #include "rtwindow.h"
 
@@ -15,20 +15,6 @@
 #include <cstdio>
 
 using zor::device::RtResponse;
-
-// ---- buffers ---------------------------------------------------------------
-
-void RtWindow::attachWords(WordBuffer *buffer)
-{
-    if (buffer == nullptr)
-        return;
-    ui->hexEditor->setBuffer(buffer->data(), uint(buffer->size()));
-    ui->hexEditor->setReadonly(false);
-    for (int i = 0; i < buffer->size(); ++i) {
-        if (!model->wordOk(false, i).value_or(true))
-            ui->hexEditor->selectWordWithColor(uint(i), Qt::red);
-    }
-}
 
 bool RtWindow::eventFilter(QObject *watched, QEvent *event)
 {
@@ -49,62 +35,9 @@ bool RtWindow::eventFilter(QObject *watched, QEvent *event)
 void RtWindow::showWords(QTreeWidgetItem *item, RtResponse &r)
 {
     WordBuffer *buffer = tree.isResponseItem(item) ? he_data.value(item) : nullptr;
-    if (buffer != nullptr) {
-        ui->hexEditor->setBuffer(nullptr, 0);
-        buffer->load(r.datawords);
+    if (buffer != nullptr)
         he_data.show(item, tree.sectionOf(item), navItemTag(item));
-        attachWords(buffer);
-    }
-    if (buffer != nullptr && buffer->size() > 0) {
-        ui->hexEditor->setCursorAtHead();
-        ui->wnr_lb->setText(QStringLiteral("N %1").arg(int(ui->hexEditor->lastClickedWordNR()) - 1));
-        ui->codDataEdit->setValue(r.datawords[0].co_da);
-        ui->wgPwEdit->setValue(r.datawords[0].wg_pw);
-    } else {
-        showNoWord(true);
-    }
-}
-
-void RtWindow::showWord(const QString &number, std::uint32_t coDa, std::uint32_t wgPw)
-{
-    ui->codDataEdit->setEnabled(true);
-    ui->wgPwEdit->setEnabled(true);
-    ui->btnResetCode->setEnabled(true);
-    ui->wnr_lb->setText(number);
-    ui->codDataEdit->setValue(coDa);
-    ui->wgPwEdit->setValue(wgPw);
-}
-
-void RtWindow::showNoWord(bool clearWgPw)
-{
-    ui->codDataEdit->setEnabled(false);
-    ui->wgPwEdit->setEnabled(false);
-    ui->codDataEdit->setValue(0);
-    if (clearWgPw)
-        ui->wgPwEdit->setValue(0);
-    ui->wnr_lb->setText(QStringLiteral("N / A"));
-    ui->btnResetCode->setEnabled(false);
-}
-
-void RtWindow::showEditedWord(const RtTerminalModel::WordState &word, bool values)
-{
-    if (values) {
-        ui->codDataEdit->setValue(word.coDa);
-        ui->wgPwEdit->setValue(word.wgPw);
-    }
-    if (word.statusWord) {
-        if (values)
-            ui->editSW->setValue(word.coDa & 0xFFFFu);
-        ui->editSW->setStyleSheet(word.ok ? QStringLiteral("QLineEdit#editSW{color:blue}")
-                                          : QStringLiteral("QLineEdit#editSW{color:red}"));
-    } else {
-        ui->hexEditor->selectWordWithColor(uint(word.index), word.ok ? QColor(Qt::blue) : QColor(Qt::red));
-    }
-}
-
-int RtWindow::clickedWord() const
-{
-    return int(ui->hexEditor->lastClickedWordNR()) - 1;
+    words->show(buffer, r);
 }
 
 // ---- slots -----------------------------------------------------------------
@@ -116,7 +49,7 @@ void RtWindow::wordClick(size_t n, int x, int y)
         return;
     ui->lbWord->setText(tr("Слово данных"));
     if (word->index < 0) {
-        showNoWord(false);
+        words->showNoWord(false);
         return;
     }
     std::printf("hexEditor->isModified() == %d\n", int(ui->hexEditor->isModified()));
@@ -125,7 +58,7 @@ void RtWindow::wordClick(size_t n, int x, int y)
     if (!ui->hexEditor->isModified())
         std::printf("word N %lu was clicked at (x=%d; y=%d)\n", static_cast<unsigned long>(n), x, y);
     std::printf("DATA: 0x%X\n", unsigned(he_data.shownBuffer()->words[n]));
-    showWord(QStringLiteral("N %1").arg(n), word->coDa, word->wgPw);
+    words->showWord(QStringLiteral("N %1").arg(n), word->coDa, word->wgPw);
     std::printf("setting value: %x\n", word->coDa);
 }
 
@@ -136,14 +69,14 @@ void RtWindow::he_focus_changed(bool focused)
         return;
     }
     const WordBuffer *buffer = tree.isResponseItem(currentItem) ? he_data.value(currentItem) : nullptr;
-    const int k = clickedWord();
+    const int k = words->clickedWord();
     if (buffer != nullptr && k >= 0 && k < buffer->size())
         emit ui->hexEditor->wordClick(size_t(k), 0, 0);
 }
 
 void RtWindow::hexEditingFinished()
 {
-    const std::optional<RtTerminalModel::WordState> word = model->finishWordEdit(clickedWord());
+    const std::optional<RtTerminalModel::WordState> word = model->finishWordEdit(words->clickedWord());
     if (!word)
         return;
     ui->hexEditor->setModified(false);
@@ -154,18 +87,18 @@ void RtWindow::hexEditingFinished()
 
 void RtWindow::codDataChanged(uint value)
 {
-    if (const std::optional<RtTerminalModel::WordState> word = model->setCodData(value, clickedWord())) {
+    if (const std::optional<RtTerminalModel::WordState> word = model->setCodData(value, words->clickedWord())) {
         if (word->statusWord)
             ui->editSW->setValue(value & 0xFFFFu);
-        showEditedWord(*word, false);
+        words->showEdited(*word, false);
         ui->hexEditor->update();
     }
 }
 
 void RtWindow::wgPwChanged(uint value)
 {
-    if (const std::optional<RtTerminalModel::WordState> word = model->setWgPw(value, clickedWord())) {
-        showEditedWord(*word, false);
+    if (const std::optional<RtTerminalModel::WordState> word = model->setWgPw(value, words->clickedWord())) {
+        words->showEdited(*word, false);
         ui->hexEditor->update();
     }
 }
@@ -173,8 +106,9 @@ void RtWindow::wgPwChanged(uint value)
 void RtWindow::btnResetCodeClicked()
 {
     const std::uint32_t w = ui->codDataEdit->value() & 0xFFFFu;
-    if (const std::optional<RtTerminalModel::WordState> word = model->resetWord(std::uint16_t(w), clickedWord())) {
-        showEditedWord(*word, true);
+    if (const std::optional<RtTerminalModel::WordState> word = model->resetWord(std::uint16_t(w),
+                                                                                words->clickedWord())) {
+        words->showEdited(*word, true);
         if (!word->statusWord)
             ui->hexEditor->update();
     }
