@@ -137,7 +137,7 @@ public:
     // Writes one field of the current response (RtResponseEditor's
     // selectors); an unknown selector is refused with a box.
     void set_rtdes_val(int selector, int value) { model->setField(selector, value); }
-    // The field's value, -1 when there is no response or the selector is unknown.
+    // The field's value; -1 without a response or for an unknown selector.
     int get_rtdes_val(int selector) { return model->field(selector).value_or(-1); }
     // Unbinds every response editor, clears it and binds it again, each
     // connection once.  Edits still only in the data-word buffer are stored first.
@@ -152,8 +152,7 @@ public:
     {
         return value != nullptr && model->checkWgPw(statusWord, value->i);
     }
-    // How many data words an item's response sends by default
-    // (RtResponseEditor::defaultWordCount); 0 for an item without one.
+    // How many data words an item's response sends by default (0: none).
     int defaultWordCount(QTreeWidgetItem *item);
     BigNumPad *numPad() const { return wcNumPad; }
     // Bit i: the count i + 1 is allowed, as the pad shows it.

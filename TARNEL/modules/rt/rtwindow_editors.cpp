@@ -13,7 +13,6 @@
 #include "rt_config.h"
 #include "rtlegalcounts.h"
 #include "ui_rtwindow.h"
-#include "wordbuffer.h"
 
 #include <cstdio>
 #include <initializer_list>

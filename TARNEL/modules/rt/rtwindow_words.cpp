@@ -5,7 +5,6 @@
 #include "rtwindow.h"
 
 #include "navtreeitems.h"
-#include "rt_config.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
