@@ -262,7 +262,7 @@ void RtWindow::showDumpRangeDlg()
 
 // ---- strips and common settings ---------------------------------------------
 
-void RtWindow::showStrip(const RtStripState::Strip &strip)
+void RtWindow::showStrip(const rt_strip::Strip &strip)
 {
     if (!strip.confStatus.isNull())
         topUi->confStatus_lbl->setText(strip.confStatus);
@@ -281,12 +281,12 @@ void RtWindow::showStrip(const RtStripState::Strip &strip)
 void RtWindow::modified_changed(bool modified)
 {
     const bool loaded = rtControl != nullptr && rtControl->is_loaded();
-    showStrip(RtStripState::modifiedChanged(modified, rtConfig->is_modified(), loaded));
+    showStrip(rt_strip::modifiedChanged(modified, rtConfig->is_modified(), loaded));
 }
 
 void RtWindow::loaded_changed(bool loaded)
 {
-    showStrip(RtStripState::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
+    showStrip(rt_strip::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
 }
 
 void RtWindow::comCfgToggled(bool on, QCheckBox *box)
@@ -299,7 +299,7 @@ void RtWindow::comCfgToggled(bool on, QCheckBox *box)
 
 void RtWindow::config_state_changed()
 {
-    RtStripState::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
+    rt_strip::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
 }
 
 // ---- the pause before the status word ----------------------------------------

@@ -7,7 +7,7 @@
 #include "rtcontrol.h"
 #include "rtresponseeditor.h"
 #include "rtresponsetree.h"
-#include "rtstripstate.h"
+#include "rt_strip.h"
 #include "rtterminalmodel.h"
 #include "rtwordbuffers.h"
 #include "rtwordsview.h"
@@ -87,7 +87,7 @@ public slots:
     void navItemDoubleClicked(QTreeWidgetItem *item, int column);
     void dw_cou_cb_toggled(bool on) { model->setCountFromCommand(on); }
     void comstartStateChanged(int state) { model->setCommonStart(state == Qt::Checked); }
-    void cfg_loaded(bool loaded) { RtStripState::printConfigLoaded(loaded); }
+    void cfg_loaded(bool loaded) { rt_strip::printConfigLoaded(loaded); }
     void comCfgToggled(bool on, QCheckBox *box);
     void dw_cou_ne_changed(int n);
     void dw_cou_edFin();
@@ -188,8 +188,8 @@ private:
     static QString terminalTitle(unsigned address);
     void showError(const QString &message);
     void connectBottomPanel();
-    void onRunningChanged(bool running) { showStrip(RtStripState::runningChanged(running)); }
-    void showStrip(const RtStripState::Strip &strip);
+    void onRunningChanged(bool running) { showStrip(rt_strip::runningChanged(running)); }
+    void showStrip(const rt_strip::Strip &strip);
 
     RtEquip *rtEquip = nullptr;
     zor::device::RtConfig *rtConfig = nullptr;
