@@ -299,51 +299,49 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::clickDataWord(std::si
     return wordState(*r, false, int(n), true);
 }
 
-std::optional<RtTerminalModel::WordState> RtTerminalModel::setCodData(std::uint32_t value, int index)
+std::optional<RtWordEditor> RtTerminalModel::editedWord(int index, bool evenWhileShown)
 {
-    RtResponse *r = showing_ ? nullptr : response();
-    WordBuffer *buffer = buffers_.shownBuffer();
+    RtResponse *r = showing_ && !evenWhileShown ? nullptr : response();
     if (r == nullptr)
         return std::nullopt;
-    RtWordEditor word(*r, swEditing_, index, buffer != nullptr ? &buffer->words : nullptr);
-    if (!word.valid())
-        return std::nullopt;
-    word.setCodData(value);
-    const bool ok = word.checkCodDataEdit(checker(), minPause_);
+    WordBuffer *buffer = buffers_.shownBuffer();
+    return RtWordEditor(*r, swEditing_, index, buffer != nullptr ? &buffer->words : nullptr);
+}
+
+RtTerminalModel::WordState RtTerminalModel::edited(const RtWordEditor &word, bool ok)
+{
     markModified();
+    return WordState{word.statusWord(), word.index(), word.word().co_da, word.word().wg_pw, ok};
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::setCodData(std::uint32_t value, int index)
+{
+    std::optional<RtWordEditor> word = editedWord(index, false);
+    if (!word || !word->valid())
+        return std::nullopt;
+    word->setCodData(value);
+    const bool ok = word->checkCodDataEdit(checker(), minPause_);
     // The status word's colour follows from its checks run once more.
-    return wordState(*r, swEditing_, index, swEditing_ ? word.check(checker(), minPause_) : ok);
+    return edited(*word, swEditing_ ? word->check(checker(), minPause_) : ok);
 }
 
 std::optional<RtTerminalModel::WordState> RtTerminalModel::setWgPw(std::uint32_t value, int index)
 {
-    RtResponse *r = showing_ ? nullptr : response();
-    WordBuffer *buffer = buffers_.shownBuffer();
-    if (r == nullptr)
+    std::optional<RtWordEditor> word = editedWord(index, false);
+    if (!word || !word->setWgPw(value))
         return std::nullopt;
-    RtWordEditor word(*r, swEditing_, index, buffer != nullptr ? &buffer->words : nullptr);
-    if (!word.setWgPw(value))
-        return std::nullopt;
-    const bool ok = word.check(checker(), minPause_);
-    markModified();
-    return wordState(*r, swEditing_, index, ok);
+    return edited(*word, word->check(checker(), minPause_));
 }
 
 std::optional<RtTerminalModel::WordState> RtTerminalModel::resetWord(std::uint16_t value, int index)
 {
-    RtResponse *r = response();
-    WordBuffer *buffer = buffers_.shownBuffer();
-    if (r == nullptr)
-        return std::nullopt;
-    RtWordEditor word(*r, swEditing_, index, buffer != nullptr ? &buffer->words : nullptr);
-    if (!word.valid())
+    std::optional<RtWordEditor> word = editedWord(index, true);
+    if (!word || !word->valid())
         return std::nullopt;
     // The editors show the word as stored after the reset: a field edited
     // next builds on it, not on what was shown before.
-    word.reset(value, responseGap(), rt_.rt_number());
-    const bool ok = word.check(checker(), minPause_);
-    markModified();
-    return wordState(*r, swEditing_, index, ok);
+    word->reset(value, responseGap(), rt_.rt_number());
+    return edited(*word, word->check(checker(), minPause_));
 }
 
 std::optional<std::uint32_t> RtTerminalModel::setStatusWordValue(std::uint16_t value)

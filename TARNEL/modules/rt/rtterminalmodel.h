@@ -2,6 +2,7 @@
 
 #include "rtterminaleditor.h"
 #include "rtwordbuffers.h"
+#include "rtwordeditor.h"
 
 #include <QObject>
 #include <QString>
@@ -186,6 +187,11 @@ private:
     zor::device::RtResponse *fieldResponse(int selector, bool writing);
     RtWordChecker checker() const;
     std::optional<WordState> wordState(zor::device::RtResponse &r, bool statusWord, int index, bool ok);
+    // The word the shared editors act on (none while shown, unless
+    // evenWhileShown, or without a response), and the state of one edited,
+    // the configuration marked modified.
+    std::optional<RtWordEditor> editedWord(int index, bool evenWhileShown);
+    WordState edited(const RtWordEditor &word, bool ok);
     void resizeShown(zor::device::RtResponse &r, int n);
     void followCountLock(bool on, bool clearWa);
 
