@@ -4,7 +4,7 @@
 #include "rt_config.h"
 #include "rt_exception.h"
 #include "rt_timing.h"
-#include "rtlegalcounts.h"
+#include "rt_legal.h"
 #include "rtresponseeditor.h"
 #include "rtwordchecker.h"
 #include "rtwordeditor.h"
@@ -59,8 +59,8 @@ bool RtTerminalModel::show(const std::function<void(RtResponse &)> &load)
         return false;
     // "Заданное" starts from the set the pad shows: all counts, unless the
     // response holds a set of its own.
-    legalSet_ = RtLegalCounts::view(r->legal_table).set;
-    allowed_ = RtLegalCounts::allowedOfSet(legalSet_);
+    legalSet_ = rt_legal::view(r->legal_table).set;
+    allowed_ = rt_legal::allowedOfSet(legalSet_);
     showWhile([&] { load(*r); });
     return true;
 }
@@ -233,9 +233,9 @@ int RtTerminalModel::defaultWordCount(int section, std::uint16_t tag)
 void RtTerminalModel::setAllowedCounts(const std::bitset<32> &allowed)
 {
     allowed_ = allowed;
-    legalSet_ = RtLegalCounts::setOfAllowed(allowed);
+    legalSet_ = rt_legal::setOfAllowed(allowed);
     std::printf("RtWindow::nPadChanged(): legal_table = 0x%x\n", legalSet_);
-    if (storeLegalTable(RtLegalCounts::Given, legalSet_))
+    if (storeLegalTable(rt_legal::Given, legalSet_))
         markModified();
 }
 
@@ -243,7 +243,7 @@ bool RtTerminalModel::editLegalCounts(int choice, std::uint32_t exactly, std::ui
 {
     if (showing_)
         return false;
-    const RtLegalCounts::Rule rule = RtLegalCounts::ruleOf(choice, exactly, from, to, legalSet_);
+    const rt_legal::Rule rule = rt_legal::ruleOf(choice, exactly, from, to, legalSet_);
     // Leaving a field without a change changes nothing: marked modified,
     // the terminal would count as no longer loaded.
     if (rule.type >= 0 && storeLegalTable(std::uint32_t(rule.type), rule.value))
@@ -257,8 +257,8 @@ bool RtTerminalModel::storeLegalTable(std::uint32_t type, std::uint32_t value)
     RtResponse *r = response();
     if (r == nullptr)
         return false;
-    const bool changed = RtLegalCounts::store(r->legal_table, type, value);
-    setField(RtResponseEditor::LEGAL_TABLE, RtLegalCounts::restricts(type, value));
+    const bool changed = rt_legal::store(r->legal_table, type, value);
+    setField(RtResponseEditor::LEGAL_TABLE, rt_legal::restricts(type, value));
     return changed;
 }
 

@@ -92,7 +92,7 @@ public:
     const std::bitset<32> &allowedCounts() const { return allowed_; }
     // The pad applied: the "given" set of the counts it refuses stored.
     void setAllowedCounts(const std::bitset<32> &allowed);
-    // A legal-count choice made (RtLegalCounts::Type, -1 none) with the
+    // A legal-count choice made (rt_legal::Type, -1 none) with the
     // numbers typed; stored when it changes the table.  False while shown.
     bool editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to);
     // Stores the current response's legal table and its rt_des bit 16; true

@@ -11,7 +11,7 @@
 #include "formscroll.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
-#include "rtlegalcounts.h"
+#include "rt_legal.h"
 #include "ui_rtwindow.h"
 
 #include <cstdio>
@@ -160,21 +160,21 @@ void RtWindow::showCount(int count, bool fromCommand, bool locked)
 
 void RtWindow::showLegalTable(const RtResponse &r)
 {
-    const RtLegalCounts::View view = RtLegalCounts::view(r.legal_table);
+    const rt_legal::View view = rt_legal::view(r.legal_table);
     switch (view.choice) {
-    case RtLegalCounts::Any:
+    case rt_legal::Any:
         ui->rb_WC_any->setChecked(true);
         break;
-    case RtLegalCounts::Exactly:
+    case rt_legal::Exactly:
         ui->le_WC_exactly->setText(QString::number(view.exactly));
         ui->rb_WC_exactly->setChecked(true);
         break;
-    case RtLegalCounts::FromTo:
+    case rt_legal::FromTo:
         ui->le_WC_from->setText(QString::number(view.from));
         ui->le_WC_to->setText(QString::number(view.to));
         ui->rb_WC_from->setChecked(true);
         break;
-    case RtLegalCounts::Given:
+    case rt_legal::Given:
         ui->rb_WC_given->setChecked(true);
         std::printf("------ legal_table SET  0x%x\n", view.set);
         break;
@@ -227,13 +227,13 @@ void RtWindow::applyLegalEdit(QObject *from)
 {
     int choice = -1;
     if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly)
-        choice = RtLegalCounts::Exactly;
+        choice = rt_legal::Exactly;
     else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from)
-        choice = RtLegalCounts::FromTo;
+        choice = rt_legal::FromTo;
     else if (from == ui->rb_WC_any)
-        choice = RtLegalCounts::Any;
+        choice = rt_legal::Any;
     else if (from == ui->rb_WC_given)
-        choice = RtLegalCounts::Given;
+        choice = rt_legal::Given;
     if (model->editLegalCounts(choice, ui->le_WC_exactly->text().toUInt(), ui->le_WC_from->text().toUInt(),
                                ui->le_WC_to->text().toUInt()))
         std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
