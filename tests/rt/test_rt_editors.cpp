@@ -4,6 +4,7 @@
 // the data-word count, the legal table and its pad, and what selecting a
 // response must leave alone.
 #include "BigNumPad.h"
+#include "rtresponseeditor.h"
 #include "Num5BitEdit.h"
 #include "dlgeditsw.h"
 #include "modal_answerer.h"
@@ -161,13 +162,13 @@ void TestRtEditors::flagBoxes_data()
         int selector;
         bool inverse;
     };
-    const Box boxes[] = {{"sw_dis_cb", 15, RtWindow::SW_DIS, false},
-                         {"dbca_cb", 6, RtWindow::DBCA, false},
-                         {"com_illegal_cb", 17, RtWindow::COM_ILLEGAL, false},
-                         {"lcmd_dw_cb", 13, RtWindow::LCMD_DW, false},
-                         {"wrong_ch_cb", 14, RtWindow::WRONG_CH, false},
-                         {"n_swb_sav_cb", 12, RtWindow::SWB_SAV, true},
-                         {"wa_cb", 8, RtWindow::WA, false}};
+    const Box boxes[] = {{"sw_dis_cb", 15, RtResponseEditor::SW_DIS, false},
+                         {"dbca_cb", 6, RtResponseEditor::DBCA, false},
+                         {"com_illegal_cb", 17, RtResponseEditor::COM_ILLEGAL, false},
+                         {"lcmd_dw_cb", 13, RtResponseEditor::LCMD_DW, false},
+                         {"wrong_ch_cb", 14, RtResponseEditor::WRONG_CH, false},
+                         {"n_swb_sav_cb", 12, RtResponseEditor::SWB_SAV, true},
+                         {"wa_cb", 8, RtResponseEditor::WA, false}};
     const char *sections[] = {"receive", "transmit", "mode code"};
     for (int s = 0; s < 3; ++s) {
         for (const Box &b : boxes) {
@@ -301,7 +302,7 @@ void TestRtEditors::selectors()
     QVERIFY(!rt->is_modified());
     answerer_->answerNext(QMessageBox::Ok);
     QCOMPARE(w->get_rtdes_val(23), -1);
-    QCOMPARE(w->get_rtdes_val(RtWindow::WA), 1);
+    QCOMPARE(w->get_rtdes_val(RtResponseEditor::WA), 1);
     QCOMPARE(answerer_->records().size(), 2);
     QCOMPARE(answerer_->records().at(0).title, QStringLiteral("Error"));
     QCOMPARE(answerer_->records().at(0).text, QStringLiteral("ERROR: unknown rt_des bit index 23\n"));
@@ -310,9 +311,9 @@ void TestRtEditors::selectors()
 
     // A section selected: nothing to write, no box.
     w->form()->treeWidget->setCurrentItem(w->sectionItem(0));
-    w->set_rtdes_val(RtWindow::WA, 0);
+    w->set_rtdes_val(RtResponseEditor::WA, 0);
     QCOMPARE(r->rt_des, 0x100u);
-    QCOMPARE(w->get_rtdes_val(RtWindow::WA), -1);
+    QCOMPARE(w->get_rtdes_val(RtResponseEditor::WA), -1);
     QCOMPARE(answerer_->records().size(), 2);
 }
 
@@ -668,7 +669,7 @@ void TestRtEditors::legalChoices()
         QButtonGroup *buttons = pad->buttons();
         for (int i = 0; i < 32; ++i)
             QVERIFY(buttons->button(i)->isChecked()); // all allowed to begin with
-        const bool *flags = w->allowedCounts();
+        const std::bitset<32> &flags = w->allowedCounts();
         if (words[1] == QLatin1String("cancel")) {
             buttons->button(4)->click();
             pad->cancelButton()->click();

@@ -192,22 +192,23 @@ BigNumPad::BigNumPad(QAbstractButton *button, int count, int columns, QWidget *p
     outer->addWidget(frame);
 }
 
-void BigNumPad::restore(bool *flags)
+void BigNumPad::restore(const std::bitset<32> &flags)
 {
-    flags_ = flags;
+    restored_ = true;
     for (int i = 0; i < count_; ++i)
-        group_->button(i)->setChecked(flags_ != nullptr && flags_[i]);
+        group_->button(i)->setChecked(i < int(flags.size()) && flags[std::size_t(i)]);
     emit needMoveWCNumPad();
     show();
 }
 
 void BigNumPad::apply()
 {
-    // Without a restore there is no array to write.
-    if (flags_ != nullptr) {
-        for (int i = 0; i < count_; ++i)
-            flags_[i] = group_->button(i)->isChecked();
-        emit flagsChanged();
+    // Without a restore there is nothing to hand over.
+    if (restored_) {
+        std::bitset<32> allowed;
+        for (int i = 0; i < count_ && i < int(allowed.size()); ++i)
+            allowed[std::size_t(i)] = group_->button(i)->isChecked();
+        emit flagsChanged(allowed);
     }
     hide();
 }

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <bitset>
+
 class QAbstractButton;
 class QButtonGroup;
 
@@ -41,8 +43,9 @@ private:
 };
 
 // The pop-up pad of the data-word counts a response accepts: count toggle
-// buttons numbered from 1, "Применить" and "Отмена".  It edits the caller's
-// array of flags (element i: count i + 1 allowed), and only on Apply.
+// buttons numbered from 1, "Применить" and "Отмена".  It shows the flags it
+// is given (bit i: count i + 1 allowed) and hands the edited ones over on
+// Apply only.
 class BigNumPad : public QWidget
 {
     Q_OBJECT
@@ -56,15 +59,14 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
 
 signals:
-    void flagsChanged();
+    void flagsChanged(const std::bitset<32> &allowed);
     void needMoveWCNumPad();
 
 public slots:
     void apply();
     void cancel();
-    // Presses button i exactly when flags[i] is set and shows the pad; the
-    // array must hold count elements and outlive the pad.
-    void restore(bool *flags);
+    // Presses button i exactly when flags[i] is set and shows the pad.
+    void restore(const std::bitset<32> &flags);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,7 +74,8 @@ protected:
 private:
     QAbstractButton *button_ = nullptr;
     int count_ = 0;
-    bool *flags_ = nullptr;
+    // Apply hands flags over only after a restore.
+    bool restored_ = false;
     QButtonGroup *group_ = nullptr;
     QPushButton *apply_ = nullptr;
     QPushButton *cancel_ = nullptr;

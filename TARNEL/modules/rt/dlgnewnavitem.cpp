@@ -12,76 +12,76 @@
 
 #include <cstdio>
 
-DlgNewNavItem::DlgNewNavItem(RtWindow *parent) : QDialog(parent), ui_(new Ui::DlgNewNavItem), window_(parent)
+DlgNewNavItem::DlgNewNavItem(RtWindow *parent) : QDialog(parent), ui(new Ui::DlgNewNavItem), rtWindow(parent)
 {
-    ui_->setupUi(this);
+    ui->setupUi(this);
 
     // Only the defined mode codes stay; each item carries its code.
-    for (int i = ui_->gost_combo->count() - 1; i >= 1; --i) {
+    for (int i = ui->gost_combo->count() - 1; i >= 1; --i) {
         if ((i >= 9 && i <= 15) || i > 21)
-            ui_->gost_combo->removeItem(i);
+            ui->gost_combo->removeItem(i);
         else
-            ui_->gost_combo->setItemData(i, i, Qt::UserRole);
+            ui->gost_combo->setItemData(i, i, Qt::UserRole);
     }
-    ui_->gost_combo->setMaxVisibleItems(ui_->gost_combo->count());
+    ui->gost_combo->setMaxVisibleItems(ui->gost_combo->count());
 
-    for (QRadioButton *rb : {ui_->send_rb, ui_->recv_rb, ui_->mc00_rb, ui_->mc31_rb, ui_->mc00n31_rb})
+    for (QRadioButton *rb : {ui->send_rb, ui->recv_rb, ui->mc00_rb, ui->mc31_rb, ui->mc00n31_rb})
         connect(rb, &QRadioButton::toggled, this, &DlgNewNavItem::RBactivated);
-    connect(ui_->gost_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &DlgNewNavItem::gostIndexChanged);
-    connect(ui_->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &DlgNewNavItem::okBtnClicked);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, ui_->tx_cb, &QWidget::setEnabled);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, ui_->mc_ne, &QWidget::setEnabled);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, ui_->mcnr_lbl, &QWidget::setEnabled);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, ui_->mc_lbl, &QWidget::setDisabled);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, ui_->gost_combo, &QWidget::setDisabled);
-    connect(ui_->reserv_cb, &QCheckBox::toggled, this, [this](bool on) {
+    connect(ui->gost_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &DlgNewNavItem::gostIndexChanged);
+    connect(ui->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &DlgNewNavItem::okBtnClicked);
+    connect(ui->reserv_cb, &QCheckBox::toggled, ui->tx_cb, &QWidget::setEnabled);
+    connect(ui->reserv_cb, &QCheckBox::toggled, ui->mc_ne, &QWidget::setEnabled);
+    connect(ui->reserv_cb, &QCheckBox::toggled, ui->mcnr_lbl, &QWidget::setEnabled);
+    connect(ui->reserv_cb, &QCheckBox::toggled, ui->mc_lbl, &QWidget::setDisabled);
+    connect(ui->reserv_cb, &QCheckBox::toggled, ui->gost_combo, &QWidget::setDisabled);
+    connect(ui->reserv_cb, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             txFromCombo();
     });
 
-    const bool differ = window_ != nullptr && window_->config()->differ00and31mc;
+    const bool differ = rtWindow != nullptr && rtWindow->config()->differ00and31mc;
     if (differ) {
-        mcWidgets << ui_->mc00_rb << ui_->mc31_rb;
-        ui_->mc00n31_rb->hide();
+        mcWidgets << ui->mc00_rb << ui->mc31_rb;
+        ui->mc00n31_rb->hide();
     } else {
-        mcWidgets << ui_->mc00n31_rb;
-        ui_->mc00_rb->hide();
-        ui_->mc31_rb->hide();
+        mcWidgets << ui->mc00n31_rb;
+        ui->mc00_rb->hide();
+        ui->mc31_rb->hide();
     }
-    mcWidgets << ui_->tx_cb << ui_->mc_lbl << ui_->mc_ne << ui_->mcnr_lbl << ui_->gost_combo << ui_->reserv_cb;
+    mcWidgets << ui->tx_cb << ui->mc_lbl << ui->mc_ne << ui->mcnr_lbl << ui->gost_combo << ui->reserv_cb;
 
-    const bool mcDis = window_ != nullptr && window_->modeCommandsDisabled();
+    const bool mcDis = rtWindow != nullptr && rtWindow->modeCommandsDisabled();
     for (QWidget *w : qAsConst(mcWidgets))
         w->setVisible(!mcDis);
 
-    ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
 
     if (mcDis)
-        ui_->sa_ne->setRange(0, 31, true);
+        ui->sa_ne->setRange(0, 31, true);
     else
-        ui_->sa_ne->setRange(1, 30, true);
-    ui_->sa_ne->setValue(ui_->sa_ne->minValue());
-    ui_->mc_ne->setRange(0, 31, true);
+        ui->sa_ne->setRange(1, 30, true);
+    ui->sa_ne->setValue(ui->sa_ne->minValue());
+    ui->mc_ne->setRange(0, 31, true);
 }
 
 DlgNewNavItem::~DlgNewNavItem()
 {
-    delete ui_;
+    delete ui;
 }
 
 void DlgNewNavItem::selectSection(QTreeWidgetItem *item)
 {
     section = item;
-    if (item == nullptr || window_ == nullptr)
+    if (item == nullptr || rtWindow == nullptr)
         return;
-    if (item == window_->sectionItem(1))
-        ui_->send_rb->setChecked(true);
-    else if (item == window_->sectionItem(0))
-        ui_->recv_rb->setChecked(true);
-    else if (item == window_->sectionItem(2))
-        (window_->config()->differ00and31mc ? ui_->mc00_rb : ui_->mc00n31_rb)->setChecked(true);
-    else if (item == window_->sectionItem(3))
-        ui_->mc31_rb->setChecked(true);
+    if (item == rtWindow->sectionItem(1))
+        ui->send_rb->setChecked(true);
+    else if (item == rtWindow->sectionItem(0))
+        ui->recv_rb->setChecked(true);
+    else if (item == rtWindow->sectionItem(2))
+        (rtWindow->config()->differ00and31mc ? ui->mc00_rb : ui->mc00n31_rb)->setChecked(true);
+    else if (item == rtWindow->sectionItem(3))
+        ui->mc31_rb->setChecked(true);
 }
 
 QString DlgNewNavItem::modeCodeName(std::uint16_t word)
@@ -95,56 +95,56 @@ QString DlgNewNavItem::modeCodeName(std::uint16_t word)
 unsigned DlgNewNavItem::comboCode() const
 {
     // The first item carries no data: it is mode code 0.
-    return ui_->gost_combo->currentData(Qt::UserRole).toUInt();
+    return ui->gost_combo->currentData(Qt::UserRole).toUInt();
 }
 
 void DlgNewNavItem::txFromCombo()
 {
     const gost::ModeCodeInfo *info = gost::find_mode_code(comboCode());
-    ui_->tx_cb->setChecked(info != nullptr && info->tr != 0);
+    ui->tx_cb->setChecked(info != nullptr && info->tr != 0);
 }
 
 void DlgNewNavItem::RBactivated(bool on)
 {
     if (!on)
         return;
-    ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
     QObject *emitter = sender();
-    if (emitter == ui_->send_rb || emitter == ui_->recv_rb) {
-        const bool send = emitter == ui_->send_rb;
-        ui_->sa_ne->setEnabled(true);
-        ui_->pa_lbl->setEnabled(true);
+    if (emitter == ui->send_rb || emitter == ui->recv_rb) {
+        const bool send = emitter == ui->send_rb;
+        ui->sa_ne->setEnabled(true);
+        ui->pa_lbl->setEnabled(true);
         for (QWidget *w : qAsConst(mcWidgets))
-            if (w != ui_->mc00_rb && w != ui_->mc31_rb && w != ui_->mc00n31_rb)
+            if (w != ui->mc00_rb && w != ui->mc31_rb && w != ui->mc00n31_rb)
                 w->setEnabled(false);
-        section = window_ != nullptr ? window_->sectionItem(send ? 1 : 0) : nullptr;
+        section = rtWindow != nullptr ? rtWindow->sectionItem(send ? 1 : 0) : nullptr;
         itemStatus.setType(send ? SEND : RECV);
-        ui_->tx_cb->setChecked(send);
+        ui->tx_cb->setChecked(send);
         std::printf(send ? "\n\nemmiter = SEND\n\n" : "\n\nemmiter = RECV\n\n");
-    } else if (emitter == ui_->mc00n31_rb || emitter == ui_->mc00_rb) {
-        ui_->mc_lbl->setEnabled(true);
-        section = window_ != nullptr ? window_->sectionItem(2) : nullptr;
-        itemStatus.setType(emitter == ui_->mc00_rb ? MC00 : MC00N31);
+    } else if (emitter == ui->mc00n31_rb || emitter == ui->mc00_rb) {
+        ui->mc_lbl->setEnabled(true);
+        section = rtWindow != nullptr ? rtWindow->sectionItem(2) : nullptr;
+        itemStatus.setType(emitter == ui->mc00_rb ? MC00 : MC00N31);
         itemStatus.setSa(0);
-        std::printf(emitter == ui_->mc00_rb ? "\n\nemmiter = MC00\n\n" : "\n\nemmiter = MC00N31\n\n");
-    } else if (emitter == ui_->mc31_rb) {
-        ui_->mc_lbl->setEnabled(true);
-        section = window_ != nullptr ? window_->sectionItem(3) : nullptr;
+        std::printf(emitter == ui->mc00_rb ? "\n\nemmiter = MC00\n\n" : "\n\nemmiter = MC00N31\n\n");
+    } else if (emitter == ui->mc31_rb) {
+        ui->mc_lbl->setEnabled(true);
+        section = rtWindow != nullptr ? rtWindow->sectionItem(3) : nullptr;
         itemStatus.setType(MC31);
         itemStatus.setSa(31);
         std::printf("\n\nemmiter = MC31\n\n");
     }
-    if (ui_->mc_lbl->isEnabled()) {
-        ui_->sa_ne->setEnabled(false);
-        ui_->pa_lbl->setEnabled(false);
-        ui_->gost_combo->setEnabled(true);
-        ui_->reserv_cb->setEnabled(true);
-        if (ui_->reserv_cb->isChecked()) {
-            ui_->tx_cb->setEnabled(true);
-            ui_->mcnr_lbl->setEnabled(true);
-            ui_->mc_ne->setEnabled(true);
-            ui_->gost_combo->setEnabled(false);
-            ui_->mc_lbl->setEnabled(false);
+    if (ui->mc_lbl->isEnabled()) {
+        ui->sa_ne->setEnabled(false);
+        ui->pa_lbl->setEnabled(false);
+        ui->gost_combo->setEnabled(true);
+        ui->reserv_cb->setEnabled(true);
+        if (ui->reserv_cb->isChecked()) {
+            ui->tx_cb->setEnabled(true);
+            ui->mcnr_lbl->setEnabled(true);
+            ui->mc_ne->setEnabled(true);
+            ui->gost_combo->setEnabled(false);
+            ui->mc_lbl->setEnabled(false);
         } else {
             // The box may still carry a subaddress button's direction: code 0
             // would be packed as a receive command, a "Резерв" item.
@@ -156,29 +156,29 @@ void DlgNewNavItem::RBactivated(bool on)
 void DlgNewNavItem::gostIndexChanged(int index)
 {
     txFromCombo();
-    std::printf("%d - %d\n", index, int(ui_->tx_cb->isChecked()));
+    std::printf("%d - %d\n", index, int(ui->tx_cb->isChecked()));
 }
 
 void DlgNewNavItem::okBtnClicked()
 {
-    const bool subaddress = ui_->send_rb->isChecked() || ui_->recv_rb->isChecked();
-    const bool reserved = ui_->reserv_cb->isChecked();
+    const bool subaddress = ui->send_rb->isChecked() || ui->recv_rb->isChecked();
+    const bool reserved = ui->reserv_cb->isChecked();
     unsigned sought = 0;
     unsigned shift = 0;
     QString duplicate;
     if (subaddress) {
-        sought = unsigned(ui_->sa_ne->value());
+        sought = unsigned(ui->sa_ne->value());
         shift = 5;
         duplicate = tr("Такой ПА");
         std::printf("Добавляется ПА = %d\n", int(sought));
     } else {
         if (!reserved)
             txFromCombo();
-        sought = reserved ? unsigned(ui_->mc_ne->value()) : comboCode();
+        sought = reserved ? unsigned(ui->mc_ne->value()) : comboCode();
         duplicate = tr("Такая КУ");
         std::printf("Добавляется КУ = %d, type = %d\n", int(sought), int(itemStatus.type()));
     }
-    const unsigned tx = ui_->tx_cb->isChecked() ? 1u : 0u;
+    const unsigned tx = ui->tx_cb->isChecked() ? 1u : 0u;
     if (section != nullptr) {
         for (int i = 0; i + 1 < section->childCount(); ++i) {
             const std::uint16_t tag = navItemTag(section->child(i));
@@ -194,13 +194,13 @@ void DlgNewNavItem::okBtnClicked()
     const unsigned sa = itemStatus.sa();
     Status s;
     s.setType(type);
-    s.setSa(type == SEND || type == RECV ? unsigned(ui_->sa_ne->value()) : sa);
+    s.setSa(type == SEND || type == RECV ? unsigned(ui->sa_ne->value()) : sa);
     s.setReserved(reserved ? 1u : 0u);
     if (reserved || (type != SEND && type != RECV))
         s.setTx(tx);
     else
         s.setTx(type == SEND ? 1u : 0u);
-    s.setCode(reserved ? unsigned(ui_->mc_ne->value()) : comboCode());
+    s.setCode(reserved ? unsigned(ui->mc_ne->value()) : comboCode());
     itemStatus = s;
     accept();
 }

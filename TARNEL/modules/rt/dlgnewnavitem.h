@@ -52,7 +52,7 @@ public:
     // else "Резерв".
     static QString modeCodeName(std::uint16_t word);
 
-    Ui::DlgNewNavItem *form() const { return ui_; }
+    Ui::DlgNewNavItem *form() const { return ui; }
 
 public slots:
     void RBactivated(bool on);
@@ -65,8 +65,8 @@ private:
     // With "Резерв" off the combo gives the code, and the code its direction.
     void txFromCombo();
 
-    Ui::DlgNewNavItem *ui_;
-    RtWindow *window_;
+    Ui::DlgNewNavItem *ui;
+    RtWindow *rtWindow;
     QList<QWidget *> mcWidgets;
     QTreeWidgetItem *section = nullptr;
     Status itemStatus;

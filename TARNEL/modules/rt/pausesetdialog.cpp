@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-PauseSetDialog::PauseSetDialog(QWidget *parent) : QDialog(parent), ui_(new Ui::PauseSetDialog)
+PauseSetDialog::PauseSetDialog(QWidget *parent) : QDialog(parent), ui(new Ui::PauseSetDialog)
 {
-    ui_->setupUi(this);
-    pause_set_sb = ui_->pause_set_sb;
+    ui->setupUi(this);
+    pause_set_sb = ui->pause_set_sb;
     fitToFont();
 }
 
 PauseSetDialog::~PauseSetDialog()
 {
-    delete ui_;
+    delete ui;
 }
 
 void PauseSetDialog::fitToFont()
@@ -22,22 +22,22 @@ void PauseSetDialog::fitToFont()
     // font; with a larger one the label, the value and the warning would be
     // cut off.  Each grows to what its text needs and what follows moves
     // along, the places as drawn otherwise.
-    QLabel *label = ui_->label;
+    QLabel *label = ui->label;
     label->resize(label->size().expandedTo(label->sizeHint()));
 
-    QDoubleSpinBox *value = ui_->pause_set_sb;
+    QDoubleSpinBox *value = ui->pause_set_sb;
     const QSize valueSize = value->size().expandedTo(value->sizeHint());
     value->setGeometry(std::max(value->x(), label->geometry().right() + 13), value->y(), valueSize.width(),
                        valueSize.height());
     label->move(label->x(), value->y() + (value->height() - label->height()) / 2);
 
-    QLabel *warning = ui_->label_2;
+    QLabel *warning = ui->label_2;
     const int warningWidth = std::max(warning->width(), value->geometry().right() - warning->x());
     const int warningTop = std::max(warning->y(), value->geometry().bottom() + 10);
     warning->setGeometry(warning->x(), warningTop, warningWidth,
                          std::max(warning->height(), warning->heightForWidth(warningWidth)));
 
-    QDialogButtonBox *buttons = ui_->buttonBox;
+    QDialogButtonBox *buttons = ui->buttonBox;
     const QSize buttonsSize = buttons->size().expandedTo(buttons->sizeHint());
     buttons->setGeometry(buttons->x(), std::max(buttons->y(), warning->geometry().bottom() + 9), buttonsSize.width(),
                          buttonsSize.height());

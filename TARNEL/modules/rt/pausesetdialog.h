@@ -18,12 +18,12 @@ public:
     explicit PauseSetDialog(QWidget *parent = nullptr);
     ~PauseSetDialog() override;
 
-    Ui::PauseSetDialog *form() const { return ui_; }
+    Ui::PauseSetDialog *form() const { return ui; }
 
     QDoubleSpinBox *pause_set_sb = nullptr;
 
 private:
     void fitToFont();
 
-    Ui::PauseSetDialog *ui_;
+    Ui::PauseSetDialog *ui;
 };

@@ -1,29 +1,26 @@
 #include "rtwindow.h"
 
 #include "BigNumPad.h"
-#include "codepage.h"
 #include "common_config.h"
 #include "config.h"
 #include "deviceactionblock.h"
 #include "devicesession.h"
 #include "dlgdumprange.h"
-#include "navtreeitems.h"
 #include "panelforms.h"
+#include "pausesetdialog.h"
+#include "formscroll.h"
 #include "rolefactories.h"
 #include "rt_config.h"
-#include "rt_timing.h"
 #include "ui_rtwindow.h"
-#include "wordbuffer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QCoreApplication>
 #include <QIntValidator>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
-#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <typeinfo>
@@ -42,10 +39,18 @@ QString RtWindow::terminalTitle(unsigned address)
     return tr("ОУ %1").arg(address);
 }
 
-RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
+static RtEquip *rtEquipOf(zor::core::ISDEquip *e)
+{
+    if (auto *equip = dynamic_cast<RtEquip *>(e))
+        return equip;
+    throw std::bad_cast();
+}
+
+RtWindow::RtWindow(zor::core::ISDEquip *e)
+    : zor::core::SDWindow(e), rtEquip(rtEquipOf(e)), rtConfig(rtEquip->cfg()),
+      model(new RtTerminalModel(*rtConfig, this)), he_data(model->wordBuffers())
 {
     initRtWindowResources();
-    legalFlagCount = 32;
     ui = new Ui_RtWindow;
     topUi = new Ui_TopPanel;
     bottomUi = new Ui_BottomPanel;
@@ -53,21 +58,11 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     const zor::device::CommonConfig &common = currentConfig()->common;
     commonMcDis = common.mc_dis;
     commonBrcstDis = common.rt_brcst_dis;
-    currentItem = nullptr;
-
-    rtItem = new QTreeWidgetItem;
-    rxSection = new SATreeWidgetItem(rtItem, {tr("Прием")});
-    rxAddItem = new QTreeWidgetItem(rxSection, {tr("Добавить...")});
-    txSection = new SATreeWidgetItem(rtItem, {tr("Передача")});
-    txAddItem = new QTreeWidgetItem(txSection, {tr("Добавить...")});
-    mc00Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 0")});
-    mc00AddItem = new QTreeWidgetItem(mc00Section, {tr("Добавить...")});
-    mc31Section = new MCTreeWidgetItem(rtItem, {tr("КУ для подадреса 31")});
-    mc31AddItem = new QTreeWidgetItem(mc31Section, {tr("Добавить...")});
 
     ui->setupUi(this);
     topUi->setupUi(ui->topPanel);
     bottomUi->setupUi(ui->bottomPanel);
+    words = std::make_unique<RtWordsView>(ui, model);
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--dump")))
         connect(bottomUi->btnDump, &QPushButton::clicked, this, &RtWindow::showDumpRangeDlg);
@@ -78,21 +73,12 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     ui->hexEditor->setAutoResizeMode(HexEditor::AutoResizeLimited);
     ui->splitter->setStretchFactor(1, 4);
 
-    rtEquip = dynamic_cast<RtEquip *>(e);
-    if (rtEquip == nullptr) {
-        delete rtItem; // not yet in the tree
-        delete bottomUi;
-        delete topUi;
-        delete ui;
-        throw std::bad_cast();
-    }
-    rtConfig = rtEquip->cfg();
     rtControl = rtEquip->ctl();
+    connectModel();
 
     const QString title = terminalTitle(rtConfig->rt_number());
     setWindowTitle(title);
-    rtItem->setText(0, title);
-    ui->treeWidget->addTopLevelItem(rtItem);
+    tree.addTo(ui->treeWidget, title);
 
     cbDiffer0031Toggled(rtConfig->differ00and31mc);
     ui->cbDiffer0031->setChecked(rtConfig->differ00and31mc);
@@ -117,20 +103,12 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     connect(ui->dw_cou_ne, &Num5BitEdit::valueEdited, this, &RtWindow::dw_cou_ne_changed);
     connect(ui->dw_cou_ne, &Num5BitEdit::editingFinished, this, &RtWindow::dw_cou_edFin);
 
-    // Every terminal works with the common minimum pause and response
-    // timeout: a terminal set to its own takes the common values over.  The
-    // flag is cleared again at the end of construction, so this alone does
-    // not count as an edit; it reaches the file with the next save.
-    if (terminal().adoptCommonTiming(common))
-        rtConfig->set_modified(true);
+    model->adoptCommonTiming(common);
     ui->min_pqnr_cb->setEnabled(false);
     ui->resp_tout_cb->setEnabled(false);
-    m_min_pqnr = rtEffectiveMinPause(*rtConfig, common);
-    respTout = rtEffectiveResponseTimeout(*rtConfig, common);
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
-    ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
-    ui->resp_tout_sb->setValue(int(respTout));
+    model->followCommon(common);
     ui->pause_set_sb->setValue(double(rtConfig->resp_pause) * 0.25);
 
     connect(ui->pause_set_btn, &QPushButton::clicked, this, &RtWindow::pause_set_btn_clicked);
@@ -141,22 +119,14 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     ui->le_WC_from->setValidator(validator);
     ui->le_WC_to->setValidator(validator);
 
-
-    rtItem->setExpanded(true);
-    for (int i = 0; i < rtItem->childCount(); ++i)
-        rtItem->child(i)->setExpanded(true);
-
     addResponseItems(1, rtConfig->responsies);
     addResponseItems(2, rtConfig->mc00responsies);
-    if (!rtConfig->differ00and31mc)
-        mc00Section->setText(0, tr("КУ для подадресов 0 и 31"));
     if (rtConfig->mc31responsies != nullptr)
         addResponseItems(3, *rtConfig->mc31responsies);
     treeFilled = true;
 
-    legalFlags = new bool[legalFlagCount]();
-    wcNumPad = new BigNumPad(ui->bt_WC_set, legalFlagCount, 8, this);
-    connect(numPad(), &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
+    wcNumPad = new BigNumPad(ui->bt_WC_set, int(model->allowedCounts().size()), 8, this);
+    connect(wcNumPad, &BigNumPad::flagsChanged, this, &RtWindow::nPadChanged);
     ui->hexEditor->installEventFilter(this);
 
     connectEditors();
@@ -179,7 +149,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     bottomUi->btnStop->setEnabled(false);
     ui->dw_cou_ne->setMaxValue(62);
 
-    rtConfig->set_modified(false);
+    model->startEditing();
 
     connect(rtConfig, &zor::core::IConfig::modified_changed, this, &RtWindow::modified_changed);
     if (rtControl != nullptr) {
@@ -194,7 +164,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e) : zor::core::SDWindow(e)
     fitSubWindow();
 
     for (int section = 0; section < 4; ++section)
-        sortSection(section);
+        tree.sortSection(section);
 
     ui->stackedWidget->setCurrentIndex(0);
     ui->bselWgPw->setChecked(true);
@@ -208,7 +178,6 @@ RtWindow::~RtWindow()
     // before a new file replaces it must leave it whole, or a failed open
     // would rebuild the windows on a configuration without its responses.
     ui->hexEditor->setBuffer(nullptr, 0);
-    delete[] legalFlags;
     delete bottomUi;
     delete topUi;
     delete ui;
@@ -241,7 +210,7 @@ void RtWindow::fitSubWindow()
     // Mode-code names are long: the tree's pane opens wide enough to show
     // them whole, the window growing by what the pane lacks.
     sub->resize(sub->size().expandedTo(sub->sizeHint()));
-    const int lack = treeTextWidth() - ui->treeWidget->width();
+    const int lack = tree.textWidth(ui->treeWidget, style()) - ui->treeWidget->width();
     if (lack <= 0)
         return;
     ui->layoutWidget->setMinimumWidth(ui->layoutWidget->width() + lack);
@@ -249,22 +218,6 @@ void RtWindow::fitSubWindow()
     formLayout()->invalidate();
     formLayout()->activate();
     sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
-}
-
-int RtWindow::treeTextWidth() const
-{
-    const QTreeWidget *tree = ui->treeWidget;
-    const QFontMetrics fm = tree->fontMetrics();
-    int widest = 0;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it != nullptr; ++it) {
-        int depth = 0;
-        for (const QTreeWidgetItem *p = (*it)->parent(); p != nullptr; p = p->parent())
-            ++depth;
-        widest = qMax(widest, fm.horizontalAdvance((*it)->text(0)) + (depth + 1) * tree->indentation());
-    }
-    // The item's text margins, the frame and room for the vertical scroll bar.
-    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 2;
-    return widest + textMargins + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
 }
 
 void RtWindow::connectBottomPanel()
@@ -283,25 +236,9 @@ void RtWindow::connectBottomPanel()
     });
 }
 
-QTreeWidgetItem *RtWindow::sectionItem(int index) const
+void RtWindow::showError(const QString &message)
 {
-    switch (index) {
-    case 0:
-        return rxSection;
-    case 1:
-        return txSection;
-    case 2:
-        return mc00Section;
-    case 3:
-        return mc31Section;
-    default:
-        return nullptr;
-    }
-}
-
-void RtWindow::showError(const rt_exception &e)
-{
-    QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
 }
 
 void RtWindow::showDumpRangeDlg()
@@ -314,14 +251,82 @@ void RtWindow::showDumpRangeDlg()
                                 QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::No)
         return;
-    auto *dlg = new DlgDumpRange(this, 0x480000, 0x4FFFFF);
-    if (dlg->exec() == QDialog::Accepted) {
+    DlgDumpRange dlg(this, 0x480000, 0x4FFFFF);
+    if (dlg.exec() == QDialog::Accepted) {
         std::uint32_t start = 0;
         std::uint32_t end = 0;
-        dlg->getRange(start, end);
-        rtControl->dump(start, end, dlg->isOverall());
+        dlg.getRange(start, end);
+        rtControl->dump(start, end, dlg.isOverall());
     }
-    delete dlg;
+}
+
+// ---- strips and common settings ---------------------------------------------
+
+void RtWindow::showStrip(const rt_strip::Strip &strip)
+{
+    if (!strip.confStatus.isNull())
+        topUi->confStatus_lbl->setText(strip.confStatus);
+    if (!strip.devStatus.isNull())
+        topUi->devStatus_lbl->setText(strip.devStatus);
+    const std::pair<QWidget *, int> flags[] = {{bottomUi->btnLoad, strip.load},
+                                               {bottomUi->btnStart, strip.start},
+                                               {bottomUi->btnStop, strip.stop},
+                                               {topUi->rtnr_edt, strip.address}};
+    for (const auto &flag : flags) {
+        if (flag.second >= 0)
+            flag.first->setEnabled(flag.second != 0);
+    }
+}
+
+void RtWindow::modified_changed(bool modified)
+{
+    const bool loaded = rtControl != nullptr && rtControl->is_loaded();
+    showStrip(rt_strip::modifiedChanged(modified, rtConfig->is_modified(), loaded));
+}
+
+void RtWindow::loaded_changed(bool loaded)
+{
+    showStrip(rt_strip::loadedChanged(loaded, rtControl != nullptr && rtControl->is_running()));
+}
+
+void RtWindow::comCfgToggled(bool on, QCheckBox *box)
+{
+    if (box == ui->min_pqnr_cb)
+        model->useCommonMinPause(on, currentConfig()->common);
+    else if (box == ui->resp_tout_cb)
+        model->useCommonTimeout(on, currentConfig()->common);
+}
+
+void RtWindow::config_state_changed()
+{
+    rt_strip::printConfigState(rtConfig->is_modified(), rtControl != nullptr && rtControl->is_loaded());
+}
+
+// ---- the pause before the status word ----------------------------------------
+
+void RtWindow::pause_set_btn_clicked()
+{
+    PauseSetDialog dlg(this);
+    dlg.pause_set_sb->setValue(ui->pause_set_sb->value());
+    QPoint p = ui->pause_set_btn->mapToGlobal(QPoint(0, 0));
+    p += QPoint(ui->pause_set_btn->width(), -4);
+    p -= QPoint(dlg.width() + 8, dlg.height() + 28);
+    dlg.move(p);
+    zor::gui::fitToScreen(&dlg);
+    // Only a response has a status word to show: with a section current the
+    // lookup would fail and report an error after a good change.
+    if (dlg.exec() != QDialog::Accepted || !model->setPause(dlg.pause_set_sb->value()) || !model->statusWordEditing()
+        || !tree.isResponseItem(currentItem))
+        return;
+    if (const zor::device::RtResponse *r = model->response()) {
+        ui->wgPwEdit->setValue(r->statusword.wg_pw);
+        wgPwChanged(r->statusword.wg_pw);
+    }
+}
+
+void RtWindow::raisePauseToCommonMinimum()
+{
+    model->raisePauseToFloor(currentConfig()->common.min_pqnr);
 }
 
 RtWindow *createRtWindow(zor::core::ISDEquip *equip, RtWindow **out)

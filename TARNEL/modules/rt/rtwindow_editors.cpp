@@ -1,181 +1,84 @@
-// The slots of the response editors.
-//
-// Here: the response flags, the status word, the editors' reset and the
-// loading of a response into the editors.  Data words: rtwindow_words.cpp;
-// word count and legal table: rtwindow_legal.cpp.
+// The slots of the response editors: the response flags, the status word,
+// the data-word count and the legal table, the editors' reset and the
+// loading of a response into the editors.  Each edit is a call into the
+// model (RtTerminalModel), which keeps the rules and marks the configuration
+// modified; the window shows what the model signals.  Data words:
+// rtwindow_words.cpp.
 #include "rtwindow.h"
 
-#include "formscroll.h"
+#include "BigNumPad.h"
 #include "dlgeditsw.h"
+#include "formscroll.h"
 #include "navtreeitems.h"
 #include "rt_config.h"
-#include "rtresponseeditor.h"
-#include "rtwordeditor.h"
+#include "rt_legal.h"
 #include "ui_rtwindow.h"
-#include "wordbuffer.h"
-
-#include <QMessageBox>
 
 #include <cstdio>
 #include <initializer_list>
 
 using zor::device::RtResponse;
 
+void RtWindow::connectModel()
+{
+    connect(model, &RtTerminalModel::failed, this, &RtWindow::showError);
+    connect(model, &RtTerminalModel::fieldsChanged, this, [this] {
+        if (const RtResponse *r = model->response())
+            showFlags(*r);
+    });
+    connect(model, &RtTerminalModel::countChanged, this, [this](int count, bool fromCommand, bool locked) {
+        showCount(count, fromCommand, locked);
+        // The words were made again: the editors start at the first.
+        ui->hexEditor->setCursorAtHead();
+        ui->codDataEdit->setEnabled(false);
+        ui->wgPwEdit->setEnabled(false);
+    });
+    connect(model, &RtTerminalModel::wordsAboutToResize, this, [this] { ui->hexEditor->setBuffer(nullptr, 0); });
+    connect(model, &RtTerminalModel::wordsResized, this, [this] { words->attach(he_data.shownBuffer()); });
+    connect(model, &RtTerminalModel::timingChanged, this, [this](std::uint32_t minPause, std::uint32_t timeout) {
+        m_min_pqnr = minPause;
+        ui->min_pqnr_sb->setValue(double(minPause) * 0.25);
+        ui->resp_tout_sb->setValue(int(timeout));
+    });
+    connect(model, &RtTerminalModel::pauseChanged, this,
+            [this](std::uint32_t ticks) { ui->pause_set_sb->setValue(double(ticks) * 0.25); });
+}
+
 // ---- response editors: flags ----------------------------------------------
 
-void RtWindow::markModified()
+void RtWindow::showFlags(const RtResponse &r)
 {
-    rtConfig->set_modified(true);
-}
-
-RtResponse *RtWindow::currentResponse()
-{
-    try {
-        return findResponse(navItemTag(currentItem), nullptr);
-    } catch (const rt_exception &e) {
-        showError(e);
-        return nullptr;
-    }
-}
-
-RtResponse *RtWindow::fieldResponse(int selector, bool writing)
-{
-    if (currentItem == nullptr || currentItem->parent() == nullptr || currentItem->parent() == rtItem) {
-        std::printf("ERROR: no parent found\n");
-        return nullptr;
-    }
-    RtResponse *r = currentResponse();
-    if (r != nullptr && !RtResponseEditor::knownField(selector)) {
-        std::printf("ERROR: unknown rt_des bit index %d\n", selector);
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              (writing ? QStringLiteral("ERROR: unknown rt_des bit index %1\n")
-                                       : QStringLiteral("ERROR: unknown rt_des bit index %1"))
-                                  .arg(selector));
-        return nullptr;
-    }
-    return r;
-}
-
-void RtWindow::set_rtdes_val(int selector, int value)
-{
-    RtResponse *r = fieldResponse(selector, true);
-    if (r == nullptr)
-        return;
-    std::printf("set_rtdes_val(%d, %d)\n", selector, value);
-    if (RtResponseEditor(*r).setField(selector, value))
-        markModified();
-}
-
-int RtWindow::get_rtdes_val(int selector)
-{
-    RtResponse *r = fieldResponse(selector, false);
-    return r != nullptr ? RtResponseEditor(*r).field(selector) : -1;
-}
-
-void RtWindow::ci_toggled(bool on)
-{
-    if (showing)
-        return;
+    // Showing writes nothing: the boxes' slots stand still while they are
+    // set, and the enabling rules run once at the end.  n_swb_sav shows
+    // swb_sav inverted.
+    RtResponseEditor editor(const_cast<RtResponse &>(r));
+    const std::pair<QCheckBox *, int> boxes[] = {{ui->sw_dis_cb, RtResponseEditor::SW_DIS},
+                                                 {ui->dbca_cb, RtResponseEditor::DBCA},
+                                                 {ui->dbca_bcstart_cb, RtResponseEditor::DBCA_BCSTART},
+                                                 {ui->wa_cb, RtResponseEditor::WA},
+                                                 {ui->n_swb_sav_cb, RtResponseEditor::SWB_SAV},
+                                                 {ui->lcmd_dw_cb, RtResponseEditor::LCMD_DW},
+                                                 {ui->wrong_ch_cb, RtResponseEditor::WRONG_CH},
+                                                 {ui->com_illegal_cb, RtResponseEditor::COM_ILLEGAL},
+                                                 {ui->brwarx_cb, RtResponseEditor::BRWARX}};
+    model->showWhile([&] {
+        for (const auto &box : boxes)
+            box.first->setChecked((editor.field(box.second) != 0) != (box.first == ui->n_swb_sav_cb));
+    });
     enable_rt_des_widgets();
-    set_rtdes_val(COM_ILLEGAL, on);
-    std::printf("set_rtdes_val(COM_ILLEGAL, %d)\n", int(on));
-}
-
-void RtWindow::sw_dis_toggled(bool on)
-{
-    if (showing)
-        return;
-    std::printf("sw_dis_toggled(%d)\n", int(on));
-    set_rtdes_val(SW_DIS, on);
-    enable_rt_des_widgets();
-}
-
-void RtWindow::wrong_ch_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(WRONG_CH, on);
-}
-
-void RtWindow::n_swb_sav_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(SWB_SAV, !on);
-}
-
-void RtWindow::dbca_bcstart_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(DBCA_BCSTART, on);
-    std::printf("RtWindow::dbca_bcstart_toggled TOGGLED\n");
-}
-
-void RtWindow::dbca_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(DBCA, on);
-    if (!on) {
-        set_rtdes_val(DBCA_BCSTART, 0);
-        ui->dbca_bcstart_cb->setChecked(false);
-    }
-    followCountLock(on, false);
-}
-
-void RtWindow::lcmd_dw_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(LCMD_DW, on);
-    followCountLock(on, true);
-}
-
-void RtWindow::followCountLock(bool on, bool clearWa)
-{
-    // dbca and lcmd_dw fix the count: taken from the command, locked so.
-    const bool forced = get_rtdes_val(LCMD_DW) > 0 || get_rtdes_val(DBCA) > 0;
-    if (on || forced)
-        ui->dw_cou_cb->setChecked(true);
-    ui->dw_cou_cb->setEnabled(!forced);
-    if (clearWa && (on || forced))
-        ui->wa_cb->setChecked(false);
-    dw_cou_cb_toggled(ui->dw_cou_cb->isChecked());
-    enable_rt_des_widgets();
-}
-
-void RtWindow::wa_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(WA, on);
-    enable_rt_des_widgets();
-    // The broadcast variant exists for receive responses only; elsewhere it
-    // is written off.
-    const bool x = on && !ui->brwarx_cb->isHidden();
-    set_rtdes_val(BRWARX, x);
-    ui->brwarx_cb->setChecked(x);
-}
-
-void RtWindow::brwarx_toggled(bool on)
-{
-    if (showing)
-        return;
-    set_rtdes_val(BRWARX, on);
 }
 
 void RtWindow::enable_rt_des_widgets()
 {
-    const QTreeWidgetItem *parent = currentItem != nullptr ? currentItem->parent() : nullptr;
+    const int section = tree.sectionOf(currentItem);
     RtResponseEditor::FlagsInput in;
     in.swDis = ui->sw_dis_cb->isChecked();
     in.dbca = ui->dbca_cb->isChecked();
     in.comIllegal = ui->com_illegal_cb->isChecked();
     in.lcmdDw = ui->lcmd_dw_cb->isChecked();
     in.wa = ui->wa_cb->isChecked();
-    in.modeCode = parent != nullptr && (parent == mc00Section || parent == mc31Section);
-    in.receive = parent != nullptr && parent == rxSection;
+    in.modeCode = section >= 2;
+    in.receive = section == 0;
     const RtResponseEditor::FlagsState s = RtResponseEditor::flagsState(in);
     ui->sw_dis_cb->setEnabled(true);
     ui->dbca_cb->setEnabled(s.dbcaEnabled);
@@ -195,52 +98,39 @@ void RtWindow::enable_rt_des_widgets()
 
 void RtWindow::editSW(bool)
 {
-    auto *dlg = new DlgEditSW(this);
-    try {
-        RtResponse *r = findResponse(navItemTag(currentItem), nullptr);
-        dlg->setValue(ushort(r->statusword.co_da & 0xFFFFu));
-    } catch (const rt_exception &e) {
-        showError(e);
-        delete dlg;
+    const RtResponse *r = model->response();
+    if (r == nullptr)
         return;
-    }
+    DlgEditSW dlg(this);
+    dlg.setValue(ushort(r->statusword.co_da & 0xFFFFu));
     QWidget *button = ui->btnEditSW;
     const QPoint corner = button->pos() + QPoint(0, button->height());
-    dlg->move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(corner) : corner);
-    zor::gui::fitToScreen(dlg);
-    if (dlg->exec() == QDialog::Accepted) {
-        const ushort v = dlg->value();
+    dlg.move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(corner) : corner);
+    zor::gui::fitToScreen(&dlg);
+    if (dlg.exec() == QDialog::Accepted) {
+        const ushort v = dlg.value();
         ui->editSW->setValue(v);
         editSWvalueEdited(qlonglong(v));
-        markModified();
     }
     ui->editSW->setFocus(Qt::OtherFocusReason);
     if (!ui->editSW->hasFocus())
         editSW_got_focus(); // a window without the focus keeps none for its fields
-    delete dlg;
 }
 
 void RtWindow::editSW_got_focus()
 {
-    RtResponse *r = currentResponse();
-    if (r == nullptr)
-        return;
-    ui->lbWord->setText(tr("Ответное слово"));
-    showWord(QString(), r->statusword);
-    swEditing = true;
+    if (const std::optional<RtTerminalModel::WordState> word = model->editStatusWord()) {
+        ui->lbWord->setText(tr("Ответное слово"));
+        words->showWord(QString(), word->coDa, word->wgPw);
+    }
 }
-
-void RtWindow::editSW_loose_focus() {}
 
 void RtWindow::editSWvalueEdited(qlonglong value)
 {
-    RtResponse *r = currentResponse();
-    if (r == nullptr)
-        return;
-    RtResponseEditor(*r).setStatusWordValue(std::uint16_t(quint64(value) & 0xFFFFu));
-    ui->codDataEdit->setValue(r->statusword.co_da);
-    std::printf("RtWindow::editSWvalueEdited(%llu)\n", static_cast<unsigned long long>(value));
-    markModified();
+    if (const std::optional<std::uint32_t> coDa = model->setStatusWordValue(std::uint16_t(quint64(value) & 0xFFFFu))) {
+        ui->codDataEdit->setValue(*coDa);
+        std::printf("RtWindow::editSWvalueEdited(%llu)\n", static_cast<unsigned long long>(value));
+    }
 }
 
 void RtWindow::editSWvalueEdited(const QString &text)
@@ -250,16 +140,116 @@ void RtWindow::editSWvalueEdited(const QString &text)
     editSWvalueEdited(qlonglong(ok ? v : 0));
 }
 
+// ---- the data-word count and the legal table ------------------------------
+
+int RtWindow::defaultWordCount(QTreeWidgetItem *item)
+{
+    const int section = tree.sectionOf(item);
+    return section >= 0 ? model->defaultWordCount(section, navItemTag(item)) : 0;
+}
+
+void RtWindow::showCount(int count, bool fromCommand, bool locked)
+{
+    model->showWhile([&] {
+        ui->dw_cou_ne->setValue(count);
+        ui->dw_cou_cb->setChecked(fromCommand);
+    });
+    ui->dw_cou_ne->setEnabled(!fromCommand);
+    ui->dw_cou_cb->setEnabled(!locked);
+}
+
+void RtWindow::showLegalTable(const RtResponse &r)
+{
+    const rt_legal::View view = rt_legal::view(r.legal_table);
+    switch (view.choice) {
+    case rt_legal::Any:
+        ui->rb_WC_any->setChecked(true);
+        break;
+    case rt_legal::Exactly:
+        ui->le_WC_exactly->setText(QString::number(view.exactly));
+        ui->rb_WC_exactly->setChecked(true);
+        break;
+    case rt_legal::FromTo:
+        ui->le_WC_from->setText(QString::number(view.from));
+        ui->le_WC_to->setText(QString::number(view.to));
+        ui->rb_WC_from->setChecked(true);
+        break;
+    case rt_legal::Given:
+        ui->rb_WC_given->setChecked(true);
+        std::printf("------ legal_table SET  0x%x\n", view.set);
+        break;
+    default:
+        break;
+    }
+}
+
+
+void RtWindow::dw_cou_ne_changed(int n)
+{
+    if (model->typeCount(n))
+        words->showNoWord(true);
+}
+
+void RtWindow::dw_cou_edFin()
+{
+    const int n = ui->dw_cou_ne->value();
+    if (model->applyTypedCount(n) && n != 0)
+        ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
+}
+
+void RtWindow::restoreNPad()
+{
+    QWidget *button = ui->bt_WC_set;
+    const QPoint below = button->pos() + QPoint(0, button->height());
+    wcNumPad->move(button->parentWidget() != nullptr ? button->parentWidget()->mapToGlobal(below) : below);
+    // Below a button low on a small screen the pad's lower rows would be off it.
+    zor::gui::fitToScreen(wcNumPad);
+    wcNumPad->restore(model->allowedCounts());
+}
+
+
+void RtWindow::ltrb_toggled(bool on)
+{
+    if (on)
+        applyLegalEdit(sender());
+}
+
+void RtWindow::editingFinished()
+{
+    QObject *from = sender();
+    if (from == ui->hexEditor)
+        hexEditingFinished();
+    else
+        applyLegalEdit(from);
+}
+
+void RtWindow::applyLegalEdit(QObject *from)
+{
+    int choice = -1;
+    if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly)
+        choice = rt_legal::Exactly;
+    else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from)
+        choice = rt_legal::FromTo;
+    else if (from == ui->rb_WC_any)
+        choice = rt_legal::Any;
+    else if (from == ui->rb_WC_given)
+        choice = rt_legal::Given;
+    if (model->editLegalCounts(choice, ui->le_WC_exactly->text().toUInt(), ui->le_WC_from->text().toUInt(),
+                               ui->le_WC_to->text().toUInt()))
+        std::printf("editing finished rb=%p le=%p\n", static_cast<void *>(qobject_cast<QRadioButton *>(from)),
+                    static_cast<void *>(qobject_cast<QLineEdit *>(from)));
+}
+
 // ---- response editors: reset and loading ----------------------------------
 
 void RtWindow::resetEditors()
 {
-    // Digits typed for the response shown before are stored before the
-    // editor lets its buffer go; else they would be lost at the next load.
-    syncShownWords();
-    const bool wasShowing = showing;
-    showing = true;
+    model->resetEditors();
+    model->showWhile([this] { clearEditors(); });
+}
 
+void RtWindow::clearEditors()
+{
     for (QObject *sender : std::initializer_list<QObject *>{
              ui->sw_dis_cb, ui->com_illegal_cb, ui->wrong_ch_cb, ui->dbca_bcstart_cb, ui->dbca_cb, ui->lcmd_dw_cb,
              ui->legal_table_gb, ui->wa_cb, ui->brwarx_cb, ui->rb_WC_any, ui->le_WC_exactly, ui->le_WC_from,
@@ -278,18 +268,12 @@ void RtWindow::resetEditors()
     ui->le_WC_from->setText(QStringLiteral("1"));
     ui->le_WC_to->setText(QStringLiteral("32"));
     ui->dw_cou_cb->setChecked(false);
-    dwCountEdited = false;
-
     ui->hexEditor->setBuffer(nullptr, 0);
     ui->hexEditor->setReadonly(true);
-    he_data.hide();
     ui->codDataEdit->setValue(0);
     ui->wgPwEdit->setValue(0);
     ui->editSW->setValue(0);
-
     connectEditors();
-
-    showing = wasShowing;
 }
 
 void RtWindow::connectEditors()
@@ -321,35 +305,19 @@ void RtWindow::connectEditors()
     connect(ui->editSW, &QLineEdit::textEdited, this, qOverload<const QString &>(&RtWindow::editSWvalueEdited), unique);
 }
 
-void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse *r)
+void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse &r)
 {
-    // Showing a response writes nothing to it: the slots the boxes and
-    // buttons drive stand still while they are set, and the enabling rules
-    // run once at the end.  A write here would mark the configuration
-    // modified, which unloads the terminal, and would rewrite what a file
-    // holds (tables of types 2 and 3, counts, word lists).
-    showing = true;
-    const RtResponseEditor editor(*r);
-    ui->sw_dis_cb->setChecked(editor.field(SW_DIS) != 0);
-    ui->dbca_cb->setChecked(editor.field(DBCA) != 0);
-    ui->dbca_bcstart_cb->setChecked(editor.field(DBCA_BCSTART) != 0);
-    ui->wa_cb->setChecked(editor.field(WA) != 0);
-    ui->n_swb_sav_cb->setChecked(editor.field(SWB_SAV) == 0);
-    ui->lcmd_dw_cb->setChecked(editor.field(LCMD_DW) != 0);
-    ui->wrong_ch_cb->setChecked(editor.field(WRONG_CH) != 0);
-    ui->com_illegal_cb->setChecked(editor.field(COM_ILLEGAL) != 0);
-    ui->brwarx_cb->setChecked(editor.field(BRWARX) != 0);
-    enable_rt_des_widgets();
-    showWordCount(item, r);
-    showLegalTable(r);
-    showWords(item, r);
-    ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
-    const RtWordEditor statusWord(*r, true, 0, nullptr);
-    paintWord(statusWord, statusWord.check(wordChecker(), m_min_pqnr));
-    showing = false;
-
-    // The word editors start on the status word.  A field that has the
-    // focus already, or a window without it, reports no focus gain.
-    ui->editSW->setFocus(Qt::OtherFocusReason);
-    editSW_got_focus();
+    // Showing a response writes nothing to it (the model refuses what the
+    // editors echo): a write would mark the configuration modified.
+    showFlags(r);
+    model->showWhile([&] {
+        const bool fromCommand = RtResponseEditor::countFromCommand(r.rt_des);
+        showCount(RtResponseEditor::shownWordCount(r.rt_des, fromCommand ? defaultWordCount(item) : 0), fromCommand,
+                  RtResponseEditor::countLocked(r.rt_des));
+        showLegalTable(r);
+        showWords(item, r);
+        ui->editSW->setValue(r.statusword.co_da & 0xFFFFu);
+        words->showEdited({true, 0, r.statusword.co_da, r.statusword.wg_pw, model->wordOk(true, 0).value_or(false)},
+                          false);
+    });
 }

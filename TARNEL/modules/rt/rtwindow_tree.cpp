@@ -1,140 +1,62 @@
 // The response tree of the terminal window: building it from the
 // configuration, finding an item's response, sorting, renumbering the
-// terminal and following the common settings.
+// terminal and following the common settings; adding responses through the
+// new-item dialog or every allowed one at once, deleting the selected one,
+// and switching the separate mode-code set of subaddress 31 on and off.  The
+// configuration's tables hold the responses (the model changes them); the
+// tree follows: an item is made for every response added and taken out with it.
 #include "rtwindow.h"
 
-#include "codepage.h"
+#include "formscroll.h"
 #include "common_config.h"
 #include "config.h"
 #include "devicesession.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
 #include "rt_config.h"
-#include "rt_timing.h"
-#include "rtresponseeditor.h"
-#include "rtterminaleditor.h"
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
-QString RtWindow::modeCodeText(std::uint16_t tag)
+static RtTerminalModel::Where whereOf(const QTreeWidgetItem *item, int section)
 {
-    return QStringLiteral("%1-%2-%3-%4 %5")
-        .arg(tagAddress(tag))
-        .arg(tagTx(tag))
-        .arg(tagSubaddress(tag))
-        .arg(tagCode(tag))
-        .arg(DlgNewNavItem::modeCodeName(tag));
+    using Where = RtTerminalModel::Where;
+    return item == nullptr ? Where::None : section < 0 ? Where::Outside : Where::Item;
 }
 
-RtResponseTable *RtWindow::sectionTable(int section) const
+void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
-    return RtResponseEditor::sectionTable(*rtConfig, section);
-}
-
-RtTerminalEditor RtWindow::terminal() const
-{
-    return RtTerminalEditor(*rtConfig);
+    currentItem = item;
+    const int section = tree.sectionOf(item);
+    model->setCurrent(whereOf(item, section), section, item != nullptr ? navItemTag(item) : 0);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
 {
     if (item == nullptr)
         item = currentItem;
-    if (item == nullptr)
-        throw rt_exception(QStringLiteral("no current item selected"));
-    QTreeWidgetItem *parent = item->parent();
-    if (parent == nullptr || parent == rtItem)
-        throw rt_exception(QStringLiteral("no parent found"));
-    if (RtResponse *r = terminal().find(rtItem->indexOfChild(parent), tag))
-        return r;
-    std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
-    throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
-}
-
-QTreeWidgetItem *RtWindow::makeResponseItem(int section, std::uint16_t tag)
-{
-    QTreeWidgetItem *item = nullptr;
-    if (section <= 1)
-        item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
-    else
-        item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
-    item->setToolTip(0, item->text(0));
-    // The item keeps only what names its response: the tag.
-    RtResponse named;
-    named.entry_tag = tag;
-    item->setData(0, Qt::UserRole, QVariant::fromValue(named));
-    return item;
+    const int section = tree.sectionOf(item);
+    return &model->find(whereOf(item, section), section, tag);
 }
 
 void RtWindow::addResponseItems(int section, const RtResponseTable &table)
 {
     if (section == 3 && !rtConfig->differ00and31mc && !table.data.empty())
-        mc31Section->setHidden(true);
+        tree.section(3)->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
-        QTreeWidgetItem *target = sectionItem(RtTerminalEditor::listedSection(section, tag));
-        QTreeWidgetItem *item = makeResponseItem(section, tag);
-        target->insertChild(target->childCount() - 1, item);
+        QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
         RtTerminalEditor::printTag(tag);
         he_data.insert(item, *e);
     }
     updateGUI();
-}
-
-MCTreeWidgetItem *RtWindow::takeReservedItems(int section)
-{
-    auto *holder = new MCTreeWidgetItem;
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
-    int i = 0;
-    while (i < endpoint->childCount()) {
-        if (RtResponseEditor::isDefinedModeCode(navItemTag(endpoint->child(i))))
-            ++i;
-        else
-            holder->addChild(endpoint->takeChild(i));
-    }
-    return holder;
-}
-
-void RtWindow::putBackReservedItems(int section, MCTreeWidgetItem *holder)
-{
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    std::printf("reserved->childCount() = %d\n", holder->childCount());
-    while (holder->childCount() > 0) {
-        QTreeWidgetItem *item = holder->takeChild(0);
-        endpoint->addChild(item);
-        std::printf("move back %d\n", int(tagCode(navItemTag(item))));
-    }
-    delete holder;
-}
-
-void RtWindow::sortSection(int section)
-{
-    QTreeWidgetItem *endpoint = sectionItem(section);
-    QTreeWidgetItem *&addItem = section == 0   ? rxAddItem
-                                : section == 1 ? txAddItem
-                                : section == 2 ? mc00AddItem
-                                               : mc31AddItem;
-    delete addItem;
-    endpoint->sortChildren(0, Qt::AscendingOrder);
-    if (section >= 2) {
-        MCTreeWidgetItem *holder = takeReservedItems(section);
-        // The holder is in no tree, where sortChildren does nothing.
-        QList<QTreeWidgetItem *> reserved = holder->takeChildren();
-        std::stable_sort(reserved.begin(), reserved.end(),
-                         [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return *a < *b; });
-        holder->addChildren(reserved);
-        putBackReservedItems(section, holder);
-    }
-    addItem = new QTreeWidgetItem(endpoint, {tr("Добавить...")});
 }
 
 void RtWindow::updateGUI()
@@ -143,47 +65,23 @@ void RtWindow::updateGUI()
     commonMcDis = common.mc_dis;
     ui->cbDiffer0031->setEnabled(!commonMcDis);
     commonBrcstDis = common.rt_brcst_dis;
-
-    m_min_pqnr = rtEffectiveMinPause(*rtConfig, common);
     ui->min_pqnr_cb->setChecked(rtConfig->min_pqnr_common);
-    respTout = rtEffectiveResponseTimeout(*rtConfig, common);
     ui->resp_tout_cb->setChecked(rtConfig->resp_tout_common);
-    ui->min_pqnr_sb->setValue(double(m_min_pqnr) * 0.25);
-    ui->resp_tout_sb->setValue(int(respTout));
 
-    std::printf("mc_dis_state = %d\n", int(commonMcDis));
-    mc00Section->setHidden(commonMcDis);
-    if (rtConfig->differ00and31mc) {
-        mc31Section->setHidden(commonMcDis);
-        std::printf("DIFFER MC0n31\n");
-    }
-    for (QTreeWidgetItem *section :
-         {static_cast<QTreeWidgetItem *>(rxSection), static_cast<QTreeWidgetItem *>(txSection)}) {
-        for (int i = 0; i + 1 < section->childCount(); ++i) {
-            QTreeWidgetItem *item = section->child(i);
-            const std::uint16_t tag = navItemTag(item);
-            const unsigned sa = tagSubaddress(tag);
-            if (sa == 0 || sa == 31)
-                item->setHidden(!commonMcDis);
-            std::printf("entry_tagg = %X\n", unsigned(tag));
-        }
-    }
-    std::printf("min_pqnr = %f\n", double(m_min_pqnr) * 0.25);
-    std::printf("resp_tout = %u\n", unsigned(respTout));
+    tree.followCommon(commonMcDis, rtConfig->differ00and31mc);
 
     // Num5BitEdit clamps its value to the maximum: terminal 31, made while
     // broadcasts were off, would show as 30.
     const int limit = RtResponseEditor::addressLimit(commonBrcstDis, rtConfig->rt_number());
     topUi->rtnr_edt->setMaxValue(limit);
     topUi->rtnr_edt->setValue(rtConfig->rt_number());
-
-    rtConfig->set_modified(true);
+    model->followCommon(common);
 }
 
 void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
     Q_UNUSED(previous);
-    currentItem = current;
+    setCurrent(current);
     if (current == nullptr) {
         ui->tabWidget->setEnabled(false);
         ui->btnDelete->setEnabled(false);
@@ -192,36 +90,31 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
     std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
                 rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
     resetEditors();
-    QTreeWidgetItem *parent = current->parent();
-    if (current->childCount() > 0 || parent == nullptr || parent->child(parent->childCount() - 1) == current) {
+    if (current->childCount() > 0 || current->parent() == nullptr || RtResponseTree::isAddItem(current)) {
         ui->tabWidget->setEnabled(false);
         ui->btnDelete->setEnabled(false);
         return;
     }
     ui->tabWidget->setEnabled(true);
     ui->btnDelete->setEnabled(true);
-    const std::uint16_t tag = navItemTag(current);
-    std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(tag));
-    RtResponse *response = nullptr;
-    try {
-        response = findResponse(tag, nullptr);
-    } catch (const rt_exception &e) {
-        showError(e);
-        return;
-    }
+    std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(navItemTag(current)));
     // Loading the editors writes nothing, so the modified and loaded flags,
     // the state label and Load stay as they are.
-    showResponse(current, response);
+    if (!model->show([&](RtResponse &r) { showResponse(current, r); }))
+        return;
+    // The word editors start on the status word.  A field that has the
+    // focus already, or a window without it, reports no focus gain.
+    ui->editSW->setFocus(Qt::OtherFocusReason);
+    editSW_got_focus();
     std::printf("<<<<< modified = %s; loaded = %d\n", rtConfig->is_modified() ? "true" : "false",
                 rtControl != nullptr ? int(rtControl->is_loaded()) : 0);
-    ui->legal_table_gb->setEnabled(parent != mc00Section && parent != mc31Section && !ui->com_illegal_cb->isChecked());
+    ui->legal_table_gb->setEnabled(tree.sectionOf(current) < 2 && !ui->com_illegal_cb->isChecked());
 }
 
 void RtWindow::navItemDoubleClicked(QTreeWidgetItem *item, int column)
 {
     Q_UNUSED(column);
-    QTreeWidgetItem *parent = item->parent();
-    if (item->childCount() == 0 && parent != nullptr && parent->child(parent->childCount() - 1) == item)
+    if (RtResponseTree::isAddItem(item))
         addNavItem(item, 0);
 }
 
@@ -235,44 +128,168 @@ void RtWindow::rtNumChanged(int n)
         topUi->rtnr_edt->setValue(int(oldAddress));
         return;
     }
-    std::printf("selected RT #%d\n", n);
     const QString title = terminalTitle(unsigned(n));
     setWindowTitle(title);
-    rtItem->setText(0, title);
-    rtConfig->RT_Number = std::uint16_t(n);
-    renumberResponses(oldAddress, unsigned(n));
-    rtConfig->notifyRtNumberChanged();
-    rtConfig->set_modified(true);
-}
-
-void RtWindow::renumberResponses(unsigned oldAddress, unsigned newAddress)
-{
-    for (int s = 0; s < rtItem->childCount(); ++s) {
-        QTreeWidgetItem *section = rtItem->child(s);
-        for (int i = 0; i + 1 < section->childCount(); ++i) {
-            QTreeWidgetItem *item = section->child(i);
-            std::printf("%s\n", item->text(0).toLocal8Bit().constData());
-            RtResponse copy = item->data(0, Qt::UserRole).value<RtResponse>();
-            copy.entry_tag = RtResponseEditor::retagged(copy.entry_tag, newAddress);
-            item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
-            if (s >= 2) {
-                item->setText(0, modeCodeText(copy.entry_tag));
-                item->setToolTip(0, item->text(0));
-            }
-        }
-    }
-    RtResponseEditor::renumber(*rtConfig, oldAddress, newAddress);
+    tree.setTitle(title);
+    model->setAddress(unsigned(n));
+    tree.renumber(unsigned(n));
     // Only a response has a descriptor to show; the sections' "add" rows
     // have none and would report a lookup failure.
-    if (isResponseItem(currentItem)) {
-        try {
-            RtResponse *r = findResponse(navItemTag(currentItem), nullptr);
-            if (ui->editSW->isEnabled()) {
-                ui->codDataEdit->setValue(r->statusword.co_da);
-                ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
+    const RtResponse *r = tree.isResponseItem(currentItem) ? model->response() : nullptr;
+    if (r != nullptr && ui->editSW->isEnabled()) {
+        ui->codDataEdit->setValue(r->statusword.co_da);
+        ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
+    }
+}
+
+void RtWindow::destroyResponseItem(QTreeWidgetItem *item)
+{
+    if (he_data.value(item) != nullptr) {
+        // The editor reads the words at every paint: it lets go of them first.
+        ui->hexEditor->setBuffer(nullptr, 0);
+        he_data.remove(item);
+        if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
+            ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
+    }
+    QTreeWidgetItem *section = item->parent();
+    // Taken out, the tree makes a neighbour current, which loads the editors.
+    section->takeChild(section->indexOfChild(item));
+    if (currentItem == item)
+        setCurrent(ui->treeWidget->currentItem());
+    delete item;
+}
+
+void RtWindow::btnAddClicked()
+{
+    QTreeWidgetItem *start = nullptr;
+    if (currentItem != nullptr && currentItem->childCount() == 0)
+        start = currentItem;
+    addNavItem(start, 0);
+}
+
+void RtWindow::btnConfAllClicked()
+{
+    if (QMessageBox::warning(this, tr("Внимание!"),
+                             tr("В конфигурацию будут добавлены все допустимые ПА и КУ.\nПродолжить?"),
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
+        != QMessageBox::Ok)
+        return;
+    std::printf("Configuring all elements...\n");
+    addNavItem(nullptr, 1);
+}
+
+void RtWindow::addNavItem(QTreeWidgetItem *item, int column)
+{
+    const bool configureAllFlag = column != 0;
+    if (item != nullptr) {
+        const QTreeWidgetItem *section = item->parent();
+        if (section == nullptr || section->parent() == nullptr)
+            return;
+        std::printf("%s\n", section->text(0).toLocal8Bit().constData());
+    }
+    auto dlg = std::make_unique<DlgNewNavItem>(this);
+    if (configureAllFlag) {
+        configureAll(dlg.get());
+        return;
+    }
+    dlg->selectSection(item != nullptr ? item->parent() : nullptr);
+    // Over the window, as the other dialogs open: put at the add button, the
+    // dialog would reach past the main window's edge.
+    zor::gui::fitToScreen(dlg.get());
+    zor::gui::placeOver(dlg.get(), this);
+    if (dlg->exec() == QDialog::Accepted) {
+        DlgNewNavItem::Status status = dlg->status();
+        doAddNavItem(dlg.get(), &status);
+    }
+}
+
+void RtWindow::configureAll(DlgNewNavItem *dlg)
+{
+    for (const RtTerminalEditor::NewResponse &c : model->terminal().configureAllCandidates(commonMcDis)) {
+        DlgNewNavItem::Status status;
+        status.setType(RtTerminalEditor::typeOfSection(c.section));
+        status.setSa(c.sa);
+        if (c.section >= 2)
+            status.setCode(c.code);
+        status.setTx(c.tx);
+        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
+            doAddNavItem(dlg, &status);
+    }
+}
+
+bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
+                              unsigned value, int shift)
+{
+    if (section == nullptr)
+        return true;
+    dlg->selectSection(section);
+    return model->terminal().existsReported(tree.terminalItem()->indexOfChild(section), value, shift, status->tx());
+}
+
+void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
+{
+    Q_UNUSED(dlg);
+    // Words still only in the editor reach the response shown before the
+    // editors let go of it.
+    resetEditors();
+    const RtResponse *response = model->addResponse(status->type(), status->tx(), status->sa(), status->code());
+    if (response == nullptr)
+        return;
+    // The section follows from the type, as the table does, so that item
+    // and response never part.
+    const int sectionIndex = RtResponseEditor::sectionOfType(status->type());
+    QTreeWidgetItem *item = tree.insertResponse(sectionIndex, sectionIndex, response->entry_tag);
+    setCurrent(item);
+    const int n = int(response->datawords.size());
+
+    WordBuffer *buffer = he_data.insert(item, n);
+    ui->hexEditor->setBuffer(buffer->words.data(), uint(buffer->words.size()));
+    if (n > 0)
+        ui->hexEditor->setReadonly(false);
+
+    tree.sortSection(sectionIndex);
+
+    // The count editor shows the words made; it writes nothing back here
+    // (a mode command keeps a count field of 0), the selection below shows
+    // the response as it stands.
+    showCount(n, true, !ui->dw_cou_cb->isEnabled());
+    ui->treeWidget->setCurrentItem(item);
+    setCurrent(item);
+
+    ui->n_swb_sav_cb->setChecked(false);
+    ui->editSW->setFocus();
+
+    tree.section(sectionIndex)->setExpanded(true);
+    tree.terminalItem()->setExpanded(true);
+}
+
+void RtWindow::btnDeleteClicked()
+{
+    QTreeWidgetItem *item = currentItem;
+    if (!tree.isResponseItem(item))
+        return;
+    model->removeResponse(tree.sectionOf(item), navItemTag(item));
+    destroyResponseItem(item);
+}
+
+void RtWindow::cbDiffer0031Toggled(bool on)
+{
+    tree.showSeparate31(on);
+    if (on) {
+        // The constructor's call comes before the tree shows any response: a
+        // set the file holds stays as it is, none is copied.
+        model->setSeparateSubaddress31(true, treeFilled);
+        if (treeFilled && rtConfig->mc31responsies != nullptr) {
+            for (const RtResponse *r : rtConfig->mc31responsies->data) {
+                std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
+                QTreeWidgetItem *item = tree.insertResponse(3, 3, r->entry_tag);
+                he_data.insert(item, *r);
+                std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
-        } catch (const rt_exception &e) {
-            showError(e);
         }
+    } else {
+        while (tree.section(3)->childCount() > 1)
+            destroyResponseItem(tree.section(3)->child(0));
+        model->setSeparateSubaddress31(false, false);
     }
 }

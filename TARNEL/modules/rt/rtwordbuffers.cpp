@@ -8,35 +8,28 @@
 
 using zor::device::RtResponse;
 
-RtWordBuffers::~RtWordBuffers()
-{
-    for (const auto &entry : buffers_)
-        delete entry.second;
-}
-
 WordBuffer *RtWordBuffers::value(Item item, WordBuffer *fallback) const
 {
     const auto it = buffers_.find(item);
-    return it != buffers_.end() ? it->second : fallback;
+    return it != buffers_.end() ? it->second.get() : fallback;
 }
 
-WordBuffer *RtWordBuffers::put(Item item, WordBuffer *buffer)
+WordBuffer *RtWordBuffers::put(Item item, std::unique_ptr<WordBuffer> buffer)
 {
     remove(item);
-    buffers_[item] = buffer;
-    return buffer;
+    return (buffers_[item] = std::move(buffer)).get();
 }
 
 WordBuffer *RtWordBuffers::insert(Item item, const RtResponse &response)
 {
-    auto *buffer = new WordBuffer;
+    auto buffer = std::make_unique<WordBuffer>();
     buffer->load(response.datawords);
-    return put(item, buffer);
+    return put(item, std::move(buffer));
 }
 
 WordBuffer *RtWordBuffers::insert(Item item, int n)
 {
-    return put(item, new WordBuffer(n));
+    return put(item, std::make_unique<WordBuffer>(n));
 }
 
 bool RtWordBuffers::remove(Item item)
@@ -44,13 +37,11 @@ bool RtWordBuffers::remove(Item item)
     const auto it = buffers_.find(item);
     if (it == buffers_.end())
         return false;
-    WordBuffer *buffer = it->second;
-    buffers_.erase(it);
     // An item or buffer made later at the same address would be taken for
     // this one.
-    if (shownItem_ == item || shownBuffer_ == buffer)
+    if (shownItem_ == item || shownBuffer_ == it->second.get())
         hide();
-    delete buffer;
+    buffers_.erase(it);
     return true;
 }
 
@@ -67,6 +58,11 @@ void RtWordBuffers::hide()
     shownItem_ = nullptr;
     shownBuffer_ = nullptr;
     shownSection_ = -1;
+}
+
+WordBuffer *RtWordBuffers::shownBuffer() const
+{
+    return shownItem_ != nullptr && value(shownItem_) == shownBuffer_ ? shownBuffer_ : nullptr;
 }
 
 bool RtWordBuffers::storeShown(const RtTerminalEditor &terminal) const

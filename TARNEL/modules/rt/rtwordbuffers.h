@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class RtTerminalEditor;
 
@@ -24,7 +25,6 @@ public:
     RtWordBuffers() = default;
     RtWordBuffers(const RtWordBuffers &) = delete;
     RtWordBuffers &operator=(const RtWordBuffers &) = delete;
-    ~RtWordBuffers();
 
     // The item's buffer; fallback when it has none.
     WordBuffer *value(Item item, WordBuffer *fallback = nullptr) const;
@@ -41,6 +41,8 @@ public:
     void show(Item item, int section, std::uint16_t tag);
     void hide();
     Item shownItem() const { return shownItem_; }
+    // The buffer shown while it is still its item's; null otherwise.
+    WordBuffer *shownBuffer() const;
     // Copies the words of the buffer shown into its response, found in the
     // terminal; true when a word changed.  Nothing when the item's buffer is
     // no longer the one shown or the response is gone.
@@ -51,9 +53,9 @@ public:
     static bool resize(WordBuffer &buffer, zor::device::RtResponse &response, int n);
 
 private:
-    WordBuffer *put(Item item, WordBuffer *buffer);
+    WordBuffer *put(Item item, std::unique_ptr<WordBuffer> buffer);
 
-    std::map<Item, WordBuffer *> buffers_;
+    std::map<Item, std::unique_ptr<WordBuffer>> buffers_;
     Item shownItem_ = nullptr;
     WordBuffer *shownBuffer_ = nullptr;
     std::uint16_t shownTag_ = 0;

@@ -1,7 +1,7 @@
 // What the terminal window's status and button strips show as the terminal's
 // configuration is changed, loaded or saved and as the terminal runs, without
 // a window.
-#include "rtstripstate.h"
+#include "rt_strip.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ const QString kSaved = QStringLiteral("<font color='black'>КОНФИГУРАЦ�
 struct StripCase
 {
     const char *name;
-    RtStripState::Strip (*state)();
+    rt_strip::Strip (*state)();
     QString confStatus; // null: left as it is
     QString devStatus;
     int load;
@@ -36,7 +36,7 @@ class Strips : public ::testing::TestWithParam<StripCase>
 TEST_P(Strips, TextsAndButtons)
 {
     const StripCase &c = GetParam();
-    const RtStripState::Strip s = c.state();
+    const rt_strip::Strip s = c.state();
     EXPECT_EQ(s.confStatus.isNull(), c.confStatus.isNull());
     EXPECT_EQ(s.confStatus, c.confStatus);
     EXPECT_EQ(s.devStatus.isNull(), c.devStatus.isNull());
@@ -50,25 +50,25 @@ TEST_P(Strips, TextsAndButtons)
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Strips,
     ::testing::Values(
-        StripCase{"Modified", [] { return RtStripState::modifiedChanged(true, true, false); }, kChanged, QString(), 1,
+        StripCase{"Modified", [] { return rt_strip::modifiedChanged(true, true, false); }, kChanged, QString(), 1,
                   -1, -1, -1},
-        StripCase{"ModifiedWhileLoaded", [] { return RtStripState::modifiedChanged(true, true, true); }, kChanged,
+        StripCase{"ModifiedWhileLoaded", [] { return rt_strip::modifiedChanged(true, true, true); }, kChanged,
                   QString(), 1, -1, -1, -1},
-        StripCase{"Saved", [] { return RtStripState::modifiedChanged(false, false, false); }, kSaved, QString(), -1, -1,
+        StripCase{"Saved", [] { return rt_strip::modifiedChanged(false, false, false); }, kSaved, QString(), -1, -1,
                   -1, -1},
         // A loaded terminal keeps saying so.
-        StripCase{"ClearedWhileLoaded", [] { return RtStripState::modifiedChanged(false, false, true); }, QString(),
+        StripCase{"ClearedWhileLoaded", [] { return rt_strip::modifiedChanged(false, false, true); }, QString(),
                   QString(), -1, -1, -1, -1},
-        StripCase{"ClearedButStillModified", [] { return RtStripState::modifiedChanged(false, true, false); },
+        StripCase{"ClearedButStillModified", [] { return rt_strip::modifiedChanged(false, true, false); },
                   QString(), QString(), -1, -1, -1, -1},
-        StripCase{"Loaded", [] { return RtStripState::loadedChanged(true, false); }, kLoaded, QString(), 0, 1, -1, -1},
-        StripCase{"LoadedWhileRunning", [] { return RtStripState::loadedChanged(true, true); }, kLoaded, QString(), 0,
+        StripCase{"Loaded", [] { return rt_strip::loadedChanged(true, false); }, kLoaded, QString(), 0, 1, -1, -1},
+        StripCase{"LoadedWhileRunning", [] { return rt_strip::loadedChanged(true, true); }, kLoaded, QString(), 0,
                   -1, -1, -1},
-        StripCase{"Unloaded", [] { return RtStripState::loadedChanged(false, false); }, kChanged, QString(), 1, 1, -1,
+        StripCase{"Unloaded", [] { return rt_strip::loadedChanged(false, false); }, kChanged, QString(), 1, 1, -1,
                   -1},
-        StripCase{"Started", [] { return RtStripState::runningChanged(true); }, QString(),
+        StripCase{"Started", [] { return rt_strip::runningChanged(true); }, QString(),
                   QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>"), -1, 0, 1, 0},
-        StripCase{"Stopped", [] { return RtStripState::runningChanged(false); }, QString(),
+        StripCase{"Stopped", [] { return rt_strip::runningChanged(false); }, QString(),
                   QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО"), -1, 1, 0, 1}));
 
 } // namespace

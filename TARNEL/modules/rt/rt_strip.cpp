@@ -1,4 +1,4 @@
-#include "rtstripstate.h"
+#include "rt_strip.h"
 
 #include <QCoreApplication>
 
@@ -18,22 +18,22 @@ QString tr(const char *text)
 
 } // namespace
 
-QString RtStripState::configChangedText()
+QString rt_strip::configChangedText()
 {
     return tr("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
 }
 
-QString RtStripState::configLoadedText()
+QString rt_strip::configLoadedText()
 {
     return tr("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
 }
 
-QString RtStripState::configSavedText()
+QString rt_strip::configSavedText()
 {
     return tr("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
 }
 
-RtStripState::Strip RtStripState::modifiedChanged(bool modified, bool configModified, bool loaded)
+rt_strip::Strip rt_strip::modifiedChanged(bool modified, bool configModified, bool loaded)
 {
     Strip s;
     if (modified) {
@@ -48,7 +48,7 @@ RtStripState::Strip RtStripState::modifiedChanged(bool modified, bool configModi
     return s;
 }
 
-RtStripState::Strip RtStripState::loadedChanged(bool loaded, bool running)
+rt_strip::Strip rt_strip::loadedChanged(bool loaded, bool running)
 {
     Strip s;
     s.confStatus = loaded ? configLoadedText() : configChangedText();
@@ -60,7 +60,7 @@ RtStripState::Strip RtStripState::loadedChanged(bool loaded, bool running)
     return s;
 }
 
-RtStripState::Strip RtStripState::runningChanged(bool running)
+rt_strip::Strip rt_strip::runningChanged(bool running)
 {
     Strip s;
     s.devStatus = running ? tr("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>") : tr("УСТРОЙСТВО ОСТАНОВЛЕНО");
@@ -70,7 +70,7 @@ RtStripState::Strip RtStripState::runningChanged(bool running)
     return s;
 }
 
-void RtStripState::printConfigState(bool modified, bool loaded)
+void rt_strip::printConfigState(bool modified, bool loaded)
 {
     std::printf("config_state_changed\n");
     if (modified)
@@ -81,7 +81,7 @@ void RtStripState::printConfigState(bool modified, bool loaded)
         std::printf("SAVED?\n");
 }
 
-void RtStripState::printConfigLoaded(bool loaded)
+void rt_strip::printConfigLoaded(bool loaded)
 {
     std::printf("cfg_loaded(%s)\n", yesNo(loaded));
 }

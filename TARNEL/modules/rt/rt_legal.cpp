@@ -1,10 +1,10 @@
-#include "rtlegalcounts.h"
+#include "rt_legal.h"
 
 #include "legal_table.h"
 
 using zor::device::legal_table;
 
-RtLegalCounts::View RtLegalCounts::view(const legal_table &table)
+rt_legal::View rt_legal::view(const legal_table &table)
 {
     View v;
     const std::uint32_t value = table.bh;
@@ -37,22 +37,17 @@ RtLegalCounts::View RtLegalCounts::view(const legal_table &table)
     return v;
 }
 
-void RtLegalCounts::allowedOfSet(std::uint32_t set, bool *allowed, int count)
+std::bitset<32> rt_legal::allowedOfSet(std::uint32_t set)
 {
-    for (int i = 0; i < count; ++i)
-        allowed[i] = ((set >> i) & 1u) == 0;
+    return std::bitset<32>(~set);
 }
 
-std::uint32_t RtLegalCounts::setOfAllowed(const bool *allowed, int count)
+std::uint32_t rt_legal::setOfAllowed(const std::bitset<32> &allowed)
 {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < count; ++i)
-        if (allowed[i])
-            mask |= 1u << i;
-    return ~mask;
+    return ~std::uint32_t(allowed.to_ulong());
 }
 
-RtLegalCounts::Rule RtLegalCounts::ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,
+rt_legal::Rule rt_legal::ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,
                                           std::uint32_t given)
 {
     switch (choice) {
@@ -69,12 +64,12 @@ RtLegalCounts::Rule RtLegalCounts::ruleOf(int choice, std::uint32_t exactly, std
     }
 }
 
-bool RtLegalCounts::restricts(std::uint32_t type, std::uint32_t value)
+bool rt_legal::restricts(std::uint32_t type, std::uint32_t value)
 {
     return !(type == Any || (type == FromTo && value == 0x10020u) || (type == Given && value == 0));
 }
 
-bool RtLegalCounts::store(legal_table &table, std::uint32_t type, std::uint32_t value)
+bool rt_legal::store(legal_table &table, std::uint32_t type, std::uint32_t value)
 {
     const legal_table before = table;
     table.set_value(type, value);

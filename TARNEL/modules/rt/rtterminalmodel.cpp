@@ -1,0 +1,508 @@
+#include "rtterminalmodel.h"
+
+#include "common_config.h"
+#include "rt_config.h"
+#include "rt_exception.h"
+#include "rt_timing.h"
+#include "rt_legal.h"
+#include "rtresponseeditor.h"
+#include "rtwordchecker.h"
+#include "rtwordeditor.h"
+
+#include <cstdio>
+
+using zor::device::RtResponse;
+
+RtTerminalModel::RtTerminalModel(zor::device::RtConfig &rt, QObject *parent) : QObject(parent), rt_(rt), terminal_(rt)
+{}
+
+void RtTerminalModel::markModified()
+{
+    rt_.set_modified(true);
+}
+
+// ---- the current response ----------------------------------------------------
+
+void RtTerminalModel::setCurrent(Where where, int section, std::uint16_t tag)
+{
+    current_ = where;
+    section_ = section;
+    tag_ = tag;
+}
+
+RtResponse &RtTerminalModel::find(Where where, int section, std::uint16_t tag) const
+{
+    if (where == Where::None)
+        throw rt_exception(QStringLiteral("no current item selected"));
+    if (where == Where::Outside)
+        throw rt_exception(QStringLiteral("no parent found"));
+    if (RtResponse *r = terminal_.find(section, tag))
+        return *r;
+    std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
+    throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
+}
+
+RtResponse *RtTerminalModel::response()
+{
+    try {
+        return &find(current_, section_, tag_);
+    } catch (const rt_exception &e) {
+        emit failed(e.message());
+        return nullptr;
+    }
+}
+
+bool RtTerminalModel::show(const std::function<void(RtResponse &)> &load)
+{
+    RtResponse *r = response();
+    if (r == nullptr)
+        return false;
+    // "Заданное" starts from the set the pad shows: all counts, unless the
+    // response holds a set of its own.
+    legalSet_ = rt_legal::view(r->legal_table).set;
+    allowed_ = rt_legal::allowedOfSet(legalSet_);
+    showWhile([&] { load(*r); });
+    return true;
+}
+
+void RtTerminalModel::showWhile(const std::function<void()> &fill)
+{
+    // Showing writes nothing: a write would mark the configuration modified,
+    // which unloads the terminal, and would rewrite what a file holds
+    // (tables of types 2 and 3, counts, word lists).
+    const bool was = showing_;
+    showing_ = true;
+    fill();
+    showing_ = was;
+}
+
+void RtTerminalModel::resetEditors()
+{
+    // Digits typed for the response shown before are stored before the
+    // editor lets its buffer go; else they would be lost at the next load.
+    syncShownWords();
+    buffers_.hide();
+    countEdited_ = false;
+}
+
+// ---- rt_des fields ---------------------------------------------------------------
+
+RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
+{
+    if (current_ != Where::Item) {
+        std::printf("ERROR: no parent found\n");
+        return nullptr;
+    }
+    RtResponse *r = response();
+    if (r != nullptr && !RtResponseEditor::knownField(selector)) {
+        std::printf("ERROR: unknown rt_des bit index %d\n", selector);
+        emit failed((writing ? QStringLiteral("ERROR: unknown rt_des bit index %1\n")
+                             : QStringLiteral("ERROR: unknown rt_des bit index %1"))
+                        .arg(selector));
+        return nullptr;
+    }
+    return r;
+}
+
+std::optional<int> RtTerminalModel::field(int selector)
+{
+    const RtResponse *r = fieldResponse(selector, false);
+    if (r == nullptr)
+        return std::nullopt;
+    return RtResponseEditor(const_cast<RtResponse &>(*r)).field(selector);
+}
+
+bool RtTerminalModel::setField(int selector, int value)
+{
+    RtResponse *r = fieldResponse(selector, true);
+    if (r == nullptr)
+        return false;
+    std::printf("set_rtdes_val(%d, %d)\n", selector, value);
+    if (RtResponseEditor(*r).setField(selector, value))
+        markModified();
+    return true;
+}
+
+void RtTerminalModel::editFlag(int selector, bool on)
+{
+    if (showing_)
+        return;
+    switch (selector) {
+    case RtResponseEditor::SWB_SAV:
+        setField(selector, !on);
+        break;
+    case RtResponseEditor::DBCA:
+        setField(selector, on);
+        if (!on)
+            setField(RtResponseEditor::DBCA_BCSTART, 0);
+        followCountLock(on, false);
+        break;
+    case RtResponseEditor::LCMD_DW:
+        setField(selector, on);
+        followCountLock(on, true);
+        break;
+    case RtResponseEditor::WA:
+        setField(selector, on);
+        // The broadcast variant exists for receive responses only; elsewhere
+        // it is written off.
+        setField(RtResponseEditor::BRWARX, on && section_ == 0);
+        break;
+    default:
+        setField(selector, on);
+        break;
+    }
+    if (current_ == Where::Item)
+        emit fieldsChanged();
+}
+
+void RtTerminalModel::followCountLock(bool on, bool clearWa)
+{
+    // dbca and lcmd_dw fix the count: taken from the command, locked so.
+    const bool forced = field(RtResponseEditor::LCMD_DW).value_or(-1) > 0
+                        || field(RtResponseEditor::DBCA).value_or(-1) > 0;
+    if (clearWa && (on || forced)) {
+        setField(RtResponseEditor::WA, 0);
+        setField(RtResponseEditor::BRWARX, 0);
+    }
+    const RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
+    const bool fromCommand = on || forced || (r != nullptr && RtResponseEditor::countFromCommand(r->rt_des));
+    setCountFromCommand(fromCommand);
+}
+
+void RtTerminalModel::setCountFromCommand(bool on)
+{
+    // Only a response item has a count and a buffer (an add item has neither).
+    if (showing_ || buffers_.shownBuffer() == nullptr)
+        return;
+    RtResponse *r = response();
+    if (r == nullptr)
+        return;
+    const int n = defaultWordCount(section_, tag_);
+    setField(RtResponseEditor::DW_COU, on ? int(RtResponseEditor::kCountFromCommand) : n);
+    resizeShown(*r, n);
+    emit countChanged(n, on, RtResponseEditor::countLocked(r->rt_des));
+}
+
+void RtTerminalModel::resizeShown(RtResponse &r, int n)
+{
+    // Whoever points into the buffer lets go first: it may move.
+    emit wordsAboutToResize();
+    if (RtWordBuffers::resize(*buffers_.shownBuffer(), r, n))
+        markModified();
+    emit wordsResized();
+}
+
+bool RtTerminalModel::typeCount(int n)
+{
+    if (showing_)
+        return false;
+    std::printf("dw_cou_ne_changed on %d\n", n);
+    countEdited_ = true;
+    markModified();
+    return true;
+}
+
+bool RtTerminalModel::applyTypedCount(int n)
+{
+    WordBuffer *buffer = buffers_.shownBuffer();
+    if (showing_ || buffer == nullptr)
+        return false;
+    const int oldSize = buffer->size();
+    RtResponse *r = response();
+    if (r == nullptr || !countEdited_)
+        return false;
+    countEdited_ = false;
+    if (!RtResponseEditor::typedCountApplies(n, oldSize, r->rt_des))
+        return false;
+    std::printf("dw_cou_edFin:\nold size = %lu\nnew size = %lu\n", static_cast<unsigned long>(oldSize),
+                static_cast<unsigned long>(n));
+    resizeShown(*r, n);
+    setField(RtResponseEditor::DW_COU, n);
+    markModified();
+    return true;
+}
+
+int RtTerminalModel::defaultWordCount(int section, std::uint16_t tag)
+{
+    const RtResponse *r = terminal_.find(section, tag);
+    return r != nullptr ? RtResponseEditor::defaultWordCount(r->rt_des, section, tag) : 0;
+}
+
+// ---- legal counts ------------------------------------------------------------------
+
+void RtTerminalModel::setAllowedCounts(const std::bitset<32> &allowed)
+{
+    allowed_ = allowed;
+    legalSet_ = rt_legal::setOfAllowed(allowed);
+    std::printf("RtWindow::nPadChanged(): legal_table = 0x%x\n", legalSet_);
+    if (storeLegalTable(rt_legal::Given, legalSet_))
+        markModified();
+}
+
+bool RtTerminalModel::editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to)
+{
+    if (showing_)
+        return false;
+    const rt_legal::Rule rule = rt_legal::ruleOf(choice, exactly, from, to, legalSet_);
+    // Leaving a field without a change changes nothing: marked modified,
+    // the terminal would count as no longer loaded.
+    if (rule.type >= 0 && storeLegalTable(std::uint32_t(rule.type), rule.value))
+        markModified();
+    return true;
+}
+
+bool RtTerminalModel::storeLegalTable(std::uint32_t type, std::uint32_t value)
+{
+    std::printf("something with legal_table; t = %d, v = %u\n", int(type), value);
+    RtResponse *r = response();
+    if (r == nullptr)
+        return false;
+    const bool changed = rt_legal::store(r->legal_table, type, value);
+    setField(RtResponseEditor::LEGAL_TABLE, rt_legal::restricts(type, value));
+    return changed;
+}
+
+// ---- words ---------------------------------------------------------------------------
+
+RtWordChecker RtTerminalModel::checker() const
+{
+    return RtWordChecker(minGap(), respTout_);
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::wordState(RtResponse &r, bool statusWord, int index, bool ok)
+{
+    const zor::device::wgword &w = statusWord ? r.statusword : r.datawords[std::size_t(index)];
+    return WordState{statusWord, index, w.co_da, w.wg_pw, ok};
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::editStatusWord()
+{
+    RtResponse *r = response();
+    if (r == nullptr)
+        return std::nullopt;
+    swEditing_ = true;
+    return wordState(*r, true, 0, true);
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::clickDataWord(std::size_t n)
+{
+    if (showing_)
+        return std::nullopt;
+    syncShownWords();
+    RtResponse *r = response();
+    if (r == nullptr)
+        return std::nullopt;
+    const WordBuffer *buffer = buffers_.shownBuffer();
+    if (buffer == nullptr || buffer->size() == 0 || n >= r->datawords.size())
+        return WordState{false, -1, 0, 0, true};
+    swEditing_ = false;
+    return wordState(*r, false, int(n), true);
+}
+
+std::optional<RtWordEditor> RtTerminalModel::editedWord(int index, bool evenWhileShown)
+{
+    RtResponse *r = showing_ && !evenWhileShown ? nullptr : response();
+    if (r == nullptr)
+        return std::nullopt;
+    WordBuffer *buffer = buffers_.shownBuffer();
+    return RtWordEditor(*r, swEditing_, index, buffer != nullptr ? &buffer->words : nullptr);
+}
+
+RtTerminalModel::WordState RtTerminalModel::edited(const RtWordEditor &word, bool ok)
+{
+    markModified();
+    return WordState{word.statusWord(), word.index(), word.word().co_da, word.word().wg_pw, ok};
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::setCodData(std::uint32_t value, int index)
+{
+    std::optional<RtWordEditor> word = editedWord(index, false);
+    if (!word || !word->valid())
+        return std::nullopt;
+    word->setCodData(value);
+    const bool ok = word->checkCodDataEdit(checker(), minPause_);
+    // The status word's colour follows from its checks run once more.
+    return edited(*word, swEditing_ ? word->check(checker(), minPause_) : ok);
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::setWgPw(std::uint32_t value, int index)
+{
+    std::optional<RtWordEditor> word = editedWord(index, false);
+    if (!word || !word->setWgPw(value))
+        return std::nullopt;
+    return edited(*word, word->check(checker(), minPause_));
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::resetWord(std::uint16_t value, int index)
+{
+    std::optional<RtWordEditor> word = editedWord(index, true);
+    if (!word || !word->valid())
+        return std::nullopt;
+    // The editors show the word as stored after the reset: a field edited
+    // next builds on it, not on what was shown before.
+    word->reset(value, responseGap(), rt_.rt_number());
+    return edited(*word, word->check(checker(), minPause_));
+}
+
+std::optional<std::uint32_t> RtTerminalModel::setStatusWordValue(std::uint16_t value)
+{
+    RtResponse *r = response();
+    if (r == nullptr)
+        return std::nullopt;
+    RtResponseEditor(*r).setStatusWordValue(value);
+    markModified();
+    return r->statusword.co_da;
+}
+
+std::optional<bool> RtTerminalModel::wordOk(bool statusWord, int index)
+{
+    RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
+    if (r == nullptr || (!statusWord && (index < 0 || std::size_t(index) >= r->datawords.size())))
+        return std::nullopt;
+    return RtWordEditor(*r, statusWord, index, nullptr).check(checker(), minPause_);
+}
+
+bool RtTerminalModel::checkCodData(bool statusWord, std::uint32_t coDa) const
+{
+    return statusWord ? RtWordChecker::reportStatusCodData(coDa) : RtWordChecker::reportDataCodData(coDa);
+}
+
+bool RtTerminalModel::checkWgPw(bool statusWord, std::uint32_t wgPw) const
+{
+    return statusWord ? checker().reportStatusWgPw(wgPw) : checker().reportDataWgPw(wgPw, minPause_);
+}
+
+void RtTerminalModel::syncShownWords()
+{
+    // The item itself is not touched: it may be on its way out of the tree.
+    if (buffers_.storeShown(terminal_))
+        markModified();
+}
+
+std::optional<RtTerminalModel::WordState> RtTerminalModel::finishWordEdit(int index)
+{
+    RtResponse *r = showing_ ? nullptr : response();
+    if (r == nullptr)
+        return std::nullopt;
+    // The buffer's edits are stored as they are typed (syncShownWords);
+    // what is left is marked modified only when it changes the response.
+    syncShownWords();
+    if (index < 0 || std::size_t(index) >= r->datawords.size())
+        return WordState{false, -1, 0, 0, true};
+    return wordState(*r, false, index, true);
+}
+
+// ---- the terminal's settings -----------------------------------------------------------
+
+std::uint32_t RtTerminalModel::responseGap() const
+{
+    return rtResponseGap(rt_);
+}
+
+std::uint32_t RtTerminalModel::minGap() const
+{
+    return rtGapOfPause(minPause_);
+}
+
+void RtTerminalModel::followCommon(const zor::device::CommonConfig &common)
+{
+    minPause_ = rtEffectiveMinPause(rt_, common);
+    respTout_ = rtEffectiveResponseTimeout(rt_, common);
+    emit timingChanged(minPause_, respTout_);
+    std::printf("min_pqnr = %f\nresp_tout = %u\n", double(minPause_) * 0.25, unsigned(respTout_));
+    markModified();
+}
+
+void RtTerminalModel::useCommonMinPause(bool on, const zor::device::CommonConfig &common)
+{
+    std::printf("m_min_pqnr\n");
+    minPause_ = on ? std::uint32_t(common.min_pqnr) : rt_.min_pqnr;
+    emit timingChanged(minPause_, respTout_);
+    markModified();
+}
+
+void RtTerminalModel::useCommonTimeout(bool on, const zor::device::CommonConfig &common)
+{
+    std::printf("resp_tout\n");
+    respTout_ = on ? std::uint32_t(common.resp_tout) : std::uint32_t(rt_.resp_tout);
+    emit timingChanged(minPause_, respTout_);
+    markModified();
+}
+
+bool RtTerminalModel::setPause(double microseconds)
+{
+    // A value that stores the pause already in force changes nothing (5.1 us
+    // typed over a stored 5 us is the same 20 ticks).
+    const std::uint32_t ticks = RtResponseEditor::pauseTicks(microseconds);
+    if (ticks == rt_.resp_pause)
+        return false;
+    terminal_.setPause(ticks);
+    markModified();
+    emit pauseChanged(rt_.resp_pause);
+    return true;
+}
+
+void RtTerminalModel::raisePauseToFloor(std::uint32_t commonMinPause)
+{
+    if (!terminal_.raisePauseToFloor(commonMinPause))
+        return;
+    markModified();
+    emit pauseChanged(rt_.resp_pause);
+}
+
+void RtTerminalModel::adoptCommonTiming(const zor::device::CommonConfig &common)
+{
+    // The flag is cleared again once the window is built (startEditing), so
+    // this alone does not count as an edit; it reaches the file with the
+    // next save.
+    if (terminal_.adoptCommonTiming(common))
+        markModified();
+}
+
+void RtTerminalModel::startEditing()
+{
+    rt_.set_modified(false);
+}
+
+void RtTerminalModel::setCommonStart(bool on)
+{
+    rt_.common_start = on;
+    markModified();
+}
+
+void RtTerminalModel::setAddress(unsigned address)
+{
+    const unsigned old = rt_.rt_number();
+    std::printf("selected RT #%d\n", int(address));
+    rt_.RT_Number = std::uint16_t(address);
+    RtResponseEditor::renumber(rt_, old, address);
+    if (current_ == Where::Item)
+        tag_ = RtResponseEditor::retagged(tag_, address);
+    rt_.notifyRtNumberChanged();
+    markModified();
+}
+
+// ---- responses ---------------------------------------------------------------------
+
+const RtResponse *RtTerminalModel::addResponse(unsigned type, unsigned tx, unsigned sa, unsigned code)
+{
+    const RtResponse *r = terminal_.addOfType(type, tx, sa, code, responseGap());
+    if (r != nullptr)
+        markModified();
+    return r;
+}
+
+void RtTerminalModel::removeResponse(int section, std::uint16_t tag)
+{
+    // The item's own table, by its whole tag: a subaddress response made
+    // while mode commands were off shares its tag with a mode code's, and a
+    // file may hold a subaddress-31 tag in the subaddress-0 set.
+    terminal_.remove(section, tag);
+    markModified();
+}
+
+void RtTerminalModel::setSeparateSubaddress31(bool on, bool copySubaddress0)
+{
+    terminal_.setSeparateSubaddress31(on, copySubaddress0);
+    markModified();
+}
