@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(bc().repeat, 0u);
         bottom.btnLoad->click();
         QVERIFY(control->is_loaded());
-        QCOMPARE(ui.bStopFrame->text(), QString::fromUtf8("Стоп (кадр)"));
+        QCOMPARE(ui.bStopFrame->text(), QStringLiteral("Стоп (кадр)"));
         bottom.btnStart->click();
         QVERIFY(control->is_running());
         QVERIFY(ui.bStopFrame->isEnabled());

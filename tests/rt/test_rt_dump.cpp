@@ -300,7 +300,7 @@ void TestRtDump::dialogOpensForTheCurrentTerminal()
     dialog.show();
     auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("currentRt_cb"));
     QVERIFY(check->isChecked());
-    QCOMPARE(check->text(), QString::fromUtf8("Дамп только текущего ОУ"));
+    QCOMPARE(check->text(), QStringLiteral("Дамп только текущего ОУ"));
     QVERIFY(!dialog.isOverall());
     for (const char *name : {"label", "label_2", "dump_from_we", "dump_to_we", "dump_from_combo", "dump_to_combo"})
         QVERIFY2(!dialog.findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
@@ -326,8 +326,8 @@ void TestRtDump::dialogShowsTheRangeWhenUnchecked()
              QStringLiteral("KARZOR_RT_SW_START"));
     QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("dump_to_combo"))->currentText(),
              QStringLiteral("KARZOR_RT_DATA_END"));
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(), QString::fromUtf8("От"));
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(), QString::fromUtf8("До"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("От"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(), QStringLiteral("До"));
 
     // Checked again: the rows hide, and a second round shows them once more.
     dialog.findChild<QCheckBox *>(QStringLiteral("currentRt_cb"))->setChecked(true);

@@ -151,14 +151,14 @@ BigNumPad::BigNumPad(QAbstractButton *button, int count, int columns, QWidget *p
     // and the close event below makes that a cancel.  As a frameless tool
     // window it ignored both, and Cancel was the only way out.
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Допустимое количество слов"));
+    setWindowTitle(QStringLiteral("Допустимое количество слов"));
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
 
     auto *row = new QHBoxLayout;
-    apply_ = new QPushButton(tr("Применить"), this);
-    cancel_ = new QPushButton(tr("Отмена"), this);
+    apply_ = new QPushButton(QStringLiteral("Применить"), this);
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
     // The two buttons share the width of the number rows: a smaller font
     // keeps their texts whole in it.
     QFont small = font();

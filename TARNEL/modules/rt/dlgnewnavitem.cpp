@@ -89,7 +89,7 @@ QString DlgNewNavItem::modeCodeName(std::uint16_t word)
     const gost::ModeCodeInfo *info = gost::find_mode_code(word & 31u);
     if (info != nullptr && info->tr == ((word >> 10) & 1u))
         return fromCp1251(info->name_ru);
-    return tr("Резерв");
+    return QStringLiteral("Резерв");
 }
 
 unsigned DlgNewNavItem::comboCode() const
@@ -169,13 +169,13 @@ void DlgNewNavItem::okBtnClicked()
     if (subaddress) {
         sought = unsigned(ui->sa_ne->value());
         shift = 5;
-        duplicate = tr("Такой ПА");
+        duplicate = QStringLiteral("Такой ПА");
         std::printf("Добавляется ПА = %d\n", int(sought));
     } else {
         if (!reserved)
             txFromCombo();
         sought = reserved ? unsigned(ui->mc_ne->value()) : comboCode();
-        duplicate = tr("Такая КУ");
+        duplicate = QStringLiteral("Такая КУ");
         std::printf("Добавляется КУ = %d, type = %d\n", int(sought), int(itemStatus.type()));
     }
     const unsigned tx = ui->tx_cb->isChecked() ? 1u : 0u;
@@ -184,7 +184,8 @@ void DlgNewNavItem::okBtnClicked()
             const std::uint16_t tag = navItemTag(section->child(i));
             std::printf("looking for (%d =? %d) && TX == 0x%x\n", int((tag >> shift) & 31u), int(sought), tx);
             if (((tag >> shift) & 31u) == sought && tagTx(tag) == tx) {
-                QMessageBox::critical(this, tr("Ошибка"), duplicate + tr(" в разделе уже есть"), QMessageBox::Ok);
+                QMessageBox::critical(this, QStringLiteral("Ошибка"), duplicate + QStringLiteral(" в разделе уже есть"),
+                                      QMessageBox::Ok);
                 return;
             }
             std::printf("%d != %d, %d != %d\n", int((tag >> shift) & 31u), int(sought), int(tagTx(tag)), int(tx));

@@ -1,7 +1,5 @@
 #include "rt_strip.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 
 namespace {
@@ -11,26 +9,21 @@ const char *yesNo(bool b)
     return b ? "true" : "false";
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RtWindow", text);
-}
-
 } // namespace
 
 QString rt_strip::configChangedText()
 {
-    return tr("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
+    return QStringLiteral("<font color='red'>КОНФИГУРАЦИЯ ИЗМЕНЕНА</font>");
 }
 
 QString rt_strip::configLoadedText()
 {
-    return tr("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
+    return QStringLiteral("<font color='green'>КОНФИГУРАЦИЯ ЗАГРУЖЕНА</font>");
 }
 
 QString rt_strip::configSavedText()
 {
-    return tr("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
+    return QStringLiteral("<font color='black'>КОНФИГУРАЦИЯ СОХРАНЕНА</font>");
 }
 
 rt_strip::Strip rt_strip::modifiedChanged(bool modified, bool configModified, bool loaded)
@@ -63,7 +56,8 @@ rt_strip::Strip rt_strip::loadedChanged(bool loaded, bool running)
 rt_strip::Strip rt_strip::runningChanged(bool running)
 {
     Strip s;
-    s.devStatus = running ? tr("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>") : tr("УСТРОЙСТВО ОСТАНОВЛЕНО");
+    s.devStatus = running ? QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>")
+                          : QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО");
     s.start = running ? 0 : 1;
     s.stop = running ? 1 : 0;
     s.address = running ? 0 : 1;

@@ -18,13 +18,14 @@ using zor::device::RtResponse;
 
 RtResponseTree::RtResponseTree() : terminal_(new QTreeWidgetItem)
 {
-    const QString names[] = {tr("Прием"), tr("Передача"), tr("КУ для подадреса 0"), tr("КУ для подадреса 31")};
+    const QString names[] = {QStringLiteral("Прием"), QStringLiteral("Передача"), QStringLiteral("КУ для подадреса 0"),
+                             QStringLiteral("КУ для подадреса 31")};
     for (int i = 0; i < 4; ++i) {
         if (i < 2)
             sections_[i] = new SATreeWidgetItem(terminal_, {names[i]});
         else
             sections_[i] = new MCTreeWidgetItem(terminal_, {names[i]});
-        addItems_[i] = new QTreeWidgetItem(sections_[i], {tr("Добавить...")});
+        addItems_[i] = new QTreeWidgetItem(sections_[i], {QStringLiteral("Добавить...")});
     }
 }
 
@@ -89,7 +90,7 @@ QTreeWidgetItem *RtResponseTree::insertResponse(int kind, int into, std::uint16_
 {
     QTreeWidgetItem *item = nullptr;
     if (kind <= 1)
-        item = new SATreeWidgetItem(nullptr, {tr("ПА %1").arg(tagSubaddress(tag))});
+        item = new SATreeWidgetItem(nullptr, {QStringLiteral("ПА %1").arg(tagSubaddress(tag))});
     else
         item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
     item->setToolTip(0, item->text(0));
@@ -143,7 +144,7 @@ void RtResponseTree::sortSection(int section)
         holder->addChildren(reserved);
         putBackReservedItems(section, holder);
     }
-    addItems_[section] = new QTreeWidgetItem(endpoint, {tr("Добавить...")});
+    addItems_[section] = new QTreeWidgetItem(endpoint, {QStringLiteral("Добавить...")});
 }
 
 void RtResponseTree::renumber(unsigned address)
@@ -167,7 +168,7 @@ void RtResponseTree::renumber(unsigned address)
 void RtResponseTree::showSeparate31(bool on)
 {
     sections_[3]->setHidden(!on);
-    sections_[2]->setText(0, on ? tr("КУ для подадреса 0") : tr("КУ для подадресов 0 и 31"));
+    sections_[2]->setText(0, on ? QStringLiteral("КУ для подадреса 0") : QStringLiteral("КУ для подадресов 0 и 31"));
 }
 
 void RtResponseTree::followCommon(bool modeCommandsOff, bool separate31)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +17,6 @@ class MCTreeWidgetItem;
 // responses exist is the model's, the tree only follows it.
 class RtResponseTree
 {
-    Q_DECLARE_TR_FUNCTIONS(RtWindow)
 public:
     RtResponseTree();
     RtResponseTree(const RtResponseTree &) = delete;

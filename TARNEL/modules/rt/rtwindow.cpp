@@ -36,7 +36,7 @@ static void initRtWindowResources()
 
 QString RtWindow::terminalTitle(unsigned address)
 {
-    return tr("ОУ %1").arg(address);
+    return QStringLiteral("ОУ %1").arg(address);
 }
 
 static RtEquip *rtEquipOf(zor::core::ISDEquip *e)
@@ -247,7 +247,7 @@ void RtWindow::showDumpRangeDlg()
         return;
     if (!rtControl->is_loaded()
         && QMessageBox::warning(this, QStringLiteral("Warning"),
-                                tr("Конфигурация выбранного ОУ не загружена.\nПродолжить?"),
+                                QStringLiteral("Конфигурация выбранного ОУ не загружена.\nПродолжить?"),
                                 QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::No)
         return;

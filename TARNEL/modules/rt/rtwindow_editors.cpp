@@ -120,7 +120,7 @@ void RtWindow::editSW(bool)
 void RtWindow::editSW_got_focus()
 {
     if (const std::optional<RtTerminalModel::WordState> word = model->editStatusWord()) {
-        ui->lbWord->setText(tr("Ответное слово"));
+        ui->lbWord->setText(QStringLiteral("Ответное слово"));
         words->showWord(QString(), word->coDa, word->wgPw);
     }
 }

@@ -124,7 +124,8 @@ void RtWindow::rtNumChanged(int n)
     if (unsigned(n) == oldAddress)
         return;
     if (DeviceSession::instance().rtNumberInUse(unsigned(n))) {
-        QMessageBox::critical(this, tr("Неудача"), tr("ОУ с таким номером уже есть"), QMessageBox::Ok);
+        QMessageBox::critical(this, QStringLiteral("Неудача"), QStringLiteral("ОУ с таким номером уже есть"),
+                              QMessageBox::Ok);
         topUi->rtnr_edt->setValue(int(oldAddress));
         return;
     }
@@ -169,8 +170,8 @@ void RtWindow::btnAddClicked()
 
 void RtWindow::btnConfAllClicked()
 {
-    if (QMessageBox::warning(this, tr("Внимание!"),
-                             tr("В конфигурацию будут добавлены все допустимые ПА и КУ.\nПродолжить?"),
+    if (QMessageBox::warning(this, QStringLiteral("Внимание!"),
+                             QStringLiteral("В конфигурацию будут добавлены все допустимые ПА и КУ.\nПродолжить?"),
                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
         != QMessageBox::Ok)
         return;

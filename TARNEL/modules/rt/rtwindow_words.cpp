@@ -46,7 +46,7 @@ void RtWindow::wordClick(size_t n, int x, int y)
     const std::optional<RtTerminalModel::WordState> word = model->clickDataWord(n);
     if (!word)
         return;
-    ui->lbWord->setText(tr("Слово данных"));
+    ui->lbWord->setText(QStringLiteral("Слово данных"));
     if (word->index < 0) {
         words->showNoWord(false);
         return;
