@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ struct CountCase
 {
     const char *name;
     std::uint32_t rtDes;
-    int section;
+    RtSection section;
     std::uint16_t tag;
     int count;
 };
@@ -122,16 +123,18 @@ TEST_P(DefaultCount, OfTheResponseKind)
 
 // Tags of terminal 5: 0x2C11 transmit mode code 17, 0x2C02 transmit mode code
 // 2, 0x2811 receive mode code 17, 0x2C60 transmit subaddress 3.
-INSTANTIATE_TEST_SUITE_P(
-    Responses, DefaultCount,
-    ::testing::Values(CountCase{"Receive", 0x3F, 0, 0x2860, 0}, CountCase{"Transmit", 0x3F, 1, 0x2C60, 32},
-                      CountCase{"DbcaSendsNone", 0x40, 1, 0x2C60, 0}, CountCase{"LcmdDwSendsOne", 0x2000, 0, 0x2860, 1},
-                      CountCase{"DbcaBeforeLcmdDw", 0x2040, 1, 0x2C60, 0},
-                      CountCase{"TransmitModeCode17", 0x3F, 2, 0x2C11, 1},
-                      CountCase{"TransmitModeCode2", 0x3F, 2, 0x2C02, 0},
-                      CountCase{"ReceiveModeCode17", 0x3F, 2, 0x2811, 0},
-                      CountCase{"Sa31ModeCode17", 0x3F, 3, 0x2FF1, 1}, CountCase{"NoSection", 0x3F, 4, 0x2C60, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Responses, DefaultCount,
+                         ::testing::Values(CountCase{"Receive", 0x3F, RtSection::Receive, 0x2860, 0},
+                                           CountCase{"Transmit", 0x3F, RtSection::Transmit, 0x2C60, 32},
+                                           CountCase{"DbcaSendsNone", 0x40, RtSection::Transmit, 0x2C60, 0},
+                                           CountCase{"LcmdDwSendsOne", 0x2000, RtSection::Receive, 0x2860, 1},
+                                           CountCase{"DbcaBeforeLcmdDw", 0x2040, RtSection::Transmit, 0x2C60, 0},
+                                           CountCase{"TransmitModeCode17", 0x3F, RtSection::ModeCodes0, 0x2C11, 1},
+                                           CountCase{"TransmitModeCode2", 0x3F, RtSection::ModeCodes0, 0x2C02, 0},
+                                           CountCase{"ReceiveModeCode17", 0x3F, RtSection::ModeCodes0, 0x2811, 0},
+                                           CountCase{"Sa31ModeCode17", 0x3F, RtSection::ModeCodes31, 0x2FF1, 1},
+                                           CountCase{"NoSection", 0x3F, static_cast<RtSection>(4), 0x2C60, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtResponseEditor, CountEditor)
 {
@@ -237,18 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtResponseEditor, SectionOfDialogType)
 {
-    EXPECT_EQ(RtResponseEditor::sectionOfType(0), 1); // transmit
-    EXPECT_EQ(RtResponseEditor::sectionOfType(1), 0); // receive
-    EXPECT_EQ(RtResponseEditor::sectionOfType(2), 2); // mode codes of subaddress 0
-    EXPECT_EQ(RtResponseEditor::sectionOfType(3), 3); // of subaddress 31
-    EXPECT_EQ(RtResponseEditor::sectionOfType(4), 2); // of 0 and 31 together
-    EXPECT_EQ(RtResponseEditor::sectionOfType(5), -1);
+    EXPECT_EQ(RtResponseEditor::sectionOfType(0), RtSection::Transmit);    // transmit
+    EXPECT_EQ(RtResponseEditor::sectionOfType(1), RtSection::Receive);     // receive
+    EXPECT_EQ(RtResponseEditor::sectionOfType(2), RtSection::ModeCodes0);  // mode codes of subaddress 0
+    EXPECT_EQ(RtResponseEditor::sectionOfType(3), RtSection::ModeCodes31); // of subaddress 31
+    EXPECT_EQ(RtResponseEditor::sectionOfType(4), RtSection::ModeCodes0);  // of 0 and 31 together
+    EXPECT_EQ(RtResponseEditor::sectionOfType(5), std::nullopt);
 }
 
 struct NewCase
 {
     const char *name;
-    int section;
+    RtSection section;
     unsigned tx;
     unsigned sa;
     unsigned code;
@@ -283,15 +286,16 @@ TEST_P(NewResponse, StartsAsItsKindDoes)
     EXPECT_FALSE(r.brwarx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NewResponse,
-                         ::testing::Values(NewCase{"ReceiveSubaddress3", 0, 0, 3, 0, 0x2860, 0x103F, 0},
-                                           // A subaddress's tag carries no count, whatever code the dialog left.
-                                           NewCase{"TransmitSubaddress3", 1, 1, 3, 7, 0x2C60, 0x103F, 32},
-                                           NewCase{"TransmitModeCode17", 2, 1, 0, 17, 0x2C11, 0x1000, 1},
-                                           NewCase{"ModeCode18SendsTheLastCommand", 2, 1, 0, 18, 0x2C12, 0x3000, 1},
-                                           NewCase{"TransmitModeCode2", 2, 1, 0, 2, 0x2C02, 0x1000, 0},
-                                           NewCase{"ReceiveModeCode17OfSa31", 3, 0, 31, 17, 0x2BF1, 0x1000, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NewResponse,
+    ::testing::Values(NewCase{"ReceiveSubaddress3", RtSection::Receive, 0, 3, 0, 0x2860, 0x103F, 0},
+                      // A subaddress's tag carries no count, whatever code the dialog left.
+                      NewCase{"TransmitSubaddress3", RtSection::Transmit, 1, 3, 7, 0x2C60, 0x103F, 32},
+                      NewCase{"TransmitModeCode17", RtSection::ModeCodes0, 1, 0, 17, 0x2C11, 0x1000, 1},
+                      NewCase{"ModeCode18SendsTheLastCommand", RtSection::ModeCodes0, 1, 0, 18, 0x2C12, 0x3000, 1},
+                      NewCase{"TransmitModeCode2", RtSection::ModeCodes0, 1, 0, 2, 0x2C02, 0x1000, 0},
+                      NewCase{"ReceiveModeCode17OfSa31", RtSection::ModeCodes31, 0, 31, 17, 0x2BF1, 0x1000, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtResponseEditor, Subaddress31Copy)
 {
@@ -346,14 +350,14 @@ TEST(RtResponseEditor, GapReachesEveryStatusWord)
 TEST(RtResponseEditor, SectionTables)
 {
     RtConfig rt;
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 0), &rt.responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 1), &rt.responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 2), &rt.mc00responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 3), nullptr);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 4), nullptr);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, -1), nullptr);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::Receive), &rt.responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::Transmit), &rt.responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes0), &rt.mc00responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes31), nullptr);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, static_cast<RtSection>(4)), nullptr);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, static_cast<RtSection>(-1)), nullptr);
     rt.mc31responsies = new RtResponseTable;
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, 3), rt.mc31responsies);
+    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes31), rt.mc31responsies);
 }
 
 TEST(RtResponseEditor, DefinedModeCodes)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -59,18 +60,18 @@ TEST_F(Terminal5, FindsAResponseInItsSectionsTableOnly)
 {
     RtResponse *subaddress = add(rt.responsies, kRxSa0);
     RtResponse *modeCode = add(rt.mc00responsies, kRxSa0);
-    EXPECT_EQ(editor.find(0, kRxSa0), subaddress);
-    EXPECT_EQ(editor.find(1, kRxSa0), subaddress); // one table for both directions
-    EXPECT_EQ(editor.find(2, kRxSa0), modeCode);
-    EXPECT_EQ(editor.find(3, kRxSa0), nullptr); // no table of subaddress 31
-    EXPECT_EQ(editor.find(0, kTxSa3), nullptr);
-    EXPECT_EQ(editor.find(4, kRxSa0), nullptr);
+    EXPECT_EQ(editor.find(RtSection::Receive, kRxSa0), subaddress);
+    EXPECT_EQ(editor.find(RtSection::Transmit, kRxSa0), subaddress); // one table for both directions
+    EXPECT_EQ(editor.find(RtSection::ModeCodes0, kRxSa0), modeCode);
+    EXPECT_EQ(editor.find(RtSection::ModeCodes31, kRxSa0), nullptr); // no table of subaddress 31
+    EXPECT_EQ(editor.find(RtSection::Receive, kTxSa3), nullptr);
+    EXPECT_EQ(editor.find(static_cast<RtSection>(4), kRxSa0), nullptr);
 }
 
 struct ExistsCase
 {
     const char *name;
-    int section;
+    RtSection section;
     unsigned value;
     int shift;
     unsigned tx;
@@ -96,23 +97,23 @@ TEST_P(Exists, ByFieldAndDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Exists,
-                         ::testing::Values(ExistsCase{"received subaddress 3", 0, 3, 5, 0, true},
-                                           ExistsCase{"transmitted subaddress 3", 1, 3, 5, 1, false},
-                                           ExistsCase{"received subaddress 4", 0, 4, 5, 0, false},
-                                           ExistsCase{"transmitted mode code 2", 2, 2, 0, 1, true},
-                                           ExistsCase{"received mode code 2", 2, 2, 0, 0, false},
-                                           ExistsCase{"mode code 2 of subaddress 31 without its set", 3, 2, 0, 1,
-                                                      false}),
+                         ::testing::Values(ExistsCase{"received subaddress 3", RtSection::Receive, 3, 5, 0, true},
+                                           ExistsCase{"transmitted subaddress 3", RtSection::Transmit, 3, 5, 1, false},
+                                           ExistsCase{"received subaddress 4", RtSection::Receive, 4, 5, 0, false},
+                                           ExistsCase{"transmitted mode code 2", RtSection::ModeCodes0, 2, 0, 1, true},
+                                           ExistsCase{"received mode code 2", RtSection::ModeCodes0, 2, 0, 0, false},
+                                           ExistsCase{"mode code 2 of subaddress 31 without its set",
+                                                      RtSection::ModeCodes31, 2, 0, 1, false}),
                          [](const ::testing::TestParamInfo<ExistsCase> &info) { return std::to_string(info.index); });
 
 TEST_F(Terminal5, ConfigureAllAddsEverySubaddressThenTheDefinedModeCodes)
 {
     const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
     ASSERT_EQ(all.size(), 75u); // 30 subaddresses both ways, 15 mode commands
-    EXPECT_EQ(all[0].section, 0);
+    EXPECT_EQ(all[0].section, RtSection::Receive);
     EXPECT_EQ(all[0].sa, 1u);
     EXPECT_EQ(all[0].tx, 0u);
-    EXPECT_EQ(all[1].section, 1);
+    EXPECT_EQ(all[1].section, RtSection::Transmit);
     EXPECT_EQ(all[1].sa, 1u);
     EXPECT_EQ(all[1].tx, 1u);
     EXPECT_EQ(all[59].sa, 30u);
@@ -120,7 +121,7 @@ TEST_F(Terminal5, ConfigureAllAddsEverySubaddressThenTheDefinedModeCodes)
     const unsigned tx[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0};
     for (int k = 0; k < 15; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(all[size_t(60 + k)].section, 2);
+        EXPECT_EQ(all[size_t(60 + k)].section, RtSection::ModeCodes0);
         EXPECT_EQ(all[size_t(60 + k)].sa, 0u);
         EXPECT_EQ(all[size_t(60 + k)].code, codes[k]);
         EXPECT_EQ(all[size_t(60 + k)].tx, tx[k]);
@@ -132,11 +133,11 @@ TEST_F(Terminal5, ConfigureAllWithTheSeparateSetAddsBothSetsCodeByCode)
     rt.differ00and31mc = true;
     const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
     ASSERT_EQ(all.size(), 90u);
-    EXPECT_EQ(all[60].section, 2);
-    EXPECT_EQ(all[61].section, 3);
+    EXPECT_EQ(all[60].section, RtSection::ModeCodes0);
+    EXPECT_EQ(all[61].section, RtSection::ModeCodes31);
     EXPECT_EQ(all[61].sa, 31u);
     EXPECT_EQ(all[61].code, 0u);
-    EXPECT_EQ(all[62].section, 2);
+    EXPECT_EQ(all[62].section, RtSection::ModeCodes0);
     EXPECT_EQ(all[62].code, 1u);
 }
 
@@ -147,7 +148,7 @@ TEST_F(Terminal5, ConfigureAllWithModeCommandsOffTakesSubaddresses0And31)
     ASSERT_EQ(all.size(), 64u);
     EXPECT_EQ(all.front().sa, 0u);
     EXPECT_EQ(all.back().sa, 31u);
-    EXPECT_EQ(all.back().section, 1);
+    EXPECT_EQ(all.back().section, RtSection::Transmit);
 }
 
 TEST_F(Terminal5, ConfigureAllLeavesOutWhatExists)
@@ -160,36 +161,36 @@ TEST_F(Terminal5, ConfigureAllLeavesOutWhatExists)
     EXPECT_EQ(all[4].tx, 0u);
     EXPECT_EQ(all[5].sa, 4u);
     for (const RtTerminalEditor::NewResponse &n : all)
-        EXPECT_FALSE(n.section == 2 && n.code == 17);
+        EXPECT_FALSE(n.section == RtSection::ModeCodes0 && n.code == 17);
 }
 
 TEST_F(Terminal5, AddedResponsesGoToTheEndOfTheirTables)
 {
-    RtResponse *rx = editor.add({0, 0, 3, 0}, 8);
+    RtResponse *rx = editor.add({RtSection::Receive, 0, 3, 0}, 8);
     ASSERT_NE(rx, nullptr);
     EXPECT_EQ(rx->entry_tag, kRxSa3);
-    RtResponse *tx = editor.add({1, 1, 3, 0}, 8);
+    RtResponse *tx = editor.add({RtSection::Transmit, 1, 3, 0}, 8);
     EXPECT_EQ(tags(&rt.responsies), (std::vector<std::uint16_t>{kRxSa3, kTxSa3}));
     EXPECT_EQ(tx->entry_tag, kTxSa3);
     EXPECT_EQ(rt.mc31responsies, nullptr);
-    RtResponse *mc = editor.add({3, 1, 31, 2}, 8);
+    RtResponse *mc = editor.add({RtSection::ModeCodes31, 1, 31, 2}, 8);
     ASSERT_NE(rt.mc31responsies, nullptr);
     EXPECT_EQ(tags(rt.mc31responsies), (std::vector<std::uint16_t>{0x2FE2}));
     EXPECT_EQ(mc, rt.mc31responsies->data.front());
-    EXPECT_EQ(editor.add({4, 0, 0, 0}, 8), nullptr);
-    EXPECT_EQ(editor.add({-1, 0, 0, 0}, 8), nullptr);
+    EXPECT_EQ(editor.add({static_cast<RtSection>(4), 0, 0, 0}, 8), nullptr);
+    EXPECT_EQ(editor.add({static_cast<RtSection>(-1), 0, 0, 0}, 8), nullptr);
 }
 
 TEST_F(Terminal5, RemovesOnlyTheSectionsResponse)
 {
     add(rt.responsies, kRxSa0);
     add(rt.mc00responsies, kRxSa0);
-    EXPECT_TRUE(editor.remove(2, kRxSa0));
+    EXPECT_TRUE(editor.remove(RtSection::ModeCodes0, kRxSa0));
     EXPECT_TRUE(rt.mc00responsies.data.empty());
     EXPECT_EQ(tags(&rt.responsies), (std::vector<std::uint16_t>{kRxSa0}));
-    EXPECT_FALSE(editor.remove(2, kRxSa0));
-    EXPECT_FALSE(editor.remove(3, kRxSa0));
-    EXPECT_TRUE(editor.remove(0, kRxSa0));
+    EXPECT_FALSE(editor.remove(RtSection::ModeCodes0, kRxSa0));
+    EXPECT_FALSE(editor.remove(RtSection::ModeCodes31, kRxSa0));
+    EXPECT_TRUE(editor.remove(RtSection::Receive, kRxSa0));
     EXPECT_TRUE(rt.responsies.data.empty());
 }
 
@@ -287,14 +288,14 @@ TEST_F(Terminal5, TagsOfASectionTakeItsDirection)
     add(rt.responsies, kRxSa0);
     add(rt.mc00responsies, kTxMc2);
     add(rt.mc00responsies, kRxMc17);
-    EXPECT_EQ(editor.tags(0), (std::vector<std::uint16_t>{kRxSa3, kRxSa0}));
-    EXPECT_EQ(editor.tags(1), (std::vector<std::uint16_t>{kTxSa3}));
-    EXPECT_EQ(editor.tags(2), (std::vector<std::uint16_t>{kTxMc2, kRxMc17}));
-    EXPECT_TRUE(editor.tags(3).empty());
+    EXPECT_EQ(editor.tags(RtSection::Receive), (std::vector<std::uint16_t>{kRxSa3, kRxSa0}));
+    EXPECT_EQ(editor.tags(RtSection::Transmit), (std::vector<std::uint16_t>{kTxSa3}));
+    EXPECT_EQ(editor.tags(RtSection::ModeCodes0), (std::vector<std::uint16_t>{kTxMc2, kRxMc17}));
+    EXPECT_TRUE(editor.tags(RtSection::ModeCodes31).empty());
     EXPECT_EQ(editor.configureAllCandidates(false).size(), 75u);
-    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{1, 1, 3, 0}));
-    EXPECT_FALSE(editor.exists(RtTerminalEditor::NewResponse{0, 0, 4, 0}));
-    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{2, 0, 0, 17}));
+    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{RtSection::Transmit, 1, 3, 0}));
+    EXPECT_FALSE(editor.exists(RtTerminalEditor::NewResponse{RtSection::Receive, 0, 4, 0}));
+    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{RtSection::ModeCodes0, 0, 0, 17}));
 }
 
 namespace {
@@ -307,7 +308,7 @@ struct AddOfTypeCase
     unsigned sa;
     unsigned code;
     std::uint16_t tag;
-    int section; // -1: nothing added
+    std::optional<RtSection> section; // none: nothing added
 };
 
 void PrintTo(const AddOfTypeCase &c, std::ostream *os)
@@ -326,40 +327,41 @@ TEST_P(AddOfType, GoesToTheSectionOfTheDialogsType)
     RtConfig rt;
     rt.RT_Number = 5;
     const RtResponse *r = RtTerminalEditor(rt).addOfType(c.type, c.tx, c.sa, c.code, 12);
-    ASSERT_EQ(r != nullptr, c.section >= 0);
+    ASSERT_EQ(r != nullptr, c.section.has_value());
     const std::size_t added = rt.responsies.data.size() + rt.mc00responsies.data.size()
                               + (rt.mc31responsies != nullptr ? rt.mc31responsies->data.size() : 0u);
-    EXPECT_EQ(added, c.section >= 0 ? 1u : 0u);
+    EXPECT_EQ(added, c.section.has_value() ? 1u : 0u);
     if (r == nullptr)
         return;
     EXPECT_EQ(r->entry_tag, c.tag);
-    EXPECT_EQ(RtTerminalEditor(rt).find(c.section, c.tag), r);
+    EXPECT_EQ(RtTerminalEditor(rt).find(*c.section, c.tag), r);
     // The status word carries the terminal's gap.
     EXPECT_EQ(r->statusword.wg_pw >> 16, 12u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AddOfType,
-                         ::testing::Values(AddOfTypeCase{"ReceiveSa3", 1, 0, 3, 0, kRxSa3, 0},
-                                           AddOfTypeCase{"TransmitSa3", 0, 1, 3, 0, kTxSa3, 1},
-                                           AddOfTypeCase{"ModeCode2", 2, 1, 0, 2, kTxMc2, 2},
-                                           AddOfTypeCase{"ModeCode17BothSets", 4, 0, 0, 17, kRxMc17, 2},
-                                           AddOfTypeCase{"ModeCode20Of31", 3, 0, 31, 20, 0x2BF4, 3},
-                                           AddOfTypeCase{"UnknownType", 5, 0, 3, 0, 0, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddOfType,
+    ::testing::Values(AddOfTypeCase{"ReceiveSa3", 1, 0, 3, 0, kRxSa3, RtSection::Receive},
+                      AddOfTypeCase{"TransmitSa3", 0, 1, 3, 0, kTxSa3, RtSection::Transmit},
+                      AddOfTypeCase{"ModeCode2", 2, 1, 0, 2, kTxMc2, RtSection::ModeCodes0},
+                      AddOfTypeCase{"ModeCode17BothSets", 4, 0, 0, 17, kRxMc17, RtSection::ModeCodes0},
+                      AddOfTypeCase{"ModeCode20Of31", 3, 0, 31, 20, 0x2BF4, RtSection::ModeCodes31},
+                      AddOfTypeCase{"UnknownType", 5, 0, 3, 0, 0, std::nullopt}));
 
 TEST(RtTerminalEditorTypes, EachSectionsDialogType)
 {
-    EXPECT_EQ(RtTerminalEditor::typeOfSection(0), 1u);
-    EXPECT_EQ(RtTerminalEditor::typeOfSection(1), 0u);
-    EXPECT_EQ(RtTerminalEditor::typeOfSection(2), 2u);
-    EXPECT_EQ(RtTerminalEditor::typeOfSection(3), 3u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(RtSection::Receive), 1u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(RtSection::Transmit), 0u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(RtSection::ModeCodes0), 2u);
+    EXPECT_EQ(RtTerminalEditor::typeOfSection(RtSection::ModeCodes31), 3u);
 }
 
 TEST(RtTerminalEditorTypes, ListedSectionOfATablesResponse)
 {
-    EXPECT_EQ(RtTerminalEditor::listedSection(1, kRxSa3), 0);
-    EXPECT_EQ(RtTerminalEditor::listedSection(1, kTxSa3), 1);
-    EXPECT_EQ(RtTerminalEditor::listedSection(2, kTxMc2), 2);
-    EXPECT_EQ(RtTerminalEditor::listedSection(3, kRxMc20), 3);
+    EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::Transmit, kRxSa3), RtSection::Receive);
+    EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::Transmit, kTxSa3), RtSection::Transmit);
+    EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::ModeCodes0, kTxMc2), RtSection::ModeCodes0);
+    EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::ModeCodes31, kRxMc20), RtSection::ModeCodes31);
 }
 
 TEST_F(Terminal5, ReportedExistenceAnswersAsExists)
@@ -368,16 +370,19 @@ TEST_F(Terminal5, ReportedExistenceAnswersAsExists)
     add(rt.mc00responsies, kTxMc2);
     struct
     {
-        int section;
+        RtSection section;
         unsigned value;
         int shift;
         unsigned tx;
         bool exists;
-    } const cases[] = {{0, 3, 5, 0, true}, {1, 3, 5, 1, false}, {0, 4, 5, 0, false},
-                       {2, 2, 0, 1, true}, {2, 2, 0, 0, false}, {3, 2, 0, 1, false}};
+    } const cases[] = {{RtSection::Receive, 3, 5, 0, true},     {RtSection::Transmit, 3, 5, 1, false},
+                       {RtSection::Receive, 4, 5, 0, false},    {RtSection::ModeCodes0, 2, 0, 1, true},
+                       {RtSection::ModeCodes0, 2, 0, 0, false}, {RtSection::ModeCodes31, 2, 0, 1, false}};
     for (const auto &c : cases) {
-        EXPECT_EQ(editor.existsReported(c.section, c.value, c.shift, c.tx), c.exists) << c.section << " " << c.value;
-        EXPECT_EQ(editor.exists(c.section, c.value, c.shift, c.tx), c.exists) << c.section << " " << c.value;
+        EXPECT_EQ(editor.existsReported(c.section, c.value, c.shift, c.tx), c.exists)
+            << sectionIndex(c.section) << " " << c.value;
+        EXPECT_EQ(editor.exists(c.section, c.value, c.shift, c.tx), c.exists)
+            << sectionIndex(c.section) << " " << c.value;
     }
 }
 

@@ -60,7 +60,7 @@ struct Model : ::testing::Test
 
     // A response of the section with words, current and shown as the
     // window shows it (its buffer attached).
-    RtResponse *shown(int section, std::uint16_t tag, std::uint32_t rtDes, int words)
+    RtResponse *shown(RtSection section, std::uint16_t tag, std::uint32_t rtDes, int words)
     {
         auto *r = new RtResponse;
         r->entry_tag = tag;
@@ -89,7 +89,7 @@ struct Model : ::testing::Test
 
 TEST_F(Model, ClearingDbcaClearsDbcaBcstart)
 {
-    RtResponse *r = shown(1, kTxSa3, kDbca | kDbcaBcstart | 63u, 0);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, kDbca | kDbcaBcstart | 63u, 0);
     model.editFlag(RtResponseEditor::DBCA, false);
     EXPECT_EQ(r->rt_des & (kDbca | kDbcaBcstart), 0u);
     EXPECT_TRUE(rt.is_modified());
@@ -98,7 +98,7 @@ TEST_F(Model, ClearingDbcaClearsDbcaBcstart)
 
 TEST_F(Model, SettingDbcaLocksTheCountToTheCommandWithNoWords)
 {
-    RtResponse *r = shown(1, kTxSa3, 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
     model.editFlag(RtResponseEditor::DBCA, true);
     EXPECT_EQ(r->rt_des, kDbca | 63u);
     EXPECT_EQ(r->datawords.size(), 0u);
@@ -111,7 +111,7 @@ TEST_F(Model, SettingDbcaLocksTheCountToTheCommandWithNoWords)
 
 TEST_F(Model, LcmdDwClearsWaAndBrwarxAndSendsOneWord)
 {
-    RtResponse *r = shown(0, kRxSa3, kWa | 5u, 5);
+    RtResponse *r = shown(RtSection::Receive, kRxSa3, kWa | 5u, 5);
     r->brwarx = true;
     model.editFlag(RtResponseEditor::LCMD_DW, true);
     EXPECT_EQ(r->rt_des, kLcmdDw | 63u);
@@ -124,7 +124,7 @@ TEST_F(Model, LcmdDwClearsWaAndBrwarxAndSendsOneWord)
 
 TEST_F(Model, DbcaClearedWithLcmdDwOnKeepsTheCountLocked)
 {
-    RtResponse *r = shown(1, kTxSa3, kDbca | kLcmdDw | 63u, 0);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, kDbca | kLcmdDw | 63u, 0);
     model.editFlag(RtResponseEditor::DBCA, false);
     EXPECT_EQ(r->rt_des, kLcmdDw | 63u);
     ASSERT_EQ(counts.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(Model, DbcaClearedWithLcmdDwOnKeepsTheCountLocked)
 
 TEST_F(Model, TheCountBoxClearedTakesTheDefaultCountAndUnlocks)
 {
-    RtResponse *r = shown(1, kTxSa3, 63u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 63u, 32);
     model.setCountFromCommand(false);
     EXPECT_EQ(r->rt_des, 32u);
     ASSERT_EQ(counts.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(Model, TheCountBoxClearedTakesTheDefaultCountAndUnlocks)
 
 struct WaCase
 {
-    int section;
+    RtSection section;
     std::uint16_t tag;
     bool brwarx;
 };
@@ -168,11 +168,13 @@ TEST_P(WaBroadcast, SetsBrwarxOnlyWhereTheBroadcastVariantExists)
     EXPECT_FALSE(r->brwarx);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, WaBroadcast, ::testing::Values(WaCase{0, kRxSa3, true}, WaCase{1, kTxSa3, false}));
+INSTANTIATE_TEST_SUITE_P(Sections, WaBroadcast,
+                         ::testing::Values(WaCase{RtSection::Receive, kRxSa3, true},
+                                           WaCase{RtSection::Transmit, kTxSa3, false}));
 
 TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
 {
-    RtResponse *r = shown(1, kTxSa3, 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
     const bool shownOk = model.show([this](RtResponse &) {
         model.editFlag(RtResponseEditor::SW_DIS, true);
         model.editFlag(RtResponseEditor::DBCA, true);
@@ -197,7 +199,7 @@ TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
 
 TEST_F(Model, AFieldWrittenWithItsOwnValueMarksNothing)
 {
-    RtResponse *r = shown(1, kTxSa3, kSwDis | 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, kSwDis | 32u, 32);
     EXPECT_TRUE(model.setField(RtResponseEditor::SW_DIS, 1));
     EXPECT_EQ(r->rt_des, kSwDis | 32u);
     EXPECT_FALSE(rt.is_modified());
@@ -209,7 +211,7 @@ TEST_F(Model, AFieldWrittenWithItsOwnValueMarksNothing)
 
 TEST_F(Model, WithoutAResponseAFieldIsRefusedAndTheReasonSent)
 {
-    model.setCurrent(RtTerminalModel::Where::Item, 1, kTxSa3);
+    model.setCurrent(RtTerminalModel::Where::Item, RtSection::Transmit, kTxSa3);
     EXPECT_FALSE(model.field(RtResponseEditor::WA).has_value());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "cannot find entry tag 0x2c60");
@@ -221,7 +223,7 @@ TEST_F(Model, WithoutAResponseAFieldIsRefusedAndTheReasonSent)
 
 TEST_F(Model, AnUnknownSelectorIsRefused)
 {
-    RtResponse *r = shown(1, kTxSa3, 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
     EXPECT_FALSE(model.setField(23, 1));
     EXPECT_EQ(r->rt_des, 32u);
     ASSERT_EQ(failures.size(), 1u);
@@ -236,7 +238,7 @@ TEST_F(Model, ThePadShowsTheResponsesSetAndStoresTheRefusedCounts)
     r->legal_table.th = 5;
     r->legal_table.bh = 0x6;
     rt.responsies.data.push_back(r);
-    model.setCurrent(RtTerminalModel::Where::Item, 0, kRxSa3);
+    model.setCurrent(RtTerminalModel::Where::Item, RtSection::Receive, kRxSa3);
     ASSERT_TRUE(model.show([](RtResponse &) {}));
     EXPECT_EQ(model.allowedCounts(), std::bitset<32>(0xFFFFFFF9u));
 
@@ -250,7 +252,7 @@ TEST_F(Model, ThePadShowsTheResponsesSetAndStoresTheRefusedCounts)
 
 TEST_F(Model, ALegalChoiceThatChangesNothingMarksNothing)
 {
-    RtResponse *r = shown(1, kTxSa3, kLegal | 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, kLegal | 32u, 32);
     r->legal_table.th = 1;
     r->legal_table.bh = 4;
     EXPECT_TRUE(model.editLegalCounts(1, 4, 0, 0));
@@ -263,7 +265,7 @@ TEST_F(Model, ALegalChoiceThatChangesNothingMarksNothing)
 
 TEST_F(Model, ATypedCountAppliesOnlyAfterItWasTyped)
 {
-    RtResponse *r = shown(1, kTxSa3, 32u, 32);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
     EXPECT_FALSE(model.applyTypedCount(3));
     EXPECT_EQ(r->datawords.size(), 32u);
     EXPECT_TRUE(model.typeCount(3));
@@ -279,7 +281,7 @@ TEST_F(Model, ATypedCountAppliesOnlyAfterItWasTyped)
 
 TEST_F(Model, WordEditsReachTheResponseAndTheBufferAndMarkModified)
 {
-    RtResponse *r = shown(1, kTxSa3, 2u, 2);
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 2u, 2);
     const std::optional<RtTerminalModel::WordState> word = model.clickDataWord(1);
     ASSERT_TRUE(word.has_value());
     EXPECT_EQ(word->index, 1);

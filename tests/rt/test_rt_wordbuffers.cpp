@@ -25,7 +25,7 @@ struct Terminal
 {
     Terminal()
     {
-        response = RtTerminalEditor(rt).add({1, 1, 3, 0}, 12);
+        response = RtTerminalEditor(rt).add({RtSection::Transmit, 1, 3, 0}, 12);
         response->datawords.resize(2);
         response->datawords[0].co_da = 0x0111;
         response->datawords[1].co_da = 0x12222;
@@ -70,7 +70,7 @@ TEST_P(StoreShown, OnlyTheBufferShownReachesItsResponse)
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response);
     if (c.show)
-        buffers.show(&itemA, 1, t.response->entry_tag);
+        buffers.show(&itemA, RtSection::Transmit, t.response->entry_tag);
     if (c.removeShown) {
         EXPECT_TRUE(buffers.remove(&itemA));
     }
@@ -97,8 +97,8 @@ TEST(WordBuffers, NothingStoredOnceTheResponseIsGone)
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response)->words[0] = 0xABCD;
     const std::uint16_t tag = t.response->entry_tag;
-    buffers.show(&itemA, 1, tag);
-    ASSERT_TRUE(RtTerminalEditor(t.rt).remove(1, tag));
+    buffers.show(&itemA, RtSection::Transmit, tag);
+    ASSERT_TRUE(RtTerminalEditor(t.rt).remove(RtSection::Transmit, tag));
     EXPECT_FALSE(buffers.storeShown(RtTerminalEditor(t.rt)));
 }
 
@@ -107,7 +107,7 @@ TEST(WordBuffers, SameWordsStoreNothing)
     Terminal t;
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response);
-    buffers.show(&itemA, 1, t.response->entry_tag);
+    buffers.show(&itemA, RtSection::Transmit, t.response->entry_tag);
     EXPECT_FALSE(buffers.storeShown(RtTerminalEditor(t.rt)));
     buffers.hide();
     buffers.value(&itemA)->words[1] = 0x3333;

@@ -72,19 +72,19 @@ bool RtResponseEditor::setField(int selector, int value)
     return old != stored;
 }
 
-int RtResponseEditor::defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag)
+int RtResponseEditor::defaultWordCount(std::uint32_t rtDes, RtSection section, std::uint16_t tag)
 {
     if (rtDes & kDbca)
         return 0;
     if (rtDes & kLcmdDw)
         return 1;
     switch (section) {
-    case 0:
+    case RtSection::Receive:
         return 0;
-    case 1:
+    case RtSection::Transmit:
         return 32;
-    case 2:
-    case 3:
+    case RtSection::ModeCodes0:
+    case RtSection::ModeCodes31:
         return (tag & 0x410u) == 0x410u ? 1 : 0;
     default:
         return 0;
@@ -157,28 +157,28 @@ void RtResponseEditor::resetWordCode(wgword &word, bool dataWord, std::uint32_t 
     word.co_da &= 0x1FFFFu;
 }
 
-int RtResponseEditor::sectionOfType(unsigned type)
+std::optional<RtSection> RtResponseEditor::sectionOfType(unsigned type)
 {
     // The dialog's types: SEND 0, RECV 1, MC00 2, MC31 3, MC00N31 4.
     switch (type) {
     case 0:
-        return 1;
+        return RtSection::Transmit;
     case 1:
-        return 0;
+        return RtSection::Receive;
     case 2:
     case 4:
-        return 2;
+        return RtSection::ModeCodes0;
     case 3:
-        return 3;
+        return RtSection::ModeCodes31;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
 
-RtResponse RtResponseEditor::newResponse(unsigned rt, int section, unsigned tx, unsigned sa, unsigned code,
+RtResponse RtResponseEditor::newResponse(unsigned rt, RtSection section, unsigned tx, unsigned sa, unsigned code,
                                          std::uint32_t gap)
 {
-    const bool subaddress = section <= 1;
+    const bool subaddress = isSubaddressSection(section);
     RtResponse response;
     response.reset();
     response.entry_tag = make_command_word(rt, tx, sa, subaddress ? 0 : code);
@@ -218,15 +218,15 @@ bool RtResponseEditor::tagMatches(std::uint16_t tag, unsigned value, int shift, 
     return ((unsigned(tag) >> shift) & 31u) == value && (gost::CommandWord(tag).transmit() ? 1u : 0u) == tx;
 }
 
-RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, int section)
+RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, RtSection section)
 {
     switch (section) {
-    case 0:
-    case 1:
+    case RtSection::Receive:
+    case RtSection::Transmit:
         return &rt.responsies;
-    case 2:
+    case RtSection::ModeCodes0:
         return &rt.mc00responsies;
-    case 3:
+    case RtSection::ModeCodes31:
         return rt.mc31responsies;
     default:
         return nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "rt_section.h"
 #include "rt_tables.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zor::device {
@@ -57,10 +59,9 @@ public:
     bool setField(int selector, int value);
 
     // How many data words a response sends by default, for its rt_des in a
-    // section (0 receive, 1 transmit, 2 and 3 mode codes of subaddress 0 and
-    // 31) with its entry tag: none with dbca, one with lcmd_dw, else none
+    // section with its entry tag: none with dbca, one with lcmd_dw, else none
     // received, 32 transmitted, one for a transmitted mode command 16-31.
-    static int defaultWordCount(std::uint32_t rtDes, int section, std::uint16_t tag);
+    static int defaultWordCount(std::uint32_t rtDes, RtSection section, std::uint16_t tag);
     // The count editor of a response: the count shown (the default while it
     // comes from the command word) and whether it is taken from the command.
     static int shownWordCount(std::uint32_t rtDes, int defaultCount);
@@ -87,15 +88,15 @@ public:
     // the address alone; the coding bit of its kind, nothing above bit 16.
     static void resetWordCode(zor::device::wgword &word, bool dataWord, std::uint32_t gap, unsigned rtNumber);
 
-    // The section a new response of a dialog type goes to (the numbering of
-    // defaultWordCount); -1 for an unknown type.
-    static int sectionOfType(unsigned type);
+    // The section a new response of a dialog type goes to; none for an
+    // unknown type.
+    static std::optional<RtSection> sectionOfType(unsigned type);
     // A new response: its tag, the status word reset for the terminal with
     // its gap, rt_des for its kind (a subaddress takes its count from the
     // command and sends its status word as configured; a mode command sends
     // the word its code carries, code 18 the last command word) and its
     // default data words.
-    static zor::device::RtResponse newResponse(unsigned rt, int section, unsigned tx, unsigned sa, unsigned code,
+    static zor::device::RtResponse newResponse(unsigned rt, RtSection section, unsigned tx, unsigned sa, unsigned code,
                                                std::uint32_t gap);
     // The subaddress-31 twin of a mode-code response of subaddress 0.
     static zor::device::RtResponse subaddress31Copy(const zor::device::RtResponse &response);
@@ -105,7 +106,7 @@ public:
     // The table that holds a section's responses (receive and transmit share
     // one); null for mode codes of subaddress 31 while there are none, and
     // for an unknown section.
-    static zor::device::RtResponseTable *sectionTable(zor::device::RtConfig &rt, int section);
+    static zor::device::RtResponseTable *sectionTable(zor::device::RtConfig &rt, RtSection section);
     // Whether a mode-code tag is a defined mode command in its direction
     // (the others are reserved and sorted after them).
     static bool isDefinedModeCode(std::uint16_t tag);

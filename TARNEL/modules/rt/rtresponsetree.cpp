@@ -55,11 +55,19 @@ QTreeWidgetItem *RtResponseTree::section(int index) const
     return index >= 0 && index < 4 ? sections_[index] : nullptr;
 }
 
-int RtResponseTree::sectionOf(const QTreeWidgetItem *item) const
+std::optional<RtSection> RtResponseTree::sectionOf(const QTreeWidgetItem *item) const
 {
-    const QTreeWidgetItem *parent = item != nullptr ? item->parent() : nullptr;
-    return parent != nullptr && parent != terminal_ ? terminal_->indexOfChild(const_cast<QTreeWidgetItem *>(parent))
-                                                    : -1;
+    return sectionNamed(item != nullptr ? item->parent() : nullptr);
+}
+
+std::optional<RtSection> RtResponseTree::sectionNamed(const QTreeWidgetItem *sectionItem) const
+{
+    if (sectionItem == nullptr || sectionItem == terminal_)
+        return std::nullopt;
+    const int index = terminal_->indexOfChild(const_cast<QTreeWidgetItem *>(sectionItem));
+    if (index < 0 || index >= kRtSectionCount)
+        return std::nullopt;
+    return static_cast<RtSection>(index);
 }
 
 bool RtResponseTree::isResponseItem(const QTreeWidgetItem *item) const
@@ -86,10 +94,10 @@ QString RtResponseTree::modeCodeText(std::uint16_t tag)
         .arg(DlgNewNavItem::modeCodeName(tag));
 }
 
-QTreeWidgetItem *RtResponseTree::insertResponse(int kind, int into, std::uint16_t tag)
+QTreeWidgetItem *RtResponseTree::insertResponse(RtSection kind, RtSection into, std::uint16_t tag)
 {
     QTreeWidgetItem *item = nullptr;
-    if (kind <= 1)
+    if (isSubaddressSection(kind))
         item = new SATreeWidgetItem(nullptr, {QStringLiteral("ПА %1").arg(tagSubaddress(tag))});
     else
         item = new MCTreeWidgetItem(nullptr, {modeCodeText(tag)});
@@ -98,15 +106,15 @@ QTreeWidgetItem *RtResponseTree::insertResponse(int kind, int into, std::uint16_
     RtResponse named;
     named.entry_tag = tag;
     item->setData(0, Qt::UserRole, QVariant::fromValue(named));
-    QTreeWidgetItem *target = sections_[into];
+    QTreeWidgetItem *target = sections_[sectionIndex(into)];
     target->insertChild(target->childCount() - 1, item);
     return item;
 }
 
-MCTreeWidgetItem *RtResponseTree::takeReservedItems(int section)
+MCTreeWidgetItem *RtResponseTree::takeReservedItems(RtSection section)
 {
     auto *holder = new MCTreeWidgetItem;
-    QTreeWidgetItem *endpoint = sections_[section];
+    QTreeWidgetItem *endpoint = sections_[sectionIndex(section)];
     std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
     int i = 0;
     while (i < endpoint->childCount()) {
@@ -118,9 +126,9 @@ MCTreeWidgetItem *RtResponseTree::takeReservedItems(int section)
     return holder;
 }
 
-void RtResponseTree::putBackReservedItems(int section, MCTreeWidgetItem *holder)
+void RtResponseTree::putBackReservedItems(RtSection section, MCTreeWidgetItem *holder)
 {
-    QTreeWidgetItem *endpoint = sections_[section];
+    QTreeWidgetItem *endpoint = sections_[sectionIndex(section)];
     std::printf("reserved->childCount() = %d\n", holder->childCount());
     while (holder->childCount() > 0) {
         QTreeWidgetItem *item = holder->takeChild(0);
@@ -130,12 +138,13 @@ void RtResponseTree::putBackReservedItems(int section, MCTreeWidgetItem *holder)
     delete holder;
 }
 
-void RtResponseTree::sortSection(int section)
+void RtResponseTree::sortSection(RtSection section)
 {
-    QTreeWidgetItem *endpoint = sections_[section];
-    delete addItems_[section];
+    const int index = sectionIndex(section);
+    QTreeWidgetItem *endpoint = sections_[index];
+    delete addItems_[index];
     endpoint->sortChildren(0, Qt::AscendingOrder);
-    if (section >= 2) {
+    if (!isSubaddressSection(section)) {
         MCTreeWidgetItem *holder = takeReservedItems(section);
         // The holder is in no tree, where sortChildren does nothing.
         QList<QTreeWidgetItem *> reserved = holder->takeChildren();
@@ -144,7 +153,7 @@ void RtResponseTree::sortSection(int section)
         holder->addChildren(reserved);
         putBackReservedItems(section, holder);
     }
-    addItems_[section] = new QTreeWidgetItem(endpoint, {QStringLiteral("Добавить...")});
+    addItems_[index] = new QTreeWidgetItem(endpoint, {QStringLiteral("Добавить...")});
 }
 
 void RtResponseTree::renumber(unsigned address)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "rt_section.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QStyle;
 class QTreeWidget;
@@ -31,8 +34,10 @@ public:
     QTreeWidgetItem *terminalItem() const { return terminal_; }
     // A section's item; null for an unknown index.
     QTreeWidgetItem *section(int index) const;
-    // The section of an item inside one (-1: none).
-    int sectionOf(const QTreeWidgetItem *item) const;
+    // The section of an item inside one; none for the others.
+    std::optional<RtSection> sectionOf(const QTreeWidgetItem *item) const;
+    // The section a section's item stands for; none for the other items.
+    std::optional<RtSection> sectionNamed(const QTreeWidgetItem *sectionItem) const;
     // A response item: no children, inside a section, not its add item.
     bool isResponseItem(const QTreeWidgetItem *item) const;
     // An item without children that is the last of its parent.
@@ -40,9 +45,9 @@ public:
 
     // A new item of a response (of the kind of section kind: subaddress or
     // mode code) at the end of section into, before its add item.
-    QTreeWidgetItem *insertResponse(int kind, int into, std::uint16_t tag);
+    QTreeWidgetItem *insertResponse(RtSection kind, RtSection into, std::uint16_t tag);
     // Sorts a section and gives it a new add item as its last child.
-    void sortSection(int section);
+    void sortSection(RtSection section);
     // Every response item's tag moved to the address; mode codes renamed.
     void renumber(unsigned address);
     // The separate mode-code set of subaddress 31 shown or not.
@@ -55,13 +60,13 @@ public:
     int textWidth(const QTreeWidget *view, const QStyle *style) const;
 
 private:
-    MCTreeWidgetItem *takeReservedItems(int section);
-    void putBackReservedItems(int section, MCTreeWidgetItem *holder);
+    MCTreeWidgetItem *takeReservedItems(RtSection section);
+    void putBackReservedItems(RtSection section, MCTreeWidgetItem *holder);
     // "rt-tx-sa-code name" of a mode-code response item.
     static QString modeCodeText(std::uint16_t tag);
 
     QTreeWidgetItem *terminal_ = nullptr;
-    QTreeWidgetItem *sections_[4] = {};
-    QTreeWidgetItem *addItems_[4] = {};
+    QTreeWidgetItem *sections_[kRtSectionCount] = {};
+    QTreeWidgetItem *addItems_[kRtSectionCount] = {};
     bool inView_ = false;
 };

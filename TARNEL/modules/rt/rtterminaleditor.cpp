@@ -6,6 +6,7 @@
 #include "rt_timing.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <memory>
 
@@ -26,7 +27,7 @@ constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3,
 
 } // namespace
 
-RtResponse *RtTerminalEditor::find(int section, std::uint16_t tag) const
+RtResponse *RtTerminalEditor::find(RtSection section, std::uint16_t tag) const
 {
     if (RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
         for (RtResponse *r : table->data)
@@ -36,7 +37,7 @@ RtResponse *RtTerminalEditor::find(int section, std::uint16_t tag) const
     return nullptr;
 }
 
-bool RtTerminalEditor::exists(int section, unsigned value, int shift, unsigned tx) const
+bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsigned tx) const
 {
     const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
     if (table == nullptr)
@@ -51,12 +52,12 @@ bool RtTerminalEditor::exists(const NewResponse &what) const
     return exists(what.section, what.field(), what.shift(), what.tx);
 }
 
-std::vector<std::uint16_t> RtTerminalEditor::tags(int section) const
+std::vector<std::uint16_t> RtTerminalEditor::tags(RtSection section) const
 {
     std::vector<std::uint16_t> out;
     if (const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
         for (const RtResponse *r : table->data)
-            if (section > 1 || ((r->entry_tag >> 10) & 1u) == unsigned(section))
+            if (!isSubaddressSection(section) || ((r->entry_tag >> 10) & 1u) == unsigned(sectionIndex(section)))
                 out.push_back(r->entry_tag);
     }
     return out;
@@ -68,15 +69,15 @@ std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::configureAllCandida
     const unsigned first = modeCommandsOff ? 0 : 1;
     const unsigned last = modeCommandsOff ? 31 : 30;
     for (unsigned sa = first; sa <= last; ++sa) {
-        all.push_back({0, 0, sa, 0});
-        all.push_back({1, 1, sa, 0});
+        all.push_back({RtSection::Receive, 0, sa, 0});
+        all.push_back({RtSection::Transmit, 1, sa, 0});
     }
     if (modeCommandsOff)
         return all;
     for (const ModeCodeDirection &mc : kDefinedModeCodes) {
-        all.push_back({2, mc.tx, 0, mc.code});
+        all.push_back({RtSection::ModeCodes0, mc.tx, 0, mc.code});
         if (rt_.differ00and31mc)
-            all.push_back({3, mc.tx, 31, mc.code});
+            all.push_back({RtSection::ModeCodes31, mc.tx, 31, mc.code});
     }
     return all;
 }
@@ -92,11 +93,11 @@ std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::missingForConfigure
 
 RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
 {
-    if (what.section < 0 || what.section > 3)
+    if (sectionIndex(what.section) < 0 || sectionIndex(what.section) >= kRtSectionCount)
         return nullptr;
     auto response = std::make_unique<RtResponse>(
         RtResponseEditor::newResponse(rt_.rt_number(), what.section, what.tx, what.sa, what.code, gap));
-    if (what.section == 3 && rt_.mc31responsies == nullptr)
+    if (what.section == RtSection::ModeCodes31 && rt_.mc31responsies == nullptr)
         rt_.mc31responsies = new RtResponseTable;
     RtResponseEditor::sectionTable(rt_, what.section)->data.push_back(response.get());
     return response.release();
@@ -104,33 +105,34 @@ RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
 
 RtResponse *RtTerminalEditor::addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap)
 {
-    const int section = RtResponseEditor::sectionOfType(type);
-    if (section < 0) {
+    const std::optional<RtSection> section = RtResponseEditor::sectionOfType(type);
+    if (!section) {
         std::printf("ERROR: unknown response type %u\n", type);
         return nullptr;
     }
-    RtResponse *response = add({section, tx, sa, code}, gap);
+    RtResponse *response = add({*section, tx, sa, code}, gap);
     const unsigned tag = response->entry_tag;
-    if (section <= 1)
+    if (isSubaddressSection(*section))
         std::printf("ADDED TAG TO DATA SEND/RECIEVE TAG = 0x%x; TYPE = %d\n", tag, int(type));
     else
         std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", tag, int(type));
     std::printf("itemStat->b.tx = %d\n", int(tx));
     std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt_.rt_number()), response->statusword.co_da);
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
-    if (section > 1)
+    if (!isSubaddressSection(*section))
         std::printf("n = %d\n", int(code));
     return response;
 }
 
-unsigned RtTerminalEditor::typeOfSection(int section)
+unsigned RtTerminalEditor::typeOfSection(RtSection section)
 {
     // The dialog's types: SEND 0, RECV 1, MC00 2, MC31 3.
     constexpr unsigned kTypes[] = {1, 0, 2, 3};
-    return section >= 0 && section <= 3 ? kTypes[section] : 0u;
+    const int i = sectionIndex(section);
+    return i >= 0 && i < kRtSectionCount ? kTypes[i] : 0u;
 }
 
-bool RtTerminalEditor::existsReported(int section, unsigned value, int shift, unsigned tx) const
+bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shift, unsigned tx) const
 {
     for (const std::uint16_t tag : tags(section)) {
         const unsigned field = (unsigned(tag) >> shift) & 31u;
@@ -145,9 +147,11 @@ bool RtTerminalEditor::existsReported(int section, unsigned value, int shift, un
     return false;
 }
 
-int RtTerminalEditor::listedSection(int tableSection, std::uint16_t tag)
+RtSection RtTerminalEditor::listedSection(RtSection tableSection, std::uint16_t tag)
 {
-    return tableSection <= 1 ? int((tag >> 10) & 1u) : tableSection;
+    if (!isSubaddressSection(tableSection))
+        return tableSection;
+    return ((tag >> 10) & 1u) != 0 ? RtSection::Transmit : RtSection::Receive;
 }
 
 void RtTerminalEditor::printTag(std::uint16_t tag)
@@ -158,7 +162,7 @@ void RtTerminalEditor::printTag(std::uint16_t tag)
     std::printf("%04Xh) ndw = %d\n", tag, int(tag & 31u));
 }
 
-bool RtTerminalEditor::remove(int section, std::uint16_t tag)
+bool RtTerminalEditor::remove(RtSection section, std::uint16_t tag)
 {
     RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
     if (table == nullptr)

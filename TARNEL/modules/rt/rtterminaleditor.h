@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rt_section.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +16,6 @@ class RtResponse;
 // mode-code set of subaddress 31 and the common timing every terminal takes.
 // The configuration's tables are the one store of responses; the window's
 // tree is built from them and names each response by its section and tag.
-// Sections are numbered as RtResponseEditor numbers them: 0 receive, 1
-// transmit (one table for both), 2 and 3 mode codes of subaddress 0 and 31.
 // Nothing here marks the configuration modified: the caller does.
 class RtTerminalEditor
 {
@@ -25,31 +25,31 @@ public:
     // A response to be made: its section and the fields of its tag.
     struct NewResponse
     {
-        int section = -1;
+        RtSection section = RtSection::Receive;
         unsigned tx = 0;
         unsigned sa = 0;
         unsigned code = 0;
         // The tag field that names it within its section, and its shift.
-        unsigned field() const { return section <= 1 ? sa : code; }
-        int shift() const { return section <= 1 ? 5 : 0; }
+        unsigned field() const { return isSubaddressSection(section) ? sa : code; }
+        int shift() const { return isSubaddressSection(section) ? 5 : 0; }
     };
 
     // The response of a section with the tag; null when there is none.  A
     // subaddress-0 or -31 response made while mode commands were off and a
     // mode-code-0 response of the same direction share a tag: the section
     // tells them apart.
-    zor::device::RtResponse *find(int section, std::uint16_t tag) const;
+    zor::device::RtResponse *find(RtSection section, std::uint16_t tag) const;
     // Whether the section holds a response whose tag field (tag >> shift,
     // five bits) is value, in direction tx.  Receive and transmit share a
     // table, so only tx tells them apart.
-    bool exists(int section, unsigned value, int shift, unsigned tx) const;
+    bool exists(RtSection section, unsigned value, int shift, unsigned tx) const;
 
     // Whether the response exists: a subaddress by its subaddress and
     // direction, a mode command by its code and direction.
     bool exists(const NewResponse &what) const;
     // The tags of a section's responses in table order; receive and
     // transmit each take those of their direction.
-    std::vector<std::uint16_t> tags(int section) const;
+    std::vector<std::uint16_t> tags(RtSection section) const;
 
     // What "Конфигурировать все ПА и КУ" offers, in the order it goes over
     // them: every subaddress (1 to 30, or 0 to 31 while mode commands are
@@ -69,17 +69,17 @@ public:
     // so, for an unknown type.
     zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
     // The new-item dialog's type of a section's responses.
-    static unsigned typeOfSection(int section);
+    static unsigned typeOfSection(RtSection section);
     // exists() over the section's tags (tags()), each comparison printed.
-    bool existsReported(int section, unsigned value, int shift, unsigned tx) const;
-    // The section that lists a response of a table (numbered as the
-    // sections): receive and transmit share a table, the tag's direction
+    bool existsReported(RtSection section, unsigned value, int shift, unsigned tx) const;
+    // The section that lists a response of a table (named by a section of
+    // it): receive and transmit share a table, the tag's direction
     // tells them apart.
-    static int listedSection(int tableSection, std::uint16_t tag);
+    static RtSection listedSection(RtSection tableSection, std::uint16_t tag);
     // The fields of a tag, one a line, as the tree is built.
     static void printTag(std::uint16_t tag);
     // Deletes the section's response with the tag; false when there is none.
-    bool remove(int section, std::uint16_t tag);
+    bool remove(RtSection section, std::uint16_t tag);
 
     // The separate mode-code set of subaddress 31.  Switched on with
     // copySubaddress0, it gets a copy of every mode-code response of

@@ -23,20 +23,20 @@ void RtTerminalModel::markModified()
 
 // ---- the current response ----------------------------------------------------
 
-void RtTerminalModel::setCurrent(Where where, int section, std::uint16_t tag)
+void RtTerminalModel::setCurrent(Where where, std::optional<RtSection> section, std::uint16_t tag)
 {
     current_ = where;
     section_ = section;
     tag_ = tag;
 }
 
-RtResponse &RtTerminalModel::find(Where where, int section, std::uint16_t tag) const
+RtResponse &RtTerminalModel::find(Where where, std::optional<RtSection> section, std::uint16_t tag) const
 {
     if (where == Where::None)
         throw rt_exception(QStringLiteral("no current item selected"));
     if (where == Where::Outside)
         throw rt_exception(QStringLiteral("no parent found"));
-    if (RtResponse *r = terminal_.find(section, tag))
+    if (RtResponse *r = section ? terminal_.find(*section, tag) : nullptr)
         return *r;
     std::printf("ERROR: cannot find entry tag 0x%u\n", unsigned(tag));
     throw rt_exception(QStringLiteral("cannot find entry tag 0x%1").arg(tag, 4, 16, QLatin1Char(' ')));
@@ -145,7 +145,7 @@ void RtTerminalModel::editFlag(int selector, bool on)
         setField(selector, on);
         // The broadcast variant exists for receive responses only; elsewhere
         // it is written off.
-        setField(RtResponseEditor::BRWARX, on && section_ == 0);
+        setField(RtResponseEditor::BRWARX, on && section_ == RtSection::Receive);
         break;
     default:
         setField(selector, on);
@@ -164,7 +164,7 @@ void RtTerminalModel::followCountLock(bool on, bool clearWa)
         setField(RtResponseEditor::WA, 0);
         setField(RtResponseEditor::BRWARX, 0);
     }
-    const RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
+    const RtResponse *r = current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
     const bool fromCommand = on || forced || (r != nullptr && RtResponseEditor::countFromCommand(r->rt_des));
     setCountFromCommand(fromCommand);
 }
@@ -222,10 +222,10 @@ bool RtTerminalModel::applyTypedCount(int n)
     return true;
 }
 
-int RtTerminalModel::defaultWordCount(int section, std::uint16_t tag)
+int RtTerminalModel::defaultWordCount(std::optional<RtSection> section, std::uint16_t tag)
 {
-    const RtResponse *r = terminal_.find(section, tag);
-    return r != nullptr ? RtResponseEditor::defaultWordCount(r->rt_des, section, tag) : 0;
+    const RtResponse *r = section ? terminal_.find(*section, tag) : nullptr;
+    return r != nullptr ? RtResponseEditor::defaultWordCount(r->rt_des, *section, tag) : 0;
 }
 
 // ---- legal counts ------------------------------------------------------------------
@@ -356,7 +356,7 @@ std::optional<std::uint32_t> RtTerminalModel::setStatusWordValue(std::uint16_t v
 
 std::optional<bool> RtTerminalModel::wordOk(bool statusWord, int index)
 {
-    RtResponse *r = current_ == Where::Item ? terminal_.find(section_, tag_) : nullptr;
+    RtResponse *r = current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
     if (r == nullptr || (!statusWord && (index < 0 || std::size_t(index) >= r->datawords.size())))
         return std::nullopt;
     return RtWordEditor(*r, statusWord, index, nullptr).check(checker(), minPause_);
@@ -492,12 +492,13 @@ const RtResponse *RtTerminalModel::addResponse(unsigned type, unsigned tx, unsig
     return r;
 }
 
-void RtTerminalModel::removeResponse(int section, std::uint16_t tag)
+void RtTerminalModel::removeResponse(std::optional<RtSection> section, std::uint16_t tag)
 {
     // The item's own table, by its whole tag: a subaddress response made
     // while mode commands were off shares its tag with a mode code's, and a
     // file may hold a subaddress-31 tag in the subaddress-0 set.
-    terminal_.remove(section, tag);
+    if (section)
+        terminal_.remove(*section, tag);
     markModified();
 }
 

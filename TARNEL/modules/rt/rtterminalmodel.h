@@ -45,9 +45,9 @@ public:
     // response or the section's add item) with its tag.
     enum class Where { None, Outside, Item };
     // The response of an item; throws rt_exception saying why there is none.
-    zor::device::RtResponse &find(Where where, int section, std::uint16_t tag) const;
+    zor::device::RtResponse &find(Where where, std::optional<RtSection> section, std::uint16_t tag) const;
     // The window's current item.
-    void setCurrent(Where where, int section = -1, std::uint16_t tag = 0);
+    void setCurrent(Where where, std::optional<RtSection> section = std::nullopt, std::uint16_t tag = 0);
     // The current response; null, with failed() sent, when there is none.
     zor::device::RtResponse *response();
     // Loads the current response into the window's editors (load): the
@@ -85,7 +85,7 @@ public:
     bool applyTypedCount(int n);
     // How many data words the response of a section with the tag sends by
     // default (0 when there is none).
-    int defaultWordCount(int section, std::uint16_t tag);
+    int defaultWordCount(std::optional<RtSection> section, std::uint16_t tag);
 
     // ---- legal counts ------------------------------------------------------
     // Bit i: the count i + 1 is allowed, as the pad shows it.
@@ -164,7 +164,7 @@ public:
 
     // ---- responses -----------------------------------------------------------
     const zor::device::RtResponse *addResponse(unsigned type, unsigned tx, unsigned sa, unsigned code);
-    void removeResponse(int section, std::uint16_t tag);
+    void removeResponse(std::optional<RtSection> section, std::uint16_t tag);
     void setSeparateSubaddress31(bool on, bool copySubaddress0);
     void markModified();
 
@@ -199,7 +199,7 @@ private:
     RtTerminalEditor terminal_;
     RtWordBuffers buffers_;
     Where current_ = Where::None;
-    int section_ = -1;
+    std::optional<RtSection> section_;
     std::uint16_t tag_ = 0;
     bool showing_ = false;
     bool swEditing_ = false;

@@ -119,10 +119,10 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
     ui->le_WC_from->setValidator(validator);
     ui->le_WC_to->setValidator(validator);
 
-    addResponseItems(1, rtConfig->responsies);
-    addResponseItems(2, rtConfig->mc00responsies);
+    addResponseItems(RtSection::Transmit, rtConfig->responsies);
+    addResponseItems(RtSection::ModeCodes0, rtConfig->mc00responsies);
     if (rtConfig->mc31responsies != nullptr)
-        addResponseItems(3, *rtConfig->mc31responsies);
+        addResponseItems(RtSection::ModeCodes31, *rtConfig->mc31responsies);
     treeFilled = true;
 
     wcNumPad = new BigNumPad(ui->bt_WC_set, int(model->allowedCounts().size()), 8, this);
@@ -163,7 +163,8 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
 
     fitSubWindow();
 
-    for (int section = 0; section < 4; ++section)
+    for (const RtSection section :
+         {RtSection::Receive, RtSection::Transmit, RtSection::ModeCodes0, RtSection::ModeCodes31})
         tree.sortSection(section);
 
     ui->stackedWidget->setCurrentIndex(0);

@@ -183,7 +183,7 @@ private:
     void connectModel();
     void applyLegalEdit(QObject *from);
     void hexEditingFinished();
-    void addResponseItems(int section, const zor::device::RtResponseTable &table);
+    void addResponseItems(RtSection section, const zor::device::RtResponseTable &table);
     // "ОУ n": the window title and the terminal item's text.
     static QString terminalTitle(unsigned address);
     void showError(const QString &message);

@@ -70,15 +70,15 @@ void RtWindow::showFlags(const RtResponse &r)
 
 void RtWindow::enable_rt_des_widgets()
 {
-    const int section = tree.sectionOf(currentItem);
+    const std::optional<RtSection> section = tree.sectionOf(currentItem);
     RtResponseEditor::FlagsInput in;
     in.swDis = ui->sw_dis_cb->isChecked();
     in.dbca = ui->dbca_cb->isChecked();
     in.comIllegal = ui->com_illegal_cb->isChecked();
     in.lcmdDw = ui->lcmd_dw_cb->isChecked();
     in.wa = ui->wa_cb->isChecked();
-    in.modeCode = section >= 2;
-    in.receive = section == 0;
+    in.modeCode = section && !isSubaddressSection(*section);
+    in.receive = section == RtSection::Receive;
     const RtResponseEditor::FlagsState s = RtResponseEditor::flagsState(in);
     ui->sw_dis_cb->setEnabled(true);
     ui->dbca_cb->setEnabled(s.dbcaEnabled);
@@ -144,8 +144,8 @@ void RtWindow::editSWvalueEdited(const QString &text)
 
 int RtWindow::defaultWordCount(QTreeWidgetItem *item)
 {
-    const int section = tree.sectionOf(item);
-    return section >= 0 ? model->defaultWordCount(section, navItemTag(item)) : 0;
+    const std::optional<RtSection> section = tree.sectionOf(item);
+    return section ? model->defaultWordCount(section, navItemTag(item)) : 0;
 }
 
 void RtWindow::showCount(int count, bool fromCommand, bool locked)

@@ -25,16 +25,16 @@
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
-static RtTerminalModel::Where whereOf(const QTreeWidgetItem *item, int section)
+static RtTerminalModel::Where whereOf(const QTreeWidgetItem *item, std::optional<RtSection> section)
 {
     using Where = RtTerminalModel::Where;
-    return item == nullptr ? Where::None : section < 0 ? Where::Outside : Where::Item;
+    return item == nullptr ? Where::None : !section ? Where::Outside : Where::Item;
 }
 
 void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
     currentItem = item;
-    const int section = tree.sectionOf(item);
+    const std::optional<RtSection> section = tree.sectionOf(item);
     model->setCurrent(whereOf(item, section), section, item != nullptr ? navItemTag(item) : 0);
 }
 
@@ -42,14 +42,14 @@ RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
 {
     if (item == nullptr)
         item = currentItem;
-    const int section = tree.sectionOf(item);
+    const std::optional<RtSection> section = tree.sectionOf(item);
     return &model->find(whereOf(item, section), section, tag);
 }
 
-void RtWindow::addResponseItems(int section, const RtResponseTable &table)
+void RtWindow::addResponseItems(RtSection section, const RtResponseTable &table)
 {
-    if (section == 3 && !rtConfig->differ00and31mc && !table.data.empty())
-        tree.section(3)->setHidden(true);
+    if (section == RtSection::ModeCodes31 && !rtConfig->differ00and31mc && !table.data.empty())
+        tree.section(sectionIndex(RtSection::ModeCodes31))->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
         QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
@@ -108,7 +108,8 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
     editSW_got_focus();
     std::printf("<<<<< modified = %s; loaded = %d\n", rtConfig->is_modified() ? "true" : "false",
                 rtControl != nullptr ? int(rtControl->is_loaded()) : 0);
-    ui->legal_table_gb->setEnabled(tree.sectionOf(current) < 2 && !ui->com_illegal_cb->isChecked());
+    const std::optional<RtSection> section = tree.sectionOf(current);
+    ui->legal_table_gb->setEnabled((!section || isSubaddressSection(*section)) && !ui->com_illegal_cb->isChecked());
 }
 
 void RtWindow::navItemDoubleClicked(QTreeWidgetItem *item, int column)
@@ -210,10 +211,10 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
         DlgNewNavItem::Status status;
         status.setType(RtTerminalEditor::typeOfSection(c.section));
         status.setSa(c.sa);
-        if (c.section >= 2)
+        if (!isSubaddressSection(c.section))
             status.setCode(c.code);
         status.setTx(c.tx);
-        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
+        if (!responseExists(dlg, &status, tree.section(sectionIndex(c.section)), c.field(), c.shift()))
             doAddNavItem(dlg, &status);
     }
 }
@@ -221,10 +222,11 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
 bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
                               unsigned value, int shift)
 {
-    if (section == nullptr)
+    const std::optional<RtSection> named = tree.sectionNamed(section);
+    if (!named)
         return true;
     dlg->selectSection(section);
-    return model->terminal().existsReported(tree.terminalItem()->indexOfChild(section), value, shift, status->tx());
+    return model->terminal().existsReported(*named, value, shift, status->tx());
 }
 
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
@@ -234,12 +236,12 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     // editors let go of it.
     resetEditors();
     const RtResponse *response = model->addResponse(status->type(), status->tx(), status->sa(), status->code());
-    if (response == nullptr)
-        return;
     // The section follows from the type, as the table does, so that item
     // and response never part.
-    const int sectionIndex = RtResponseEditor::sectionOfType(status->type());
-    QTreeWidgetItem *item = tree.insertResponse(sectionIndex, sectionIndex, response->entry_tag);
+    const std::optional<RtSection> section = RtResponseEditor::sectionOfType(status->type());
+    if (response == nullptr || !section)
+        return;
+    QTreeWidgetItem *item = tree.insertResponse(*section, *section, response->entry_tag);
     setCurrent(item);
     const int n = int(response->datawords.size());
 
@@ -248,7 +250,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     if (n > 0)
         ui->hexEditor->setReadonly(false);
 
-    tree.sortSection(sectionIndex);
+    tree.sortSection(*section);
 
     // The count editor shows the words made; it writes nothing back here
     // (a mode command keeps a count field of 0), the selection below shows
@@ -260,7 +262,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     ui->n_swb_sav_cb->setChecked(false);
     ui->editSW->setFocus();
 
-    tree.section(sectionIndex)->setExpanded(true);
+    tree.section(sectionIndex(*section))->setExpanded(true);
     tree.terminalItem()->setExpanded(true);
 }
 
@@ -283,14 +285,16 @@ void RtWindow::cbDiffer0031Toggled(bool on)
         if (treeFilled && rtConfig->mc31responsies != nullptr) {
             for (const RtResponse *r : rtConfig->mc31responsies->data) {
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
-                QTreeWidgetItem *item = tree.insertResponse(3, 3, r->entry_tag);
+                QTreeWidgetItem *item = tree.insertResponse(RtSection::ModeCodes31, RtSection::ModeCodes31,
+                                                            r->entry_tag);
                 he_data.insert(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }
     } else {
-        while (tree.section(3)->childCount() > 1)
-            destroyResponseItem(tree.section(3)->child(0));
+        QTreeWidgetItem *separate = tree.section(sectionIndex(RtSection::ModeCodes31));
+        while (separate->childCount() > 1)
+            destroyResponseItem(separate->child(0));
         model->setSeparateSubaddress31(false, false);
     }
 }

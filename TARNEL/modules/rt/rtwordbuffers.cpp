@@ -45,7 +45,7 @@ bool RtWordBuffers::remove(Item item)
     return true;
 }
 
-void RtWordBuffers::show(Item item, int section, std::uint16_t tag)
+void RtWordBuffers::show(Item item, std::optional<RtSection> section, std::uint16_t tag)
 {
     shownItem_ = item;
     shownBuffer_ = value(item);
@@ -57,7 +57,7 @@ void RtWordBuffers::hide()
 {
     shownItem_ = nullptr;
     shownBuffer_ = nullptr;
-    shownSection_ = -1;
+    shownSection_.reset();
 }
 
 WordBuffer *RtWordBuffers::shownBuffer() const
@@ -69,7 +69,7 @@ bool RtWordBuffers::storeShown(const RtTerminalEditor &terminal) const
 {
     if (shownItem_ == nullptr || shownBuffer_ == nullptr || value(shownItem_) != shownBuffer_)
         return false;
-    RtResponse *r = terminal.find(shownSection_, shownTag_);
+    RtResponse *r = shownSection_ ? terminal.find(*shownSection_, shownTag_) : nullptr;
     return r != nullptr && RtResponseEditor(*r).storeWordValues(shownBuffer_->words);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "rt_section.h"
 #include "wordbuffer.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class RtTerminalEditor;
 
@@ -37,8 +39,8 @@ public:
     bool remove(Item item);
 
     // The editor shows the item's buffer, of the response with the tag in
-    // the section (RtResponseEditor's numbering); hide(): none.
-    void show(Item item, int section, std::uint16_t tag);
+    // the section (none outside one); hide(): none.
+    void show(Item item, std::optional<RtSection> section, std::uint16_t tag);
     void hide();
     Item shownItem() const { return shownItem_; }
     // The buffer shown while it is still its item's; null otherwise.
@@ -59,5 +61,5 @@ private:
     Item shownItem_ = nullptr;
     WordBuffer *shownBuffer_ = nullptr;
     std::uint16_t shownTag_ = 0;
-    int shownSection_ = -1;
+    std::optional<RtSection> shownSection_;
 };
