@@ -8,6 +8,7 @@
 #include <bitset>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,7 +21,7 @@ struct ViewCase
     const char *name;
     std::uint32_t th;
     std::uint32_t bh;
-    int choice;
+    std::optional<rt_legal::Type> choice;
     std::uint32_t exactly;
     std::uint32_t from;
     std::uint32_t to;
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"FromToZero", 4, 0, rt_legal::FromTo, 0, 0, 0, 0},
                       ViewCase{"FromToHighBitsDropped", 4, 0x1230145, rt_legal::FromTo, 0, 0x23, 0x45, 0},
                       ViewCase{"GivenSet", 5, 0x80000001, rt_legal::Given, 0, 0, 0, 0x80000001},
-                      ViewCase{"UnknownType", 7, 3, -1, 0, 0, 0, 0}),
+                      ViewCase{"UnknownType", 7, 3, std::nullopt, 0, 0, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtLegal, PadFlagsOfASet)
@@ -147,8 +148,8 @@ namespace {
 struct RuleCase
 {
     const char *name;
-    int choice;
-    int type;
+    std::optional<rt_legal::Type> choice;
+    std::optional<std::uint32_t> type; // none: no rule
     std::uint32_t value;
 };
 
@@ -163,9 +164,12 @@ class LegalRule : public ::testing::TestWithParam<RuleCase>
 // Typed: exactly 7, from 4 to 9; the pad's set refuses counts 1 and 2.
 TEST_P(LegalRule, OfTheChoiceMade)
 {
-    const rt_legal::Rule rule = rt_legal::ruleOf(GetParam().choice, 7, 4, 9, 0x6);
-    EXPECT_EQ(rule.type, GetParam().type);
-    EXPECT_EQ(rule.value, GetParam().value);
+    const std::optional<rt_legal::Rule> rule = rt_legal::ruleOf(GetParam().choice, 7, 4, 9, 0x6);
+    ASSERT_EQ(rule.has_value(), GetParam().type.has_value());
+    if (!rule)
+        return;
+    EXPECT_EQ(std::uint32_t(rule->type), *GetParam().type);
+    EXPECT_EQ(rule->value, GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, LegalRule,
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, LegalRule,
                                            RuleCase{"FromTo", rt_legal::FromTo, 4, 0x40009},
                                            RuleCase{"Given", rt_legal::Given, 5, 0x6},
                                            // The editors offer no single bound.
-                                           RuleCase{"FromOnly", rt_legal::From, -1, 0},
-                                           RuleCase{"None", -1, -1, 0}));
+                                           RuleCase{"FromOnly", rt_legal::From, std::nullopt, 0},
+                                           RuleCase{"None", std::nullopt, std::nullopt, 0}));
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
         model.editFlag(RtResponseEditor::DBCA, true);
         model.setCountFromCommand(true);
         EXPECT_FALSE(model.typeCount(3));
-        EXPECT_FALSE(model.editLegalCounts(1, 4, 0, 0));
+        EXPECT_FALSE(model.editLegalCounts(rt_legal::Exactly, 4, 0, 0));
         EXPECT_FALSE(model.setCodData(0x1234, 0).has_value());
         EXPECT_FALSE(model.setWgPw(0x21, 0).has_value());
     });
@@ -255,9 +255,9 @@ TEST_F(Model, ALegalChoiceThatChangesNothingMarksNothing)
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, kLegal | 32u, 32);
     r->legal_table.th = 1;
     r->legal_table.bh = 4;
-    EXPECT_TRUE(model.editLegalCounts(1, 4, 0, 0));
+    EXPECT_TRUE(model.editLegalCounts(rt_legal::Exactly, 4, 0, 0));
     EXPECT_EQ(modifiedMarks, 0);
-    EXPECT_TRUE(model.editLegalCounts(1, 6, 0, 0));
+    EXPECT_TRUE(model.editLegalCounts(rt_legal::Exactly, 6, 0, 0));
     EXPECT_EQ(r->legal_table.bh, 6u);
     EXPECT_EQ(r->rt_des & kLegal, kLegal);
     EXPECT_TRUE(rt.is_modified());

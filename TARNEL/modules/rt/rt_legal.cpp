@@ -47,20 +47,22 @@ std::uint32_t rt_legal::setOfAllowed(const std::bitset<32> &allowed)
     return ~std::uint32_t(allowed.to_ulong());
 }
 
-rt_legal::Rule rt_legal::ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,
-                                          std::uint32_t given)
+std::optional<rt_legal::Rule> rt_legal::ruleOf(std::optional<Type> choice, std::uint32_t exactly, std::uint32_t from,
+                                               std::uint32_t to, std::uint32_t given)
 {
-    switch (choice) {
+    if (!choice)
+        return std::nullopt;
+    switch (*choice) {
     case Any:
-        return {Any, 0};
+        return Rule{Any, 0};
     case Exactly:
-        return {Exactly, exactly};
+        return Rule{Exactly, exactly};
     case FromTo:
-        return {FromTo, fromToValue(from, to)};
+        return Rule{FromTo, fromToValue(from, to)};
     case Given:
-        return {Given, given};
+        return Rule{Given, given};
     default:
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 
 namespace zor::device {
 class legal_table;
@@ -18,11 +19,11 @@ namespace rt_legal {
 enum Type : std::uint32_t { Any = 0, Exactly = 1, From = 2, To = 3, FromTo = 4, Given = 5 };
 
 // What the editors show for a stored table.  choice is the stored type
-// with 2 and 3 shown as FromTo; -1 for a type the editors have no choice
+// with 2 and 3 shown as FromTo; none for a type the editors have no choice
 // for (nothing is switched on).
 struct View
 {
-    int choice = -1;
+    std::optional<Type> choice;
     std::uint32_t exactly = 0;
     // Types 2 and 3 keep one bound; the open end is shown as the module
     // takes it (from 1, to 32).
@@ -45,15 +46,16 @@ inline std::uint32_t fromToValue(std::uint32_t from, std::uint32_t to)
     return (from << 16) | to;
 }
 
-// A rule as the editors give it: the choice made (-1: none) with the
-// numbers typed for "exactly" and "from ... to ..." and the pad's set for
-// "given"; type -1 for no choice.
+// A rule as the editors give it: the choice made with the numbers typed
+// for "exactly" and "from ... to ..." and the pad's set for "given"; none
+// without a choice, or for one the editors do not offer (a single bound).
 struct Rule
 {
-    int type = -1;
+    Type type = Any;
     std::uint32_t value = 0;
 };
-Rule ruleOf(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to, std::uint32_t given);
+std::optional<Rule> ruleOf(std::optional<Type> choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to,
+                           std::uint32_t given);
 
 // Whether a rule refuses any count: not "any", not "from 1 to 32", not an
 // empty set.  The response's rt_des bit 16 says so to the module.

@@ -239,14 +239,15 @@ void RtTerminalModel::setAllowedCounts(const std::bitset<32> &allowed)
         markModified();
 }
 
-bool RtTerminalModel::editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to)
+bool RtTerminalModel::editLegalCounts(std::optional<rt_legal::Type> choice, std::uint32_t exactly, std::uint32_t from,
+                                      std::uint32_t to)
 {
     if (showing_)
         return false;
-    const rt_legal::Rule rule = rt_legal::ruleOf(choice, exactly, from, to, legalSet_);
+    const std::optional<rt_legal::Rule> rule = rt_legal::ruleOf(choice, exactly, from, to, legalSet_);
     // Leaving a field without a change changes nothing: marked modified,
     // the terminal would count as no longer loaded.
-    if (rule.type >= 0 && storeLegalTable(std::uint32_t(rule.type), rule.value))
+    if (rule && storeLegalTable(rule->type, rule->value))
         markModified();
     return true;
 }

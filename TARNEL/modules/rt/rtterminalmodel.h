@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rt_legal.h"
 #include "rtterminaleditor.h"
 #include "rtwordbuffers.h"
 #include "rtwordeditor.h"
@@ -92,9 +93,10 @@ public:
     const std::bitset<32> &allowedCounts() const { return allowed_; }
     // The pad applied: the "given" set of the counts it refuses stored.
     void setAllowedCounts(const std::bitset<32> &allowed);
-    // A legal-count choice made (rt_legal::Type, -1 none) with the
+    // A legal-count choice made (none: no choice) with the
     // numbers typed; stored when it changes the table.  False while shown.
-    bool editLegalCounts(int choice, std::uint32_t exactly, std::uint32_t from, std::uint32_t to);
+    bool editLegalCounts(std::optional<rt_legal::Type> choice, std::uint32_t exactly, std::uint32_t from,
+                         std::uint32_t to);
     // Stores the current response's legal table and its rt_des bit 16; true
     // when the table changed.
     bool storeLegalTable(std::uint32_t type, std::uint32_t value);

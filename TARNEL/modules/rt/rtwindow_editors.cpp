@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 using zor::device::RtResponse;
 
@@ -161,7 +162,9 @@ void RtWindow::showCount(int count, bool fromCommand, bool locked)
 void RtWindow::showLegalTable(const RtResponse &r)
 {
     const rt_legal::View view = rt_legal::view(r.legal_table);
-    switch (view.choice) {
+    if (!view.choice)
+        return;
+    switch (*view.choice) {
     case rt_legal::Any:
         ui->rb_WC_any->setChecked(true);
         break;
@@ -225,7 +228,7 @@ void RtWindow::editingFinished()
 
 void RtWindow::applyLegalEdit(QObject *from)
 {
-    int choice = -1;
+    std::optional<rt_legal::Type> choice;
     if (from == ui->le_WC_exactly || from == ui->rb_WC_exactly)
         choice = rt_legal::Exactly;
     else if (from == ui->le_WC_from || from == ui->le_WC_to || from == ui->rb_WC_from)
