@@ -92,7 +92,7 @@ TEST(RtResponseEditor, UnknownSelectorChangesNothing)
     for (int selector : {-2, 0, 3, 27, 31}) {
         EXPECT_FALSE(RtResponseEditor::knownField(selector)) << selector;
         EXPECT_FALSE(editor.setField(selector, 1)) << selector;
-        EXPECT_EQ(editor.field(selector), -1) << selector;
+        EXPECT_EQ(editor.field(selector), std::nullopt) << selector;
     }
     EXPECT_EQ(r.rt_des, 0x1234u);
     EXPECT_FALSE(r.brwarx);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -19,10 +20,10 @@ struct StripCase
     rt_strip::Strip (*state)();
     QString confStatus; // null: left as it is
     QString devStatus;
-    int load;
-    int start;
-    int stop;
-    int address;
+    std::optional<bool> load; // none: left as it is
+    std::optional<bool> start;
+    std::optional<bool> stop;
+    std::optional<bool> address;
 };
 
 void PrintTo(const StripCase &c, std::ostream *os)
@@ -49,26 +50,27 @@ TEST_P(Strips, TextsAndButtons)
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Strips,
-    ::testing::Values(
-        StripCase{"Modified", [] { return rt_strip::modifiedChanged(true, true, false); }, kChanged, QString(), 1,
-                  -1, -1, -1},
-        StripCase{"ModifiedWhileLoaded", [] { return rt_strip::modifiedChanged(true, true, true); }, kChanged,
-                  QString(), 1, -1, -1, -1},
-        StripCase{"Saved", [] { return rt_strip::modifiedChanged(false, false, false); }, kSaved, QString(), -1, -1,
-                  -1, -1},
-        // A loaded terminal keeps saying so.
-        StripCase{"ClearedWhileLoaded", [] { return rt_strip::modifiedChanged(false, false, true); }, QString(),
-                  QString(), -1, -1, -1, -1},
-        StripCase{"ClearedButStillModified", [] { return rt_strip::modifiedChanged(false, true, false); },
-                  QString(), QString(), -1, -1, -1, -1},
-        StripCase{"Loaded", [] { return rt_strip::loadedChanged(true, false); }, kLoaded, QString(), 0, 1, -1, -1},
-        StripCase{"LoadedWhileRunning", [] { return rt_strip::loadedChanged(true, true); }, kLoaded, QString(), 0,
-                  -1, -1, -1},
-        StripCase{"Unloaded", [] { return rt_strip::loadedChanged(false, false); }, kChanged, QString(), 1, 1, -1,
-                  -1},
-        StripCase{"Started", [] { return rt_strip::runningChanged(true); }, QString(),
-                  QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>"), -1, 0, 1, 0},
-        StripCase{"Stopped", [] { return rt_strip::runningChanged(false); }, QString(),
-                  QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО"), -1, 1, 0, 1}));
+    ::testing::Values(StripCase{"Modified", [] { return rt_strip::modifiedChanged(true, true, false); }, kChanged,
+                                QString(), true, std::nullopt, std::nullopt, std::nullopt},
+                      StripCase{"ModifiedWhileLoaded", [] { return rt_strip::modifiedChanged(true, true, true); },
+                                kChanged, QString(), true, std::nullopt, std::nullopt, std::nullopt},
+                      StripCase{"Saved", [] { return rt_strip::modifiedChanged(false, false, false); }, kSaved,
+                                QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                      // A loaded terminal keeps saying so.
+                      StripCase{"ClearedWhileLoaded", [] { return rt_strip::modifiedChanged(false, false, true); },
+                                QString(), QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                      StripCase{"ClearedButStillModified", [] { return rt_strip::modifiedChanged(false, true, false); },
+                                QString(), QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                      StripCase{"Loaded", [] { return rt_strip::loadedChanged(true, false); }, kLoaded, QString(),
+                                false, true, std::nullopt, std::nullopt},
+                      StripCase{"LoadedWhileRunning", [] { return rt_strip::loadedChanged(true, true); }, kLoaded,
+                                QString(), false, std::nullopt, std::nullopt, std::nullopt},
+                      StripCase{"Unloaded", [] { return rt_strip::loadedChanged(false, false); }, kChanged, QString(),
+                                true, true, std::nullopt, std::nullopt},
+                      StripCase{"Started", [] { return rt_strip::runningChanged(true); }, QString(),
+                                QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>"), std::nullopt, false,
+                                true, false},
+                      StripCase{"Stopped", [] { return rt_strip::runningChanged(false); }, QString(),
+                                QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО"), std::nullopt, true, false, true}));
 
 } // namespace

@@ -31,7 +31,7 @@ rt_strip::Strip rt_strip::modifiedChanged(bool modified, bool configModified, bo
     Strip s;
     if (modified) {
         s.confStatus = configChangedText();
-        s.load = 1;
+        s.load = true;
         std::printf("КОНФИГУРАЦИЯ ИЗМЕНЕНА");
     } else if (!configModified && !loaded) {
         s.confStatus = configSavedText();
@@ -47,9 +47,9 @@ rt_strip::Strip rt_strip::loadedChanged(bool loaded, bool running)
     s.confStatus = loaded ? configLoadedText() : configChangedText();
     std::printf(loaded ? "КОНФИГУРАЦИЯ ЗАГРУЖЕНА\n" : "КОНФИГУРАЦИЯ ИЗМЕНЕНА");
     if (!running)
-        s.start = 1;
+        s.start = true;
     std::printf("-------- loaded_changed(%s)\n", yesNo(loaded));
-    s.load = loaded ? 0 : 1;
+    s.load = !loaded;
     return s;
 }
 
@@ -58,9 +58,9 @@ rt_strip::Strip rt_strip::runningChanged(bool running)
     Strip s;
     s.devStatus = running ? QStringLiteral("<font color='green'>УСТРОЙСТВО РАБОТАЕТ</font>")
                           : QStringLiteral("УСТРОЙСТВО ОСТАНОВЛЕНО");
-    s.start = running ? 0 : 1;
-    s.stop = running ? 1 : 0;
-    s.address = running ? 0 : 1;
+    s.start = !running;
+    s.stop = running;
+    s.address = !running;
     return s;
 }
 

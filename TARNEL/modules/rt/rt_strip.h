@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <optional>
+
 // What the terminal window's status and button strips show as the terminal's
 // configuration is changed, loaded or saved and as the terminal starts and
-// stops: the labels' texts and which buttons can be used.  A null text or a
-// negative flag leaves its widget as it is.  Rules without state: the
+// stops: the labels' texts and which buttons can be used.  A null text or an
+// empty flag leaves its widget as it is.  Rules without state: the
 // strips themselves are the window's.
 namespace rt_strip {
 
@@ -13,10 +15,10 @@ struct Strip
 {
     QString confStatus;
     QString devStatus;
-    int load = -1;
-    int start = -1;
-    int stop = -1;
-    int address = -1;
+    std::optional<bool> load;
+    std::optional<bool> start;
+    std::optional<bool> stop;
+    std::optional<bool> address;
 };
 
 // The configuration's modified flag became modified.  Cleared, the

@@ -41,10 +41,10 @@ bool RtResponseEditor::knownField(int selector)
     }
 }
 
-int RtResponseEditor::field(int selector) const
+std::optional<int> RtResponseEditor::field(int selector) const
 {
     if (!knownField(selector))
-        return -1;
+        return std::nullopt;
     if (selector == BRWARX)
         return response_.brwarx ? 1 : 0;
     if (selector == DW_COU)
@@ -56,7 +56,7 @@ bool RtResponseEditor::setField(int selector, int value)
 {
     if (!knownField(selector))
         return false;
-    const int old = field(selector);
+    const int old = *field(selector);
     int stored = 0;
     if (selector == BRWARX) {
         stored = value != 0 ? 1 : 0;

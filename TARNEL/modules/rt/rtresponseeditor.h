@@ -51,8 +51,8 @@ public:
     explicit RtResponseEditor(zor::device::RtResponse &response) : response_(response) {}
 
     static bool knownField(int selector);
-    // The field's value; -1 for an unknown selector.
-    int field(int selector) const;
+    // The field's value; none for an unknown selector.
+    std::optional<int> field(int selector) const;
     // Stores value in the field (one-bit fields take its bit 0, DW_COU its
     // bits 0-5, BRWARX whether it is non-zero); true when the field changed.
     // An unknown selector changes nothing.

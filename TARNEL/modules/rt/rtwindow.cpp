@@ -269,13 +269,13 @@ void RtWindow::showStrip(const rt_strip::Strip &strip)
         topUi->confStatus_lbl->setText(strip.confStatus);
     if (!strip.devStatus.isNull())
         topUi->devStatus_lbl->setText(strip.devStatus);
-    const std::pair<QWidget *, int> flags[] = {{bottomUi->btnLoad, strip.load},
-                                               {bottomUi->btnStart, strip.start},
-                                               {bottomUi->btnStop, strip.stop},
-                                               {topUi->rtnr_edt, strip.address}};
+    const std::pair<QWidget *, std::optional<bool>> flags[] = {{bottomUi->btnLoad, strip.load},
+                                                               {bottomUi->btnStart, strip.start},
+                                                               {bottomUi->btnStop, strip.stop},
+                                                               {topUi->rtnr_edt, strip.address}};
     for (const auto &flag : flags) {
-        if (flag.second >= 0)
-            flag.first->setEnabled(flag.second != 0);
+        if (flag.second)
+            flag.first->setEnabled(*flag.second);
     }
 }
 
