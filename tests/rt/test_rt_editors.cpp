@@ -162,13 +162,13 @@ void TestRtEditors::flagBoxes_data()
         int selector;
         bool inverse;
     };
-    const Box boxes[] = {{"sw_dis_cb", 15, RtResponseEditor::SW_DIS, false},
-                         {"dbca_cb", 6, RtResponseEditor::DBCA, false},
-                         {"com_illegal_cb", 17, RtResponseEditor::COM_ILLEGAL, false},
-                         {"lcmd_dw_cb", 13, RtResponseEditor::LCMD_DW, false},
-                         {"wrong_ch_cb", 14, RtResponseEditor::WRONG_CH, false},
-                         {"n_swb_sav_cb", 12, RtResponseEditor::SWB_SAV, true},
-                         {"wa_cb", 8, RtResponseEditor::WA, false}};
+    const Box boxes[] = {{"sw_dis_cb", 15, rt_response::SW_DIS, false},
+                         {"dbca_cb", 6, rt_response::DBCA, false},
+                         {"com_illegal_cb", 17, rt_response::COM_ILLEGAL, false},
+                         {"lcmd_dw_cb", 13, rt_response::LCMD_DW, false},
+                         {"wrong_ch_cb", 14, rt_response::WRONG_CH, false},
+                         {"n_swb_sav_cb", 12, rt_response::SWB_SAV, true},
+                         {"wa_cb", 8, rt_response::WA, false}};
     const char *sections[] = {"receive", "transmit", "mode code"};
     for (int s = 0; s < 3; ++s) {
         for (const Box &b : boxes) {
@@ -302,7 +302,7 @@ void TestRtEditors::selectors()
     QVERIFY(!rt->is_modified());
     answerer_->answerNext(QMessageBox::Ok);
     QCOMPARE(w->get_rtdes_val(23), -1);
-    QCOMPARE(w->get_rtdes_val(RtResponseEditor::WA), 1);
+    QCOMPARE(w->get_rtdes_val(rt_response::WA), 1);
     QCOMPARE(answerer_->records().size(), 2);
     QCOMPARE(answerer_->records().at(0).title, QStringLiteral("Error"));
     QCOMPARE(answerer_->records().at(0).text, QStringLiteral("ERROR: unknown rt_des bit index 23\n"));
@@ -311,9 +311,9 @@ void TestRtEditors::selectors()
 
     // A section selected: nothing to write, no box.
     w->form()->treeWidget->setCurrentItem(w->sectionItem(0));
-    w->set_rtdes_val(RtResponseEditor::WA, 0);
+    w->set_rtdes_val(rt_response::WA, 0);
     QCOMPARE(r->rt_des, 0x100u);
-    QCOMPARE(w->get_rtdes_val(RtResponseEditor::WA), -1);
+    QCOMPARE(w->get_rtdes_val(rt_response::WA), -1);
     QCOMPARE(answerer_->records().size(), 2);
 }
 

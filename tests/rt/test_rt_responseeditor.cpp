@@ -42,7 +42,7 @@ TEST_P(Field, StoredInItsBit)
     const FieldCase &c = GetParam();
     RtResponse r;
     RtResponseEditor editor(r);
-    EXPECT_TRUE(RtResponseEditor::knownField(c.selector));
+    EXPECT_TRUE(rt_response::knownField(c.selector));
     EXPECT_TRUE(editor.setField(c.selector, c.value));
     EXPECT_EQ(r.rt_des, c.rtDes);
     EXPECT_EQ(r.brwarx, c.brwarx);
@@ -53,22 +53,22 @@ TEST_P(Field, StoredInItsBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selectors, Field,
-                         ::testing::Values(FieldCase{"Wa", RtResponseEditor::WA, 1, 0x100, false, 1},
-                                           FieldCase{"ComIllegal", RtResponseEditor::COM_ILLEGAL, 1, 0x20000, false, 1},
-                                           FieldCase{"LegalTable", RtResponseEditor::LEGAL_TABLE, 1, 0x10000, false, 1},
-                                           FieldCase{"SwDis", RtResponseEditor::SW_DIS, 1, 0x8000, false, 1},
-                                           FieldCase{"WrongCh", RtResponseEditor::WRONG_CH, 1, 0x4000, false, 1},
-                                           FieldCase{"LcmdDw", RtResponseEditor::LCMD_DW, 1, 0x2000, false, 1},
-                                           FieldCase{"SwbSav", RtResponseEditor::SWB_SAV, 1, 0x1000, false, 1},
-                                           FieldCase{"DbcaBcstart", RtResponseEditor::DBCA_BCSTART, 1, 0x80, false, 1},
-                                           FieldCase{"Dbca", RtResponseEditor::DBCA, 1, 0x40, false, 1},
+                         ::testing::Values(FieldCase{"Wa", rt_response::WA, 1, 0x100, false, 1},
+                                           FieldCase{"ComIllegal", rt_response::COM_ILLEGAL, 1, 0x20000, false, 1},
+                                           FieldCase{"LegalTable", rt_response::LEGAL_TABLE, 1, 0x10000, false, 1},
+                                           FieldCase{"SwDis", rt_response::SW_DIS, 1, 0x8000, false, 1},
+                                           FieldCase{"WrongCh", rt_response::WRONG_CH, 1, 0x4000, false, 1},
+                                           FieldCase{"LcmdDw", rt_response::LCMD_DW, 1, 0x2000, false, 1},
+                                           FieldCase{"SwbSav", rt_response::SWB_SAV, 1, 0x1000, false, 1},
+                                           FieldCase{"DbcaBcstart", rt_response::DBCA_BCSTART, 1, 0x80, false, 1},
+                                           FieldCase{"Dbca", rt_response::DBCA, 1, 0x40, false, 1},
                                            // One-bit fields take bit 0 of the value.
-                                           FieldCase{"WaOfThree", RtResponseEditor::WA, 3, 0x100, false, 1},
-                                           FieldCase{"Count", RtResponseEditor::DW_COU, 6, 0x6, false, 6},
+                                           FieldCase{"WaOfThree", rt_response::WA, 3, 0x100, false, 1},
+                                           FieldCase{"Count", rt_response::DW_COU, 6, 0x6, false, 6},
                                            // The count keeps six bits.
-                                           FieldCase{"CountOf70", RtResponseEditor::DW_COU, 70, 0x6, false, 6},
-                                           FieldCase{"CountFromCommand", RtResponseEditor::DW_COU, 63, 0x3F, false, 63},
-                                           FieldCase{"Brwarx", RtResponseEditor::BRWARX, 5, 0x0, true, 1}),
+                                           FieldCase{"CountOf70", rt_response::DW_COU, 70, 0x6, false, 6},
+                                           FieldCase{"CountFromCommand", rt_response::DW_COU, 63, 0x3F, false, 63},
+                                           FieldCase{"Brwarx", rt_response::BRWARX, 5, 0x0, true, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RtResponseEditor, ClearingABitKeepsTheOthers)
@@ -76,12 +76,12 @@ TEST(RtResponseEditor, ClearingABitKeepsTheOthers)
     RtResponse r;
     r.rt_des = 0x3F | 0x100 | 0x1000;
     RtResponseEditor editor(r);
-    EXPECT_TRUE(editor.setField(RtResponseEditor::WA, 0));
+    EXPECT_TRUE(editor.setField(rt_response::WA, 0));
     EXPECT_EQ(r.rt_des, 0x103Fu);
-    EXPECT_TRUE(editor.setField(RtResponseEditor::DW_COU, 2));
+    EXPECT_TRUE(editor.setField(rt_response::DW_COU, 2));
     EXPECT_EQ(r.rt_des, 0x1002u);
-    EXPECT_EQ(editor.field(RtResponseEditor::SWB_SAV), 1);
-    EXPECT_EQ(editor.field(RtResponseEditor::WA), 0);
+    EXPECT_EQ(editor.field(rt_response::SWB_SAV), 1);
+    EXPECT_EQ(editor.field(rt_response::WA), 0);
 }
 
 TEST(RtResponseEditor, UnknownSelectorChangesNothing)
@@ -90,7 +90,7 @@ TEST(RtResponseEditor, UnknownSelectorChangesNothing)
     r.rt_des = 0x1234;
     RtResponseEditor editor(r);
     for (int selector : {-2, 0, 3, 27, 31}) {
-        EXPECT_FALSE(RtResponseEditor::knownField(selector)) << selector;
+        EXPECT_FALSE(rt_response::knownField(selector)) << selector;
         EXPECT_FALSE(editor.setField(selector, 1)) << selector;
         EXPECT_EQ(editor.field(selector), std::nullopt) << selector;
     }
@@ -117,8 +117,7 @@ class DefaultCount : public ::testing::TestWithParam<CountCase>
 
 TEST_P(DefaultCount, OfTheResponseKind)
 {
-    EXPECT_EQ(RtResponseEditor::defaultWordCount(GetParam().rtDes, GetParam().section, GetParam().tag),
-              GetParam().count);
+    EXPECT_EQ(rt_response::defaultWordCount(GetParam().rtDes, GetParam().section, GetParam().tag), GetParam().count);
 }
 
 // Tags of terminal 5: 0x2C11 transmit mode code 17, 0x2C02 transmit mode code
@@ -138,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(Responses, DefaultCount,
 
 TEST(RtResponseEditor, CountEditor)
 {
-    EXPECT_TRUE(RtResponseEditor::countFromCommand(0x103F));
-    EXPECT_FALSE(RtResponseEditor::countFromCommand(0x1005));
-    EXPECT_EQ(RtResponseEditor::shownWordCount(0x103F, 32), 32);
-    EXPECT_EQ(RtResponseEditor::shownWordCount(0x1005, 32), 5);
-    EXPECT_EQ(RtResponseEditor::shownWordCount(0x0, 32), 0);
-    EXPECT_FALSE(RtResponseEditor::countLocked(0x103F));
-    EXPECT_TRUE(RtResponseEditor::countLocked(0x2000));
-    EXPECT_TRUE(RtResponseEditor::countLocked(0x40));
+    EXPECT_TRUE(rt_response::countFromCommand(0x103F));
+    EXPECT_FALSE(rt_response::countFromCommand(0x1005));
+    EXPECT_EQ(rt_response::shownWordCount(0x103F, 32), 32);
+    EXPECT_EQ(rt_response::shownWordCount(0x1005, 32), 5);
+    EXPECT_EQ(rt_response::shownWordCount(0x0, 32), 0);
+    EXPECT_FALSE(rt_response::countLocked(0x103F));
+    EXPECT_TRUE(rt_response::countLocked(0x2000));
+    EXPECT_TRUE(rt_response::countLocked(0x40));
 }
 
 TEST(RtResponseEditor, ResizeGivesNewWordsTheDataWordDefaults)
@@ -221,7 +220,7 @@ TEST_P(ResetCode, ControlWordsOfTheKind)
     wgword w;
     w.wg_pw = GetParam().wgPw;
     w.co_da = GetParam().coDa;
-    RtResponseEditor::resetWordCode(w, GetParam().dataWord, GetParam().gap, GetParam().rt);
+    rt_response::resetWordCode(w, GetParam().dataWord, GetParam().gap, GetParam().rt);
     EXPECT_EQ(w.wg_pw, GetParam().wgPwAfter);
     EXPECT_EQ(w.co_da, GetParam().coDaAfter);
 }
@@ -240,12 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtResponseEditor, SectionOfDialogType)
 {
-    EXPECT_EQ(RtResponseEditor::sectionOfType(0), RtSection::Transmit);    // transmit
-    EXPECT_EQ(RtResponseEditor::sectionOfType(1), RtSection::Receive);     // receive
-    EXPECT_EQ(RtResponseEditor::sectionOfType(2), RtSection::ModeCodes0);  // mode codes of subaddress 0
-    EXPECT_EQ(RtResponseEditor::sectionOfType(3), RtSection::ModeCodes31); // of subaddress 31
-    EXPECT_EQ(RtResponseEditor::sectionOfType(4), RtSection::ModeCodes0);  // of 0 and 31 together
-    EXPECT_EQ(RtResponseEditor::sectionOfType(5), std::nullopt);
+    EXPECT_EQ(rt_response::sectionOfType(0), RtSection::Transmit);    // transmit
+    EXPECT_EQ(rt_response::sectionOfType(1), RtSection::Receive);     // receive
+    EXPECT_EQ(rt_response::sectionOfType(2), RtSection::ModeCodes0);  // mode codes of subaddress 0
+    EXPECT_EQ(rt_response::sectionOfType(3), RtSection::ModeCodes31); // of subaddress 31
+    EXPECT_EQ(rt_response::sectionOfType(4), RtSection::ModeCodes0);  // of 0 and 31 together
+    EXPECT_EQ(rt_response::sectionOfType(5), std::nullopt);
 }
 
 struct NewCase
@@ -271,7 +270,7 @@ class NewResponse : public ::testing::TestWithParam<NewCase>
 TEST_P(NewResponse, StartsAsItsKindDoes)
 {
     const NewCase &c = GetParam();
-    const RtResponse r = RtResponseEditor::newResponse(5, c.section, c.tx, c.sa, c.code, 8);
+    const RtResponse r = rt_response::newResponse(5, c.section, c.tx, c.sa, c.code, 8);
     EXPECT_EQ(r.entry_tag, c.tag);
     EXPECT_EQ(r.rt_des, c.rtDes);
     EXPECT_EQ(r.statusword.wg_pw, 0x00080001u);
@@ -305,7 +304,7 @@ TEST(RtResponseEditor, Subaddress31Copy)
     r.datawords.resize(1);
     r.datawords[0].co_da = 0x4321;
     r.legal_table.th = 1;
-    const RtResponse copy = RtResponseEditor::subaddress31Copy(r);
+    const RtResponse copy = rt_response::subaddress31Copy(r);
     EXPECT_EQ(copy.entry_tag, 0x2FF1);
     EXPECT_EQ(copy.rt_des, 0x1000u);
     ASSERT_EQ(copy.datawords.size(), 1u);
@@ -316,11 +315,11 @@ TEST(RtResponseEditor, Subaddress31Copy)
 
 TEST(RtResponseEditor, TagMatches)
 {
-    EXPECT_TRUE(RtResponseEditor::tagMatches(0x2C60, 3, 5, 1));
-    EXPECT_FALSE(RtResponseEditor::tagMatches(0x2C60, 3, 5, 0));
-    EXPECT_FALSE(RtResponseEditor::tagMatches(0x2C60, 4, 5, 1));
-    EXPECT_TRUE(RtResponseEditor::tagMatches(0x2C11, 17, 0, 1));
-    EXPECT_FALSE(RtResponseEditor::tagMatches(0x2811, 17, 0, 1));
+    EXPECT_TRUE(rt_response::tagMatches(0x2C60, 3, 5, 1));
+    EXPECT_FALSE(rt_response::tagMatches(0x2C60, 3, 5, 0));
+    EXPECT_FALSE(rt_response::tagMatches(0x2C60, 4, 5, 1));
+    EXPECT_TRUE(rt_response::tagMatches(0x2C11, 17, 0, 1));
+    EXPECT_FALSE(rt_response::tagMatches(0x2811, 17, 0, 1));
 }
 
 TEST(RtResponseEditor, GapReachesEveryStatusWord)
@@ -335,13 +334,13 @@ TEST(RtResponseEditor, GapReachesEveryStatusWord)
     };
     const RtResponse *a = add(rt.responsies, 0x00080001);
     const RtResponse *b = add(rt.mc00responsies, 0x12345);
-    RtResponseEditor::applyGapToAll(rt, 0x20);
+    rt_response::applyGapToAll(rt, 0x20);
     EXPECT_EQ(a->statusword.wg_pw, 0x00200001u);
     EXPECT_EQ(b->statusword.wg_pw, 0x00202345u);
     EXPECT_EQ(a->statusword.co_da, 0x12800u);
     rt.mc31responsies = new RtResponseTable;
     const RtResponse *c = add(*rt.mc31responsies, 0x00FF0001);
-    RtResponseEditor::applyGapToAll(rt, 0);
+    rt_response::applyGapToAll(rt, 0);
     EXPECT_EQ(a->statusword.wg_pw, 0x1u);
     EXPECT_EQ(b->statusword.wg_pw, 0x2345u);
     EXPECT_EQ(c->statusword.wg_pw, 0x1u);
@@ -350,35 +349,35 @@ TEST(RtResponseEditor, GapReachesEveryStatusWord)
 TEST(RtResponseEditor, SectionTables)
 {
     RtConfig rt;
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::Receive), &rt.responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::Transmit), &rt.responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes0), &rt.mc00responsies);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes31), nullptr);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, static_cast<RtSection>(4)), nullptr);
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, static_cast<RtSection>(-1)), nullptr);
+    EXPECT_EQ(rt_response::sectionTable(rt, RtSection::Receive), &rt.responsies);
+    EXPECT_EQ(rt_response::sectionTable(rt, RtSection::Transmit), &rt.responsies);
+    EXPECT_EQ(rt_response::sectionTable(rt, RtSection::ModeCodes0), &rt.mc00responsies);
+    EXPECT_EQ(rt_response::sectionTable(rt, RtSection::ModeCodes31), nullptr);
+    EXPECT_EQ(rt_response::sectionTable(rt, static_cast<RtSection>(4)), nullptr);
+    EXPECT_EQ(rt_response::sectionTable(rt, static_cast<RtSection>(-1)), nullptr);
     rt.mc31responsies = new RtResponseTable;
-    EXPECT_EQ(RtResponseEditor::sectionTable(rt, RtSection::ModeCodes31), rt.mc31responsies);
+    EXPECT_EQ(rt_response::sectionTable(rt, RtSection::ModeCodes31), rt.mc31responsies);
 }
 
 TEST(RtResponseEditor, DefinedModeCodes)
 {
     // Terminal 5, subaddress 0: transmit 0x2C00 | code, receive 0x2800 | code.
-    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2C02));  // transmit status word
-    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2802)); // received: reserved
-    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2811));  // synchronize with a data word, received
-    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C11));
-    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x2C12)); // transmit the last command
-    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C09));
-    EXPECT_FALSE(RtResponseEditor::isDefinedModeCode(0x2C1F));
+    EXPECT_TRUE(rt_response::isDefinedModeCode(0x2C02));  // transmit status word
+    EXPECT_FALSE(rt_response::isDefinedModeCode(0x2802)); // received: reserved
+    EXPECT_TRUE(rt_response::isDefinedModeCode(0x2811));  // synchronize with a data word, received
+    EXPECT_FALSE(rt_response::isDefinedModeCode(0x2C11));
+    EXPECT_TRUE(rt_response::isDefinedModeCode(0x2C12)); // transmit the last command
+    EXPECT_FALSE(rt_response::isDefinedModeCode(0x2C09));
+    EXPECT_FALSE(rt_response::isDefinedModeCode(0x2C1F));
     // Subaddress 31 and the address do not count.
-    EXPECT_TRUE(RtResponseEditor::isDefinedModeCode(0x07E2));
+    EXPECT_TRUE(rt_response::isDefinedModeCode(0x07E2));
 }
 
 TEST(RtResponseEditor, RenumberMovesTagsAndMatchingStatusWords)
 {
-    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 7), 0x3C60);
-    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 0), 0x0460);
-    EXPECT_EQ(RtResponseEditor::retagged(0x2C60, 39), 0x3C60);
+    EXPECT_EQ(rt_response::retagged(0x2C60, 7), 0x3C60);
+    EXPECT_EQ(rt_response::retagged(0x2C60, 0), 0x0460);
+    EXPECT_EQ(rt_response::retagged(0x2C60, 39), 0x3C60);
 
     RtConfig rt;
     auto add = [](RtResponseTable &table, std::uint16_t tag, std::uint32_t coDa) {
@@ -393,7 +392,7 @@ TEST(RtResponseEditor, RenumberMovesTagsAndMatchingStatusWords)
     const RtResponse *other = add(rt.responsies, 0x2860, 0x14800);
     rt.mc31responsies = new RtResponseTable;
     const RtResponse *mc = add(*rt.mc31responsies, 0x2FF1, 0x12800);
-    RtResponseEditor::renumber(rt, 5, 7);
+    rt_response::renumber(rt, 5, 7);
     EXPECT_EQ(own->entry_tag, 0x3C60);
     EXPECT_EQ(own->statusword.co_da, 0x13C05u);
     EXPECT_EQ(other->entry_tag, 0x3860);
@@ -404,29 +403,29 @@ TEST(RtResponseEditor, RenumberMovesTagsAndMatchingStatusWords)
 
 TEST(RtResponseEditor, AddressLimit)
 {
-    EXPECT_EQ(RtResponseEditor::addressLimit(false, 5), 30);
-    EXPECT_EQ(RtResponseEditor::addressLimit(true, 5), 31);
+    EXPECT_EQ(rt_response::addressLimit(false, 5), 30);
+    EXPECT_EQ(rt_response::addressLimit(true, 5), 31);
     // Terminal 31 from a file made while broadcasts were off stays 31.
-    EXPECT_EQ(RtResponseEditor::addressLimit(false, 31), 31);
+    EXPECT_EQ(rt_response::addressLimit(false, 31), 31);
 }
 
 TEST(RtResponseEditor, Pause)
 {
     // Typed microseconds to ticks of 0.25 us, the fraction dropped.
-    EXPECT_EQ(RtResponseEditor::pauseTicks(5.1), 20u);
-    EXPECT_EQ(RtResponseEditor::pauseTicks(6.0), 24u);
-    EXPECT_EQ(RtResponseEditor::pauseTicks(0.24), 0u);
-    EXPECT_EQ(RtResponseEditor::pauseTicks(12.75), 51u);
+    EXPECT_EQ(rt_response::pauseTicks(5.1), 20u);
+    EXPECT_EQ(rt_response::pauseTicks(6.0), 24u);
+    EXPECT_EQ(rt_response::pauseTicks(0.24), 0u);
+    EXPECT_EQ(rt_response::pauseTicks(12.75), 51u);
     // A new terminal's floor: the common minimum, never below 6 us.
-    EXPECT_EQ(RtResponseEditor::pauseFloor(0), 24u);
-    EXPECT_EQ(RtResponseEditor::pauseFloor(23), 24u);
-    EXPECT_EQ(RtResponseEditor::pauseFloor(40), 40u);
+    EXPECT_EQ(rt_response::pauseFloor(0), 24u);
+    EXPECT_EQ(rt_response::pauseFloor(23), 24u);
+    EXPECT_EQ(rt_response::pauseFloor(40), 40u);
 }
 
 struct FlagsCase
 {
     const char *name;
-    RtResponseEditor::FlagsInput in;
+    rt_response::FlagsInput in;
     // dbca, dbca_bcstart, com_illegal, lcmd_dw, n_swb_sav, wrong_ch, legal
     // table, wa visible, wa, brwarx visible, brwarx.
     const char *expected;
@@ -437,7 +436,7 @@ void PrintTo(const FlagsCase &c, std::ostream *os)
     *os << c.name;
 }
 
-std::string flagsText(const RtResponseEditor::FlagsState &s)
+std::string flagsText(const rt_response::FlagsState &s)
 {
     std::string t;
     for (bool b : {s.dbcaEnabled, s.dbcaBcstartEnabled, s.comIllegalEnabled, s.lcmdDwEnabled, s.nSwbSavEnabled,
@@ -446,10 +445,9 @@ std::string flagsText(const RtResponseEditor::FlagsState &s)
     return t;
 }
 
-RtResponseEditor::FlagsInput flags(bool swDis, bool dbca, bool comIllegal, bool lcmdDw, bool wa, bool modeCode,
-                                   bool receive)
+rt_response::FlagsInput flags(bool swDis, bool dbca, bool comIllegal, bool lcmdDw, bool wa, bool modeCode, bool receive)
 {
-    RtResponseEditor::FlagsInput in;
+    rt_response::FlagsInput in;
     in.swDis = swDis;
     in.dbca = dbca;
     in.comIllegal = comIllegal;
@@ -465,7 +463,7 @@ class FlagsEnabling : public ::testing::TestWithParam<FlagsCase>
 
 TEST_P(FlagsEnabling, Boxes)
 {
-    EXPECT_EQ(flagsText(RtResponseEditor::flagsState(GetParam().in)), GetParam().expected);
+    EXPECT_EQ(flagsText(rt_response::flagsState(GetParam().in)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -505,7 +503,7 @@ class TypedCount : public ::testing::TestWithParam<TypedCountCase>
 TEST_P(TypedCount, AppliesWhenItDiffersFromWordsOrField)
 {
     const TypedCountCase &c = GetParam();
-    EXPECT_EQ(RtResponseEditor::typedCountApplies(c.typed, c.words, c.rtDes), c.applies);
+    EXPECT_EQ(rt_response::typedCountApplies(c.typed, c.words, c.rtDes), c.applies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, TypedCount,

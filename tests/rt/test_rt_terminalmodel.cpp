@@ -90,7 +90,7 @@ struct Model : ::testing::Test
 TEST_F(Model, ClearingDbcaClearsDbcaBcstart)
 {
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, kDbca | kDbcaBcstart | 63u, 0);
-    model.editFlag(RtResponseEditor::DBCA, false);
+    model.editFlag(rt_response::DBCA, false);
     EXPECT_EQ(r->rt_des & (kDbca | kDbcaBcstart), 0u);
     EXPECT_TRUE(rt.is_modified());
     EXPECT_EQ(fieldSignals, 1);
@@ -99,7 +99,7 @@ TEST_F(Model, ClearingDbcaClearsDbcaBcstart)
 TEST_F(Model, SettingDbcaLocksTheCountToTheCommandWithNoWords)
 {
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
-    model.editFlag(RtResponseEditor::DBCA, true);
+    model.editFlag(rt_response::DBCA, true);
     EXPECT_EQ(r->rt_des, kDbca | 63u);
     EXPECT_EQ(r->datawords.size(), 0u);
     EXPECT_EQ(model.wordBuffers().shownBuffer()->size(), 0);
@@ -113,7 +113,7 @@ TEST_F(Model, LcmdDwClearsWaAndBrwarxAndSendsOneWord)
 {
     RtResponse *r = shown(RtSection::Receive, kRxSa3, kWa | 5u, 5);
     r->brwarx = true;
-    model.editFlag(RtResponseEditor::LCMD_DW, true);
+    model.editFlag(rt_response::LCMD_DW, true);
     EXPECT_EQ(r->rt_des, kLcmdDw | 63u);
     EXPECT_FALSE(r->brwarx);
     EXPECT_EQ(r->datawords.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(Model, LcmdDwClearsWaAndBrwarxAndSendsOneWord)
 TEST_F(Model, DbcaClearedWithLcmdDwOnKeepsTheCountLocked)
 {
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, kDbca | kLcmdDw | 63u, 0);
-    model.editFlag(RtResponseEditor::DBCA, false);
+    model.editFlag(rt_response::DBCA, false);
     EXPECT_EQ(r->rt_des, kLcmdDw | 63u);
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].count, 1);
@@ -160,10 +160,10 @@ class WaBroadcast : public Model, public ::testing::WithParamInterface<WaCase>
 TEST_P(WaBroadcast, SetsBrwarxOnlyWhereTheBroadcastVariantExists)
 {
     RtResponse *r = shown(GetParam().section, GetParam().tag, 0u, 0);
-    model.editFlag(RtResponseEditor::WA, true);
+    model.editFlag(rt_response::WA, true);
     EXPECT_EQ(r->rt_des, kWa);
     EXPECT_EQ(r->brwarx, GetParam().brwarx);
-    model.editFlag(RtResponseEditor::WA, false);
+    model.editFlag(rt_response::WA, false);
     EXPECT_EQ(r->rt_des, 0u);
     EXPECT_FALSE(r->brwarx);
 }
@@ -176,8 +176,8 @@ TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
 {
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
     const bool shownOk = model.show([this](RtResponse &) {
-        model.editFlag(RtResponseEditor::SW_DIS, true);
-        model.editFlag(RtResponseEditor::DBCA, true);
+        model.editFlag(rt_response::SW_DIS, true);
+        model.editFlag(rt_response::DBCA, true);
         model.setCountFromCommand(true);
         EXPECT_FALSE(model.typeCount(3));
         EXPECT_FALSE(model.editLegalCounts(rt_legal::Exactly, 4, 0, 0));
@@ -192,7 +192,7 @@ TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
     EXPECT_EQ(modifiedMarks, 0);
     EXPECT_TRUE(counts.empty());
     // Once shown, the same edit goes through.
-    model.editFlag(RtResponseEditor::SW_DIS, true);
+    model.editFlag(rt_response::SW_DIS, true);
     EXPECT_EQ(r->rt_des, kSwDis | 32u);
     EXPECT_EQ(modifiedMarks, 1);
 }
@@ -200,11 +200,11 @@ TEST_F(Model, EditsEchoedWhileAResponseIsShownAreRefused)
 TEST_F(Model, AFieldWrittenWithItsOwnValueMarksNothing)
 {
     RtResponse *r = shown(RtSection::Transmit, kTxSa3, kSwDis | 32u, 32);
-    EXPECT_TRUE(model.setField(RtResponseEditor::SW_DIS, 1));
+    EXPECT_TRUE(model.setField(rt_response::SW_DIS, 1));
     EXPECT_EQ(r->rt_des, kSwDis | 32u);
     EXPECT_FALSE(rt.is_modified());
     EXPECT_EQ(modifiedMarks, 0);
-    EXPECT_TRUE(model.setField(RtResponseEditor::SW_DIS, 0));
+    EXPECT_TRUE(model.setField(rt_response::SW_DIS, 0));
     EXPECT_EQ(r->rt_des, 32u);
     EXPECT_EQ(modifiedMarks, 1);
 }
@@ -212,11 +212,11 @@ TEST_F(Model, AFieldWrittenWithItsOwnValueMarksNothing)
 TEST_F(Model, WithoutAResponseAFieldIsRefusedAndTheReasonSent)
 {
     model.setCurrent(RtTerminalModel::Where::Item, RtSection::Transmit, kTxSa3);
-    EXPECT_FALSE(model.field(RtResponseEditor::WA).has_value());
+    EXPECT_FALSE(model.field(rt_response::WA).has_value());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "cannot find entry tag 0x2c60");
     model.setCurrent(RtTerminalModel::Where::Outside);
-    EXPECT_FALSE(model.setField(RtResponseEditor::WA, 1));
+    EXPECT_FALSE(model.setField(rt_response::WA, 1));
     EXPECT_EQ(failures.size(), 1u); // a line only, no box
     EXPECT_FALSE(rt.is_modified());
 }

@@ -16,12 +16,12 @@ namespace {
 // The rt_des bit of a one-bit selector.
 unsigned selectorBit(int selector)
 {
-    return selector == RtResponseEditor::WA ? 8u : unsigned(31 - selector);
+    return selector == rt_response::WA ? 8u : unsigned(31 - selector);
 }
 
 } // namespace
 
-bool RtResponseEditor::knownField(int selector)
+bool rt_response::knownField(int selector)
 {
     switch (selector) {
     case BRWARX:
@@ -43,27 +43,27 @@ bool RtResponseEditor::knownField(int selector)
 
 std::optional<int> RtResponseEditor::field(int selector) const
 {
-    if (!knownField(selector))
+    if (!rt_response::knownField(selector))
         return std::nullopt;
-    if (selector == BRWARX)
+    if (selector == rt_response::BRWARX)
         return response_.brwarx ? 1 : 0;
-    if (selector == DW_COU)
-        return int(response_.rt_des & kCountField);
+    if (selector == rt_response::DW_COU)
+        return int(response_.rt_des & rt_response::kCountField);
     return int((response_.rt_des >> selectorBit(selector)) & 1u);
 }
 
 bool RtResponseEditor::setField(int selector, int value)
 {
-    if (!knownField(selector))
+    if (!rt_response::knownField(selector))
         return false;
     const int old = *field(selector);
     int stored = 0;
-    if (selector == BRWARX) {
+    if (selector == rt_response::BRWARX) {
         stored = value != 0 ? 1 : 0;
         response_.brwarx = stored != 0;
-    } else if (selector == DW_COU) {
-        stored = value & int(kCountField);
-        response_.rt_des = (response_.rt_des & ~kCountField) | std::uint32_t(stored);
+    } else if (selector == rt_response::DW_COU) {
+        stored = value & int(rt_response::kCountField);
+        response_.rt_des = (response_.rt_des & ~rt_response::kCountField) | std::uint32_t(stored);
     } else {
         stored = value & 1;
         const std::uint32_t bit = 1u << selectorBit(selector);
@@ -72,7 +72,7 @@ bool RtResponseEditor::setField(int selector, int value)
     return old != stored;
 }
 
-int RtResponseEditor::defaultWordCount(std::uint32_t rtDes, RtSection section, std::uint16_t tag)
+int rt_response::defaultWordCount(std::uint32_t rtDes, RtSection section, std::uint16_t tag)
 {
     if (rtDes & kDbca)
         return 0;
@@ -91,22 +91,22 @@ int RtResponseEditor::defaultWordCount(std::uint32_t rtDes, RtSection section, s
     }
 }
 
-bool RtResponseEditor::countFromCommand(std::uint32_t rtDes)
+bool rt_response::countFromCommand(std::uint32_t rtDes)
 {
     return (rtDes & kCountField) == kCountFromCommand;
 }
 
-int RtResponseEditor::shownWordCount(std::uint32_t rtDes, int defaultCount)
+int rt_response::shownWordCount(std::uint32_t rtDes, int defaultCount)
 {
     return countFromCommand(rtDes) ? defaultCount : int(rtDes & kCountField);
 }
 
-bool RtResponseEditor::typedCountApplies(int typed, int words, std::uint32_t rtDes)
+bool rt_response::typedCountApplies(int typed, int words, std::uint32_t rtDes)
 {
     return typed != words || std::uint32_t(typed) != (rtDes & kCountField);
 }
 
-bool RtResponseEditor::countLocked(std::uint32_t rtDes)
+bool rt_response::countLocked(std::uint32_t rtDes)
 {
     return (rtDes & (kLcmdDw | kDbca)) != 0;
 }
@@ -117,7 +117,7 @@ bool RtResponseEditor::resizeWords(int n)
     response_.datawords.resize(std::size_t(n));
     for (std::size_t i = old; i < std::size_t(n); ++i) {
         response_.datawords[i].reset();
-        resetWordCode(response_.datawords[i], true, 0, 0);
+        rt_response::resetWordCode(response_.datawords[i], true, 0, 0);
     }
     return old != std::size_t(n);
 }
@@ -142,7 +142,7 @@ void RtResponseEditor::setStatusWordValue(std::uint16_t value)
     response_.statusword.co_da = (response_.statusword.co_da & 0xFFFF0000u) | value;
 }
 
-void RtResponseEditor::resetWordCode(wgword &word, bool dataWord, std::uint32_t gap, unsigned rtNumber)
+void rt_response::resetWordCode(wgword &word, bool dataWord, std::uint32_t gap, unsigned rtNumber)
 {
     std::uint32_t pw = word.wg_pw;
     pw |= 1u;
@@ -157,7 +157,7 @@ void RtResponseEditor::resetWordCode(wgword &word, bool dataWord, std::uint32_t 
     word.co_da &= 0x1FFFFu;
 }
 
-std::optional<RtSection> RtResponseEditor::sectionOfType(unsigned type)
+std::optional<RtSection> rt_response::sectionOfType(unsigned type)
 {
     // The dialog's types: SEND 0, RECV 1, MC00 2, MC31 3, MC00N31 4.
     switch (type) {
@@ -175,8 +175,8 @@ std::optional<RtSection> RtResponseEditor::sectionOfType(unsigned type)
     }
 }
 
-RtResponse RtResponseEditor::newResponse(unsigned rt, RtSection section, unsigned tx, unsigned sa, unsigned code,
-                                         std::uint32_t gap)
+RtResponse rt_response::newResponse(unsigned rt, RtSection section, unsigned tx, unsigned sa, unsigned code,
+                                    std::uint32_t gap)
 {
     const bool subaddress = isSubaddressSection(section);
     RtResponse response;
@@ -205,7 +205,7 @@ RtResponse RtResponseEditor::newResponse(unsigned rt, RtSection section, unsigne
     return response;
 }
 
-RtResponse RtResponseEditor::subaddress31Copy(const RtResponse &response)
+RtResponse rt_response::subaddress31Copy(const RtResponse &response)
 {
     RtResponse copy = response;
     const gost::CommandWord tag(copy.entry_tag);
@@ -213,12 +213,12 @@ RtResponse RtResponseEditor::subaddress31Copy(const RtResponse &response)
     return copy;
 }
 
-bool RtResponseEditor::tagMatches(std::uint16_t tag, unsigned value, int shift, unsigned tx)
+bool rt_response::tagMatches(std::uint16_t tag, unsigned value, int shift, unsigned tx)
 {
     return ((unsigned(tag) >> shift) & 31u) == value && (gost::CommandWord(tag).transmit() ? 1u : 0u) == tx;
 }
 
-RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, RtSection section)
+RtResponseTable *rt_response::sectionTable(RtConfig &rt, RtSection section)
 {
     switch (section) {
     case RtSection::Receive:
@@ -233,19 +233,19 @@ RtResponseTable *RtResponseEditor::sectionTable(RtConfig &rt, RtSection section)
     }
 }
 
-bool RtResponseEditor::isDefinedModeCode(std::uint16_t tag)
+bool rt_response::isDefinedModeCode(std::uint16_t tag)
 {
     const gost::CommandWord word(tag);
     const gost::ModeCodeInfo *info = gost::find_mode_code(word.mode_code());
     return info != nullptr && info->tr == (word.transmit() ? 1u : 0u);
 }
 
-std::uint16_t RtResponseEditor::retagged(std::uint16_t tag, unsigned address)
+std::uint16_t rt_response::retagged(std::uint16_t tag, unsigned address)
 {
     return std::uint16_t((tag & 0x07FFu) | ((address & 31u) << 11));
 }
 
-void RtResponseEditor::renumber(RtConfig &rt, unsigned oldAddress, unsigned newAddress)
+void rt_response::renumber(RtConfig &rt, unsigned oldAddress, unsigned newAddress)
 {
     const unsigned addressBits = (newAddress & 31u) << 11;
     for (RtResponseTable *table : {&rt.responsies, &rt.mc00responsies, rt.mc31responsies}) {
@@ -259,12 +259,12 @@ void RtResponseEditor::renumber(RtConfig &rt, unsigned oldAddress, unsigned newA
     }
 }
 
-int RtResponseEditor::addressLimit(bool broadcastsOff, unsigned current)
+int rt_response::addressLimit(bool broadcastsOff, unsigned current)
 {
     return std::max(broadcastsOff ? 31 : 30, int(current));
 }
 
-void RtResponseEditor::applyGapToAll(RtConfig &rt, std::uint32_t gap)
+void rt_response::applyGapToAll(RtConfig &rt, std::uint32_t gap)
 {
     for (RtResponseTable *table : {&rt.responsies, &rt.mc00responsies, rt.mc31responsies}) {
         if (table == nullptr)
@@ -274,17 +274,17 @@ void RtResponseEditor::applyGapToAll(RtConfig &rt, std::uint32_t gap)
     }
 }
 
-std::uint32_t RtResponseEditor::pauseTicks(double microseconds)
+std::uint32_t rt_response::pauseTicks(double microseconds)
 {
     return std::uint32_t(microseconds * 4.0);
 }
 
-std::uint32_t RtResponseEditor::pauseFloor(std::uint32_t commonMinPause)
+std::uint32_t rt_response::pauseFloor(std::uint32_t commonMinPause)
 {
     return std::max<std::uint32_t>(commonMinPause, 24);
 }
 
-RtResponseEditor::FlagsState RtResponseEditor::flagsState(const FlagsInput &in)
+rt_response::FlagsState rt_response::flagsState(const FlagsInput &in)
 {
     FlagsState s;
     s.dbcaEnabled = !in.swDis;

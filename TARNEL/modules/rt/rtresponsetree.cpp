@@ -118,7 +118,7 @@ MCTreeWidgetItem *RtResponseTree::takeReservedItems(RtSection section)
     std::printf("endpoint->childCount() = %d\n", endpoint->childCount());
     int i = 0;
     while (i < endpoint->childCount()) {
-        if (RtResponseEditor::isDefinedModeCode(navItemTag(endpoint->child(i))))
+        if (rt_response::isDefinedModeCode(navItemTag(endpoint->child(i))))
             ++i;
         else
             holder->addChild(endpoint->takeChild(i));
@@ -164,7 +164,7 @@ void RtResponseTree::renumber(unsigned address)
             QTreeWidgetItem *item = section->child(i);
             std::printf("%s\n", item->text(0).toLocal8Bit().constData());
             RtResponse copy = item->data(0, Qt::UserRole).value<RtResponse>();
-            copy.entry_tag = RtResponseEditor::retagged(copy.entry_tag, address);
+            copy.entry_tag = rt_response::retagged(copy.entry_tag, address);
             item->setData(0, Qt::UserRole, QVariant::fromValue(copy));
             if (s >= 2) {
                 item->setText(0, modeCodeText(copy.entry_tag));

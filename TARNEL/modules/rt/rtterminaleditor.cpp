@@ -29,7 +29,7 @@ constexpr ModeCodeDirection kDefinedModeCodes[] = {{0, 1}, {1, 1},  {2, 1},  {3,
 
 RtResponse *RtTerminalEditor::find(RtSection section, std::uint16_t tag) const
 {
-    if (RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
+    if (RtResponseTable *table = rt_response::sectionTable(rt_, section)) {
         for (RtResponse *r : table->data)
             if (r->entry_tag == tag)
                 return r;
@@ -39,12 +39,11 @@ RtResponse *RtTerminalEditor::find(RtSection section, std::uint16_t tag) const
 
 bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsigned tx) const
 {
-    const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
+    const RtResponseTable *table = rt_response::sectionTable(rt_, section);
     if (table == nullptr)
         return false;
-    return std::any_of(table->data.begin(), table->data.end(), [&](const RtResponse *r) {
-        return RtResponseEditor::tagMatches(r->entry_tag, value, shift, tx);
-    });
+    return std::any_of(table->data.begin(), table->data.end(),
+                       [&](const RtResponse *r) { return rt_response::tagMatches(r->entry_tag, value, shift, tx); });
 }
 
 bool RtTerminalEditor::exists(const NewResponse &what) const
@@ -55,7 +54,7 @@ bool RtTerminalEditor::exists(const NewResponse &what) const
 std::vector<std::uint16_t> RtTerminalEditor::tags(RtSection section) const
 {
     std::vector<std::uint16_t> out;
-    if (const RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section)) {
+    if (const RtResponseTable *table = rt_response::sectionTable(rt_, section)) {
         for (const RtResponse *r : table->data)
             if (!isSubaddressSection(section) || ((r->entry_tag >> 10) & 1u) == unsigned(sectionIndex(section)))
                 out.push_back(r->entry_tag);
@@ -96,16 +95,16 @@ RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
     if (sectionIndex(what.section) < 0 || sectionIndex(what.section) >= kRtSectionCount)
         return nullptr;
     auto response = std::make_unique<RtResponse>(
-        RtResponseEditor::newResponse(rt_.rt_number(), what.section, what.tx, what.sa, what.code, gap));
+        rt_response::newResponse(rt_.rt_number(), what.section, what.tx, what.sa, what.code, gap));
     if (what.section == RtSection::ModeCodes31 && rt_.mc31responsies == nullptr)
         rt_.mc31responsies = new RtResponseTable;
-    RtResponseEditor::sectionTable(rt_, what.section)->data.push_back(response.get());
+    rt_response::sectionTable(rt_, what.section)->data.push_back(response.get());
     return response.release();
 }
 
 RtResponse *RtTerminalEditor::addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap)
 {
-    const std::optional<RtSection> section = RtResponseEditor::sectionOfType(type);
+    const std::optional<RtSection> section = rt_response::sectionOfType(type);
     if (!section) {
         std::printf("ERROR: unknown response type %u\n", type);
         return nullptr;
@@ -138,7 +137,7 @@ bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shi
         const unsigned field = (unsigned(tag) >> shift) & 31u;
         const unsigned tagTx = (tag >> 10) & 1u;
         std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx);
-        if (RtResponseEditor::tagMatches(tag, value, shift, tx)) {
+        if (rt_response::tagMatches(tag, value, shift, tx)) {
             std::printf("SA = %d with TX = %d is already exist\n", int(value), int(tx));
             return true;
         }
@@ -164,7 +163,7 @@ void RtTerminalEditor::printTag(std::uint16_t tag)
 
 bool RtTerminalEditor::remove(RtSection section, std::uint16_t tag)
 {
-    RtResponseTable *table = RtResponseEditor::sectionTable(rt_, section);
+    RtResponseTable *table = rt_response::sectionTable(rt_, section);
     if (table == nullptr)
         return false;
     auto found = std::find_if(table->data.begin(), table->data.end(),
@@ -178,8 +177,8 @@ bool RtTerminalEditor::remove(RtSection section, std::uint16_t tag)
 
 bool RtTerminalEditor::listedBefore(std::uint16_t a, std::uint16_t b)
 {
-    const bool definedA = RtResponseEditor::isDefinedModeCode(a);
-    const bool definedB = RtResponseEditor::isDefinedModeCode(b);
+    const bool definedA = rt_response::isDefinedModeCode(a);
+    const bool definedB = rt_response::isDefinedModeCode(b);
     if (definedA != definedB)
         return definedA;
     if ((a & 31u) != (b & 31u))
@@ -207,19 +206,19 @@ void RtTerminalEditor::setSeparateSubaddress31(bool on, bool copySubaddress0)
     for (const RtResponse *r : listed) {
         if (rt_.mc31responsies == nullptr)
             rt_.mc31responsies = new RtResponseTable;
-        rt_.mc31responsies->data.push_back(new RtResponse(RtResponseEditor::subaddress31Copy(*r)));
+        rt_.mc31responsies->data.push_back(new RtResponse(rt_response::subaddress31Copy(*r)));
     }
 }
 
 void RtTerminalEditor::setPause(std::uint32_t ticks)
 {
     rt_.resp_pause = ticks;
-    RtResponseEditor::applyGapToAll(rt_, rtResponseGap(rt_));
+    rt_response::applyGapToAll(rt_, rtResponseGap(rt_));
 }
 
 bool RtTerminalEditor::raisePauseToFloor(std::uint32_t commonMinPause)
 {
-    const std::uint32_t floor = RtResponseEditor::pauseFloor(commonMinPause);
+    const std::uint32_t floor = rt_response::pauseFloor(commonMinPause);
     if (rt_.resp_pause >= floor)
         return false;
     rt_.resp_pause = floor;

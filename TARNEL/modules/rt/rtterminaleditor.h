@@ -59,12 +59,12 @@ public:
     std::vector<NewResponse> configureAllCandidates(bool modeCommandsOff) const;
     std::vector<NewResponse> missingForConfigureAll(bool modeCommandsOff) const;
 
-    // Adds a new response (RtResponseEditor::newResponse with the status
+    // Adds a new response (rt_response::newResponse with the status
     // word's gap) at the end of its section's table, making the table of
     // subaddress 31 when it has none; null for an unknown section.
     zor::device::RtResponse *add(const NewResponse &what, std::uint32_t gap);
     // What the new-item dialog asks for, by its type (the section as
-    // RtResponseEditor::sectionOfType gives it), added as add() does, the
+    // rt_response::sectionOfType gives it), added as add() does, the
     // new response's tag and status word printed; null, with a line saying
     // so, for an unknown type.
     zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
@@ -102,7 +102,7 @@ public:
     // written into every response's status word.
     void setPause(std::uint32_t ticks);
     // A terminal just added gets at least the common minimum pause, and never
-    // less than 6 us (RtResponseEditor::pauseFloor); the responses keep their
+    // less than 6 us (rt_response::pauseFloor); the responses keep their
     // gaps.  True when the pause was raised.
     bool raisePauseToFloor(std::uint32_t commonMinPause);
 

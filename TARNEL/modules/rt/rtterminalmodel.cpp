@@ -94,7 +94,7 @@ RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
         return nullptr;
     }
     RtResponse *r = response();
-    if (r != nullptr && !RtResponseEditor::knownField(selector)) {
+    if (r != nullptr && !rt_response::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
         emit failed((writing ? QStringLiteral("ERROR: unknown rt_des bit index %1\n")
                              : QStringLiteral("ERROR: unknown rt_des bit index %1"))
@@ -128,24 +128,24 @@ void RtTerminalModel::editFlag(int selector, bool on)
     if (showing_)
         return;
     switch (selector) {
-    case RtResponseEditor::SWB_SAV:
+    case rt_response::SWB_SAV:
         setField(selector, !on);
         break;
-    case RtResponseEditor::DBCA:
+    case rt_response::DBCA:
         setField(selector, on);
         if (!on)
-            setField(RtResponseEditor::DBCA_BCSTART, 0);
+            setField(rt_response::DBCA_BCSTART, 0);
         followCountLock(on, false);
         break;
-    case RtResponseEditor::LCMD_DW:
+    case rt_response::LCMD_DW:
         setField(selector, on);
         followCountLock(on, true);
         break;
-    case RtResponseEditor::WA:
+    case rt_response::WA:
         setField(selector, on);
         // The broadcast variant exists for receive responses only; elsewhere
         // it is written off.
-        setField(RtResponseEditor::BRWARX, on && section_ == RtSection::Receive);
+        setField(rt_response::BRWARX, on && section_ == RtSection::Receive);
         break;
     default:
         setField(selector, on);
@@ -158,14 +158,13 @@ void RtTerminalModel::editFlag(int selector, bool on)
 void RtTerminalModel::followCountLock(bool on, bool clearWa)
 {
     // dbca and lcmd_dw fix the count: taken from the command, locked so.
-    const bool forced = field(RtResponseEditor::LCMD_DW).value_or(-1) > 0
-                        || field(RtResponseEditor::DBCA).value_or(-1) > 0;
+    const bool forced = field(rt_response::LCMD_DW).value_or(-1) > 0 || field(rt_response::DBCA).value_or(-1) > 0;
     if (clearWa && (on || forced)) {
-        setField(RtResponseEditor::WA, 0);
-        setField(RtResponseEditor::BRWARX, 0);
+        setField(rt_response::WA, 0);
+        setField(rt_response::BRWARX, 0);
     }
     const RtResponse *r = current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
-    const bool fromCommand = on || forced || (r != nullptr && RtResponseEditor::countFromCommand(r->rt_des));
+    const bool fromCommand = on || forced || (r != nullptr && rt_response::countFromCommand(r->rt_des));
     setCountFromCommand(fromCommand);
 }
 
@@ -178,9 +177,9 @@ void RtTerminalModel::setCountFromCommand(bool on)
     if (r == nullptr)
         return;
     const int n = defaultWordCount(section_, tag_);
-    setField(RtResponseEditor::DW_COU, on ? int(RtResponseEditor::kCountFromCommand) : n);
+    setField(rt_response::DW_COU, on ? int(rt_response::kCountFromCommand) : n);
     resizeShown(*r, n);
-    emit countChanged(n, on, RtResponseEditor::countLocked(r->rt_des));
+    emit countChanged(n, on, rt_response::countLocked(r->rt_des));
 }
 
 void RtTerminalModel::resizeShown(RtResponse &r, int n)
@@ -212,12 +211,12 @@ bool RtTerminalModel::applyTypedCount(int n)
     if (r == nullptr || !countEdited_)
         return false;
     countEdited_ = false;
-    if (!RtResponseEditor::typedCountApplies(n, oldSize, r->rt_des))
+    if (!rt_response::typedCountApplies(n, oldSize, r->rt_des))
         return false;
     std::printf("dw_cou_edFin:\nold size = %lu\nnew size = %lu\n", static_cast<unsigned long>(oldSize),
                 static_cast<unsigned long>(n));
     resizeShown(*r, n);
-    setField(RtResponseEditor::DW_COU, n);
+    setField(rt_response::DW_COU, n);
     markModified();
     return true;
 }
@@ -225,7 +224,7 @@ bool RtTerminalModel::applyTypedCount(int n)
 int RtTerminalModel::defaultWordCount(std::optional<RtSection> section, std::uint16_t tag)
 {
     const RtResponse *r = section ? terminal_.find(*section, tag) : nullptr;
-    return r != nullptr ? RtResponseEditor::defaultWordCount(r->rt_des, *section, tag) : 0;
+    return r != nullptr ? rt_response::defaultWordCount(r->rt_des, *section, tag) : 0;
 }
 
 // ---- legal counts ------------------------------------------------------------------
@@ -259,7 +258,7 @@ bool RtTerminalModel::storeLegalTable(std::uint32_t type, std::uint32_t value)
     if (r == nullptr)
         return false;
     const bool changed = rt_legal::store(r->legal_table, type, value);
-    setField(RtResponseEditor::LEGAL_TABLE, rt_legal::restricts(type, value));
+    setField(rt_response::LEGAL_TABLE, rt_legal::restricts(type, value));
     return changed;
 }
 
@@ -434,7 +433,7 @@ bool RtTerminalModel::setPause(double microseconds)
 {
     // A value that stores the pause already in force changes nothing (5.1 us
     // typed over a stored 5 us is the same 20 ticks).
-    const std::uint32_t ticks = RtResponseEditor::pauseTicks(microseconds);
+    const std::uint32_t ticks = rt_response::pauseTicks(microseconds);
     if (ticks == rt_.resp_pause)
         return false;
     terminal_.setPause(ticks);
@@ -476,9 +475,9 @@ void RtTerminalModel::setAddress(unsigned address)
     const unsigned old = rt_.rt_number();
     std::printf("selected RT #%d\n", int(address));
     rt_.RT_Number = std::uint16_t(address);
-    RtResponseEditor::renumber(rt_, old, address);
+    rt_response::renumber(rt_, old, address);
     if (current_ == Where::Item)
-        tag_ = RtResponseEditor::retagged(tag_, address);
+        tag_ = rt_response::retagged(tag_, address);
     rt_.notifyRtNumberChanged();
     markModified();
 }

@@ -63,7 +63,7 @@ public:
     void resetEditors();
 
     // ---- rt_des fields -------------------------------------------------------
-    // A field of the current response (RtResponseEditor's selectors); none
+    // A field of the current response (rt_response's selectors); none
     // without a response or for an unknown selector (failed() sent for it).
     std::optional<int> field(int selector);
     // Writes a field of the current response, marking the configuration

@@ -74,16 +74,16 @@ public slots:
     void cbDiffer0031Toggled(bool on);
     void updateGUI();
     void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void ci_toggled(bool on) { model->editFlag(RtResponseEditor::COM_ILLEGAL, on); }
-    void sw_dis_toggled(bool on) { model->editFlag(RtResponseEditor::SW_DIS, on); }
-    void wrong_ch_toggled(bool on) { model->editFlag(RtResponseEditor::WRONG_CH, on); }
-    void n_swb_sav_toggled(bool on) { model->editFlag(RtResponseEditor::SWB_SAV, on); }
-    void dbca_bcstart_toggled(bool on) { model->editFlag(RtResponseEditor::DBCA_BCSTART, on); }
-    void dbca_toggled(bool on) { model->editFlag(RtResponseEditor::DBCA, on); }
+    void ci_toggled(bool on) { model->editFlag(rt_response::COM_ILLEGAL, on); }
+    void sw_dis_toggled(bool on) { model->editFlag(rt_response::SW_DIS, on); }
+    void wrong_ch_toggled(bool on) { model->editFlag(rt_response::WRONG_CH, on); }
+    void n_swb_sav_toggled(bool on) { model->editFlag(rt_response::SWB_SAV, on); }
+    void dbca_bcstart_toggled(bool on) { model->editFlag(rt_response::DBCA_BCSTART, on); }
+    void dbca_toggled(bool on) { model->editFlag(rt_response::DBCA, on); }
     void enable_rt_des_widgets();
-    void lcmd_dw_toggled(bool on) { model->editFlag(RtResponseEditor::LCMD_DW, on); }
-    void wa_toggled(bool on) { model->editFlag(RtResponseEditor::WA, on); }
-    void brwarx_toggled(bool on) { model->editFlag(RtResponseEditor::BRWARX, on); }
+    void lcmd_dw_toggled(bool on) { model->editFlag(rt_response::LCMD_DW, on); }
+    void wa_toggled(bool on) { model->editFlag(rt_response::WA, on); }
+    void brwarx_toggled(bool on) { model->editFlag(rt_response::BRWARX, on); }
     void navItemDoubleClicked(QTreeWidgetItem *item, int column);
     void dw_cou_cb_toggled(bool on) { model->setCountFromCommand(on); }
     void comstartStateChanged(int state) { model->setCommonStart(state == Qt::Checked); }
@@ -134,7 +134,7 @@ public:
     {
         std::uint32_t i;
     };
-    // Writes one field of the current response (RtResponseEditor's
+    // Writes one field of the current response (rt_response's
     // selectors); an unknown selector is refused with a box.
     void set_rtdes_val(int selector, int value) { model->setField(selector, value); }
     // The field's value; -1 without a response or for an unknown selector.

@@ -53,15 +53,15 @@ void RtWindow::showFlags(const RtResponse &r)
     // set, and the enabling rules run once at the end.  n_swb_sav shows
     // swb_sav inverted.
     RtResponseEditor editor(const_cast<RtResponse &>(r));
-    const std::pair<QCheckBox *, int> boxes[] = {{ui->sw_dis_cb, RtResponseEditor::SW_DIS},
-                                                 {ui->dbca_cb, RtResponseEditor::DBCA},
-                                                 {ui->dbca_bcstart_cb, RtResponseEditor::DBCA_BCSTART},
-                                                 {ui->wa_cb, RtResponseEditor::WA},
-                                                 {ui->n_swb_sav_cb, RtResponseEditor::SWB_SAV},
-                                                 {ui->lcmd_dw_cb, RtResponseEditor::LCMD_DW},
-                                                 {ui->wrong_ch_cb, RtResponseEditor::WRONG_CH},
-                                                 {ui->com_illegal_cb, RtResponseEditor::COM_ILLEGAL},
-                                                 {ui->brwarx_cb, RtResponseEditor::BRWARX}};
+    const std::pair<QCheckBox *, int> boxes[] = {{ui->sw_dis_cb, rt_response::SW_DIS},
+                                                 {ui->dbca_cb, rt_response::DBCA},
+                                                 {ui->dbca_bcstart_cb, rt_response::DBCA_BCSTART},
+                                                 {ui->wa_cb, rt_response::WA},
+                                                 {ui->n_swb_sav_cb, rt_response::SWB_SAV},
+                                                 {ui->lcmd_dw_cb, rt_response::LCMD_DW},
+                                                 {ui->wrong_ch_cb, rt_response::WRONG_CH},
+                                                 {ui->com_illegal_cb, rt_response::COM_ILLEGAL},
+                                                 {ui->brwarx_cb, rt_response::BRWARX}};
     model->showWhile([&] {
         for (const auto &box : boxes)
             box.first->setChecked((editor.field(box.second) != 0) != (box.first == ui->n_swb_sav_cb));
@@ -72,7 +72,7 @@ void RtWindow::showFlags(const RtResponse &r)
 void RtWindow::enable_rt_des_widgets()
 {
     const std::optional<RtSection> section = tree.sectionOf(currentItem);
-    RtResponseEditor::FlagsInput in;
+    rt_response::FlagsInput in;
     in.swDis = ui->sw_dis_cb->isChecked();
     in.dbca = ui->dbca_cb->isChecked();
     in.comIllegal = ui->com_illegal_cb->isChecked();
@@ -80,7 +80,7 @@ void RtWindow::enable_rt_des_widgets()
     in.wa = ui->wa_cb->isChecked();
     in.modeCode = section && !isSubaddressSection(*section);
     in.receive = section == RtSection::Receive;
-    const RtResponseEditor::FlagsState s = RtResponseEditor::flagsState(in);
+    const rt_response::FlagsState s = rt_response::flagsState(in);
     ui->sw_dis_cb->setEnabled(true);
     ui->dbca_cb->setEnabled(s.dbcaEnabled);
     ui->dbca_bcstart_cb->setEnabled(s.dbcaBcstartEnabled);
@@ -314,9 +314,9 @@ void RtWindow::showResponse(QTreeWidgetItem *item, RtResponse &r)
     // editors echo): a write would mark the configuration modified.
     showFlags(r);
     model->showWhile([&] {
-        const bool fromCommand = RtResponseEditor::countFromCommand(r.rt_des);
-        showCount(RtResponseEditor::shownWordCount(r.rt_des, fromCommand ? defaultWordCount(item) : 0), fromCommand,
-                  RtResponseEditor::countLocked(r.rt_des));
+        const bool fromCommand = rt_response::countFromCommand(r.rt_des);
+        showCount(rt_response::shownWordCount(r.rt_des, fromCommand ? defaultWordCount(item) : 0), fromCommand,
+                  rt_response::countLocked(r.rt_des));
         showLegalTable(r);
         showWords(item, r);
         ui->editSW->setValue(r.statusword.co_da & 0xFFFFu);

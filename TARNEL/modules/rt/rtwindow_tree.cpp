@@ -72,7 +72,7 @@ void RtWindow::updateGUI()
 
     // Num5BitEdit clamps its value to the maximum: terminal 31, made while
     // broadcasts were off, would show as 30.
-    const int limit = RtResponseEditor::addressLimit(commonBrcstDis, rtConfig->rt_number());
+    const int limit = rt_response::addressLimit(commonBrcstDis, rtConfig->rt_number());
     topUi->rtnr_edt->setMaxValue(limit);
     topUi->rtnr_edt->setValue(rtConfig->rt_number());
     model->followCommon(common);
@@ -238,7 +238,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     const RtResponse *response = model->addResponse(status->type(), status->tx(), status->sa(), status->code());
     // The section follows from the type, as the table does, so that item
     // and response never part.
-    const std::optional<RtSection> section = RtResponseEditor::sectionOfType(status->type());
+    const std::optional<RtSection> section = rt_response::sectionOfType(status->type());
     if (response == nullptr || !section)
         return;
     QTreeWidgetItem *item = tree.insertResponse(*section, *section, response->entry_tag);

@@ -52,7 +52,7 @@ void RtWordEditor::reset(std::uint16_t value, std::uint32_t gap, unsigned rtNumb
     wgword &w = word();
     w.reset();
     w.co_da = (w.co_da & ~0xFFFFu) | value;
-    RtResponseEditor::resetWordCode(w, !statusWord_, statusWord_ ? gap : 0u, rtNumber);
+    rt_response::resetWordCode(w, !statusWord_, statusWord_ ? gap : 0u, rtNumber);
     if (statusWord_)
         std::printf("rtc->rtNumber = %d, sw = %X\n", int(rtNumber), w.co_da);
     else

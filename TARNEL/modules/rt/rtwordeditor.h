@@ -36,7 +36,7 @@ public:
     // data word has no buffer or no such word.  The value is printed as
     // given and as stored.
     bool setWgPw(std::uint32_t value);
-    // "Сбросить": the word's defaults (RtResponseEditor::resetWordCode with
+    // "Сбросить": the word's defaults (rt_response::resetWordCode with
     // the terminal's gap and address) with value in bits 0-15 of a data word;
     // a status word takes its value from the address alone.
     void reset(std::uint16_t value, std::uint32_t gap, unsigned rtNumber);
