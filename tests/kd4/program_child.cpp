@@ -168,6 +168,10 @@ private:
                     window->parentWidget() == nullptr && window->isWindow() ? "toplevel" : "child",
                     tabs->tabText(tabs->currentIndex()), window->isPolling() ? "polling" : "idle"});
             record(QStringList{QStringLiteral("qttexts")} + zor::test::qtStandardTexts());
+            // The window reads its page every 250 ms from the opening on:
+            // the render shows it read now, not whatever the timer reached.
+            if (window->isPolling())
+                window->refresh();
             shoot(window, window->isPolling() ? QStringLiteral("kd4_viewer_opened")
                                               : QStringLiteral("kd4_viewer_no_device_opened"));
             // The 16-bit page shows the identity word and the running clock.

@@ -33,6 +33,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -185,6 +186,25 @@ QWidget *shownNumberPad()
     return nullptr;
 }
 
+// The first control in root's tab order that takes the keyboard focus, else null.
+QWidget *firstFocusable(QWidget *root)
+{
+    for (QWidget *w = root->nextInFocusChain(); w != root; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0
+            && w->focusProxy() == nullptr)
+            return w;
+    return nullptr;
+}
+
+// The register viewer reads the module's page in view every 250 ms; a page
+// just chosen shows what its form starts with ("UNDEF" words) until then.
+// A render shows the page read, at the test's moment, not at the timer's.
+void readNow(QWidget *window)
+{
+    if (auto *viewer = qobject_cast<Kd4Window *>(window))
+        viewer->refresh();
+}
+
 } // namespace
 
 class TestSmallScreens : public QObject
@@ -204,6 +224,13 @@ private slots:
         // A text cursor shown steadily: a blinking one would be in the
         // renders or not by the moment.
         QApplication::setCursorFlashTime(0);
+        // The X server starts its pointer in the middle of the screen, where
+        // the dialogs open: a button under it is drawn hovered or not by
+        // when its window's enter event comes.  In the bottom right corner
+        // it lies over no control a render shows.
+        const QRect whole = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(whole.bottomRight());
+        QTRY_COMPARE(QCursor::pos(), whole.bottomRight());
     }
     void init()
     {
@@ -276,7 +303,24 @@ private slots:
                 QApplication::setActiveWindow(window->window());
                 if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000))
                     lost << QStringLiteral("the window never became active");
+                // Which control of a window of the MDI area holds the
+                // focus follows the activations and closes before it, as
+                // the X server's events come: the render shows it with the
+                // focus on its first control, as the test puts it there.
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
+                    QWidget *first = firstFocusable(sub->widget());
+                    if (first != nullptr
+                        && !QTest::qWaitFor(
+                            [&] {
+                                first->setFocus(Qt::OtherFocusReason);
+                                QCoreApplication::processEvents();
+                                return QApplication::focusWidget() == first;
+                            },
+                            5000))
+                        lost << QStringLiteral("%1 never took the focus").arg(nameOf(first));
+                }
                 QCoreApplication::processEvents();
+                readNow(window);
                 zor::test::saveRender(window, name);
                 // Every page the operator can choose, each tab widget's in turn.
                 for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
@@ -288,6 +332,7 @@ private slots:
                             continue;
                         tabs->setCurrentIndex(page);
                         QCoreApplication::processEvents();
+                        readNow(window);
                         for (const QString &unseenHere : cutOrUnseen(window))
                             lost << QStringLiteral("on the tab \"%1\": %2").arg(tabs->tabText(page), unseenHere);
                         zor::test::saveRender(window,
