@@ -420,21 +420,28 @@ private slots:
         auto *terminal = qobject_cast<RtWindow *>(rt);
         QVERIFY(terminal != nullptr);
         QRect frame;
+        const QRect over(terminal->mapToGlobal(QPoint(0, 0)), terminal->size());
+        const auto centred = [&](const QRect &r) {
+            const QPoint off = r.center() - over.center();
+            return qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30;
+        };
         answerer->answerNextWith([&](QWidget *dialog) {
-            // The window manager frames it a moment after it shows.
+            // The window manager frames and places it a moment after it
+            // shows, later on a loaded machine: wait until it is framed and
+            // has settled over its window, or give up and report where it is.
             if (qEnvironmentVariable("ZOR_TEST_WM") != QLatin1String("none"))
-                static_cast<void>(QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000));
+                static_cast<void>(QTest::qWaitFor(
+                    [&] { return dialog->frameGeometry() != dialog->geometry() && centred(dialog->frameGeometry()); },
+                    5000));
             frame = dialog->frameGeometry();
             static_cast<QDialog *>(dialog)->reject();
         });
         terminal->form()->btnAdd->click();
         QCOMPARE(answerer->pending(), 0);
-        const QRect over(terminal->mapToGlobal(QPoint(0, 0)), terminal->size());
         const QRect main = rig.window->frameGeometry();
         // Centred over the terminal window, to a title bar's height.
-        const QPoint off = frame.center() - over.center();
         QVERIFY2(
-            qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30,
+            centred(frame),
             qPrintable(
                 QStringLiteral("the dialog at %1, the terminal window at %2").arg(rectText(frame), rectText(over))));
         QVERIFY2(

@@ -9,6 +9,7 @@
 #include "modal_answerer.h"
 #include "navtreeitems.h"
 #include "panelforms.h"
+#include "rt_exception.h"
 #include "rt_rig.h"
 #include "rtwindow.h"
 #include "rtwindowform.h"

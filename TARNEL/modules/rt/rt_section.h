@@ -7,6 +7,8 @@
 enum class RtSection { Receive = 0, Transmit = 1, ModeCodes0 = 2, ModeCodes31 = 3 };
 
 constexpr int kRtSectionCount = 4;
+constexpr RtSection kRtSections[kRtSectionCount] = {RtSection::Receive, RtSection::Transmit, RtSection::ModeCodes0,
+                                                    RtSection::ModeCodes31};
 
 // A section's place in the tree's order.
 constexpr int sectionIndex(RtSection section)

@@ -34,6 +34,7 @@ public:
     QTreeWidgetItem *terminalItem() const { return terminal_; }
     // A section's item; null for an unknown index.
     QTreeWidgetItem *section(int index) const;
+    QTreeWidgetItem *section(RtSection s) const { return section(sectionIndex(s)); }
     // The section of an item inside one; none for the others.
     std::optional<RtSection> sectionOf(const QTreeWidgetItem *item) const;
     // The section a section's item stands for; none for the other items.
@@ -46,6 +47,11 @@ public:
     // A new item of a response (of the kind of section kind: subaddress or
     // mode code) at the end of section into, before its add item.
     QTreeWidgetItem *insertResponse(RtSection kind, RtSection into, std::uint16_t tag);
+    // A response item listed in the section of its own kind.
+    QTreeWidgetItem *insertResponse(RtSection section, std::uint16_t tag)
+    {
+        return insertResponse(section, section, tag);
+    }
     // Sorts a section and gives it a new add item as its last child.
     void sortSection(RtSection section);
     // Every response item's tag moved to the address; mode codes renamed.

@@ -45,6 +45,11 @@ public:
     // (the terminal or a section itself), or an item of a section (a
     // response or the section's add item) with its tag.
     enum class Where { None, Outside, Item };
+    // Where the window's item (present or not, in a section or not) stands.
+    static Where whereOf(bool item, std::optional<RtSection> section)
+    {
+        return !item ? Where::None : !section ? Where::Outside : Where::Item;
+    }
     // The response of an item; throws rt_exception saying why there is none.
     zor::device::RtResponse &find(Where where, std::optional<RtSection> section, std::uint16_t tag) const;
     // The window's current item.

@@ -163,8 +163,7 @@ RtWindow::RtWindow(zor::core::ISDEquip *e)
 
     fitSubWindow();
 
-    for (const RtSection section :
-         {RtSection::Receive, RtSection::Transmit, RtSection::ModeCodes0, RtSection::ModeCodes31})
+    for (const RtSection section : kRtSections)
         tree.sortSection(section);
 
     ui->stackedWidget->setCurrentIndex(0);

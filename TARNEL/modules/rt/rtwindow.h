@@ -3,7 +3,6 @@
 #include "ISDEquip.h"
 #include "SDWindow.h"
 #include "dlgnewnavitem.h"
-#include "rt_exception.h"
 #include "rtcontrol.h"
 #include "rtresponseeditor.h"
 #include "rtresponsetree.h"
@@ -51,8 +50,7 @@ public:
     bool modeCommandsDisabled() const { return commonMcDis; }
 
     QTreeWidgetItem *terminalItem() const { return tree.terminalItem(); }
-    // Section 0 receive, 1 transmit, 2 mode codes of subaddress 0 (and 31
-    // while the sets are not separate), 3 mode codes of subaddress 31.
+    // A section's item by its number in RtSection's order.
     QTreeWidgetItem *sectionItem(int index) const { return tree.section(index); }
     // The data words the hexadecimal editor shows for a response item.
     WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }

@@ -25,17 +25,12 @@
 using zor::device::RtResponse;
 using zor::device::RtResponseTable;
 
-static RtTerminalModel::Where whereOf(const QTreeWidgetItem *item, std::optional<RtSection> section)
-{
-    using Where = RtTerminalModel::Where;
-    return item == nullptr ? Where::None : !section ? Where::Outside : Where::Item;
-}
-
 void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
     currentItem = item;
     const std::optional<RtSection> section = tree.sectionOf(item);
-    model->setCurrent(whereOf(item, section), section, item != nullptr ? navItemTag(item) : 0);
+    model->setCurrent(RtTerminalModel::whereOf(item != nullptr, section), section,
+                      item != nullptr ? navItemTag(item) : 0);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
@@ -43,13 +38,13 @@ RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
     if (item == nullptr)
         item = currentItem;
     const std::optional<RtSection> section = tree.sectionOf(item);
-    return &model->find(whereOf(item, section), section, tag);
+    return &model->find(RtTerminalModel::whereOf(item != nullptr, section), section, tag);
 }
 
 void RtWindow::addResponseItems(RtSection section, const RtResponseTable &table)
 {
     if (section == RtSection::ModeCodes31 && !rtConfig->differ00and31mc && !table.data.empty())
-        tree.section(sectionIndex(RtSection::ModeCodes31))->setHidden(true);
+        tree.section(RtSection::ModeCodes31)->setHidden(true);
     for (const RtResponse *e : table.data) {
         const std::uint16_t tag = e->entry_tag;
         QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
@@ -214,7 +209,7 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
         if (!isSubaddressSection(c.section))
             status.setCode(c.code);
         status.setTx(c.tx);
-        if (!responseExists(dlg, &status, tree.section(sectionIndex(c.section)), c.field(), c.shift()))
+        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
             doAddNavItem(dlg, &status);
     }
 }
@@ -241,7 +236,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     const std::optional<RtSection> section = rt_response::sectionOfType(status->type());
     if (response == nullptr || !section)
         return;
-    QTreeWidgetItem *item = tree.insertResponse(*section, *section, response->entry_tag);
+    QTreeWidgetItem *item = tree.insertResponse(*section, response->entry_tag);
     setCurrent(item);
     const int n = int(response->datawords.size());
 
@@ -262,7 +257,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     ui->n_swb_sav_cb->setChecked(false);
     ui->editSW->setFocus();
 
-    tree.section(sectionIndex(*section))->setExpanded(true);
+    tree.section(*section)->setExpanded(true);
     tree.terminalItem()->setExpanded(true);
 }
 
@@ -285,14 +280,13 @@ void RtWindow::cbDiffer0031Toggled(bool on)
         if (treeFilled && rtConfig->mc31responsies != nullptr) {
             for (const RtResponse *r : rtConfig->mc31responsies->data) {
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
-                QTreeWidgetItem *item = tree.insertResponse(RtSection::ModeCodes31, RtSection::ModeCodes31,
-                                                            r->entry_tag);
+                QTreeWidgetItem *item = tree.insertResponse(RtSection::ModeCodes31, r->entry_tag);
                 he_data.insert(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }
     } else {
-        QTreeWidgetItem *separate = tree.section(sectionIndex(RtSection::ModeCodes31));
+        QTreeWidgetItem *separate = tree.section(RtSection::ModeCodes31);
         while (separate->childCount() > 1)
             destroyResponseItem(separate->child(0));
         model->setSeparateSubaddress31(false, false);
