@@ -5,11 +5,12 @@
 #   2. PINNED runs in a row (default 3) with every test on two cores only
 #      (`taskset -c 0,1`), ctest running four at a time.
 # With -r (repeat mode) instead: the tests labelled `timing` (those that
-# wait for timers, threads or a window manager; the list is kept in
+# wait for timers, threads or a window manager; the lists are kept in
 # cmake/ZorTesting.cmake) run RUNS times each (default 50, `ctest --repeat
-# until-fail`), four at a time on the pinned cores while every core is busy,
-# then the whole suite runs once on the pinned cores, four at a time.  The
-# script prints how many runs passed.
+# until-fail`), those labelled `timing_long` a tenth as often, four at a
+# time on the pinned cores while every core is busy; then the whole suite
+# runs once on the pinned cores, four at a time.  The script prints how many
+# test runs passed.
 # Stops at the first failing run.  The load is started and ended here, and
 # always ended: on success, on failure and on Ctrl-C.
 #
@@ -31,7 +32,7 @@ runs=50
 
 usage()
 {
-    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
     exit "${1:-2}"
 }
 
@@ -140,19 +141,36 @@ run()
 
 pinned_cores=$(taskset -c "$cpus" nproc)
 
+# tests_labelled <label-regex> [CTEST-ARGS...]: how many tests the build has.
+tests_labelled()
+{
+    local label=$1
+    shift
+    (cd "$build" && ctest -N -L "$label" "$@" | sed -n 's/^Total Tests: //p')
+}
+
 if [ "$repeat" = yes ]; then
-    timing=$(cd "$build" && ctest -N -L '^timing$' "$@" | sed -n 's/^Total Tests: //p')
-    if [ "${timing:-0}" -eq 0 ]; then
-        echo "stress.sh: no tests labelled timing in $build" >&2
+    timing=$(tests_labelled '^timing$' "$@")
+    long=$(tests_labelled '^timing_long$' "$@")
+    long_runs=$(((runs + 9) / 10))
+    if [ "${timing:-0}" -eq 0 ] && [ "${long:-0}" -eq 0 ]; then
+        echo "stress.sh: no tests labelled timing or timing_long in $build" >&2
         exit 2
     fi
     counted=$(mktemp)
     trap 'finish; rm -f "$counted"' EXIT
     start_load
     echo "== load: ${#load_pids[@]} x sha256sum /dev/zero on $cores cores"
-    run "timing tests ($timing x $runs) pinned to $cpus, loaded" 1 1 \
-        taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) \
-        --repeat until-fail:"$runs" -L '^timing$' "$@"
+    if [ "${timing:-0}" -gt 0 ]; then
+        run "timing tests ($timing x $runs) pinned to $cpus, loaded" 1 1 \
+            taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) \
+            --repeat until-fail:"$runs" -L '^timing$' "$@"
+    fi
+    if [ "${long:-0}" -gt 0 ]; then
+        run "long timing tests ($long x $long_runs) pinned to $cpus, loaded" 1 1 \
+            taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) \
+            --repeat until-fail:"$long_runs" -L '^timing_long$' "$@"
+    fi
     stop_load
     run "whole suite pinned to $cpus" 1 1 \
         taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) "$@"
