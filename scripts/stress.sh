@@ -150,6 +150,10 @@ tests_labelled()
 }
 
 if [ "$repeat" = yes ]; then
+    if [ "$runs" -lt 1 ]; then
+        echo "stress.sh: the repeat mode runs each test at least once, not $runs times" >&2
+        exit 2
+    fi
     timing=$(tests_labelled '^timing$' "$@")
     long=$(tests_labelled '^timing_long$' "$@")
     long_runs=$(((runs + 9) / 10))
@@ -174,6 +178,7 @@ if [ "$repeat" = yes ]; then
     stop_load
     run "whole suite pinned to $cpus" 1 1 \
         taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) "$@"
+    summary+=("repeat mode: $((SECONDS / 60)) min $((SECONDS % 60)) s in all")
     printf '%s\n' "${summary[@]}"
     exit 0
 fi
