@@ -118,6 +118,52 @@ endif()
 set(ZOR_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/testfonts-cache)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/test_fonts.conf.in ${CMAKE_BINARY_DIR}/test_fonts.conf @ONLY)
 
+# The tests whose checks wait for what a timer, another thread or a window
+# manager brings about: live windows and recordings, renders of shown
+# windows, placement, the simulated module's and the driver's threads.  They
+# carry the label `timing` beside their own, and the repeat mode of
+# scripts/stress.sh runs each of them many times on a busy machine (README,
+# "Building and testing").  Those that take a minute a run and more carry
+# `timing_long` instead, and are repeated a tenth as often: fifty runs of
+# them alone would take hours.  The lists are kept here alone; a name that no
+# test has any more stops the configure (zor_check_timing_tests).
+set(ZOR_TIMING_TESTS
+  # the simulated module's and the driver's threads
+  platform_threads platform_bus_timing platform_channels driver_mm_fifo_poller driver_mm_concurrency
+  # the bus controller: the poll timer, the fill's pause, the list laid out
+  # in batches, renders
+  bc_bus bc_control bc_host_clock bc_window bc_window_form bc_window_row_sizes bc_window_bus
+  bc_editor_fill bc_frame_delegate
+  # the terminals: the window's key sync, the running module, renders
+  rt_running rt_bus rt_editors_bus rt_window rt_window_look rt_add_look rt_editors_look rt_dlgdumprange_look
+  # the main window, its sub-windows and progress, renders
+  frame_longwork frame_progresswindow frame_progresswindow_look frame_mdichild frame_selectdevice frame_look
+  frame_mainwindowform frame_mainwindow_module frame_mainwindow_look
+  # the editors' blink and pads, the settings windows' renders
+  settings_settings_look widgets_hexeditor widgets_num5bit_edit
+  # the monitor: the recording's threads, the live windows and their
+  # refresh, renders, placement
+  mt_trace_threads mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
+  mt_window_placement
+  # the register viewer's program
+  kd4_program)
+# Every dialog and window on X servers with a window manager.
+set(ZOR_TIMING_LONG_TESTS mt_small_screens)
+set_property(GLOBAL PROPERTY ZOR_TIMING_LABELLED "")
+
+# zor_check_timing_tests(): after the last test folder, every name in
+# ZOR_TIMING_TESTS and ZOR_TIMING_LONG_TESTS must have met its test.
+function(zor_check_timing_tests)
+  get_property(labelled GLOBAL PROPERTY ZOR_TIMING_LABELLED)
+  set(missing ${ZOR_TIMING_TESTS} ${ZOR_TIMING_LONG_TESTS})
+  if(labelled)
+    list(REMOVE_ITEM missing ${labelled})
+  endif()
+  if(missing)
+    message(FATAL_ERROR "The timing test lists name tests that do not exist: ${missing}")
+  endif()
+endfunction()
+
 # zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG | QT_XCB])
 #
 # The label, time-out, working folder and environment (offscreen platform,
@@ -150,8 +196,16 @@ function(zor_test_properties test label timeout)
     # The sanitizers slow the simulated module's busy threads several times.
     math(EXPR timeout "${timeout} * 4")
   endif()
+  set(labels ${label})
+  if(test IN_LIST ZOR_TIMING_TESTS)
+    list(APPEND labels timing)
+    set_property(GLOBAL APPEND PROPERTY ZOR_TIMING_LABELLED ${test})
+  elseif(test IN_LIST ZOR_TIMING_LONG_TESTS)
+    list(APPEND labels timing_long)
+    set_property(GLOBAL APPEND PROPERTY ZOR_TIMING_LABELLED ${test})
+  endif()
   set_tests_properties(${test} PROPERTIES
-    LABELS "${label}"
+    LABELS "${labels}"
     TIMEOUT ${timeout}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     ENVIRONMENT "${env}")

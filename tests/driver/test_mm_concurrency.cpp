@@ -5,6 +5,7 @@
 #include "sanitizer_runtime.h"
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -73,7 +74,8 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
     });
     std::thread producer([&] {
         ViUInt32 n = 0;
-        while (!done)
+        // At least one entry, however early the writer is done.
+        while (!done || n == 0)
             if (module->pushInput(0x10, n))
                 ++n;
             else
@@ -86,6 +88,10 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
     allocator.join();
     producer.join();
     ASSERT_TRUE(rig.drain());
+    // The poller's thread reads what was pushed, however late it gets a core.
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         polled.load() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(zor_fifo_stop(mm), 0);
     EXPECT_EQ(errors.load(), 0);
     EXPECT_EQ(torn.load(), 0);

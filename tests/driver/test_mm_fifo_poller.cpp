@@ -193,7 +193,12 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     ASSERT_EQ(self.calls.load(), 1);
     EXPECT_EQ(self.stopStatus.load(), 0);
     EXPECT_EQ(self.startStatus.load(), -1);
-    std::this_thread::sleep_for(20ms);
+    // The pass that called back ends with an empty read, which clears the
+    // pass flag; the thread then sees its stop and reads no more.
+    for (auto end = std::chrono::steady_clock::now() + 20s;
+         mm->pass.load() != 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(mm->pass.load(), 0u);
     pushEntries(8, 8);
     std::this_thread::sleep_for(40ms);
     EXPECT_EQ(self.calls.load(), 1); // the thread has ended

@@ -93,6 +93,16 @@ private slots:
         QCOMPARE(probe.seen, 1);
     }
 
+    // A pause whose time is over before it looks at the clock (a thread
+    // that got no core for its length) still delivers what waits for it.
+    void pauseDeliversAlsoWhenItsTimeIsAlreadyOver()
+    {
+        Probe probe;
+        QCoreApplication::postEvent(&probe, new QEvent(kProbeEvent));
+        LongWork::pause(0);
+        QCOMPARE(probe.seen, 1);
+    }
+
     void oneWalkAtATime()
     {
         QObject host;

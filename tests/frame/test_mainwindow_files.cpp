@@ -372,7 +372,10 @@ void TestMainWindowFiles::contextMenuShownAndCommandRows()
     window->deviceClicked(openRow(*window));
     window->deviceView()->setCurrentIndex(openRow(*window));
     window->deviceMenuRequested(QPoint(5, 5));
-    QTest::qWait(100);
+    // A menu or dialog would have been modal: shown and closed before the
+    // calls returned.
+    QCOMPARE(shownEntries, QStringList{});
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.unexpected(), 0);
 }

@@ -157,8 +157,10 @@ void TestMainWindowStandIn::standInsBuildAndClose()
     window->showtrace();
     window->deviceClicked(openRow(*window));
     window->deviceDoubleClicked(proxyIndexOf(*window, window->deviceModel()->indexOf(&currentConfig()->common)));
-    QTest::qWait(100);
+    // Every box or dialog these could open is modal: it would have come and
+    // gone before the call returned.
     QCOMPARE(answerer.records().size(), 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 
     // The stand-in equipment: its window opens, its actions change nothing.
     selectRow(*window, currentConfig()->rt.at(0));

@@ -40,6 +40,16 @@ Field fieldNamed(const QString &name)
 
 using Writes = std::vector<std::pair<unsigned, std::uint32_t>>;
 
+// The window's boxes open without waiting (QDialog::open): each one a
+// failure shows is up when the call that failed returns.
+int shownMessageBoxes()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<QMessageBox *>(w) != nullptr && w->isVisible() ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Writes)
@@ -369,10 +379,11 @@ private slots:
         QSlider *slider = w<QSlider>("txa_vpp_sld");
         for (int v = 320; v < 330; ++v)
             slider->setValue(v);
+        QCOMPARE(shownMessageBoxes(), 1);
         QCOMPARE(fx.common().reg_txa_vpp, 329);
         QCOMPARE(text("txa_vpp_cents"), QStringLiteral("   64 %"));
         QTRY_COMPARE(answerer.pending(), 0);
-        QTest::qWait(100);
+        QTRY_COMPARE(shownMessageBoxes(), 0);
         QCOMPARE(answerer.records().size(), 1);
         QCOMPARE(answerer.records().at(0).title, QStringLiteral("Отказ"));
         QCOMPARE(answerer.records().at(0).text, QStringLiteral("Регистр tx_cntrl_a не записан: ")
@@ -410,16 +421,16 @@ private slots:
         win->checkSave();
         QVERIFY(fx.common().is_modified());
         QCOMPARE(QApplication::activeModalWidget(), box);
+        // The run goes on quietly, also for a tick of the window's own timer
+        // while the box goes away.
+        fx.breakSaving();
         QPointer<QMessageBox> gone(box);
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!gone);
-
-        // The run goes on quietly.
-        fx.breakSaving();
         ModalAnswerer answerer;
         win->checkSave();
         win->checkSave();
-        QTest::qWait(100);
+        QCOMPARE(shownMessageBoxes(), 0);
         QCOMPARE(answerer.records().size(), 0);
         QVERIFY(fx.common().is_modified());
 

@@ -263,7 +263,8 @@ private slots:
         openPad(e);
         QVERIFY(!timedOut);
         QCOMPARE(pads, 1);
-        QTest::qWait(50);
+        // The pads wait in a nested event loop: a second page would still be
+        // open here.
         QVERIFY(visiblePad() == nullptr);
         QCOMPARE(e->value(), 3);
         QCOMPARE(edited.count(), 0);

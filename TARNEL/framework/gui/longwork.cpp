@@ -220,10 +220,13 @@ void LongWork::lendToEventLoop(quint64 done)
 
 void LongWork::pause(int ms)
 {
+    // At least one pass, also when the thread got no time before the first
+    // look at the clock: what waits for the pause is delivered.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    do
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    while (clock.elapsed() < ms);
 }
 
 } // namespace zor::gui
