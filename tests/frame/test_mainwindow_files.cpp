@@ -155,6 +155,8 @@ private slots:
     void closeThatCannotSave();
     void fileOfAnotherWorkbenchIsRefused_data();
     void fileOfAnotherWorkbenchIsRefused();
+    void fileWhoseLockIsAPipeIsRefused_data();
+    void fileWhoseLockIsAPipeIsRefused();
     void changingFilesLetsGoOfTheOldOne();
 
 private:
@@ -703,9 +705,11 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QCOMPARE(answerer.records().at(1).text,
-             utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).")
+             utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
+                  "Блокировка %3 снимется, когда оно закроется.")
                  .arg(held)
-                 .arg(other.processId()));
+                 .arg(other.processId())
+                 .arg(lockOf(held)));
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(readFile(held), heldBytes);
     QCOMPARE(sessionFile(), start);
@@ -723,6 +727,50 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
     window->open();
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(sessionFile(), held);
+}
+
+// A pipe at the lock's place of the chosen file would hang the workbench
+// that reads it: "Открыть", "Новый" and "Сохранить как" refuse it at once
+// with the box that names it, leave it there and go on as they were.
+void TestMainWindowFiles::fileWhoseLockIsAPipeIsRefused_data()
+{
+    fileOfAnotherWorkbenchIsRefused_data();
+}
+
+void TestMainWindowFiles::fileWhoseLockIsAPipeIsRefused()
+{
+    QFETCH(QString, command);
+    addTerminal(5);
+    build();
+    window->save();
+    const QString start = sessionFile();
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
+    const QString chosen = path("chosen.zorcfg");
+    QVERIFY(QFile::copy(start, chosen));
+    const QByteArray chosenBytes = readFile(chosen);
+    const QString lock = lockOf(chosen);
+    QVERIFY(zor::test::makeFifo(lock));
+    zor::test::FifoWatchdog watchdog({lock});
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    runFileCommand(*window, command);
+    watchdog.stop();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
+    QCOMPARE(answerer.records().at(1).text,
+             utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный канал, а не файл.\n"
+                  "Удалите %2.")
+                 .arg(chosen, lock));
+    QCOMPARE(answerer.unexpected(), 0);
+    QVERIFY(zor::test::isFifo(lock));
+    QCOMPARE(readFile(chosen), chosenBytes);
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(terminals(), QList<int>{5});
 }
 
 // The workbench holds the file it has, and only that one: each change of
