@@ -155,6 +155,8 @@ private slots:
     void closeThatCannotSave();
     void fileOfAnotherWorkbenchIsRefused_data();
     void fileOfAnotherWorkbenchIsRefused();
+    void fileWhoseLockIsAPipeIsRefused_data();
+    void fileWhoseLockIsAPipeIsRefused();
     void changingFilesLetsGoOfTheOldOne();
 
 private:
@@ -168,6 +170,8 @@ private:
                                      window.get());
     }
     QString path(const char *name) const { return QDir(dir->path()).filePath(QString::fromUtf8(name)); }
+    QString buildWithSavedFile();
+    void commandIsRefused(const QString &command, const QString &chosen, const QString &text);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MainWindow> window;
@@ -673,16 +677,50 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused_data()
     QTest::newRow("save as") << "saveAs";
 }
 
-void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
+// The window with terminal 5, its file saved and remembered as the start
+// file; that file.
+QString TestMainWindowFiles::buildWithSavedFile()
 {
-    QFETCH(QString, command);
     addTerminal(5);
     build();
     window->save();
     const QString start = sessionFile();
     QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
+    return start;
+}
+
+// Runs the file command on chosen: it is refused with the box "Ошибка"
+// saying text, before anything is stopped, and chosen and this workbench's
+// file, title, terminals and roles stay as they were.
+void TestMainWindowFiles::commandIsRefused(const QString &command, const QString &chosen, const QString &text)
+{
+    const QString start = sessionFile();
     const QString display = QGuiApplication::applicationDisplayName();
     zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+    const QByteArray chosenBytes = readFile(chosen);
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    recorder().log.clear();
+    runFileCommand(*window, command);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
+    QCOMPARE(answerer.records().at(1).text, text);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(readFile(chosen), chosenBytes);
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
+    QCOMPARE(terminals(), QList<int>{5});
+    QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
+    QCOMPARE(recorder().log, QStringList());
+}
+
+void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
+{
+    QFETCH(QString, command);
+    const QString start = buildWithSavedFile();
 
     // The other workbench, a program of its own, started on "held.zorcfg".
     const QString held = path("held.zorcfg");
@@ -695,37 +733,52 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
                                   {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay")},
                                   zor::test::childEnvironment(home, path("journal.txt"), QString()));
     QVERIFY(other.waitForRecord(QStringLiteral("window")));
-    const QByteArray heldBytes = readFile(held);
 
-    zor::test::ModalAnswerer answerer;
-    answerer.answerNextWith(chooseFile(held));
-    answerer.answerNext(QMessageBox::Ok);
-    recorder().log.clear();
-    runFileCommand(*window, command);
-    QCOMPARE(answerer.records().size(), 2);
-    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
-    QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
-    QCOMPARE(answerer.records().at(1).text,
-             utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).")
-                 .arg(held)
-                 .arg(other.processId()));
-    QCOMPARE(answerer.unexpected(), 0);
-    QCOMPARE(readFile(held), heldBytes);
-    QCOMPARE(sessionFile(), start);
-    QCOMPARE(storedKey(), start);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
-    QCOMPARE(terminals(), QList<int>{5});
-    QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
-    QCOMPARE(recorder().log, QStringList());
+    commandIsRefused(command, held,
+                     utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
+                          "Блокировка %3 снимется, когда оно закроется.")
+                         .arg(held)
+                         .arg(other.processId())
+                         .arg(lockOf(held)));
+    if (QTest::currentTestFailed())
+        return;
 
     const zor::test::ChildRecords ended = other.finish();
     QVERIFY(ended.finished);
     QCOMPARE(ended.exitCode, 0);
     // Once the other has ended, the file opens.
+    zor::test::ModalAnswerer answerer;
     answerer.answerNextWith(chooseFile(held));
     window->open();
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(sessionFile(), held);
+}
+
+// A pipe at the lock's place of the chosen file would hang the workbench
+// that reads it: the commands refuse it at once with the box that names it,
+// and leave it there.
+void TestMainWindowFiles::fileWhoseLockIsAPipeIsRefused_data()
+{
+    fileOfAnotherWorkbenchIsRefused_data();
+}
+
+void TestMainWindowFiles::fileWhoseLockIsAPipeIsRefused()
+{
+    QFETCH(QString, command);
+    const QString start = buildWithSavedFile();
+    const QString chosen = path("chosen.zorcfg");
+    QVERIFY(QFile::copy(start, chosen));
+    const QString lock = lockOf(chosen);
+    QVERIFY(zor::test::makeFifo(lock));
+
+    zor::test::FifoWatchdog watchdog({lock});
+    commandIsRefused(command, chosen,
+                     utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный канал, а не "
+                          "файл.\nУдалите %2.")
+                         .arg(chosen, lock));
+    watchdog.stop();
+    QVERIFY(!watchdog.fired());
+    QVERIFY(zor::test::isFifo(lock));
 }
 
 // The workbench holds the file it has, and only that one: each change of

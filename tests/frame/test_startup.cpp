@@ -393,9 +393,11 @@ private slots:
         const Run second = start.run(kOk);
         checkRefused(second, utf8("Не удалось загрузить файл конфигурации %1\n"
                                   "Файл %1 занят другим запущенным рабочим местом "
-                                  "(программа frame_startup_child, процесс %2).")
+                                  "(программа frame_startup_child, процесс %2).\n"
+                                  "Блокировка %3 снимется, когда оно закроется.")
                                  .arg(file)
-                                 .arg(first->processId()));
+                                 .arg(first->processId())
+                                 .arg(lock));
         QCOMPARE(readFile(file), held);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
         QVERIFY(closedAtExit(second));
@@ -407,6 +409,54 @@ private slots:
         // Free again: the next start loads it.
         const Run third = start.run(kOk);
         checkStarted(third, file, QStringLiteral("VXI#0#5 - ") + file);
+    }
+
+    // What stands at the lock's place and is no file would hang the start
+    // that opens or reads it: it is refused at once, named, and left as it
+    // is, and nothing is written.
+    void lockPlaceThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a named pipe") << "pipe" << utf8("Это именованный канал, а не файл");
+        QTest::newRow("a link to a device") << "device" << utf8("Это устройство, а не файл");
+        QTest::newRow("a folder") << "directory" << utf8("Это папка, а не файл");
+    }
+
+    void lockPlaceThatIsNoFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(zor::test::makeFifo(lock));
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+        else
+            QVERIFY(QDir().mkpath(lock));
+        const QByteArray held = readFile(file);
+
+        zor::test::FifoWatchdog watchdog({lock});
+        const Run r = start.run(kOk);
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
+        checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
+                             "Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\n"
+                             "Удалите %2.")
+                            .arg(file, lock, why));
+        QCOMPARE(readFile(file), held);
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(zor::test::isFifo(lock));
+        else if (kind == QLatin1String("device"))
+            QCOMPARE(QFile::symLinkTarget(lock), QStringLiteral("/dev/zero"));
+        else
+            QVERIFY(QFileInfo(lock).isDir());
+        QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
+        QVERIFY(closedAtExit(r));
     }
 
     // A workbench that was killed left its lock behind; the next start

@@ -82,8 +82,9 @@ public:
     // running workbench, beside the files held already; nothing when it is
     // held already.  Each workbench saves its own state into the file it
     // loaded on every change, so two on one file drop each other's changes:
-    // throws qvo::io::FileInUse, naming the file and its holder, when
-    // another running workbench holds it.
+    // throws qvo::io::FileInUse, naming the file, its lock and its holder,
+    // when another running workbench holds it, or naming the lock and what
+    // is wrong with it when the lock can be neither read nor replaced.
     void holdConfigFile(const std::string &path);
     // Lets go of every file held but the configuration file (its name now):
     // once a change of files is over, whether it went through or not.
