@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QTreeWidgetItem;
@@ -50,8 +51,17 @@ public:
     bool modeCommandsDisabled() const { return commonMcDis; }
 
     QTreeWidgetItem *terminalItem() const { return tree.terminalItem(); }
-    // A section's item by its number in RtSection's order.
+    // A section's item by its number in RtSection's order, or by the section.
     QTreeWidgetItem *sectionItem(int index) const { return tree.section(index); }
+    QTreeWidgetItem *sectionItem(RtSection section) const { return tree.section(section); }
+    // The section a section's item stands for; none for the other items.
+    std::optional<RtSection> sectionNamed(const QTreeWidgetItem *item) const { return tree.sectionNamed(item); }
+    // Whether the section of a section's item already holds the response
+    // whose tag field (tag >> shift, five bits) is value in direction tx:
+    // the terminal's one rule (RtTerminalEditor::exists), each comparison
+    // told to report.  Any other item holds none.
+    bool sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                      const RtTerminalEditor::Comparison &report);
     // The data words the hexadecimal editor shows for a response item.
     WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }
 

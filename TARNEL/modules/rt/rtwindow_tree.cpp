@@ -215,6 +215,13 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
     }
 }
 
+bool RtWindow::sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                            const RtTerminalEditor::Comparison &report)
+{
+    const std::optional<RtSection> named = tree.sectionNamed(section);
+    return named && model->terminal().exists(*named, value, shift, tx, report);
+}
+
 bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
                               unsigned value, int shift)
 {
