@@ -9,6 +9,7 @@
 #include "hexeditor.h"
 #include "modal_answerer.h"
 #include "navtreeitems.h"
+#include "panelforms.h"
 #include "rt_rig.h"
 #include "rtwindow.h"
 #include "rtwindowform.h"
@@ -132,6 +133,8 @@ private slots:
     void addWhileWordsTyped();
     void deleteCurrentWhileWordsTyped();
     void configureAllWithAResponseCurrent();
+    void wordsTypedAfterAChangeOfTheShownResponse_data();
+    void wordsTypedAfterAChangeOfTheShownResponse();
 
 private:
     RtWindow *build(RtConfig *rt);
@@ -767,6 +770,88 @@ void TestRtAdd::configureAllWithAResponseCurrent()
     w->form()->treeWidget->setCurrentItem(oldItem);
     QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
     he->grab();
+}
+
+void TestRtAdd::wordsTypedAfterAChangeOfTheShownResponse_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"address", "separate set on", "separate set off", "delete", "configure all"})
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+// Every path that re-tags the response shown or takes it away: the digits
+// typed afterwards reach the response the window then shows, and are there
+// when it is chosen again.
+void TestRtAdd::wordsTypedAfterAChangeOfTheShownResponse()
+{
+    QFETCH(QString, path);
+    rt_ = addTerminal(5);
+    addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 2, {0x1111, 0x2222});
+    addResponse(rt_->responsies, 5, true, 8, 0, 0x2800, 3, {0x3333, 0x4444, 0x5555});
+    addResponse(rt_->mc00responsies, 5, true, 0, 16, 0x2800, 1, {0x0016});
+    if (path == QLatin1String("separate set off")) {
+        rt_->differ00and31mc = true;
+        rt_->mc31responsies = new RtResponseTable;
+        addResponse(*rt_->mc31responsies, 5, true, 31, 16, 0x2802, 1, {0x0031});
+    }
+    RtWindow *w = build(rt_);
+    QTreeWidget *tree = w->form()->treeWidget;
+    HexEditor *he = w->form()->hexEditor;
+    QTreeWidgetItem *start = path == QLatin1String("separate set on")    ? itemOfTag(w->sectionItem(2), 0x2C10)
+                             : path == QLatin1String("separate set off") ? itemOfTag(w->sectionItem(3), 0x2FF0)
+                                                                         : itemOfTag(w->sectionItem(1), 0x2CE0);
+    QVERIFY(start != nullptr);
+    tree->setCurrentItem(start);
+
+    if (path == QLatin1String("address")) {
+        w->topForm()->rtnr_edt->setValue(6);
+        w->rtNumChanged(6);
+        QCOMPARE(rt_->rt_number(), 6u);
+    } else if (path == QLatin1String("separate set on")) {
+        w->form()->cbDiffer0031->setChecked(true);
+        QCOMPARE(responseCount(w->sectionItem(3)), 1);
+    } else if (path == QLatin1String("separate set off")) {
+        w->form()->cbDiffer0031->setChecked(false);
+        QVERIFY(rt_->mc31responsies == nullptr);
+    } else if (path == QLatin1String("delete")) {
+        w->form()->btnDelete->click();
+        QCOMPARE(rt_->responsies.data.size(), size_t(1));
+    } else {
+        answerer_->answerNext(QMessageBox::Ok);
+        w->btnConfAllClicked();
+        QCOMPARE(rt_->responsies.data.size(), size_t(60));
+    }
+
+    // The response the window shows now; one with no words to type into
+    // gives way to a transmit response that has them.
+    QTreeWidgetItem *current = tree->currentItem();
+    if (current == nullptr || w->wordBuffer(current) == nullptr || w->wordBuffer(current)->size() == 0) {
+        for (QTreeWidgetItem *item : responseItems(w->sectionItem(1)))
+            if (w->wordBuffer(item)->size() > 0)
+                current = item;
+        tree->setCurrentItem(current);
+    }
+    QVERIFY(current != nullptr && w->wordBuffer(current) != nullptr);
+    const RtResponse *shown = w->findResponse(navItemTag(current), current);
+    QVERIFY(shown != nullptr);
+    QVERIFY(!shown->datawords.empty());
+
+    he->setFocus();
+    he->setCursorAtHead();
+    QTest::keyClicks(he, QStringLiteral("abcd"));
+    QCOMPARE(w->wordBuffer(current)->words.front(), ushort(0xABCD));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->datawords.front().co_da & 0xFFFFu, 0xABCDu, 10000);
+
+    // Another response chosen and this one again: the words come back from
+    // the response.
+    QTreeWidgetItem *other = itemOfTag(w->sectionItem(2), rt_response::retagged(0x2C10, rt_->rt_number()));
+    if (other == current)
+        other = responseItems(w->sectionItem(1)).front();
+    QVERIFY(other != nullptr && other != current);
+    tree->setCurrentItem(other);
+    tree->setCurrentItem(current);
+    QCOMPARE(w->wordBuffer(current)->words.front(), ushort(0xABCD));
+    QCOMPARE(shown->datawords.front().co_da & 0xFFFFu, 0xABCDu);
 }
 
 QTEST_MAIN(TestRtAdd)

@@ -13,6 +13,7 @@
 #include "rt_rig.h"
 #include "rtwindow.h"
 #include "rtwindowform.h"
+#include "stdout_capture.h"
 #include "dlgeditswform.h"
 #include "wordbuffer.h"
 
@@ -69,6 +70,9 @@ private slots:
     void flagBoxes_data();
     void flagBoxes();
     void enablingRules();
+    void lcmdDwTakesBrwarxOnlyWithWa_data();
+    void lcmdDwTakesBrwarxOnlyWithWa();
+    void diagnosticLinesOfTheSlots();
     void selectors();
     void statusWordTyped();
     void statusWordDialog();
@@ -283,6 +287,79 @@ void TestRtEditors::enablingRules()
     QVERIFY(ui->wa_cb->isHidden());
     QVERIFY(ui->brwarx_cb->isHidden());
     QVERIFY(!ui->legal_table_gb->isEnabled());
+}
+
+void TestRtEditors::lcmdDwTakesBrwarxOnlyWithWa_data()
+{
+    QTest::addColumn<bool>("wa");
+    QTest::addColumn<bool>("brwarxAfter");
+    QTest::newRow("with wa") << true << false;
+    // As a file may hold it: brwarx without wa.  lcmd_dw has no return to
+    // take off, so the broadcast flag stays.
+    QTest::newRow("without wa") << false << true;
+}
+
+void TestRtEditors::lcmdDwTakesBrwarxOnlyWithWa()
+{
+    QFETCH(bool, wa);
+    QFETCH(bool, brwarxAfter);
+    RtConfig *rt = addTerminal(5);
+    RtResponse *rx = addResponse(rt->responsies, 5, false, 3, 0, 0x2800, 63 | (wa ? kWa : 0u));
+    rx->brwarx = true;
+    RtWindow *w = build(rt);
+    Ui_RtWindow *ui = w->form();
+    select(w, 0);
+    QCOMPARE(ui->wa_cb->isChecked(), wa);
+    QVERIFY(!rt->is_modified());
+    ui->lcmd_dw_cb->click();
+    QCOMPARE(rx->rt_des & 0x2000u, 0x2000u);
+    QCOMPARE(rx->rt_des & kWa, 0u);
+    QCOMPARE(rx->brwarx, brwarxAfter);
+    QVERIFY(!ui->wa_cb->isChecked());
+    QCOMPARE(ui->brwarx_cb->isChecked(), brwarxAfter);
+
+    // With lcmd_dw already set, setting it again changes nothing, the
+    // broadcast flag included: the configuration stays unmodified.
+    rt->set_modified(false);
+    w->lcmd_dw_toggled(true);
+    QCOMPARE(rx->brwarx, brwarxAfter);
+    QVERIFY(!rt->is_modified());
+}
+
+// The slots that print what they were given, as the flag boxes and the
+// typed count run them.
+void TestRtEditors::diagnosticLinesOfTheSlots()
+{
+    RtConfig *rt = addTerminal(5);
+    addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt);
+    Ui_RtWindow *ui = w->form();
+    select(w, 1);
+    QString out;
+    auto *field = ui->dw_cou_ne->findChild<QLineEdit *>();
+    QVERIFY(field != nullptr);
+    {
+        zor::test::StdoutCapture capture;
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5"));
+        QTest::keyClick(field, Qt::Key_Return);
+        out = capture.text();
+    }
+    QVERIFY2(out.contains(QLatin1String("set_rtdes_val(DW_COU, 5)\n")), qPrintable(out));
+    {
+        zor::test::StdoutCapture capture;
+        ui->com_illegal_cb->click();
+        ui->com_illegal_cb->click();
+        ui->sw_dis_cb->click();
+        ui->sw_dis_cb->click();
+        ui->dbca_cb->click();
+        ui->dbca_bcstart_cb->click();
+        ui->dbca_cb->click();
+        out = capture.text();
+    }
+    for (const char *line : {"set_rtdes_val(COM_ILLEGAL, 1)\n", "set_rtdes_val(COM_ILLEGAL, 0)\n",
+                             "sw_dis_toggled(1)\n", "sw_dis_toggled(0)\n", "RtWindow::dbca_bcstart_toggled TOGGLED\n"})
+        QVERIFY2(out.contains(QLatin1String(line)), line);
 }
 
 void TestRtEditors::selectors()

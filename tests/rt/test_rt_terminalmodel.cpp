@@ -68,9 +68,9 @@ struct Model : ::testing::Test
         r->datawords.resize(std::size_t(words));
         rt.responsies.data.push_back(r);
         model.wordBuffers().insert(&item, *r);
-        model.setCurrent(RtTerminalModel::Where::Item, section, tag);
+        model.setCurrent(&item, RtTerminalModel::Where::Item, section, tag);
         model.show([](RtResponse &) {});
-        model.wordBuffers().show(&item, section, tag);
+        model.showCurrentWords();
         rt.set_modified(false);
         modifiedMarks = 0;
         return r;
@@ -120,6 +120,44 @@ TEST_F(Model, LcmdDwClearsWaAndBrwarxAndSendsOneWord)
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].count, 1);
     EXPECT_TRUE(counts[0].locked);
+}
+
+// A file may hold brwarx without wa: lcmd_dw finds no return to take off,
+// and the broadcast flag stays as the file has it.
+TEST_F(Model, LcmdDwWithoutWaKeepsBrwarxAndChangesNothing)
+{
+    RtResponse *r = shown(RtSection::Receive, kRxSa3, kLcmdDw | 63u, 1);
+    r->brwarx = true;
+    model.editFlag(rt_response::LCMD_DW, true);
+    EXPECT_EQ(r->rt_des, kLcmdDw | 63u);
+    EXPECT_TRUE(r->brwarx);
+    EXPECT_FALSE(rt.is_modified());
+    EXPECT_EQ(modifiedMarks, 0);
+}
+
+// The current response is held once: an address change re-tags it, and the
+// words typed into its buffer afterwards reach it.
+TEST_F(Model, TypedWordsReachTheResponseAfterTheAddressChanges)
+{
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 2u, 2);
+    model.setAddress(6);
+    EXPECT_EQ(r->entry_tag, 0x3460);
+    model.wordBuffers().shownBuffer()->words[0] = 0x2222;
+    model.syncShownWords();
+    EXPECT_EQ(r->datawords[0].co_da, 0x2222u);
+    EXPECT_TRUE(rt.is_modified());
+}
+
+// The current response deleted: the model holds no current item, and its
+// buffer is shown no more.
+TEST_F(Model, DeletingTheCurrentResponseLeavesNoneCurrent)
+{
+    shown(RtSection::Transmit, kTxSa3, 2u, 2);
+    model.removeResponse(RtSection::Transmit, kTxSa3);
+    EXPECT_EQ(model.currentItem(), nullptr);
+    EXPECT_EQ(model.wordBuffers().shownBuffer(), nullptr);
+    EXPECT_EQ(model.response(), nullptr);
+    EXPECT_TRUE(rt.responsies.data.empty());
 }
 
 TEST_F(Model, DbcaClearedWithLcmdDwOnKeepsTheCountLocked)
@@ -211,11 +249,11 @@ TEST_F(Model, AFieldWrittenWithItsOwnValueMarksNothing)
 
 TEST_F(Model, WithoutAResponseAFieldIsRefusedAndTheReasonSent)
 {
-    model.setCurrent(RtTerminalModel::Where::Item, RtSection::Transmit, kTxSa3);
+    model.setCurrent(&item, RtTerminalModel::Where::Item, RtSection::Transmit, kTxSa3);
     EXPECT_FALSE(model.field(rt_response::WA).has_value());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "cannot find entry tag 0x2c60");
-    model.setCurrent(RtTerminalModel::Where::Outside);
+    model.setCurrent(&item, RtTerminalModel::Where::Outside);
     EXPECT_FALSE(model.setField(rt_response::WA, 1));
     EXPECT_EQ(failures.size(), 1u); // a line only, no box
     EXPECT_FALSE(rt.is_modified());
@@ -238,7 +276,7 @@ TEST_F(Model, ThePadShowsTheResponsesSetAndStoresTheRefusedCounts)
     r->legal_table.th = 5;
     r->legal_table.bh = 0x6;
     rt.responsies.data.push_back(r);
-    model.setCurrent(RtTerminalModel::Where::Item, RtSection::Receive, kRxSa3);
+    model.setCurrent(&item, RtTerminalModel::Where::Item, RtSection::Receive, kRxSa3);
     ASSERT_TRUE(model.show([](RtResponse &) {}));
     EXPECT_EQ(model.allowedCounts(), std::bitset<32>(0xFFFFFFF9u));
 

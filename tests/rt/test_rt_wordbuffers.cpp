@@ -70,7 +70,7 @@ TEST_P(StoreShown, OnlyTheBufferShownReachesItsResponse)
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response);
     if (c.show)
-        buffers.show(&itemA, RtSection::Transmit, t.response->entry_tag);
+        buffers.show(&itemA);
     if (c.removeShown) {
         EXPECT_TRUE(buffers.remove(&itemA));
     }
@@ -78,7 +78,7 @@ TEST_P(StoreShown, OnlyTheBufferShownReachesItsResponse)
         buffers.insert(&itemA, *t.response);
     if (WordBuffer *b = buffers.value(&itemA))
         b->words[0] = 0xABCD;
-    EXPECT_EQ(buffers.storeShown(RtTerminalEditor(t.rt)), c.stored);
+    EXPECT_EQ(buffers.storeShown(t.response), c.stored);
     EXPECT_EQ(t.response->datawords[0].co_da, c.stored ? 0xABCDu : 0x0111u);
     // The word's bits above 0-15 stay as they were.
     EXPECT_EQ(t.response->datawords[1].co_da, 0x12222u);
@@ -91,15 +91,14 @@ INSTANTIATE_TEST_SUITE_P(Buffers, StoreShown,
                                            // A buffer made anew for the same item is not the one shown.
                                            StoreCase{"ShownFreedAndMadeAgain", true, true, true, false}));
 
-TEST(WordBuffers, NothingStoredOnceTheResponseIsGone)
+TEST(WordBuffers, NothingStoredWithoutAResponse)
 {
     Terminal t;
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response)->words[0] = 0xABCD;
-    const std::uint16_t tag = t.response->entry_tag;
-    buffers.show(&itemA, RtSection::Transmit, tag);
-    ASSERT_TRUE(RtTerminalEditor(t.rt).remove(RtSection::Transmit, tag));
-    EXPECT_FALSE(buffers.storeShown(RtTerminalEditor(t.rt)));
+    buffers.show(&itemA);
+    EXPECT_FALSE(buffers.storeShown(nullptr));
+    EXPECT_EQ(t.response->datawords[0].co_da, 0x0111u);
 }
 
 TEST(WordBuffers, SameWordsStoreNothing)
@@ -107,11 +106,11 @@ TEST(WordBuffers, SameWordsStoreNothing)
     Terminal t;
     RtWordBuffers buffers;
     buffers.insert(&itemA, *t.response);
-    buffers.show(&itemA, RtSection::Transmit, t.response->entry_tag);
-    EXPECT_FALSE(buffers.storeShown(RtTerminalEditor(t.rt)));
+    buffers.show(&itemA);
+    EXPECT_FALSE(buffers.storeShown(t.response));
     buffers.hide();
     buffers.value(&itemA)->words[1] = 0x3333;
-    EXPECT_FALSE(buffers.storeShown(RtTerminalEditor(t.rt)));
+    EXPECT_FALSE(buffers.storeShown(t.response));
     EXPECT_EQ(buffers.shownItem(), nullptr);
 }
 

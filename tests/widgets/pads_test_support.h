@@ -3,16 +3,16 @@
 // Helpers for tests that meet the number pad: it runs a nested event loop,
 // so a test arms a timer that waits for the pad to appear and then acts on it.
 
+#include "stdout_capture.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace pads_test {
 
@@ -96,46 +96,6 @@ inline QStringList numbers(int from, int to)
     return list;
 }
 
-// Captures what the code under test prints on standard output.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        m_file = std::tmpfile();
-        m_saved = dup(1);
-        dup2(fileno(m_file), 1);
-    }
-    ~StdoutCapture()
-    {
-        restore();
-        std::fclose(m_file);
-    }
-    QString text()
-    {
-        restore();
-        std::rewind(m_file);
-        QByteArray data;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
-            data.append(buf, int(n));
-        return QString::fromUtf8(data);
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, 1);
-            close(m_saved);
-            m_saved = -1;
-        }
-    }
-    std::FILE *m_file = nullptr;
-    int m_saved = -1;
-};
+using zor::test::StdoutCapture;
 
 } // namespace pads_test

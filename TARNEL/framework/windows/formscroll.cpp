@@ -86,8 +86,12 @@ void placeOver(QWidget *window, const QWidget *owner)
         return;
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
-    // Made now, so that its frame counts in its size.
-    window->winId();
+    // Made now, so that its frame counts in its size.  Not by winId(): that
+    // marks the window native, and a window with a parent then makes every
+    // widget of the parent's and of its ancestors' native too; the main
+    // window's area full of native windows keeps showing an old picture
+    // over the window drawn on top.
+    window->createWinId();
     QRect frame(QPoint(), window->frameGeometry().size());
     // A widget inside a window (a window of the main window's area) gives
     // its place on the screen, which its geometry does not.

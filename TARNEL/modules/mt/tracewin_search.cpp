@@ -108,7 +108,9 @@ void Tracewin::search()
     zor::gui::fitToScreen(searchDialog.data());
     // Over the page, it would hide the messages it finds: beside the page
     // where it fits there; elsewhere each find keeps it off the found one.
-    searchDialog->winId();
+    // Its frame is known once the window is made; createWinId, as placeOver
+    // does, leaves the main window's widgets as they are.
+    searchDialog->createWinId();
     setSearchFrame(searchDialog.data(),
                    tracewinrules::searchDialogBesidePage(frameOf(searchDialog.data()), onScreen(paintArea),
                                                          screenRoomOf(searchDialog.data())));

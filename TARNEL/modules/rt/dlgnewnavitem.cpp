@@ -2,7 +2,6 @@
 
 #include "codepage.h"
 #include "gost/mode_codes.h"
-#include "navtreeitems.h"
 #include "rt_config.h"
 #include "rtwindow.h"
 #include "ui_dlgnewnavitem.h"
@@ -11,6 +10,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <optional>
 
 DlgNewNavItem::DlgNewNavItem(RtWindow *parent) : QDialog(parent), ui(new Ui::DlgNewNavItem), rtWindow(parent)
 {
@@ -72,16 +72,29 @@ DlgNewNavItem::~DlgNewNavItem()
 void DlgNewNavItem::selectSection(QTreeWidgetItem *item)
 {
     section = item;
-    if (item == nullptr || rtWindow == nullptr)
+    const std::optional<RtSection> named = item != nullptr && rtWindow != nullptr ? rtWindow->sectionNamed(item)
+                                                                                  : std::nullopt;
+    if (!named)
         return;
-    if (item == rtWindow->sectionItem(1))
+    switch (*named) {
+    case RtSection::Transmit:
         ui->send_rb->setChecked(true);
-    else if (item == rtWindow->sectionItem(0))
+        break;
+    case RtSection::Receive:
         ui->recv_rb->setChecked(true);
-    else if (item == rtWindow->sectionItem(2))
+        break;
+    case RtSection::ModeCodes0:
         (rtWindow->config()->differ00and31mc ? ui->mc00_rb : ui->mc00n31_rb)->setChecked(true);
-    else if (item == rtWindow->sectionItem(3))
+        break;
+    case RtSection::ModeCodes31:
         ui->mc31_rb->setChecked(true);
+        break;
+    }
+}
+
+QTreeWidgetItem *DlgNewNavItem::windowSection(RtSection s) const
+{
+    return rtWindow != nullptr ? rtWindow->sectionItem(s) : nullptr;
 }
 
 QString DlgNewNavItem::modeCodeName(std::uint16_t word)
@@ -117,19 +130,19 @@ void DlgNewNavItem::RBactivated(bool on)
         for (QWidget *w : qAsConst(mcWidgets))
             if (w != ui->mc00_rb && w != ui->mc31_rb && w != ui->mc00n31_rb)
                 w->setEnabled(false);
-        section = rtWindow != nullptr ? rtWindow->sectionItem(send ? 1 : 0) : nullptr;
+        section = windowSection(send ? RtSection::Transmit : RtSection::Receive);
         itemStatus.setType(send ? SEND : RECV);
         ui->tx_cb->setChecked(send);
         std::printf(send ? "\n\nemmiter = SEND\n\n" : "\n\nemmiter = RECV\n\n");
     } else if (emitter == ui->mc00n31_rb || emitter == ui->mc00_rb) {
         ui->mc_lbl->setEnabled(true);
-        section = rtWindow != nullptr ? rtWindow->sectionItem(2) : nullptr;
+        section = windowSection(RtSection::ModeCodes0);
         itemStatus.setType(emitter == ui->mc00_rb ? MC00 : MC00N31);
         itemStatus.setSa(0);
         std::printf(emitter == ui->mc00_rb ? "\n\nemmiter = MC00\n\n" : "\n\nemmiter = MC00N31\n\n");
     } else if (emitter == ui->mc31_rb) {
         ui->mc_lbl->setEnabled(true);
-        section = rtWindow != nullptr ? rtWindow->sectionItem(3) : nullptr;
+        section = windowSection(RtSection::ModeCodes31);
         itemStatus.setType(MC31);
         itemStatus.setSa(31);
         std::printf("\n\nemmiter = MC31\n\n");
@@ -179,17 +192,16 @@ void DlgNewNavItem::okBtnClicked()
         std::printf("Добавляется КУ = %d, type = %d\n", int(sought), int(itemStatus.type()));
     }
     const unsigned tx = ui->tx_cb->isChecked() ? 1u : 0u;
-    if (section != nullptr) {
-        for (int i = 0; i + 1 < section->childCount(); ++i) {
-            const std::uint16_t tag = navItemTag(section->child(i));
-            std::printf("looking for (%d =? %d) && TX == 0x%x\n", int((tag >> shift) & 31u), int(sought), tx);
-            if (((tag >> shift) & 31u) == sought && tagTx(tag) == tx) {
-                QMessageBox::critical(this, QStringLiteral("Ошибка"), duplicate + QStringLiteral(" в разделе уже есть"),
-                                      QMessageBox::Ok);
-                return;
-            }
-            std::printf("%d != %d, %d != %d\n", int((tag >> shift) & 31u), int(sought), int(tagTx(tag)), int(tx));
-        }
+    // The terminal's own rule decides; the lines say what it compared.
+    const auto report = [&](unsigned field, unsigned tagTx, bool match) {
+        std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(field), int(sought), tx);
+        if (!match)
+            std::printf("%d != %d, %d != %d\n", int(field), int(sought), int(tagTx), int(tx));
+    };
+    if (rtWindow != nullptr && rtWindow->sectionHolds(section, sought, int(shift), tx, report)) {
+        QMessageBox::critical(this, QStringLiteral("Ошибка"), duplicate + QStringLiteral(" в разделе уже есть"),
+                              QMessageBox::Ok);
+        return;
     }
     const unsigned type = itemStatus.type();
     const unsigned sa = itemStatus.sa();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rt_section.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -60,6 +62,8 @@ public slots:
     void okBtnClicked();
 
 private:
+    // The window's item of a section (null without a window).
+    QTreeWidgetItem *windowSection(RtSection s) const;
     // The mode code the combo box shows.
     unsigned comboCode() const;
     // With "Резерв" off the combo gives the code, and the code its direction.

@@ -37,13 +37,16 @@ RtResponse *RtTerminalEditor::find(RtSection section, std::uint16_t tag) const
     return nullptr;
 }
 
-bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsigned tx) const
+bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsigned tx, const Comparison &report) const
 {
-    const RtResponseTable *table = rt_response::sectionTable(rt_, section);
-    if (table == nullptr)
-        return false;
-    return std::any_of(table->data.begin(), table->data.end(),
-                       [&](const RtResponse *r) { return rt_response::tagMatches(r->entry_tag, value, shift, tx); });
+    for (const std::uint16_t tag : tags(section)) {
+        const bool match = rt_response::tagMatches(tag, value, shift, tx);
+        if (report)
+            report((unsigned(tag) >> shift) & 31u, (tag >> 10) & 1u, match);
+        if (match)
+            return true;
+    }
+    return false;
 }
 
 bool RtTerminalEditor::exists(const NewResponse &what) const
@@ -133,17 +136,13 @@ unsigned RtTerminalEditor::typeOfSection(RtSection section)
 
 bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shift, unsigned tx) const
 {
-    for (const std::uint16_t tag : tags(section)) {
-        const unsigned field = (unsigned(tag) >> shift) & 31u;
-        const unsigned tagTx = (tag >> 10) & 1u;
+    return exists(section, value, shift, tx, [&](unsigned field, unsigned tagTx, bool match) {
         std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx);
-        if (rt_response::tagMatches(tag, value, shift, tx)) {
+        if (match)
             std::printf("SA = %d with TX = %d is already exist\n", int(value), int(tx));
-            return true;
-        }
-        std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx, tx);
-    }
-    return false;
+        else
+            std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx, tx);
+    });
 }
 
 RtSection RtTerminalEditor::listedSection(RtSection tableSection, std::uint16_t tag)

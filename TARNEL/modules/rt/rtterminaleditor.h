@@ -3,6 +3,7 @@
 #include "rt_section.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zor::device {
@@ -39,10 +40,15 @@ public:
     // mode-code-0 response of the same direction share a tag: the section
     // tells them apart.
     zor::device::RtResponse *find(RtSection section, std::uint16_t tag) const;
+    // A comparison made by exists(): the tag's field, its direction and
+    // whether it is the one sought.
+    using Comparison = std::function<void(unsigned field, unsigned tagTx, bool match)>;
     // Whether the section holds a response whose tag field (tag >> shift,
-    // five bits) is value, in direction tx.  Receive and transmit share a
-    // table, so only tx tells them apart.
-    bool exists(RtSection section, unsigned value, int shift, unsigned tx) const;
+    // five bits) is value, in direction tx: the one rule of "already
+    // exists", over the section's tags (tags()), each comparison told to
+    // report as it is made.  Receive and transmit share a table, so only
+    // the direction tells them apart.
+    bool exists(RtSection section, unsigned value, int shift, unsigned tx, const Comparison &report = {}) const;
 
     // Whether the response exists: a subaddress by its subaddress and
     // direction, a mode command by its code and direction.
@@ -70,7 +76,8 @@ public:
     zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
     // The new-item dialog's type of a section's responses.
     static unsigned typeOfSection(RtSection section);
-    // exists() over the section's tags (tags()), each comparison printed.
+    // exists(), each comparison printed as "Конфигурировать все ПА и КУ"
+    // prints it.
     bool existsReported(RtSection section, unsigned value, int shift, unsigned tx) const;
     // The section that lists a response of a table (named by a section of
     // it): receive and transmit share a table, the tag's direction

@@ -23,11 +23,45 @@ void RtTerminalModel::markModified()
 
 // ---- the current response ----------------------------------------------------
 
-void RtTerminalModel::setCurrent(Where where, std::optional<RtSection> section, std::uint16_t tag)
+void RtTerminalModel::setCurrent(Item item, Where where, std::optional<RtSection> section, std::uint16_t tag)
 {
+    if (item != item_) {
+        // Digits typed for the response shown so far reach it before the
+        // editor lets its buffer go; else they would be lost at the next load.
+        syncShownWords();
+        buffers_.hide();
+    }
+    item_ = item;
     current_ = where;
     section_ = section;
     tag_ = tag;
+}
+
+WordBuffer *RtTerminalModel::showCurrentWords()
+{
+    buffers_.show(item_);
+    return buffers_.shownBuffer();
+}
+
+void RtTerminalModel::forgetItem(Item item)
+{
+    buffers_.remove(item);
+    if (item != nullptr && item == item_)
+        dropCurrent();
+}
+
+void RtTerminalModel::dropCurrent()
+{
+    buffers_.hide();
+    item_ = nullptr;
+    current_ = Where::None;
+    section_.reset();
+    tag_ = 0;
+}
+
+RtResponse *RtTerminalModel::currentResponse() const
+{
+    return current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
 }
 
 RtResponse &RtTerminalModel::find(Where where, std::optional<RtSection> section, std::uint16_t tag) const
@@ -159,11 +193,13 @@ void RtTerminalModel::followCountLock(bool on, bool clearWa)
 {
     // dbca and lcmd_dw fix the count: taken from the command, locked so.
     const bool forced = field(rt_response::LCMD_DW).value_or(-1) > 0 || field(rt_response::DBCA).value_or(-1) > 0;
-    if (clearWa && (on || forced)) {
+    // lcmd_dw takes wa off, and wa taken off takes brwarx with it; a
+    // response without wa keeps the brwarx its file holds.
+    if (clearWa && (on || forced) && field(rt_response::WA).value_or(0) > 0) {
         setField(rt_response::WA, 0);
         setField(rt_response::BRWARX, 0);
     }
-    const RtResponse *r = current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
+    const RtResponse *r = currentResponse();
     const bool fromCommand = on || forced || (r != nullptr && rt_response::countFromCommand(r->rt_des));
     setCountFromCommand(fromCommand);
 }
@@ -217,6 +253,7 @@ bool RtTerminalModel::applyTypedCount(int n)
                 static_cast<unsigned long>(n));
     resizeShown(*r, n);
     setField(rt_response::DW_COU, n);
+    std::printf("set_rtdes_val(DW_COU, %lu)\n", static_cast<unsigned long>(n));
     markModified();
     return true;
 }
@@ -356,7 +393,7 @@ std::optional<std::uint32_t> RtTerminalModel::setStatusWordValue(std::uint16_t v
 
 std::optional<bool> RtTerminalModel::wordOk(bool statusWord, int index)
 {
-    RtResponse *r = current_ == Where::Item && section_ ? terminal_.find(*section_, tag_) : nullptr;
+    RtResponse *r = currentResponse();
     if (r == nullptr || (!statusWord && (index < 0 || std::size_t(index) >= r->datawords.size())))
         return std::nullopt;
     return RtWordEditor(*r, statusWord, index, nullptr).check(checker(), minPause_);
@@ -374,8 +411,9 @@ bool RtTerminalModel::checkWgPw(bool statusWord, std::uint32_t wgPw) const
 
 void RtTerminalModel::syncShownWords()
 {
-    // The item itself is not touched: it may be on its way out of the tree.
-    if (buffers_.storeShown(terminal_))
+    // The response is found by the current tag, the one kept up to date
+    // when the terminal's address changes.
+    if (buffers_.storeShown(currentResponse()))
         markModified();
 }
 
@@ -497,6 +535,8 @@ void RtTerminalModel::removeResponse(std::optional<RtSection> section, std::uint
     // The item's own table, by its whole tag: a subaddress response made
     // while mode commands were off shares its tag with a mode code's, and a
     // file may hold a subaddress-31 tag in the subaddress-0 set.
+    if (current_ == Where::Item && section == section_ && tag == tag_)
+        dropCurrent();
     if (section)
         terminal_.remove(*section, tag);
     markModified();

@@ -52,8 +52,20 @@ public:
     }
     // The response of an item; throws rt_exception saying why there is none.
     zor::device::RtResponse &find(Where where, std::optional<RtSection> section, std::uint16_t tag) const;
-    // The window's current item.
-    void setCurrent(Where where, std::optional<RtSection> section = std::nullopt, std::uint16_t tag = 0);
+    // The window's tree item, known by its address only.
+    using Item = void *;
+    // The window's current item, where it stands and the tag of its
+    // response.  This is the one place the current response is held: the
+    // shown buffer is its item's, and the window asks for the item here.
+    // Another item: the words typed for the one shown so far are stored
+    // first, and the editor shows none until showCurrentWords().
+    void setCurrent(Item item, Where where, std::optional<RtSection> section = std::nullopt, std::uint16_t tag = 0);
+    Item currentItem() const { return item_; }
+    // The hexadecimal editor shows the current item's buffer (null: it has none).
+    WordBuffer *showCurrentWords();
+    // The item leaves the tree: its buffer is freed, and it is no longer
+    // current.
+    void forgetItem(Item item);
     // The current response; null, with failed() sent, when there is none.
     zor::device::RtResponse *response();
     // Loads the current response into the window's editors (load): the
@@ -79,7 +91,8 @@ public:
     // inverted), and the rules that follow.  Clearing dbca clears
     // dbca_bcstart; wa sets brwarx with it where the broadcast variant
     // exists (receive responses), else clears it; dbca and lcmd_dw fix the
-    // count (countChanged), lcmd_dw clears wa and brwarx.  fieldsChanged()
+    // count (countChanged), lcmd_dw clears wa, and brwarx with it only
+    // when wa was set.  fieldsChanged()
     // follows every edit of a response.
     void editFlag(int selector, bool on);
     // The count box "Как задано в КС" set or cleared: the count field, the
@@ -200,11 +213,15 @@ private:
     std::optional<RtWordEditor> editedWord(int index, bool evenWhileShown);
     WordState edited(const RtWordEditor &word, bool ok);
     void resizeShown(zor::device::RtResponse &r, int n);
+    // The current response without a word of failure; null when there is none.
+    zor::device::RtResponse *currentResponse() const;
+    void dropCurrent();
     void followCountLock(bool on, bool clearWa);
 
     zor::device::RtConfig &rt_;
     RtTerminalEditor terminal_;
     RtWordBuffers buffers_;
+    Item item_ = nullptr;
     Where current_ = Where::None;
     std::optional<RtSection> section_;
     std::uint16_t tag_ = 0;

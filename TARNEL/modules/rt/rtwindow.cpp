@@ -316,7 +316,7 @@ void RtWindow::pause_set_btn_clicked()
     // Only a response has a status word to show: with a section current the
     // lookup would fail and report an error after a good change.
     if (dlg.exec() != QDialog::Accepted || !model->setPause(dlg.pause_set_sb->value()) || !model->statusWordEditing()
-        || !tree.isResponseItem(currentItem))
+        || !tree.isResponseItem(currentItem()))
         return;
     if (const zor::device::RtResponse *r = model->response()) {
         ui->wgPwEdit->setValue(r->statusword.wg_pw);

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QTreeWidgetItem;
@@ -50,8 +51,17 @@ public:
     bool modeCommandsDisabled() const { return commonMcDis; }
 
     QTreeWidgetItem *terminalItem() const { return tree.terminalItem(); }
-    // A section's item by its number in RtSection's order.
+    // A section's item by its number in RtSection's order, or by the section.
     QTreeWidgetItem *sectionItem(int index) const { return tree.section(index); }
+    QTreeWidgetItem *sectionItem(RtSection section) const { return tree.section(section); }
+    // The section a section's item stands for; none for the other items.
+    std::optional<RtSection> sectionNamed(const QTreeWidgetItem *item) const { return tree.sectionNamed(item); }
+    // Whether the section of a section's item already holds the response
+    // whose tag field (tag >> shift, five bits) is value in direction tx:
+    // the terminal's one rule (RtTerminalEditor::exists), each comparison
+    // told to report.  Any other item holds none.
+    bool sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                      const RtTerminalEditor::Comparison &report);
     // The data words the hexadecimal editor shows for a response item.
     WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }
 
@@ -72,11 +82,11 @@ public slots:
     void cbDiffer0031Toggled(bool on);
     void updateGUI();
     void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void ci_toggled(bool on) { model->editFlag(rt_response::COM_ILLEGAL, on); }
-    void sw_dis_toggled(bool on) { model->editFlag(rt_response::SW_DIS, on); }
+    void ci_toggled(bool on);
+    void sw_dis_toggled(bool on);
     void wrong_ch_toggled(bool on) { model->editFlag(rt_response::WRONG_CH, on); }
     void n_swb_sav_toggled(bool on) { model->editFlag(rt_response::SWB_SAV, on); }
-    void dbca_bcstart_toggled(bool on) { model->editFlag(rt_response::DBCA_BCSTART, on); }
+    void dbca_bcstart_toggled(bool on);
     void dbca_toggled(bool on) { model->editFlag(rt_response::DBCA, on); }
     void enable_rt_des_widgets();
     void lcmd_dw_toggled(bool on) { model->editFlag(rt_response::LCMD_DW, on); }
@@ -162,8 +172,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The window's current item, told to the model too.
+    // The window's current item, told to the model, which holds it.
     void setCurrent(QTreeWidgetItem *item);
+    QTreeWidgetItem *currentItem() const { return static_cast<QTreeWidgetItem *>(model->currentItem()); }
     // Takes a response item out of the tree and destroys it, its word
     // buffer freed, detached from the editor first.
     void destroyResponseItem(QTreeWidgetItem *item);
@@ -204,7 +215,6 @@ private:
     bool commonBrcstDis = false;
     RtResponseTree tree;
     std::unique_ptr<RtWordsView> words;
-    QTreeWidgetItem *currentItem = nullptr;
     // The minimum pause before the status word in force (0.25 us ticks), as
     // the model has it and min_pqnr_sb shows it.
     std::uint32_t m_min_pqnr = 0;

@@ -69,9 +69,27 @@ void RtWindow::showFlags(const RtResponse &r)
     enable_rt_des_widgets();
 }
 
+void RtWindow::ci_toggled(bool on)
+{
+    model->editFlag(rt_response::COM_ILLEGAL, on);
+    std::printf("set_rtdes_val(COM_ILLEGAL, %d)\n", int(on));
+}
+
+void RtWindow::sw_dis_toggled(bool on)
+{
+    std::printf("sw_dis_toggled(%d)\n", int(on));
+    model->editFlag(rt_response::SW_DIS, on);
+}
+
+void RtWindow::dbca_bcstart_toggled(bool on)
+{
+    model->editFlag(rt_response::DBCA_BCSTART, on);
+    std::printf("RtWindow::dbca_bcstart_toggled TOGGLED\n");
+}
+
 void RtWindow::enable_rt_des_widgets()
 {
-    const std::optional<RtSection> section = tree.sectionOf(currentItem);
+    const std::optional<RtSection> section = tree.sectionOf(currentItem());
     rt_response::FlagsInput in;
     in.swDis = ui->sw_dis_cb->isChecked();
     in.dbca = ui->dbca_cb->isChecked();

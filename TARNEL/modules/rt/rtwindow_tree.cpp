@@ -27,16 +27,15 @@ using zor::device::RtResponseTable;
 
 void RtWindow::setCurrent(QTreeWidgetItem *item)
 {
-    currentItem = item;
     const std::optional<RtSection> section = tree.sectionOf(item);
-    model->setCurrent(RtTerminalModel::whereOf(item != nullptr, section), section,
+    model->setCurrent(item, RtTerminalModel::whereOf(item != nullptr, section), section,
                       item != nullptr ? navItemTag(item) : 0);
 }
 
 RtResponse *RtWindow::findResponse(std::uint16_t tag, QTreeWidgetItem *item)
 {
     if (item == nullptr)
-        item = currentItem;
+        item = currentItem();
     const std::optional<RtSection> section = tree.sectionOf(item);
     return &model->find(RtTerminalModel::whereOf(item != nullptr, section), section, tag);
 }
@@ -132,7 +131,7 @@ void RtWindow::rtNumChanged(int n)
     tree.renumber(unsigned(n));
     // Only a response has a descriptor to show; the sections' "add" rows
     // have none and would report a lookup failure.
-    const RtResponse *r = tree.isResponseItem(currentItem) ? model->response() : nullptr;
+    const RtResponse *r = tree.isResponseItem(currentItem()) ? model->response() : nullptr;
     if (r != nullptr && ui->editSW->isEnabled()) {
         ui->codDataEdit->setValue(r->statusword.co_da);
         ui->editSW->setValue(r->statusword.co_da & 0xFFFFu);
@@ -141,17 +140,19 @@ void RtWindow::rtNumChanged(int n)
 
 void RtWindow::destroyResponseItem(QTreeWidgetItem *item)
 {
-    if (he_data.value(item) != nullptr) {
-        // The editor reads the words at every paint: it lets go of them first.
+    // The editor reads the words at every paint: it lets go of them first.
+    const bool hadBuffer = he_data.value(item) != nullptr;
+    if (hadBuffer)
         ui->hexEditor->setBuffer(nullptr, 0);
-        he_data.remove(item);
-        if (WordBuffer *shown = he_data.value(ui->treeWidget->currentItem(), nullptr))
-            ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
-    }
+    // The item is no longer the model's current one, nor its buffer shown.
+    model->forgetItem(item);
+    WordBuffer *shown = he_data.shownBuffer();
+    if (hadBuffer && shown != nullptr)
+        ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
     QTreeWidgetItem *section = item->parent();
     // Taken out, the tree makes a neighbour current, which loads the editors.
     section->takeChild(section->indexOfChild(item));
-    if (currentItem == item)
+    if (currentItem() == nullptr && ui->treeWidget->currentItem() != nullptr)
         setCurrent(ui->treeWidget->currentItem());
     delete item;
 }
@@ -159,8 +160,8 @@ void RtWindow::destroyResponseItem(QTreeWidgetItem *item)
 void RtWindow::btnAddClicked()
 {
     QTreeWidgetItem *start = nullptr;
-    if (currentItem != nullptr && currentItem->childCount() == 0)
-        start = currentItem;
+    if (currentItem() != nullptr && currentItem()->childCount() == 0)
+        start = currentItem();
     addNavItem(start, 0);
 }
 
@@ -214,6 +215,13 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
     }
 }
 
+bool RtWindow::sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                            const RtTerminalEditor::Comparison &report)
+{
+    const std::optional<RtSection> named = tree.sectionNamed(section);
+    return named && model->terminal().exists(*named, value, shift, tx, report);
+}
+
 bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
                               unsigned value, int shift)
 {
@@ -263,7 +271,7 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
 
 void RtWindow::btnDeleteClicked()
 {
-    QTreeWidgetItem *item = currentItem;
+    QTreeWidgetItem *item = currentItem();
     if (!tree.isResponseItem(item))
         return;
     model->removeResponse(tree.sectionOf(item), navItemTag(item));

@@ -33,9 +33,8 @@ bool RtWindow::eventFilter(QObject *watched, QEvent *event)
 
 void RtWindow::showWords(QTreeWidgetItem *item, RtResponse &r)
 {
-    WordBuffer *buffer = tree.isResponseItem(item) ? he_data.value(item) : nullptr;
-    if (buffer != nullptr)
-        he_data.show(item, tree.sectionOf(item), navItemTag(item));
+    // The item is the model's current one: its buffer becomes the shown one.
+    WordBuffer *buffer = tree.isResponseItem(item) ? model->showCurrentWords() : nullptr;
     words->show(buffer, r);
 }
 
@@ -67,7 +66,7 @@ void RtWindow::he_focus_changed(bool focused)
         model->syncShownWords();
         return;
     }
-    const WordBuffer *buffer = tree.isResponseItem(currentItem) ? he_data.value(currentItem) : nullptr;
+    const WordBuffer *buffer = tree.isResponseItem(currentItem()) ? he_data.value(currentItem()) : nullptr;
     const int k = words->clickedWord();
     if (buffer != nullptr && k >= 0 && k < buffer->size())
         emit ui->hexEditor->wordClick(size_t(k), 0, 0);

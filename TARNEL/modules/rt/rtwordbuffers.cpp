@@ -2,7 +2,6 @@
 
 #include "rt_config.h"
 #include "rtresponseeditor.h"
-#include "rtterminaleditor.h"
 
 #include <cstdio>
 
@@ -45,19 +44,16 @@ bool RtWordBuffers::remove(Item item)
     return true;
 }
 
-void RtWordBuffers::show(Item item, std::optional<RtSection> section, std::uint16_t tag)
+void RtWordBuffers::show(Item item)
 {
     shownItem_ = item;
     shownBuffer_ = value(item);
-    shownTag_ = tag;
-    shownSection_ = section;
 }
 
 void RtWordBuffers::hide()
 {
     shownItem_ = nullptr;
     shownBuffer_ = nullptr;
-    shownSection_.reset();
 }
 
 WordBuffer *RtWordBuffers::shownBuffer() const
@@ -65,12 +61,10 @@ WordBuffer *RtWordBuffers::shownBuffer() const
     return shownItem_ != nullptr && value(shownItem_) == shownBuffer_ ? shownBuffer_ : nullptr;
 }
 
-bool RtWordBuffers::storeShown(const RtTerminalEditor &terminal) const
+bool RtWordBuffers::storeShown(RtResponse *response) const
 {
-    if (shownItem_ == nullptr || shownBuffer_ == nullptr || value(shownItem_) != shownBuffer_)
-        return false;
-    RtResponse *r = shownSection_ ? terminal.find(*shownSection_, shownTag_) : nullptr;
-    return r != nullptr && RtResponseEditor(*r).storeWordValues(shownBuffer_->words);
+    const WordBuffer *buffer = shownBuffer();
+    return buffer != nullptr && response != nullptr && RtResponseEditor(*response).storeWordValues(buffer->words);
 }
 
 bool RtWordBuffers::resize(WordBuffer &buffer, RtResponse &response, int n)

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "rt_section.h"
 #include "wordbuffer.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
-
-class RtTerminalEditor;
 
 namespace zor::device {
 class RtResponse;
@@ -17,8 +12,9 @@ class RtResponse;
 // The data-word buffers of a terminal's responses as the window's
 // hexadecimal editor shows them, one for each response item of the tree
 // (named here by the item's address), owned here; and the one the editor
-// shows, with the section and tag of its response, so that words typed into
-// it reach their response even while its item is on its way out.
+// shows.  Which response the shown words belong to is not kept here: the
+// terminal's model holds the current response and hands it over, so a
+// response re-tagged (a new address) never leaves a stale name behind.
 class RtWordBuffers
 {
 public:
@@ -38,17 +34,16 @@ public:
     // had none.
     bool remove(Item item);
 
-    // The editor shows the item's buffer, of the response with the tag in
-    // the section (none outside one); hide(): none.
-    void show(Item item, std::optional<RtSection> section, std::uint16_t tag);
+    // The editor shows the item's buffer; hide(): none.
+    void show(Item item);
     void hide();
     Item shownItem() const { return shownItem_; }
     // The buffer shown while it is still its item's; null otherwise.
     WordBuffer *shownBuffer() const;
-    // Copies the words of the buffer shown into its response, found in the
-    // terminal; true when a word changed.  Nothing when the item's buffer is
-    // no longer the one shown or the response is gone.
-    bool storeShown(const RtTerminalEditor &terminal) const;
+    // Copies the words of the buffer shown into response, the one its item
+    // stands for; true when a word changed.  Nothing when the item's buffer
+    // is no longer the one shown or there is no response (null).
+    bool storeShown(zor::device::RtResponse *response) const;
     // Resizes the response's data words (added ones get the data-word
     // defaults) and the item's buffer to n, printing the new size and each
     // word added; true when the number changed.
@@ -60,6 +55,4 @@ private:
     std::map<Item, std::unique_ptr<WordBuffer>> buffers_;
     Item shownItem_ = nullptr;
     WordBuffer *shownBuffer_ = nullptr;
-    std::uint16_t shownTag_ = 0;
-    std::optional<RtSection> shownSection_;
 };
