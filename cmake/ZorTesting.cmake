@@ -134,8 +134,10 @@ set(ZOR_TIMING_TESTS
   # in batches, renders
   bc_bus bc_control bc_host_clock bc_window bc_window_form bc_window_row_sizes bc_window_bus
   bc_editor_fill bc_frame_delegate
-  # the terminals: the window's key sync, the running module, renders
+  # the terminals: the window's key sync, the running module, renders, the
+  # screen repainted under a window manager
   rt_running rt_bus rt_editors_bus rt_window rt_window_look rt_add_look rt_editors_look rt_dlgdumprange_look
+  rt_add_repaint
   # the main window, its sub-windows and progress, renders
   frame_longwork frame_progresswindow frame_progresswindow_look frame_mdichild frame_selectdevice frame_look
   frame_mainwindowform frame_mainwindow_module frame_mainwindow_look
@@ -146,7 +148,9 @@ set(ZOR_TIMING_TESTS
   mt_trace_threads mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
   mt_window_placement
   # the register viewer's program
-  kd4_program)
+  kd4_program
+  # two starts racing for the configuration file's lock
+  io_filehold)
 # Every dialog and window on X servers with a window manager.
 set(ZOR_TIMING_LONG_TESTS mt_small_screens)
 set_property(GLOBAL PROPERTY ZOR_TIMING_LABELLED "")
