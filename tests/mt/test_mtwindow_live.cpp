@@ -157,10 +157,10 @@ private slots:
             else if (viewer.form()->search->isEnabled() || viewer.form()->filter->isEnabled())
                 failure = QStringLiteral("check %1: search or filter on").arg(checks);
         });
-        // Ten passes of the frame, four messages each.
-        QTRY_VERIFY_WITH_TIMEOUT(file->messageCount() >= 40, 60000);
+        // Ten passes of the frame, four messages each, and at least three
+        // appended() handled: a starved main thread takes many bursts in one.
+        QTRY_VERIFY_WITH_TIMEOUT(file->messageCount() >= 40 && checks >= 3, 60000);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(checks >= 3);
 
         // The export is refused while the monitor runs: no dialog, no file.
         const QStringList before = QDir(rig.dir->path()).entryList(QDir::Files);
