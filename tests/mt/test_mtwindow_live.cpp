@@ -4,10 +4,11 @@
 // start.  While it records, the window's viewer shows the newest message
 // after every appended(), slider at the bottom, or has a follow waiting that
 // will, page and slider still where the last follow left them; search and
-// filter off; the trace export is refused; after the stop search and filter are on again and
-// the current message is the recording's last one, as the message text
-// formatter writes it.  Exported after the stop, the recording opens in a
-// listed trace window, which exports it again from its tree row.
+// filter are off; the trace export is refused; after the stop search and
+// filter are on again and the current message is the recording's last one,
+// as the message text formatter writes it.  Exported after the stop, the
+// recording opens in a listed trace window, which exports it again from its
+// tree row.
 //
 // The test class carries the viewer's test name: the viewer lets its own
 // tests read its page.
@@ -135,10 +136,10 @@ private slots:
             const TracePage &page = viewer.pager().page();
             const QSlider &slider = *viewer.form()->slider;
             const bool waiting = viewer.follow().waiting();
-            const int sliderWanted =
-                waiting ? tracewinrules::sliderValue(page.currentPosition, page.currentPosition + 1,
-                                                     slider.maximum() - slider.minimum())
-                        : slider.maximum();
+            const int sliderWanted = waiting
+                                         ? tracewinrules::sliderValue(page.currentPosition, page.currentPosition + 1,
+                                                                      slider.maximum() - slider.minimum())
+                                         : slider.maximum();
             const bool behind = page.currentPosition + 1 < newest && !waiting;
             if (!page.hasCurrent() || behind || page.currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
