@@ -310,28 +310,43 @@ private slots:
                 // active, its focus frame drawn.  Whether and when the X
                 // server and the window manager activate it is theirs to
                 // decide (without a window manager nothing does, and
-                // openbox passes over a dialog shown again), so the test
-                // makes it the active window itself.
-                QApplication::setActiveWindow(window->window());
-                if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }, kWindowSystemMs))
+                // openbox passes over a dialog shown again), and a focus
+                // event of theirs that comes late (a window closed before
+                // gives the focus away) deactivates it again: the test asks
+                // the window system for it and makes it the active window
+                // itself, again whenever it is not.
+                const auto active = [&] {
+                    if (!window->isActiveWindow()) {
+                        window->window()->activateWindow();
+                        QApplication::setActiveWindow(window->window());
+                        QCoreApplication::processEvents();
+                    }
+                    return window->isActiveWindow();
+                };
+                if (!QTest::qWaitFor(active, kWindowSystemMs))
                     lost << QStringLiteral("the window never became active");
                 // Which control of a window of the MDI area holds the
                 // focus follows the activations and closes before it, as
                 // the X server's events come: the render shows it with the
                 // focus on its first control, as the test puts it there.
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
-                    QWidget *first = firstFocusable(sub->widget());
-                    if (first != nullptr
-                        && !QTest::qWaitFor(
-                            [&] {
-                                first->setFocus(Qt::OtherFocusReason);
-                                QCoreApplication::processEvents();
-                                return QApplication::focusWidget() == first;
-                            },
-                            kWindowSystemMs))
-                        lost << QStringLiteral("%1 never took the focus").arg(nameOf(first));
-                }
-                QCoreApplication::processEvents();
+                QWidget *first = nullptr;
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
+                    first = firstFocusable(sub->widget());
+                if (first != nullptr
+                    && !QTest::qWaitFor(
+                        [&] {
+                            first->setFocus(Qt::OtherFocusReason);
+                            QCoreApplication::processEvents();
+                            return active() && QApplication::focusWidget() == first;
+                        },
+                        kWindowSystemMs))
+                    lost << QStringLiteral("%1 never took the focus in the %2 window")
+                                .arg(nameOf(first),
+                                     window->isActiveWindow() ? QStringLiteral("active") : QStringLiteral("inactive"));
+                // The layouts and paints that the focus asked for, and no
+                // more of the window system's events: the render is taken
+                // in the state just waited for.
+                QCoreApplication::sendPostedEvents();
                 readNow(window);
                 zor::test::saveRender(window, name);
                 // Every page the operator can choose, each tab widget's in turn.
