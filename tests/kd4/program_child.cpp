@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -73,19 +74,23 @@ QString lastJournalSequence()
 void shoot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("ZOR_KD4_SHOTS");
-    // Let the layouts settle and the window system draw the widget before
-    // it is measured and read back.
-    QElapsedTimer drawing;
-    drawing.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    while (!folder.isEmpty() && drawing.elapsed() < 500);
+    // What showing or changing the widget posted (layouts, paints) runs
+    // before it is measured and read back; no time is waited for, so no
+    // refresh tick comes between the page the caller read and the shot.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents();
+    // On an X server the picture is read back from the screen: the window
+    // must be mapped and exposed first, which is the server's to decide.
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    QElapsedTimer exposing;
+    exposing.start();
+    while (onX && !(widget->windowHandle() && widget->windowHandle()->isExposed()) && exposing.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     record({QStringLiteral("clipped"), name, zor::test::clippedTexts(widget).join(QLatin1Char(','))});
     if (folder.isEmpty())
         return;
     const QRect frame = widget->frameGeometry();
-    const QPixmap content = QGuiApplication::platformName() == QLatin1String("xcb")
-                                ? widget->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+    const QPixmap content = onX ? widget->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                 : widget->grab();
     const int caption = widget->fontMetrics().height() + 8;
     QPixmap picture(content.width(), content.height() + caption);
@@ -187,9 +192,10 @@ private:
         if (!timeTag->text().isEmpty())
             timeTags_.insert(timeTag->text());
         const bool running = mezId->text() == QLatin1String("1553") && timeTags_.size() >= 2;
-        // A window without device is watched for a few refresh periods: it
-        // must not touch the module.
-        const bool done = window->isPolling() ? running || seen_.elapsed() > 30000 : seen_.elapsed() > 1000;
+        // A window without device runs no refresh timer (it says "idle"
+        // above), so no tick comes to wait for: it is done at once, and the
+        // test finds that nothing touched the module after its box.
+        const bool done = !window->isPolling() || running || seen_.elapsed() > 30000;
         if (done) {
             if (window->isPolling()) {
                 record({QStringLiteral("mezid"), mezId->text()});

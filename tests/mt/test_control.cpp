@@ -6,6 +6,7 @@
 #include "modal_answerer.h"
 #include "mt_rig.h"
 #include "mtcontrol.h"
+#include "settle.h"
 #include "trace_test_util.h"
 #include "tracedecoder.h"
 #include "tracemessagereader.h"
@@ -313,7 +314,8 @@ private slots:
         QSettings().setValue(lastTraceKey(), QDir(tempFolder).filePath(QStringLiteral("gone.zortrc")));
         control = std::make_unique<MtControl>(currentConfig()->mt.equip());
         QCOMPARE(control->traceFile()->state(), TraceFile::State::Closed);
-        QTest::qWait(50);
+        // Nothing the construction queued shows a box.
+        zor::test::settle();
         QCOMPARE(answerer->records().size(), 0);
     }
 

@@ -9,6 +9,7 @@
 #include "mt_role.h"
 #include "mtcontrol.h"
 #include "mtcontrolupdatethread.h"
+#include "settle.h"
 #include "trace_test_util.h"
 
 #include <libzor/karzor.h>
@@ -93,7 +94,8 @@ private slots:
         QCOMPARE(control->traceFile()->state(), TraceFile::State::Reading);
         // A stop after the abort returns at once and shows nothing more.
         control->stop();
-        QTest::qWait(100);
+        // Whatever the abort and the stop queued has run.
+        zor::test::settle();
         QCOMPARE(answerer->records().size(), 1);
         QVERIFY(!control->is_running());
     }

@@ -2,12 +2,13 @@
 // module: the demonstration configuration (an endless 100 ms frame of
 // several formats on both buses, two terminals) started with the group
 // start.  While it records, the window's viewer shows the newest message
-// after every appended() or has a follow waiting that will, slider at the
-// bottom, search and filter off; the
-// trace export is refused; after the stop search and filter are on again and
-// the current message is the recording's last one, as the message text
-// formatter writes it.  Exported after the stop, the recording opens in a
-// listed trace window, which exports it again from its tree row.
+// after every appended(), slider at the bottom, or has a follow waiting that
+// will, page and slider still where the last follow left them; search and
+// filter are off; the trace export is refused; after the stop search and
+// filter are on again and the current message is the recording's last one,
+// as the message text formatter writes it.  Exported after the stop, the
+// recording opens in a listed trace window, which exports it again from its
+// tree row.
 //
 // The test class carries the viewer's test name: the viewer lets its own
 // tests read its page.
@@ -29,6 +30,7 @@
 #include "tracetextformatter.h"
 #include "tracewin.h"
 #include "tracewindow.h"
+#include "tracewinrules.h"
 #include "ui_tracewin.h"
 
 #include <QTextDocument>
@@ -118,8 +120,12 @@ private slots:
         // Connected after the viewer: it has handled each appended() before
         // this runs.  The acquisition thread may have appended more since;
         // the current message is at least the newest one noted before (or a
-        // follow is waiting, which will show a newer one), and the slider
-        // stands at its end for the count the viewer went by.
+        // follow is waiting, which will show a newer one).  The slider stands
+        // where the page is: at its end for the count the viewer went by, or,
+        // while a follow waits, where the last follow left it, at that
+        // follow's newest message (at the top when the first burst brought a
+        // single message: page and slider both show message 0 of 1 until the
+        // follow is due).
         int checks = 0;
         QString failure;
         connect(file, &TraceFile::appended, this, [&] {
@@ -127,23 +133,35 @@ private slots:
             const quint64 count = viewer.shownView().count();
             if (newest < 2 || !failure.isEmpty())
                 return;
-            const bool behind = viewer.pager().page().currentPosition + 1 < newest && !viewer.follow().waiting();
-            if (!viewer.pager().page().hasCurrent() || behind || viewer.pager().page().currentPosition >= count)
+            const TracePage &page = viewer.pager().page();
+            const QSlider &slider = *viewer.form()->slider;
+            const bool waiting = viewer.follow().waiting();
+            const int sliderWanted = waiting
+                                         ? tracewinrules::sliderValue(page.currentPosition, page.currentPosition + 1,
+                                                                      slider.maximum() - slider.minimum())
+                                         : slider.maximum();
+            const bool behind = page.currentPosition + 1 < newest && !waiting;
+            if (!page.hasCurrent() || behind || page.currentPosition >= count)
                 failure = QStringLiteral("check %1: current %2 of %3 (newest before %4)")
                               .arg(checks)
-                              .arg(viewer.pager().page().currentPosition)
+                              .arg(page.currentPosition)
                               .arg(count)
                               .arg(newest);
-            else if (viewer.form()->slider->sliderPosition() != viewer.form()->slider->maximum())
-                failure =
-                    QStringLiteral("check %1: slider at %2").arg(checks).arg(viewer.form()->slider->sliderPosition());
+            else if (slider.sliderPosition() != sliderWanted)
+                failure = QStringLiteral("check %1: slider at %2, not %3, current %4 of %5%6")
+                              .arg(checks)
+                              .arg(slider.sliderPosition())
+                              .arg(sliderWanted)
+                              .arg(page.currentPosition)
+                              .arg(count)
+                              .arg(waiting ? QStringLiteral(", a follow waiting") : QString());
             else if (viewer.form()->search->isEnabled() || viewer.form()->filter->isEnabled())
                 failure = QStringLiteral("check %1: search or filter on").arg(checks);
         });
-        // Ten passes of the frame, four messages each.
-        QTRY_VERIFY_WITH_TIMEOUT(file->messageCount() >= 40, 60000);
+        // Ten passes of the frame, four messages each, and at least three
+        // appended() handled: a starved main thread takes many bursts in one.
+        QTRY_VERIFY_WITH_TIMEOUT(file->messageCount() >= 40 && checks >= 3, 60000);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(checks >= 3);
 
         // The export is refused while the monitor runs: no dialog, no file.
         const QStringList before = QDir(rig.dir->path()).entryList(QDir::Files);

@@ -9,6 +9,7 @@
 #include "devicetreemodel.h"
 #include "look_check.h"
 #include "modal_answerer.h"
+#include "settle.h"
 #include "mtcontrol.h"
 #include "mtwindow.h"
 #include "trace_test_util.h"
@@ -46,7 +47,10 @@ private slots:
         zor::gui::deviceActionBlock->acStartCommon->trigger();
         QVERIFY(rig.mtControl()->is_running());
         QTRY_VERIFY_WITH_TIMEOUT(rig.mtControl()->traceFile()->messageCount() >= 12, 60000);
-        QTest::qWait(100);
+        // The render and the checks below at the test's moment: the layouts
+        // and paints queued so far are done.  What the page shows goes on
+        // with the recording; every check holds for any page.
+        zor::test::settle();
         const Ui_MtWindow &ui = *window->form();
         QCOMPARE(ui.groupbxCommands->title(), QStringLiteral("Параметры"));
         QCOMPARE(ui.minPauseCw->suffix(), QStringLiteral("мкс"));
@@ -74,7 +78,8 @@ private slots:
         const QSize size = window->subWindow()->size();
         for (int width : {500, 800, 1000, 1300, 1600}) {
             window->subWindow()->resize(width, size.height());
-            QTest::qWait(50);
+            // The viewer chooses its width layout by a queued call.
+            zor::test::settle();
             broken = widthRule(window->subWindow()->width());
             QVERIFY2(broken.isEmpty(), qPrintable(broken));
         }
@@ -102,7 +107,7 @@ private slots:
         // As narrow as the frame lets an operator drag it: a programmatic
         // resize of a sub-window does not stop at its contents' minimum.
         a->subWindow()->resize(a->subWindow()->minimumSizeHint().width(), 520);
-        QTest::qWait(100);
+        zor::test::settle();
         QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window"), true));
         const QStringList clipped = zor::test::clippedTexts(a);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
@@ -117,7 +122,7 @@ private slots:
         a->viewer()->filter();
         QCOMPARE(answerer.unexpected(), 0);
         QVERIFY(TestTracewinWalks::ui(*a->viewer()).filter->isChecked());
-        QTest::qWait(100);
+        zor::test::settle();
         QVERIFY(zor::test::saveRender(a->subWindow(), QStringLiteral("mt_trace_window_filtered"), true));
         const QStringList clippedFiltered = zor::test::clippedTexts(a);
         QVERIFY2(clippedFiltered.isEmpty(), qPrintable(clippedFiltered.join(QStringLiteral(", "))));

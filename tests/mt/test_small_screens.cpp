@@ -59,6 +59,11 @@ using namespace mtwindowtest;
 
 namespace {
 
+// How long the X server and the window manager may take to map, frame,
+// place, move or activate a window.  Each wait ends as soon as its state is
+// there; on two cores running four tests at a time a move may take seconds.
+constexpr int kWindowSystemMs = 30000;
+
 bool isControl(const QWidget *w)
 {
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
@@ -177,6 +182,14 @@ QStringList cutOrUnseen(QWidget *root)
     return lost;
 }
 
+// What cutOrUnseen finds once the window system has had its say: waited
+// for until nothing is lost, or the limit has passed.
+QStringList settledCutOrUnseen(QWidget *root)
+{
+    static_cast<void>(QTest::qWaitFor([&] { return cutOrUnseen(root).isEmpty(); }, kWindowSystemMs));
+    return cutOrUnseen(root);
+}
+
 // The number pad that shows while the editor's nested loop waits, else null.
 QWidget *shownNumberPad()
 {
@@ -230,7 +243,7 @@ private slots:
         // it lies over no control a render shows.
         const QRect whole = QGuiApplication::primaryScreen()->geometry();
         QCursor::setPos(whole.bottomRight());
-        QTRY_COMPARE(QCursor::pos(), whole.bottomRight());
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), whole.bottomRight(), kWindowSystemMs);
     }
     void init()
     {
@@ -244,11 +257,11 @@ private slots:
         // Maximised, as an operator on a small screen has it.  A bare X
         // server has no one to maximise it: the window takes the screen.
         rig.window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get(), kWindowSystemMs));
         const QRect screen = rig.window->screen()->availableGeometry();
         if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
             rig.window->setGeometry(screen);
-        QTRY_COMPARE(rig.window->frameGeometry(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->frameGeometry(), screen, kWindowSystemMs);
     }
     void cleanup()
     {
@@ -292,34 +305,48 @@ private slots:
                 QCoreApplication::processEvents();
                 // A window manager frames and places a new window a moment
                 // after it shows; only what stays unseen counts.
-                static_cast<void>(QTest::qWaitFor([&] { return cutOrUnseen(window).isEmpty(); }, 5000));
-                lost = cutOrUnseen(window);
+                lost = settledCutOrUnseen(window);
                 // The render shows the window as the operator meets it:
                 // active, its focus frame drawn.  Whether and when the X
                 // server and the window manager activate it is theirs to
                 // decide (without a window manager nothing does, and
-                // openbox passes over a dialog shown again), so the test
-                // makes it the active window itself.
-                QApplication::setActiveWindow(window->window());
-                if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000))
+                // openbox passes over a dialog shown again), and a focus
+                // event of theirs that comes late (a window closed before
+                // gives the focus away) deactivates it again: the test asks
+                // the window system for it and makes it the active window
+                // itself, again whenever it is not.
+                const auto active = [&] {
+                    if (!window->isActiveWindow()) {
+                        window->window()->activateWindow();
+                        QApplication::setActiveWindow(window->window());
+                        QCoreApplication::processEvents();
+                    }
+                    return window->isActiveWindow();
+                };
+                if (!QTest::qWaitFor(active, kWindowSystemMs))
                     lost << QStringLiteral("the window never became active");
                 // Which control of a window of the MDI area holds the
                 // focus follows the activations and closes before it, as
                 // the X server's events come: the render shows it with the
                 // focus on its first control, as the test puts it there.
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
-                    QWidget *first = firstFocusable(sub->widget());
-                    if (first != nullptr
-                        && !QTest::qWaitFor(
-                            [&] {
-                                first->setFocus(Qt::OtherFocusReason);
-                                QCoreApplication::processEvents();
-                                return QApplication::focusWidget() == first;
-                            },
-                            5000))
-                        lost << QStringLiteral("%1 never took the focus").arg(nameOf(first));
-                }
-                QCoreApplication::processEvents();
+                QWidget *first = nullptr;
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
+                    first = firstFocusable(sub->widget());
+                if (first != nullptr
+                    && !QTest::qWaitFor(
+                        [&] {
+                            first->setFocus(Qt::OtherFocusReason);
+                            QCoreApplication::processEvents();
+                            return active() && QApplication::focusWidget() == first;
+                        },
+                        kWindowSystemMs))
+                    lost << QStringLiteral("%1 never took the focus in the %2 window")
+                                .arg(nameOf(first),
+                                     window->isActiveWindow() ? QStringLiteral("active") : QStringLiteral("inactive"));
+                // The layouts and paints that the focus asked for, and no
+                // more of the window system's events: the render is taken
+                // in the state just waited for.
+                QCoreApplication::sendPostedEvents();
                 readNow(window);
                 zor::test::saveRender(window, name);
                 // Every page the operator can choose, each tab widget's in turn.
@@ -333,7 +360,10 @@ private slots:
                         tabs->setCurrentIndex(page);
                         QCoreApplication::processEvents();
                         readNow(window);
-                        for (const QString &unseenHere : cutOrUnseen(window))
+                        // A page that makes its window larger or smaller
+                        // has the window manager fit the window again, a
+                        // moment later: what stays unseen counts here too.
+                        for (const QString &unseenHere : settledCutOrUnseen(window))
                             lost << QStringLiteral("on the tab \"%1\": %2").arg(tabs->tabText(page), unseenHere);
                         zor::test::saveRender(window,
                                               QStringLiteral("%1_%2_%3").arg(name, tabs->objectName()).arg(page));
@@ -385,7 +415,8 @@ private slots:
                                         viewer->pager().boxHeight(shown.currentIndex))
                                   & page;
                 // The window manager moves a window a moment after the program asks.
-                static_cast<void>(QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, 2000));
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, kWindowSystemMs));
                 if (box.isEmpty() || dialog->frameGeometry().intersects(box) || !dialog->isVisible())
                     hidden << QStringLiteral("find %1: the dialog at %2 over the message at %3")
                                   .arg(find)
@@ -432,7 +463,7 @@ private slots:
             if (qEnvironmentVariable("ZOR_TEST_WM") != QLatin1String("none"))
                 static_cast<void>(QTest::qWaitFor(
                     [&] { return dialog->frameGeometry() != dialog->geometry() && centred(dialog->frameGeometry()); },
-                    5000));
+                    kWindowSystemMs));
             frame = dialog->frameGeometry();
             static_cast<QDialog *>(dialog)->reject();
         });
@@ -559,7 +590,7 @@ private:
         } else if (what == QLatin1String("progress")) {
             zor::gui::ProgressWindow progress(QStringLiteral("Фильтрация"), QStringLiteral("Ожидайте"), 100, &w);
             progress.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&progress));
+            QVERIFY(QTest::qWaitForWindowExposed(&progress, kWindowSystemMs));
             look(&progress);
         } else if (what.startsWith(QLatin1String("rt "))) {
             QWidget *rt = rtWindow();
@@ -579,7 +610,7 @@ private:
                 terminal->form()->bt_WC_set->click();
                 BigNumPad *pad = terminal->numPad();
                 QTRY_VERIFY(pad->isVisible());
-                QVERIFY(QTest::qWaitForWindowExposed(pad));
+                QVERIFY(QTest::qWaitForWindowExposed(pad, kWindowSystemMs));
                 look(pad);
                 pad->cancelButton()->click();
                 QTRY_VERIFY(!pad->isVisible());
@@ -603,7 +634,7 @@ private:
             QWidget *viewer = w.findChild<Kd4Window *>();
             QVERIFY(viewer != nullptr);
             QTRY_VERIFY(viewer->isVisible());
-            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QVERIFY(QTest::qWaitForWindowExposed(viewer, kWindowSystemMs));
             look(viewer);
             w.form()->acInspect->trigger();
             QTRY_VERIFY(!viewer->isVisible());
@@ -611,7 +642,7 @@ private:
             w.form()->acInspect->trigger();
             auto *viewer = w.findChild<Kd4Window *>();
             QVERIFY(viewer != nullptr);
-            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QVERIFY(QTest::qWaitForWindowExposed(viewer, kWindowSystemMs));
             const bool fill = what == QLatin1String("register fill");
             auto *tabs = viewer->findChild<QTabWidget *>(QStringLiteral("tabs"));
             QVERIFY(tabs != nullptr);
@@ -624,7 +655,7 @@ private:
             Kd4Window viewer;
             viewer.open_device(QStringLiteral("VXI0::5::INSTR"));
             viewer.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+            QVERIFY(QTest::qWaitForWindowExposed(&viewer, kWindowSystemMs));
             look(&viewer);
         } else {
             QFAIL(qPrintable(QStringLiteral("no way to open ") + what));
@@ -783,7 +814,7 @@ private:
         mainwindow_test::selectRow(w, rt);
         emit w.deviceView()->doubleClicked(w.deviceView()->currentIndex());
         QWidget *window = rt->equip()->window();
-        if (window == nullptr || !QTest::qWaitForWindowExposed(window->window()))
+        if (window == nullptr || !QTest::qWaitForWindowExposed(window->window(), kWindowSystemMs))
             return nullptr;
         return window;
     }

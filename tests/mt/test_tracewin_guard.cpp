@@ -209,14 +209,17 @@ private slots:
     void oneWalkAtATime()
     {
         Scene scene(file_.get());
+        bool asked = false;
         bool nested = false;
         atFirstLook([] { return zor::gui::LongWork::busy(); },
                     [&] {
+                        asked = true;
                         zor::gui::LongWork second(scene.host);
                         nested = second.admitted();
                     });
         bool probed = false;
         runWalk(scene, QStringLiteral("filter"), false, probed);
+        QVERIFY(asked);
         QVERIFY(!nested);
         zor::gui::LongWork after(nullptr);
         QVERIFY(after.admitted());

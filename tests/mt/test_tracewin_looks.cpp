@@ -4,6 +4,7 @@
 
 #include "look_check.h"
 #include "modal_answerer.h"
+#include "settle.h"
 #include "trace_test_util.h"
 #include "tracewin_walks_support.h"
 
@@ -54,7 +55,7 @@ private slots:
         });
         TestTracewinWalks::ui(w).filter->click();
         QCOMPARE(TestTracewinWalks::viewNumbers(w), (std::vector<quint64>{4, 5, 6, 7, 8, 29, 30, 31}));
-        QTest::qWait(50);
+        zor::test::settle();
         QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_filtered"), true));
     }
 

@@ -3,6 +3,7 @@
 // them; the boxes are answered by the test's answerer.
 
 #include "modal_answerer.h"
+#include "settle.h"
 #include "trace_test_util.h"
 #include "tracewin_walks_support.h"
 
@@ -200,7 +201,8 @@ private slots:
         ModalAnswerer answerer;
         TestTracewinWalks::ui(w).search->click();
         w.search_next();
-        QTest::qWait(50);
+        // Whatever the clicks queued has run.
+        zor::test::settle();
         QCOMPARE(answerer.records().size(), 0);
     }
 
@@ -339,7 +341,7 @@ private slots:
         w.show();
         ModalAnswerer answerer;
         TestTracewinWalks::ui(w).filter->click();
-        QTest::qWait(50);
+        zor::test::settle();
         QCOMPARE(answerer.records().size(), 0);
         QVERIFY(!TestTracewinWalks::ui(w).filter->isChecked());
         QCOMPARE(TestTracewinWalks::ui(w).filter->toolTip(), QStringLiteral("Фильтр"));

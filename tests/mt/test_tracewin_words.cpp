@@ -4,6 +4,7 @@
 // stays red when selected, and renders to look at.
 #include "look_check.h"
 #include "message_trace.h"
+#include "settle.h"
 #include "tracefile.h"
 #include "tracewin.h"
 #include "ui_tracewin.h"
@@ -462,12 +463,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setTraceFile(&file);
         show(w, 1);
-        QCoreApplication::processEvents();
+        zor::test::settle();
         QTableWidget *flags = ui(w).tabRecogn;
-        // Every description is shown whole.
+        // Every description is shown whole, once the header has sized its
+        // columns to their contents (it does so from a timer of its own).
         const int need = static_cast<QAbstractItemView *>(flags)->sizeHintForColumn(1);
-        QVERIFY2(flags->columnWidth(1) >= need,
-                 qPrintable(QStringLiteral("%1 < %2").arg(flags->columnWidth(1)).arg(need)));
+        QTRY_VERIFY2(flags->columnWidth(1) >= need,
+                     qPrintable(QStringLiteral("%1 < %2").arg(flags->columnWidth(1)).arg(need)));
         QVERIFY(flags->columnViewportPosition(1) + flags->columnWidth(1) <= flags->viewport()->width());
         QVERIFY(flags->viewport()->width() + flags->mapTo(&w, QPoint(0, 0)).x() <= w.width());
         QVERIFY(zor::test::saveRender(&w, QStringLiteral("tracewin_words_rtrt"), true));

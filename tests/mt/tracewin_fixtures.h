@@ -5,6 +5,7 @@
 
 #include "filteredtrace.h"
 #include "message_trace.h"
+#include "settle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,12 +98,6 @@ private:
     quint64 n_;
 };
 
-// Runs the event loop until nothing more is posted: queued calls and the
-// paints they ask for.
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using zor::test::settle;
 
 } // namespace tracetest

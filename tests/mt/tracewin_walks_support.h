@@ -129,7 +129,7 @@ inline QWidget *progressWindow()
 
 // Runs the action once, as soon as the condition holds at a look at the
 // event loop (a walk lends the thread to it now and then).  Gives up after
-// ten seconds.
+// a minute, which a starved machine needs and a passing run never waits.
 inline void atFirstLook(std::function<bool()> condition, std::function<void()> action)
 {
     auto *timer = new QTimer;
@@ -138,7 +138,7 @@ inline void atFirstLook(std::function<bool()> condition, std::function<void()> a
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, clock, condition, action] {
         const bool now = condition();
-        if (!now && clock->elapsed() < 10000)
+        if (!now && clock->elapsed() < 60000)
             return;
         timer->stop();
         timer->deleteLater();

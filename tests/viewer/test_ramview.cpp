@@ -527,9 +527,10 @@ void TestRamView::changeOfBaseDropsTheEditor()
     QCOMPARE(view->address(), to);
     // Were the editor still open, Return would write the typed value to the
     // word now under its cell.
+    // The grid commits an editor from a queued call: wait until it has.
     if (QLineEdit *still = openEditor(*view)) {
         QTest::keyClick(still, Qt::Key_Return);
-        QTest::qWait(50);
+        QTRY_VERIFY(!openEditor(*view));
     }
     QCoreApplication::processEvents();
     QCOMPARE(memoryWrites(), std::vector<MemoryAccess>());

@@ -11,6 +11,7 @@
 #include "modal_answerer.h"
 #include "progress_records.h"
 #include "ramview.h"
+#include "settle.h"
 
 #include <libzor/karzor.h>
 
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 using namespace viewertest;
@@ -93,6 +95,28 @@ QString driverText(ViStatus status)
     karzor_error_message(VI_NULL, status, text);
     return QTextCodec::codecForName("windows-1251")->toUnicode(text);
 }
+
+// Counts the ticks of the viewer's refresh timer (a periodic 250 ms QTimer)
+// delivered while it lives, so that a test knows ticks have passed instead
+// of sleeping for them.
+class RefreshTicks : public QObject
+{
+public:
+    RefreshTicks() { QCoreApplication::instance()->installEventFilter(this); }
+    ~RefreshTicks() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            const auto *timer = qobject_cast<QTimer *>(watched);
+            if (timer != nullptr && !timer->isSingleShot() && timer->interval() == 250)
+                ++count;
+        }
+        return false;
+    }
+};
 
 void typeInto(QLineEdit *edit, const char *text)
 {
@@ -217,7 +241,10 @@ void TestWindow::nothingWhileHiddenOrWithoutDevice()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.hide();
         zorsim::clearJournal();
-        QTest::qWait(600); // two ticks pass while hidden
+        // Two ticks pass while hidden, however late a loaded machine lets
+        // them come.
+        RefreshTicks ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count >= 2, 20000);
         QVERIFY(reads16().empty());
     }
     Kd4Window none;
@@ -225,7 +252,9 @@ void TestWindow::nothingWhileHiddenOrWithoutDevice()
     QVERIFY(QTest::qWaitForWindowExposed(&none));
     QVERIFY(!none.isPolling());
     zorsim::clearJournal();
-    QTest::qWait(600);
+    // Without a device no refresh timer runs, so no tick comes: once what
+    // the showing queued has run, nothing has touched the module.
+    zor::test::settle();
     QVERIFY(zorsim::journal().empty());
 }
 
