@@ -40,20 +40,23 @@ CommonConfig &common()
 // so far show and the window takes clicks between the batches.  Once the
 // last row has its place the list lays out in one pass again, as every later
 // layout finds the sizes kept and a row scrolled to must have its place.
+// The batches begin only when the list is first shown: the window is built
+// hidden at start-up, and a list nobody looks at would measure its rows in
+// the background all the same.  A row asked for before then is laid out
+// with all the others in one pass.
 class FirstLayoutInBatches : public QObject
 {
 public:
-    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view)
-    {
-        view_->setLayoutMode(QListView::Batched);
-        view_->setBatchSize(kRowsABatch);
-        view_->installEventFilter(this);
-        view_->viewport()->installEventFilter(this);
-    }
+    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view) { view_->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!batching_) {
+            if (watched == view_ && event->type() == QEvent::Show)
+                begin();
+            return false;
+        }
         // Each batch is a timer event of the list, the check comes right
         // after it: an edit laid out in batches would leave the rows past
         // the first batch without a place for a while.  The list also
@@ -68,6 +71,13 @@ private:
     // About a tenth of a second for rows whose lines are all new.
     static constexpr int kRowsABatch = 100;
 
+    void begin()
+    {
+        batching_ = true;
+        view_->setLayoutMode(QListView::Batched);
+        view_->setBatchSize(kRowsABatch);
+        view_->viewport()->installEventFilter(this);
+    }
     bool allLaidOut() const
     {
         const QAbstractItemModel *model = view_->model();
@@ -85,6 +95,7 @@ private:
     }
 
     QListView *view_;
+    bool batching_ = false;
 };
 
 } // namespace
