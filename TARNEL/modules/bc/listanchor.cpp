@@ -7,6 +7,10 @@ ListAnchor::ListAnchor(QListView *view) : QObject(view), view_(view) {}
 
 void ListAnchor::note()
 {
+    // A second change before the row is back: the first note holds what
+    // the operator saw.
+    if (putting_)
+        return;
     noted_ = false;
     if (!view_->isVisible())
         return;
@@ -26,6 +30,17 @@ void ListAnchor::note()
 
 void ListAnchor::restore()
 {
+    if (!noted_ || putting_)
+        return;
+    // Once the change's other receivers are done: laid out at once, the
+    // rows would read the configuration in the middle of its change.
+    putting_ = true;
+    QMetaObject::invokeMethod(this, &ListAnchor::putBack, Qt::QueuedConnection);
+}
+
+void ListAnchor::putBack()
+{
+    putting_ = false;
     if (!noted_)
         return;
     noted_ = false;

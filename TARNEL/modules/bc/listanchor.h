@@ -6,8 +6,8 @@
 // pause or response time-out, the details switched, another width mode)
 // would carry it out of view.  Noted before such a change: the current row
 // where it is in view, else the row at the top, with its distance from the
-// top edge; restored after it: the rows are laid out at once and the list
-// scrolled so that the row stands where it stood, as far as the list's range
+// top edge; restored after it, once the event loop is back: the rows are
+// laid out and the list scrolled so that the row stands where it stood, as far as the list's range
 // allows.  A hidden list is left alone: it does no layout work for its rows.
 
 #include <QObject>
@@ -25,8 +25,12 @@ public:
     void restore();
 
 private:
+    void putBack();
+
     QListView *view_;
     QPersistentModelIndex row_;
     int top_ = 0;
     bool noted_ = false;
+    // A restore is on its way.
+    bool putting_ = false;
 };
