@@ -79,11 +79,13 @@ private slots:
         // The widest mode whose list the area can show whole, from the
         // window's left edge: mode 2's list is wider than either area.
         QTest::addColumn<int>("widest");
+        // The viewer's widest layout: every layout's page fits either area.
+        QTest::addColumn<int>("widestPage");
         for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
             const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            QTest::newRow(size + ", as opened") << screen << Place::AsOpened << 1;
-            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge << 1;
-            QTest::newRow(size + ", maximised") << screen << Place::Maximised << 1;
+            QTest::newRow(size + ", as opened") << screen << Place::AsOpened << 1 << 2;
+            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge << 1 << 2;
+            QTest::newRow(size + ", maximised") << screen << Place::Maximised << 1 << 2;
         }
     }
     void placements()
@@ -131,24 +133,13 @@ private slots:
 
     // The monitor window's viewer: after one press its page has exactly the
     // width of the next layout (its text's width and the boxes' margins).
-    void viewerPlacements_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<Place>("where");
-        // Every layout's page fits either area.
-        QTest::addColumn<int>("widest");
-        for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
-            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            QTest::newRow(size + ", as opened") << screen << Place::AsOpened << 2;
-            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge << 2;
-            QTest::newRow(size + ", maximised") << screen << Place::Maximised << 2;
-        }
-    }
+    void viewerPlacements_data() { placements_data(); }
     void viewerPlacements()
     {
         QFETCH(QSize, screen);
         QFETCH(Place, where);
-        QFETCH(int, widest);
+        QFETCH(int, widestPage);
+        const int widest = widestPage;
         showMain(screen);
         MtWindow *window = rig.mtWindow();
         QVERIFY(window != nullptr);

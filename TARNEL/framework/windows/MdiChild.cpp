@@ -49,7 +49,8 @@ MdiChild::~MdiChild()
 bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched != nullptr && watched == areaView.data()) {
-        emit roomChanged();
+        if (isVisible())
+            emit roomChanged();
         return false;
     }
     if (watched != nullptr && watched == mdiSubWindowAlive.data()) {
@@ -77,8 +78,9 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
                                    && area->viewport()->rect().contains(QRect(mdiSubWindow->pos(), resize->oldSize()));
             keepInView(wasInside);
         }
-        if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange
-            || event->type() == QEvent::Resize)
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange
+             || event->type() == QEvent::Resize)
+            && mdiSubWindow->isVisible())
             emit roomChanged();
     }
     return false;
@@ -176,7 +178,9 @@ WidthRange MdiChild::partWidths(const QWidget *part) const
 {
     WidthRange range;
     const QLayout *form = formLayout();
-    if (form == nullptr || !isAncestorOf(part))
+    // A hidden form's layout is not settled: asked for its minimum now, it
+    // would keep one that its window's first fit then takes.
+    if (form == nullptr || !isVisible() || !isAncestorOf(part))
         return range;
     const QWidget *content = scroll != nullptr ? scroll->widget() : this;
     // The part is what takes the form's extra width, and gives it back
