@@ -9,6 +9,7 @@
 #include "devicesession.h"
 #include "frame_list_rig.h"
 #include "framemodel.h"
+#include "look_check.h"
 #include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "mtwindow.h"
@@ -115,6 +116,12 @@ private slots:
             ui.frameIncrement->click();
             QTRY_COMPARE(mode(), next);
             QCOMPARE(list->width(), width);
+            QVERIFY(zor::test::saveRender(
+                rig.window.get(),
+                QStringLiteral("bc_widths_%1_mode%2")
+                    .arg(QTest::currentDataTag())
+                    .arg(next)
+                    .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"))));
             // The list's whole width in view.
             const int left = list->mapTo(window->subWindow(), QPoint(0, 0)).x();
             QVERIFY2(left >= 0 && left + width <= window->subWindow()->width(),
