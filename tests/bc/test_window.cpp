@@ -6,10 +6,12 @@
 #include "bcwindowform.h"
 #include "devicesession.h"
 #include "frame_list_rig.h"
+#include "frameitemdelegate.h"
 #include "framemodel.h"
 #include "look_check.h"
 #include "panelforms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QPushButton>
@@ -531,6 +533,29 @@ private slots:
         disconnect(m, nullptr, this, nullptr);
         QVERIFY(clicks > 0);
         QCOMPARE(order(), expected);
+    }
+
+    // The window is built hidden at start-up: until it is shown, its list
+    // measures no row, however long the event loop runs; once shown, every
+    // row gets its place.
+    void hiddenListMeasuresNothing()
+    {
+        resetConfig();
+        setFrame(mixedFrame(300));
+        window = openControllerWindow();
+        QListView *view = ui().frameView;
+        auto *rows = qobject_cast<FrameItemDelegate *>(view->itemDelegate());
+        QVERIFY(rows != nullptr);
+        QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+        while (events->processEvents(QEventLoop::AllEvents)) {}
+        QVERIFY(!view->isVisible());
+        QCOMPARE(rows->rowsMeasured(), 0);
+
+        window->resize(900, 700);
+        window->show();
+        const QModelIndex last = window->frameModel()->index(299);
+        QTRY_VERIFY_WITH_TIMEOUT(view->visualRect(last).isValid(), 30000);
+        QVERIFY(rows->rowsMeasured() >= 300);
     }
 
     // Width modes: the list's width picks the mode; expand and shrink step

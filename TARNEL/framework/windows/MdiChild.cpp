@@ -2,10 +2,12 @@
 
 #include "formscroll.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QResizeEvent>
+#include <QScrollArea>
 
 namespace zor::gui {
 
@@ -32,6 +34,8 @@ MdiChild::MdiChild() : QWidget(nullptr)
     mdiSubWindow = sharedMdiArea->addSubWindow(this, Qt::WindowFlags());
     mdiSubWindowAlive = mdiSubWindow;
     mdiSubWindow->installEventFilter(this);
+    areaView = sharedMdiArea->viewport();
+    areaView->installEventFilter(this);
 }
 
 MdiChild::~MdiChild()
@@ -44,6 +48,11 @@ MdiChild::~MdiChild()
 
 bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched != nullptr && watched == areaView.data()) {
+        if (isVisible())
+            emit roomChanged();
+        return false;
+    }
     if (watched != nullptr && watched == mdiSubWindowAlive.data()) {
         if (event->type() == QEvent::Hide) {
             emit changingVisible(false);
@@ -69,6 +78,10 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
                                    && area->viewport()->rect().contains(QRect(mdiSubWindow->pos(), resize->oldSize()));
             keepInView(wasInside);
         }
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange
+             || event->type() == QEvent::Resize)
+            && mdiSubWindow->isVisible())
+            emit roomChanged();
     }
     return false;
 }
@@ -153,6 +166,84 @@ void MdiChild::keepMaximisedWhole()
     wrapInScrollArea();
     sub->setGeometry(room);
     keeping = false;
+}
+
+MdiChild *MdiChild::heldBy(const QWidget *window)
+{
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(window);
+    return sub != nullptr ? qobject_cast<MdiChild *>(sub->widget()) : nullptr;
+}
+
+WidthRange MdiChild::partWidths(const QWidget *part) const
+{
+    WidthRange range;
+    const QLayout *form = formLayout();
+    // A hidden form's layout is not settled: asked for its minimum now, it
+    // would keep one that its window's first fit then takes.
+    if (form == nullptr || !isVisible() || !isAncestorOf(part))
+        return range;
+    const QWidget *content = scroll != nullptr ? scroll->widget() : this;
+    // The part is what takes the form's extra width, and gives it back
+    // down to the form's minimum.
+    const int spare = content->width() - form->minimumSize().width();
+    range.least = part->width() - qMax(0, spare);
+    const QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr || sub->mdiArea() == nullptr)
+        return range;
+    if (sub->isMinimized())
+        return WidthRange{part->width(), part->width()};
+    const QWidget *view = scroll != nullptr ? scroll->viewport() : content;
+    const int frame = sub->width() - view->width();
+    const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
+    const int left = part->mapTo(content, QPoint(0, 0)).x();
+    range.most = qMax(part->width(), room - frame - left);
+    // A maximised window keeps the area's size: only a form wider than
+    // its view narrows.
+    if (sub->isMaximized())
+        range.least = part->width() - qMax(0, qMin(spare, content->width() - view->width()));
+    return range;
+}
+
+bool MdiChild::givePartWidth(QWidget *part, int width)
+{
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr) {
+        QWidget *top = window();
+        return stepPartWidth(part, width, [top](int missing) { top->resize(top->width() + missing, top->height()); });
+    }
+    const auto resizeSub = [sub](int missing) {
+        if (!sub->isMaximized() && !sub->isMinimized())
+            sub->resize(sub->width() + missing, sub->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    const bool reached = stepPartWidth(part, width, [&](int missing) {
+        const int before = part->width();
+        if (missing > 0) {
+            resizeSub(missing);
+            if (part->width() == before)
+                widenForm(missing);
+        } else {
+            widenForm(missing);
+            if (part->width() == before)
+                resizeSub(missing);
+        }
+    });
+    if (scroll != nullptr)
+        scroll->ensureWidgetVisible(part, 0, 0);
+    return reached;
+}
+
+void MdiChild::widenForm(int missing)
+{
+    if (missing > 0)
+        wrapInScrollArea();
+    if (scroll == nullptr || formHeld == nullptr)
+        return;
+    QWidget *page = scroll->widget();
+    const int least = formHeld->minimumSize().width();
+    if (missing > 0 || page->minimumWidth() > least)
+        page->setMinimumWidth(qMax(least, page->width() + missing));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void MdiChild::wrapInScrollArea()

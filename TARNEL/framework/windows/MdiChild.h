@@ -1,5 +1,7 @@
 #pragma once
 
+#include "partwidth.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -51,9 +53,30 @@ public:
     // null before.
     QScrollArea *scrollArea() const { return scroll; }
 
+    // The MdiChild that window, a sub-window, holds; null for any other
+    // window.
+    static MdiChild *heldBy(const QWidget *window);
+
+    // The widths that part, a widget of the form that takes the form's
+    // extra width, can be given with it in view whole: the sub-window grows
+    // up to the area's visible width and shrinks down to the form's minimum
+    // (a maximised one keeps its size), and beyond that the form scrolls
+    // inside it, so the part may grow as far as the sub-window shows it from
+    // the form's left edge.
+    WidthRange partWidths(const QWidget *part) const;
+    // Gives part that width, the sub-window keeping its height: the
+    // sub-window widens or narrows as far as the area allows, and what it
+    // cannot give the form takes inside it, scrolled, the part taking the
+    // view from what lies beside it; a form widened so narrows back first.
+    // False when part did not reach the width.
+    bool givePartWidth(QWidget *part, int width);
+
 signals:
     // The sub-window is being shown (true) or hidden (false).
     void changingVisible(bool visible);
+    // The sub-window's size or state, or the area's visible size, changed:
+    // what partWidths answers may have.
+    void roomChanged();
 
 private:
     // Bounds the sub-window's size to the area's visible part and, with
@@ -64,6 +87,9 @@ private:
     // gets its form scrolled and the view's size.
     void keepMaximisedWhole();
     void wrapInScrollArea();
+    // The form's page inside the scroll area made wider (missing > 0) or
+    // narrower, never below what its layout needs.
+    void widenForm(int missing);
 
     QMdiSubWindow *mdiSubWindow = nullptr;
     QScrollArea *scroll = nullptr;
@@ -74,6 +100,8 @@ private:
     // it goes first.  A guard of the QObject base, so that the destructor
     // never casts down to a sub-window that is already half destroyed.
     QPointer<QObject> mdiSubWindowAlive;
+    // The area's view, whose size bounds the sub-window's.
+    QPointer<QWidget> areaView;
     bool fitted = false;
 };
 

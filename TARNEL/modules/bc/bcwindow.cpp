@@ -9,6 +9,7 @@
 #include "frameeditor.h"
 #include "framemodel.h"
 #include "framesettings.h"
+#include "listanchor.h"
 #include "longwork.h"
 #include "messageeditor.h"
 #include "panelforms.h"
@@ -23,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <climits>
+
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
@@ -35,25 +38,38 @@ CommonConfig &common()
     return DeviceSession::instance().config()->common;
 }
 
+WidthMode wider(WidthMode mode)
+{
+    return mode == WidthMode::Narrow ? WidthMode::Medium : WidthMode::Wide;
+}
+
+WidthMode narrower(WidthMode mode)
+{
+    return mode == WidthMode::Wide ? WidthMode::Medium : WidthMode::Narrow;
+}
+
 // The list's first layout measures every row's lines, which takes the
 // largest frame a second and more: laid out in batches, the rows measured
 // so far show and the window takes clicks between the batches.  Once the
 // last row has its place the list lays out in one pass again, as every later
 // layout finds the sizes kept and a row scrolled to must have its place.
+// The batches begin only when the list is first shown: the window is built
+// hidden at start-up, and a list nobody looks at would measure its rows in
+// the background all the same.  A row asked for before then is laid out
+// with all the others in one pass.
 class FirstLayoutInBatches : public QObject
 {
 public:
-    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view)
-    {
-        view_->setLayoutMode(QListView::Batched);
-        view_->setBatchSize(kRowsABatch);
-        view_->installEventFilter(this);
-        view_->viewport()->installEventFilter(this);
-    }
+    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view) { view_->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!batching_) {
+            if (watched == view_ && event->type() == QEvent::Show)
+                begin();
+            return false;
+        }
         // Each batch is a timer event of the list, the check comes right
         // after it: an edit laid out in batches would leave the rows past
         // the first batch without a place for a while.  The list also
@@ -68,6 +84,13 @@ private:
     // About a tenth of a second for rows whose lines are all new.
     static constexpr int kRowsABatch = 100;
 
+    void begin()
+    {
+        batching_ = true;
+        view_->setLayoutMode(QListView::Batched);
+        view_->setBatchSize(kRowsABatch);
+        view_->viewport()->installEventFilter(this);
+    }
     bool allLaidOut() const
     {
         const QAbstractItemModel *model = view_->model();
@@ -85,6 +108,7 @@ private:
     }
 
     QListView *view_;
+    bool batching_ = false;
 };
 
 } // namespace
@@ -139,7 +163,11 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
     new FirstLayoutInBatches(ui->frameView);
+    auto *anchor = new ListAnchor(ui->frameView);
+    connect(model, &FrameModel::allRowsRefreshing, anchor, &ListAnchor::note);
+    connect(model, &FrameModel::allRowsRefreshed, anchor, &ListAnchor::restore);
     ui->frameView->setMinimumWidth(modeWidths[0]);
+    ui->frameView->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);
     // A current message the list chose is shown; one a list operation made
@@ -148,6 +176,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
             [this](int i) { selecting ? setCurrentMessage(i) : selectMessage(i); });
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
+    connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
 
     setCurrentMessage(-1);
 
@@ -307,8 +336,9 @@ void BcWindow::updateButtons()
     ui->paste_msg->setEnabled(editor->clipboard() != nullptr);
     ui->msg_up->setEnabled(i > 0);
     ui->msg_down->setEnabled(i >= 0 && i < editor->count() - 1);
-    ui->frameIncrement->setEnabled(mode != WidthMode::Wide);
-    ui->frameDecrement->setEnabled(mode != WidthMode::Narrow);
+    // Each enabled only while its press can reach the list width it is for.
+    ui->frameIncrement->setEnabled(mode != WidthMode::Wide && widthFor(wider(mode)).has_value());
+    ui->frameDecrement->setEnabled(mode != WidthMode::Narrow && widthFor(narrower(mode)).has_value());
     ui->new_msg->setEnabled(true);
 }
 
@@ -491,20 +521,42 @@ int BcWindow::modeWidth(int k) const
 void BcWindow::resizeEvent(QResizeEvent *event)
 {
     SDWindow::resizeEvent(event);
+    followListWidth();
+}
+
+bool BcWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A form that scrolls inside the window changes the list's width
+    // without resizing the window.
+    if (watched == ui->frameView && event->type() == QEvent::Resize)
+        followListWidth();
+    return SDWindow::eventFilter(watched, event);
+}
+
+void BcWindow::followListWidth()
+{
     const int w = ui->frameView->width();
     const WidthMode mode = w >= modeWidths[2]   ? WidthMode::Wide
                            : w >= modeWidths[1] ? WidthMode::Medium
                                                 : WidthMode::Narrow;
-    if (mode != model->widthMode()) {
+    if (mode != model->widthMode())
         model->setWidthMode(mode);
-        updateButtons();
-    }
+    // The room for the next widths changes with every size.
+    updateButtons();
+}
+
+std::optional<int> BcWindow::widthFor(WidthMode mode) const
+{
+    return zor::gui::widthInStep(partWidths(ui->frameView), modeWidths[int(mode)],
+                                 mode == WidthMode::Wide ? INT_MAX : modeWidths[int(mode) + 1]);
 }
 
 void BcWindow::resizeToMode(WidthMode mode)
 {
-    QWidget *target = subWindow() != nullptr ? static_cast<QWidget *>(subWindow()) : this;
-    target->resize(target->width() + modeWidths[int(mode)] - ui->frameView->width(), target->height());
+    const std::optional<int> width = widthFor(mode);
+    if (!width)
+        return;
+    givePartWidth(ui->frameView, *width);
     ui->frameView->scrollTo(ui->frameView->currentIndex());
 }
 
@@ -514,7 +566,7 @@ void BcWindow::expand()
         return;
     const WidthMode mode = model->widthMode();
     if (mode != WidthMode::Wide)
-        resizeToMode(mode == WidthMode::Narrow ? WidthMode::Medium : WidthMode::Wide);
+        resizeToMode(wider(mode));
 }
 
 void BcWindow::shrink()
@@ -523,7 +575,7 @@ void BcWindow::shrink()
         return;
     const WidthMode mode = model->widthMode();
     if (mode != WidthMode::Narrow)
-        resizeToMode(mode == WidthMode::Wide ? WidthMode::Medium : WidthMode::Narrow);
+        resizeToMode(narrower(mode));
 }
 
 void BcWindow::detailsModeChanged(bool b)

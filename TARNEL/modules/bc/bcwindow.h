@@ -12,6 +12,8 @@
 
 #include <QModelIndex>
 
+#include <optional>
+
 class Ui_BcWindow;
 class Ui_TopPanel;
 class Ui_BottomPanel;
@@ -45,6 +47,8 @@ public:
     int current() const;
     const Ui_BcWindow *form() const { return ui; }
     const Ui_BottomPanel *bottomForm() const { return bottomUi; }
+    // The list's width from which a width mode applies.
+    int modeListWidth(msglayout::WidthMode mode) const { return modeWidths[int(mode)]; }
 
 public slots:
     void common_start_changed(bool cs);
@@ -92,6 +96,8 @@ public slots:
     // file of the operator's choice (the main window's frame-export action).
     void exportFrame();
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -113,6 +119,12 @@ private:
     void showTimeout();
     void setupTiming();
     int modeWidth(int k) const;
+    // The list width a press of "Шире" or "Уже" gives for the mode: the
+    // mode's own width where the window lets the list have it in view; none
+    // where it cannot have a width of that mode.
+    std::optional<int> widthFor(msglayout::WidthMode mode) const;
+    // The width mode the list's width gives, and the buttons for it.
+    void followListWidth();
     void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();

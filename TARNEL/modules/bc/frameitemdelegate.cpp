@@ -504,6 +504,7 @@ QSize FrameItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     };
     QSize size = cache.size(index.row(), rows, key, textNow);
     if (!size.isValid()) {
+        ++rowsMeasured_;
         size = rowSize(textNow(), option.font, textWidth);
         cache.store(index.row(), rows, key, size, textNow());
     }

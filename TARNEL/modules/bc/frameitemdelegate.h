@@ -34,6 +34,8 @@ public:
     QSize rowSize(const QString &text, const QFont &font, int textWidth) const;
     // How many row texts rowSize has typeset in full.
     int rowsTypeset() const { return rowsTypeset_; }
+    // How many row sizes sizeHint has measured, not found kept.
+    int rowsMeasured() const { return rowsMeasured_; }
 
     // The row texts are HTML (the window sets it) rather than plain text.
     bool html = false;
@@ -64,4 +66,5 @@ private:
     mutable QString fixedFamily_;
     mutable std::unique_ptr<LineSizes> lines_;
     mutable int rowsTypeset_ = 0;
+    mutable int rowsMeasured_ = 0;
 };

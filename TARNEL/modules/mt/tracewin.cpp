@@ -1,5 +1,6 @@
 #include "tracewin.h"
 
+#include "MdiChild.h"
 #include "filteredtrace.h"
 #include "mtwidgeticons.h"
 #include "paintredir.h"
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 using trace::kBoxPadding;
 
@@ -78,6 +80,10 @@ Tracewin::Tracewin(QWidget *parent, QWidget *outer)
     connect(ui->slider, &QSlider::sliderReleased, this, &Tracewin::sliderReleased);
     connect(ui->incWidth, &QToolButton::clicked, this, &Tracewin::expand);
     connect(ui->decWidth, &QToolButton::clicked, this, &Tracewin::shrink);
+    // How far the window may widen follows its room in the main window's
+    // area as well as its own size.
+    if (zor::gui::MdiChild *host = zor::gui::MdiChild::heldBy(outer))
+        connect(host, &zor::gui::MdiChild::roomChanged, this, &Tracewin::updateWidthButtons);
 
     updateWidthButtons();
 
@@ -254,8 +260,18 @@ void Tracewin::updateButtons()
 
 void Tracewin::updateWidthButtons()
 {
-    ui->incWidth->setEnabled(formatter->layout() < 2);
-    ui->decWidth->setEnabled(formatter->layout() > 0);
+    // Each enabled only while its press can reach the width it is for.
+    const int layout = formatter->layout();
+    ui->incWidth->setEnabled(layout < 2 && areaWidthFor(layout + 1).has_value());
+    ui->decWidth->setEnabled(layout > 0 && areaWidthFor(layout - 1).has_value());
+}
+
+std::optional<int> Tracewin::areaWidthFor(int layout) const
+{
+    if (outer == nullptr)
+        return std::nullopt;
+    return zor::gui::widthInStep(zor::gui::partWidths(outer, paintArea), layoutWidths[layout] + kBoxPadding,
+                                 layout < 2 ? layoutWidths[layout + 1] + kBoxPadding : INT_MAX);
 }
 
 void Tracewin::updateWords()
@@ -332,8 +348,9 @@ void Tracewin::deferredResize()
     if (layout != formatter->layout()) {
         formatter->setLayout(layout);
         page.rebuildAt(page.page().currentPosition, page.page().currentTop);
-        updateWidthButtons();
     }
+    // The room for the next widths changes with every size.
+    updateWidthButtons();
     page.fillPage();
     // A lower area leaves more prepared messages out of sight.
     page.trimPage(true, true);
@@ -351,8 +368,10 @@ void Tracewin::shrink()
 
 void Tracewin::resizeToLayout(int layout)
 {
-    if (layout >= 0 && layout <= 2 && outer)
-        outer->resize(outer->width() + layoutWidths[layout] + kBoxPadding - paintArea->width(), outer->height());
+    if (layout < 0 || layout > 2)
+        return;
+    if (const std::optional<int> width = areaWidthFor(layout))
+        zor::gui::givePartWidth(outer, paintArea, *width);
 }
 
 void Tracewin::scrollToHome()

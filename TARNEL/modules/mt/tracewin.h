@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AbstractFilteredTrace;
@@ -129,6 +130,10 @@ private:
 
     // Widens or narrows the outer window until the paint area fits `layout`.
     void resizeToLayout(int layout);
+    // The paint area's width a press of "Шире" or "Уже" gives for the
+    // layout: the layout's own width where the outer window lets the area
+    // have it in view; none where the area cannot have a width of it.
+    std::optional<int> areaWidthFor(int layout) const;
 
     std::unique_ptr<Ui_Tracewin> ui;
     QWidget *outer;
