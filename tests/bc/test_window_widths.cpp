@@ -106,9 +106,10 @@ private:
     }
     // Presses "Шире" from the mode the window shows up to the widest mode,
     // then "Уже" down to the narrowest: after each press the part has
-    // exactly that mode's width, in view whole; a disabled button stops the
-    // walk, and only where the window cannot give that width: the part would
-    // not be seen whole, or a maximised window cannot narrow its form.
+    // exactly that mode's width, in view whole; a button is disabled, which
+    // stops the walk, exactly where the window cannot give that width: the
+    // part would not be seen whole, or a maximised window cannot narrow its
+    // form.
     void walkWidths(const WidthButtons &b, const char *what)
     {
         QMdiSubWindow *sub = b.child->subWindow();
@@ -127,34 +128,44 @@ private:
                      qPrintable(QStringLiteral("part from %1, %2 wide").arg(left).arg(b.width(next))));
             ++presses;
         };
-        for (int next = b.mode() + 1; next <= 2; ++next) {
-            if (!b.wider->isEnabled()) {
-                // From the form's left edge, past what the area shows.
-                const QWidget *form = b.child->scrollArea() != nullptr ? b.child->scrollArea()->widget() : b.child;
-                const QWidget *view = b.child->scrollArea() != nullptr ? b.child->scrollArea()->viewport() : b.child;
+        // Whether the window can give the part a mode's width in view: it
+        // widens from the form's left edge up to what the area shows, and a
+        // maximised window narrows it only by what its form shows past the
+        // view.
+        const auto offered = [&](int next) {
+            const QScrollArea *scroll = b.child->scrollArea();
+            const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
+            const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
+            const int width = b.width(next);
+            if (width > b.part->width()) {
                 const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
                 const int frame = sub->width() - view->width();
-                QVERIFY2(b.part->mapTo(form, QPoint(0, 0)).x() + b.width(next) > room - frame,
-                         qPrintable(QStringLiteral("mode %1 not offered").arg(next)));
-                break;
+                return b.part->mapTo(form, QPoint(0, 0)).x() + width <= room - frame;
             }
+            return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
+        };
+        for (int next = b.mode() + 1; next <= 2; ++next) {
+            const bool can = offered(next);
+            QTRY_COMPARE_WITH_TIMEOUT(b.wider->isEnabled(), can, kWindowSystemMs);
+            if (!can)
+                break;
             press(b.wider, next);
             if (QTest::currentTestFailed())
                 return;
         }
         if (b.mode() == 2)
-            QVERIFY(!b.wider->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(!b.wider->isEnabled(), kWindowSystemMs);
         for (int next = b.mode() - 1; next >= 0; --next) {
-            if (!b.narrower->isEnabled()) {
-                QVERIFY2(sub->isMaximized(), qPrintable(QStringLiteral("mode %1 not offered").arg(next)));
+            const bool can = offered(next);
+            QTRY_COMPARE_WITH_TIMEOUT(b.narrower->isEnabled(), can, kWindowSystemMs);
+            if (!can)
                 break;
-            }
             press(b.narrower, next);
             if (QTest::currentTestFailed())
                 return;
         }
         if (b.mode() == 0)
-            QVERIFY(!b.narrower->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(!b.narrower->isEnabled(), kWindowSystemMs);
         QVERIFY(presses > 0);
     }
     // Opens the child's window and puts it where the row says.
