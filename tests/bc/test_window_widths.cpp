@@ -3,7 +3,9 @@
 // of "Шире" or "Уже" gives the list (the viewer's page) exactly the next
 // width mode's width, or the button is disabled while the window cannot give
 // it in view; and the message in view stays where it was while every row of
-// the list changes height.
+// the list changes height.  Offscreen it runs at both sizes; run by
+// tests/support/on_screens.sh, on the X server's screen with the main window
+// maximised, bare and under a window manager.
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
@@ -13,21 +15,31 @@
 #include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "mtwindow.h"
+#include "tracepage.h"
 #include "tracewin.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 using namespace bctest;
 using msglayout::WidthMode;
 
 namespace {
+
+// How long the X server and the window manager may take to map, frame,
+// place or resize a window.  Each wait ends as soon as its state is there.
+constexpr int kWindowSystemMs = 30000;
 
 enum class Place { AsOpened, AtRightEdge, Maximised };
 
@@ -41,146 +53,203 @@ class TestBcWindowWidths : public QObject
 
 private:
     mtwindowtest::MainRig rig;
+    // The X server's screen ("1366x768"), empty offscreen.
+    QString screenTag;
 
-    // The main window at the screen's size over a frame of 40 messages.
+    // The main window at the screen's size over a frame of 40 messages: on
+    // an X server maximised, as an operator on a small screen has it (a bare
+    // server has no one to maximise it: the window takes the screen).
     void showMain(const QSize &screen)
     {
         QVERIFY(rig.open());
         setFrame(mixedFrame(40));
         currentConfig()->bc.set_modified(false);
         rig.build();
-        rig.window->resize(screen);
-        rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        if (screenTag.isEmpty()) {
+            rig.window->resize(screen);
+            rig.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+            return;
+        }
+        rig.window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get(), kWindowSystemMs));
+        const QRect available = rig.window->screen()->availableGeometry();
+        if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
+            rig.window->setGeometry(available);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->frameGeometry(), available, kWindowSystemMs);
+    }
+    // The render's name after a press: what, the row and the mode reached,
+    // and on an X server its window manager.
+    static QString renderName(const char *what, int mode)
+    {
+        QString name = QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
+        const QString manager = qEnvironmentVariable("ZOR_TEST_WM");
+        if (!manager.isEmpty())
+            name += QStringLiteral("_wm_") + manager;
+        return name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"));
+    }
+    // A window's width buttons and the part whose width they step through
+    // its three modes.
+    struct WidthButtons
+    {
+        zor::gui::MdiChild *child = nullptr;
+        QWidget *part = nullptr;
+        QAbstractButton *wider = nullptr;
+        QAbstractButton *narrower = nullptr;
+        std::function<int()> mode;
+        std::function<int(int mode)> width; // the part's width in a mode
+    };
+    // The mode the part's width shows.
+    static int modeOfWidth(const WidthButtons &b, int width)
+    {
+        return width >= b.width(2) ? 2 : width >= b.width(1) ? 1 : 0;
+    }
+    // Presses "Шире" from the mode the window shows up to the widest mode,
+    // then "Уже" down to the narrowest: after each press the part has
+    // exactly that mode's width, in view whole; a button is disabled, which
+    // stops the walk, exactly where the window cannot give that width: the
+    // part would not be seen whole, or a maximised window cannot narrow its
+    // form.
+    void walkWidths(const WidthButtons &b, const char *what)
+    {
+        QMdiSubWindow *sub = b.child->subWindow();
+        // The window's mode follows its part's width once the resize is
+        // laid out.
+        QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
+        int presses = 0;
+        const auto press = [&](QAbstractButton *button, int next) {
+            button->click();
+            QTRY_COMPARE_WITH_TIMEOUT(b.mode(), next, kWindowSystemMs);
+            QCOMPARE(b.part->width(), b.width(next));
+            QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
+            QVERIFY(zor::test::saveRender(rig.window.get(), renderName(what, next)));
+            const int left = b.part->mapTo(sub, QPoint(0, 0)).x();
+            QVERIFY2(left >= 0 && left + b.width(next) <= sub->width(),
+                     qPrintable(QStringLiteral("part from %1, %2 wide").arg(left).arg(b.width(next))));
+            ++presses;
+        };
+        // Whether the window can give the part a mode's width in view: it
+        // widens from the form's left edge up to what the area shows, and a
+        // maximised window narrows it only by what its form shows past the
+        // view.
+        const auto offered = [&](int next) {
+            const QScrollArea *scroll = b.child->scrollArea();
+            const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
+            const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
+            const int width = b.width(next);
+            if (width > b.part->width()) {
+                const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
+                const int frame = sub->width() - view->width();
+                return b.part->mapTo(form, QPoint(0, 0)).x() + width <= room - frame;
+            }
+            return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
+        };
+        for (int next = b.mode() + 1; next <= 2; ++next) {
+            const bool can = offered(next);
+            QTRY_COMPARE_WITH_TIMEOUT(b.wider->isEnabled(), can, kWindowSystemMs);
+            if (!can)
+                break;
+            press(b.wider, next);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (b.mode() == 2)
+            QTRY_VERIFY_WITH_TIMEOUT(!b.wider->isEnabled(), kWindowSystemMs);
+        for (int next = b.mode() - 1; next >= 0; --next) {
+            const bool can = offered(next);
+            QTRY_COMPARE_WITH_TIMEOUT(b.narrower->isEnabled(), can, kWindowSystemMs);
+            if (!can)
+                break;
+            press(b.narrower, next);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (b.mode() == 0)
+            QTRY_VERIFY_WITH_TIMEOUT(!b.narrower->isEnabled(), kWindowSystemMs);
+        QVERIFY(presses > 0);
     }
     // Opens the child's window and puts it where the row says.
     static void place(zor::gui::MdiChild *child, Place where)
     {
         child->bringIntoView();
         QMdiSubWindow *sub = child->subWindow();
-        QTRY_VERIFY(sub->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kWindowSystemMs);
         const QRect room = sub->mdiArea()->viewport()->rect();
         if (where == Place::Maximised) {
             sub->showMaximized();
-            QTRY_COMPARE(sub->size(), room.size());
+            QTRY_COMPARE_WITH_TIMEOUT(sub->size(), room.size(), kWindowSystemMs);
         } else if (where == Place::AtRightEdge) {
             sub->resize(room.width() / 2, sub->height());
             sub->move(room.right() + 1 - sub->width(), 0);
-            QTRY_COMPARE(sub->geometry().right(), room.right());
+            QTRY_COMPARE_WITH_TIMEOUT(sub->geometry().right(), room.right(), kWindowSystemMs);
         }
     }
 
 private slots:
+    void initTestCase()
+    {
+        screenTag = qEnvironmentVariable("ZOR_TEST_SCREEN");
+        if (screenTag.isEmpty())
+            return;
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), screenTag);
+    }
     void cleanup() { rig.close(); }
 
     void placements_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<Place>("where");
-        // The widest mode whose list the area can show whole, from the
-        // window's left edge: mode 2's list is wider than either area.
-        QTest::addColumn<int>("widest");
-        // The viewer's widest layout: every layout's page fits either area.
-        QTest::addColumn<int>("widestPage");
         for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
             const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            QTest::newRow(size + ", as opened") << screen << Place::AsOpened << 1 << 2;
-            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge << 1 << 2;
-            QTest::newRow(size + ", maximised") << screen << Place::Maximised << 1 << 2;
+            if (!screenTag.isEmpty() && screenTag != QLatin1String(size))
+                continue;
+            QTest::newRow(size + ", as opened") << screen << Place::AsOpened;
+            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge;
+            QTest::newRow(size + ", maximised") << screen << Place::Maximised;
         }
     }
     void placements()
     {
         QFETCH(QSize, screen);
         QFETCH(Place, where);
-        QFETCH(int, widest);
         showMain(screen);
         auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
         place(window, where);
         const Ui_BcWindow &ui = *window->form();
-        QListView *list = ui.frameView;
-        const int room = window->subWindow()->mdiArea()->viewport()->width();
-        const auto mode = [window] { return int(window->frameModel()->widthMode()); };
-        QTRY_COMPARE(mode(), 0);
-        QVERIFY(!ui.frameDecrement->isEnabled());
-
-        for (int next = 1; next <= 2; ++next) {
-            const int width = window->modeListWidth(WidthMode(next));
-            if (next > widest) {
-                // Wider than the area: it could not be seen whole.
-                QVERIFY(width > room);
-                QTRY_VERIFY(!ui.frameIncrement->isEnabled());
-                break;
-            }
-            QTRY_VERIFY(ui.frameIncrement->isEnabled());
-            ui.frameIncrement->click();
-            QTRY_COMPARE(mode(), next);
-            QCOMPARE(list->width(), width);
-            QVERIFY(zor::test::saveRender(
-                rig.window.get(),
-                QStringLiteral("bc_widths_%1_mode%2")
-                    .arg(QTest::currentDataTag())
-                    .arg(next)
-                    .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"))));
-            // The list's whole width in view.
-            const int left = list->mapTo(window->subWindow(), QPoint(0, 0)).x();
-            QVERIFY2(left >= 0 && left + width <= window->subWindow()->width(),
-                     qPrintable(QStringLiteral("list from %1, %2 wide").arg(left).arg(width)));
-        }
-        for (int next = widest - 1; next >= 0; --next) {
-            QTRY_VERIFY(ui.frameDecrement->isEnabled());
-            ui.frameDecrement->click();
-            QTRY_COMPARE(mode(), next);
-            QCOMPARE(list->width(), window->modeListWidth(WidthMode(next)));
-        }
-        QTRY_VERIFY(!ui.frameDecrement->isEnabled());
-        QVERIFY(ui.frameIncrement->isEnabled());
+        WidthButtons buttons;
+        buttons.child = window;
+        buttons.part = ui.frameView;
+        buttons.wider = ui.frameIncrement;
+        buttons.narrower = ui.frameDecrement;
+        buttons.mode = [window] { return int(window->frameModel()->widthMode()); };
+        buttons.width = [window](int mode) { return window->modeListWidth(WidthMode(mode)); };
+        walkWidths(buttons, "bc_widths");
         QVERIFY(!currentConfig()->bc.is_modified());
     }
 
-    // The monitor window's viewer: after one press its page has exactly the
-    // width of the next layout (its text's width and the boxes' margins).
+    // The monitor window's viewer: its page (its text's width and the
+    // boxes' margins).
     void viewerPlacements_data() { placements_data(); }
     void viewerPlacements()
     {
         QFETCH(QSize, screen);
         QFETCH(Place, where);
-        QFETCH(int, widestPage);
-        const int widest = widestPage;
         showMain(screen);
         MtWindow *window = rig.mtWindow();
         QVERIFY(window != nullptr);
         place(window, where);
         auto *viewer = window->findChild<Tracewin *>();
         QVERIFY(viewer != nullptr);
-        auto *inc = viewer->findChild<QToolButton *>(QStringLiteral("incWidth"));
-        auto *dec = viewer->findChild<QToolButton *>(QStringLiteral("decWidth"));
-        QVERIFY(inc != nullptr && dec != nullptr);
-        QWidget *page = viewer->pageArea();
-        const int room = window->subWindow()->mdiArea()->viewport()->width();
-        QTRY_COMPARE(viewer->layout(), 0);
-        QVERIFY(!dec->isEnabled());
-
-        for (int next = 1; next <= 2; ++next) {
-            const int width = viewer->layoutWidth(next) + 12;
-            if (next > widest) {
-                QVERIFY(width > room);
-                QTRY_VERIFY(!inc->isEnabled());
-                break;
-            }
-            QTRY_VERIFY(inc->isEnabled());
-            inc->click();
-            QTRY_COMPARE(viewer->layout(), next);
-            QCOMPARE(page->width(), width);
-        }
-        for (int next = widest - 1; next >= 0; --next) {
-            QTRY_VERIFY(dec->isEnabled());
-            dec->click();
-            QTRY_COMPARE(viewer->layout(), next);
-            QCOMPARE(page->width(), viewer->layoutWidth(next) + 12);
-        }
-        QTRY_VERIFY(!dec->isEnabled());
-        QVERIFY(inc->isEnabled());
+        WidthButtons buttons;
+        buttons.child = window;
+        buttons.part = viewer->pageArea();
+        buttons.wider = viewer->findChild<QToolButton *>(QStringLiteral("incWidth"));
+        buttons.narrower = viewer->findChild<QToolButton *>(QStringLiteral("decWidth"));
+        QVERIFY(buttons.wider != nullptr && buttons.narrower != nullptr);
+        buttons.mode = [viewer] { return viewer->layout(); };
+        buttons.width = [viewer](int layout) { return viewer->layoutWidth(layout) + trace::kBoxPadding; };
+        walkWidths(buttons, "mt_widths");
     }
 
     // A change that makes every row taller or shorter leaves the message in
@@ -199,6 +268,8 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, currentInView);
+        if (!screenTag.isEmpty())
+            QSKIP("the rows' heights do not depend on the window system");
         resetConfig();
         setFrame(mixedFrame(300));
         auto &bc = currentConfig()->bc;

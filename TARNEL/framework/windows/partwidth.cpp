@@ -19,10 +19,9 @@ constexpr int kSteps = 8;
 
 } // namespace
 
-std::optional<int> widthInStep(const WidthRange &range, int from, int below)
+std::optional<int> givableWidth(const WidthRange &range, int width)
 {
-    const int width = std::max(from, range.least);
-    if (width >= below || width > range.most)
+    if (!range.holds(width))
         return std::nullopt;
     return width;
 }

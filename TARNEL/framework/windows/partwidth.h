@@ -23,11 +23,13 @@ struct WidthRange
     bool holds(int width) const { return width >= least && width <= most; }
 };
 
-// The width to give a part for a step of widths beginning at from and
-// ending before below (a width mode of its text): from itself where the
-// range holds it, else the narrowest the range allows inside the step; none
-// where the range misses the step.
-std::optional<int> widthInStep(const WidthRange &range, int from, int below = INT_MAX);
+// The width of a width mode when the range holds it, so that one press of a
+// width button gives the part exactly that width; none when the window
+// cannot give it in view (the button is then disabled).  A width inside the
+// mode's step but not its own would leave the part wider than the mode (a
+// maximised window's page keeps what its form gives it) and the press
+// would not reach it.
+std::optional<int> givableWidth(const WidthRange &range, int width);
 
 // The widths part can be given by resizing window: an MDI sub-window whose
 // widget is an MdiChild answers by its room in the area

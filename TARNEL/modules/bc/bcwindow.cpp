@@ -24,7 +24,6 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include <climits>
 
 using zor::device::BcConfig;
 using zor::device::BcMessage;
@@ -547,8 +546,7 @@ void BcWindow::followListWidth()
 
 std::optional<int> BcWindow::widthFor(WidthMode mode) const
 {
-    return zor::gui::widthInStep(partWidths(ui->frameView), modeWidths[int(mode)],
-                                 mode == WidthMode::Wide ? INT_MAX : modeWidths[int(mode) + 1]);
+    return zor::gui::givableWidth(partWidths(ui->frameView), modeWidths[int(mode)]);
 }
 
 void BcWindow::resizeToMode(WidthMode mode)

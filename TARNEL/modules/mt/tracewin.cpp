@@ -18,7 +18,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <climits>
 
 using trace::kBoxPadding;
 
@@ -270,8 +269,7 @@ std::optional<int> Tracewin::areaWidthFor(int layout) const
 {
     if (outer == nullptr)
         return std::nullopt;
-    return zor::gui::widthInStep(zor::gui::partWidths(outer, paintArea), layoutWidths[layout] + kBoxPadding,
-                                 layout < 2 ? layoutWidths[layout + 1] + kBoxPadding : INT_MAX);
+    return zor::gui::givableWidth(zor::gui::partWidths(outer, paintArea), layoutWidths[layout] + kBoxPadding);
 }
 
 void Tracewin::updateWords()
