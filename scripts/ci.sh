@@ -75,7 +75,11 @@ asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \
   -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_CODE=OFF >/dev/null
-targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
+# A test's program is the target of its name; a test that runs another
+# test's program under other conditions (on the X servers, by on_screens.sh)
+# has no target of its own, and that program is built for its own test.
+targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p' |
+  while read -r t; do ninja -C "$asan" -t query "$t" >/dev/null 2>&1 && echo "$t"; done)
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
   exit 1

@@ -309,8 +309,8 @@ private slots:
             currentConfig()->common.set_modified(true);
         }
         // The rows above it did change height.
-        QTRY_VERIFY(list->verticalScrollBar()->value() != offset);
-        QTRY_COMPARE(list->visualRect(shown).top(), top);
+        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() != offset, kWindowSystemMs);
+        QTRY_COMPARE_WITH_TIMEOUT(list->visualRect(shown).top(), top, kWindowSystemMs);
         if (!currentInView)
             QCOMPARE(list->indexAt(QPoint(0, qMax(0, top))), shown);
         bc.equip()->destroy();
