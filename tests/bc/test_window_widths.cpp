@@ -255,67 +255,6 @@ private slots:
     // A change that makes every row taller or shorter leaves the message in
     // view where it was: the current one when it is in view, else the one at
     // the top.
-    void messageInViewStays_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("currentInView");
-        for (const char *change : {"details", "width mode", "minimum pause", "common minimum pause"}) {
-            QTest::newRow(QByteArray(change) + ", current") << QString::fromLatin1(change) << true;
-            QTest::newRow(QByteArray(change) + ", top row") << QString::fromLatin1(change) << false;
-        }
-    }
-    void messageInViewStays()
-    {
-        QFETCH(QString, change);
-        QFETCH(bool, currentInView);
-        if (!screenTag.isEmpty())
-            QSKIP("the rows' heights do not depend on the window system");
-        resetConfig();
-        setFrame(mixedFrame(300));
-        auto &bc = currentConfig()->bc;
-        bc.min_pause_common = change == QLatin1String("common minimum pause");
-        auto *window = openControllerWindow();
-        window->resize(1400, 700);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const Ui_BcWindow &ui = *window->form();
-        QListView *list = ui.frameView;
-        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(window->frameModel()->index(299)).isValid(), 30000);
-        const QModelIndex current = window->frameModel()->index(200);
-        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-        list->scrollTo(current, QAbstractItemView::PositionAtCenter);
-        if (!currentInView)
-            list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() / 2);
-        QModelIndex shown = currentInView ? current : list->indexAt(QPoint(0, 0));
-        QVERIFY(shown.isValid());
-        const int top = list->visualRect(shown).top();
-        QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(shown)));
-        const int offset = list->verticalScrollBar()->value();
-
-        if (change == QLatin1String("details")) {
-            ui.cbDetails->click();
-        } else if (change == QLatin1String("width mode")) {
-            // The operator widens the window.  ("Шире" itself brings the
-            // current message into view.)
-            window->resize(window->width() + window->modeListWidth(WidthMode::Medium) - list->width(),
-                           window->height());
-            QTRY_COMPARE(int(window->frameModel()->widthMode()), 1);
-        } else if (change == QLatin1String("minimum pause")) {
-            // Far above every gap of the frame: each message gets its note.
-            ui.minPause_cb->setChecked(false);
-            ui.minPause->setValue(900);
-        } else {
-            currentConfig()->common.min_pqnc = 3600;
-            currentConfig()->common.set_modified(true);
-        }
-        // The rows above it did change height.
-        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() != offset, kWindowSystemMs);
-        QTRY_COMPARE_WITH_TIMEOUT(list->visualRect(shown).top(), top, kWindowSystemMs);
-        if (!currentInView)
-            QCOMPARE(list->indexAt(QPoint(0, qMax(0, top))), shown);
-        bc.equip()->destroy();
-        resetConfig();
-    }
 };
 
 QTEST_MAIN(TestBcWindowWidths)

@@ -9,7 +9,6 @@
 #include "frameeditor.h"
 #include "framemodel.h"
 #include "framesettings.h"
-#include "listanchor.h"
 #include "longwork.h"
 #include "messageeditor.h"
 #include "panelforms.h"
@@ -162,9 +161,6 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
     new FirstLayoutInBatches(ui->frameView);
-    auto *anchor = new ListAnchor(ui->frameView);
-    connect(model, &FrameModel::allRowsRefreshing, anchor, &ListAnchor::note);
-    connect(model, &FrameModel::allRowsRefreshed, anchor, &ListAnchor::restore);
     ui->frameView->setMinimumWidth(modeWidths[0]);
     ui->frameView->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
