@@ -43,6 +43,25 @@ constexpr int kWindowSystemMs = 30000;
 
 enum class Place { AsOpened, AtRightEdge, Maximised };
 
+// Swallows a list's timer events once a row has its place: a list laid out
+// in batches lays out each further batch on one of them, so its first layout
+// stays where it is for as long as this filter is installed.
+class FirstLayoutHold : public QObject
+{
+public:
+    FirstLayoutHold(QListView *list, const QModelIndex &row) : list_(list), row_(row) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == list_ && event->type() == QEvent::Timer && list_->visualRect(row_).isValid();
+    }
+
+private:
+    QListView *list_;
+    QPersistentModelIndex row_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
@@ -254,7 +273,100 @@ private slots:
 
     // A change that makes every row taller or shorter leaves the message in
     // view where it was: the current one when it is in view, else the one at
-    // the top.
+    // the top; also when it comes while the list's first layout still runs
+    // in batches, which give each row its new place only when its batch
+    // comes.
+    void messageInViewStays_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("currentInView");
+        for (const char *change : {"details", "width mode", "minimum pause", "common minimum pause"}) {
+            QTest::newRow(QByteArray(change) + ", current") << QString::fromLatin1(change) << true;
+            QTest::newRow(QByteArray(change) + ", top row") << QString::fromLatin1(change) << false;
+        }
+    }
+    void messageInViewStays() { checkMessageInViewStays(false); }
+    void messageInViewStaysDuringFirstLayout_data() { messageInViewStays_data(); }
+    void messageInViewStaysDuringFirstLayout() { checkMessageInViewStays(true); }
+
+private:
+    void checkMessageInViewStays(bool duringFirstLayout)
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, currentInView);
+        if (!screenTag.isEmpty())
+            QSKIP("the rows' heights do not depend on the window system");
+        resetConfig();
+        setFrame(mixedFrame(300));
+        auto &bc = currentConfig()->bc;
+        bc.min_pause_common = change == QLatin1String("common minimum pause");
+        auto *window = openControllerWindow();
+        const Ui_BcWindow &ui = *window->form();
+        QListView *list = ui.frameView;
+        const QModelIndex current = window->frameModel()->index(duringFirstLayout ? 50 : 200);
+        // Holds the first layout once the current row's batch is laid out:
+        // the list's batches are its timer events.
+        FirstLayoutHold hold(list, current);
+        if (duringFirstLayout)
+            list->installEventFilter(&hold);
+        window->resize(1400, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QModelIndex last = window->frameModel()->index(299);
+        if (duringFirstLayout) {
+            QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(current).isValid(), kWindowSystemMs);
+            QCOMPARE(list->layoutMode(), QListView::Batched);
+            QVERIFY(!list->visualRect(last).isValid());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(last).isValid(), kWindowSystemMs);
+            QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
+        }
+        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        list->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        if (!currentInView)
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() / 2);
+        // The row at the top edge (indexAt finds none before the first
+        // layout's last batch).
+        QModelIndex shown = current;
+        for (int row = 0; !currentInView && row < 300; ++row) {
+            const QRect place = list->visualRect(window->frameModel()->index(row));
+            if (place.isValid() && place.bottom() >= 0) {
+                shown = window->frameModel()->index(row);
+                break;
+            }
+        }
+        QVERIFY(shown.isValid());
+        const int top = list->visualRect(shown).top();
+        QVERIFY(list->viewport()->rect().intersects(list->visualRect(shown)));
+        const int offset = list->verticalScrollBar()->value();
+
+        if (change == QLatin1String("details")) {
+            ui.cbDetails->click();
+        } else if (change == QLatin1String("width mode")) {
+            // The operator widens the window.  ("Шире" itself brings the
+            // current message into view.)
+            window->resize(window->width() + window->modeListWidth(WidthMode::Medium) - list->width(),
+                           window->height());
+            QTRY_COMPARE(int(window->frameModel()->widthMode()), 1);
+        } else if (change == QLatin1String("minimum pause")) {
+            // Far above every gap of the frame: each message gets its note.
+            ui.minPause_cb->setChecked(false);
+            ui.minPause->setValue(900);
+        } else {
+            currentConfig()->common.min_pqnc = 3600;
+            currentConfig()->common.set_modified(true);
+        }
+        list->removeEventFilter(&hold);
+        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(last).isValid(), kWindowSystemMs);
+        QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
+        // The rows above it did change height.
+        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() != offset, kWindowSystemMs);
+        QTRY_COMPARE_WITH_TIMEOUT(list->visualRect(shown).top(), top, kWindowSystemMs);
+        if (!currentInView)
+            QCOMPARE(list->indexAt(QPoint(0, qMax(0, top))), shown);
+        bc.equip()->destroy();
+        resetConfig();
+    }
 };
 
 QTEST_MAIN(TestBcWindowWidths)

@@ -9,6 +9,7 @@
 #include "frameeditor.h"
 #include "framemodel.h"
 #include "framesettings.h"
+#include "listanchor.h"
 #include "longwork.h"
 #include "messageeditor.h"
 #include "panelforms.h"
@@ -22,6 +23,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <functional>
+#include <utility>
 
 
 using zor::device::BcConfig;
@@ -54,11 +58,16 @@ WidthMode narrower(WidthMode mode)
 // The batches begin only when the list is first shown: the window is built
 // hidden at start-up, and a list nobody looks at would measure its rows in
 // the background all the same.  A row asked for before then is laid out
-// with all the others in one pass.
+// with all the others in one pass.  `ended` is called once the list lays
+// out in one pass again.
 class FirstLayoutInBatches : public QObject
 {
 public:
-    explicit FirstLayoutInBatches(QListView *view) : QObject(view), view_(view) { view_->installEventFilter(this); }
+    FirstLayoutInBatches(QListView *view, std::function<void()> ended)
+        : QObject(view), view_(view), ended_(std::move(ended))
+    {
+        view_->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -103,9 +112,11 @@ private:
         view_->viewport()->removeEventFilter(this);
         view_->setLayoutMode(QListView::SinglePass);
         deleteLater();
+        ended_();
     }
 
     QListView *view_;
+    std::function<void()> ended_;
     bool batching_ = false;
 };
 
@@ -160,7 +171,10 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
 
     ui->frameView->setItemDelegate(delegate);
     ui->frameView->setModel(model);
-    new FirstLayoutInBatches(ui->frameView);
+    auto *anchor = new ListAnchor(ui->frameView);
+    new FirstLayoutInBatches(ui->frameView, [anchor] { anchor->batchesEnded(); });
+    connect(model, &FrameModel::allRowsRefreshing, anchor, &ListAnchor::note);
+    connect(model, &FrameModel::allRowsRefreshed, anchor, &ListAnchor::restore);
     ui->frameView->setMinimumWidth(modeWidths[0]);
     ui->frameView->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,

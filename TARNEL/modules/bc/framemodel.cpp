@@ -107,14 +107,18 @@ void FrameModel::refreshRow(int row)
 
 void FrameModel::refreshAll()
 {
-    // Any text may have changed, but after a change of the module's rules
-    // most have not: a size typeset from the same text is kept.
-    rowSizes_.checkAll();
     // An empty frame has no rows to name: dataChanged(0, -1) would hand the
     // views invalid indexes.
     const int n = count();
     if (n > 0)
+        emit allRowsRefreshing();
+    // Any text may have changed, but after a change of the module's rules
+    // most have not: a size typeset from the same text is kept.
+    rowSizes_.checkAll();
+    if (n > 0) {
         emit dataChanged(index(0), index(n - 1));
+        emit allRowsRefreshed();
+    }
 }
 
 // The sizes follow each announcement at its begin: the window changes the

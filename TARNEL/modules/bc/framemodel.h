@@ -39,7 +39,8 @@ public:
     msglayout::WidthMode widthMode() const { return widthMode_; }
 
     void refreshRow(int row) override;
-    // Every row; nothing for an empty frame.
+    // Every row; nothing for an empty frame.  Announced around it, as every
+    // row's height may change.
     void refreshAll();
 
     // The new message becomes row `row` + 1 (row 0 for -1).
@@ -65,6 +66,12 @@ public:
 
     // The typeset row sizes, for the delegate.
     RowSizeCache &rowSizes() const { return rowSizes_; }
+
+signals:
+    // Every row's text is refreshed (refreshAll), after the first and
+    // before the second: a view may note what it shows and put it back.
+    void allRowsRefreshing();
+    void allRowsRefreshed();
 
 private:
     int count() const;
