@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "mtwindow.h"
+#include "on_screen.h"
 #include "tracepage.h"
 #include "tracewin.h"
 
@@ -90,12 +91,7 @@ private:
             QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
             return;
         }
-        rig.window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get(), kWindowSystemMs));
-        const QRect available = rig.window->screen()->availableGeometry();
-        if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
-            rig.window->setGeometry(available);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.window->frameGeometry(), available, kWindowSystemMs);
+        zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
     }
     // The render's name after a press: what, the row and the mode reached,
     // and on an X server its window manager.

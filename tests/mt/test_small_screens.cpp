@@ -19,6 +19,8 @@
 #include "look_check.h"
 #include "mainwindow_rig.h"
 #include "modal_answerer.h"
+#include "number_pad.h"
+#include "on_screen.h"
 #include "progresswindow.h"
 #include "rtwindow.h"
 #include "ui_rtwindow.h"
@@ -190,15 +192,6 @@ QStringList settledCutOrUnseen(QWidget *root)
     return cutOrUnseen(root);
 }
 
-// The number pad that shows while the editor's nested loop waits, else null.
-QWidget *shownNumberPad()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "qvo::gui::CWNumPad") == 0 && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // The first control in root's tab order that takes the keyboard focus, else null.
 QWidget *firstFocusable(QWidget *root)
 {
@@ -256,12 +249,7 @@ private slots:
         answerer->ignoreClass(QStringLiteral("BigNumPad"));
         // Maximised, as an operator on a small screen has it.  A bare X
         // server has no one to maximise it: the window takes the screen.
-        rig.window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get(), kWindowSystemMs));
-        const QRect screen = rig.window->screen()->availableGeometry();
-        if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
-            rig.window->setGeometry(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.window->frameGeometry(), screen, kWindowSystemMs);
+        zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
     }
     void cleanup()
     {
@@ -743,26 +731,12 @@ private:
         // times at most, so that a pad that always closes by itself fails.
         for (int attempt = 1; attempt <= 3; ++attempt) {
             bool closedByItself = false;
-            QTimer wait;
-            QElapsedTimer waited;
-            wait.setInterval(10);
-            connect(&wait, &QTimer::timeout, [&] {
-                QWidget *pad = shownNumberPad();
-                if (pad == nullptr) {
-                    if (waited.elapsed() > kWindowSystemMs)
-                        wait.stop();
-                    return;
-                }
-                wait.stop();
+            static_cast<void>(zor::test::withNumberPad(button, kWindowSystemMs, [&](QWidget *pad) {
                 look(pad);
                 closedByItself = !pad->isVisible();
                 pad->hide();
-            });
-            waited.start();
-            wait.start();
-            emit button->pressed();
-            wait.stop();
-            QVERIFY(shownNumberPad() == nullptr);
+            }));
+            QVERIFY(zor::test::shownNumberPad() == nullptr);
             if (!closedByItself)
                 break;
             qInfo("the number pad %s closed while looked at (attempt %d)", qPrintable(name), attempt);

@@ -15,6 +15,8 @@
 #include "mainwindow_rig.h"
 #include "mainwindowform.h"
 #include "modal_answerer.h"
+#include "number_pad.h"
+#include "on_screen.h"
 #include "mt_window_rig.h"
 #include "Num5BitEdit.h"
 #include "rt_config.h"
@@ -47,15 +49,6 @@ namespace {
 
 constexpr int kSettle = 10000; // ms a window manager may take
 
-// The pad of a number editor while it is shown; null otherwise.
-QWidget *shownPad()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "qvo::gui::CWNumPad") == 0 && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // Presses the editor's pad button and, once the pad is up, hands it to
 // act, which must close it; the pad's own event loop runs meanwhile.
 // False when no pad came up or it stayed open.
@@ -64,28 +57,12 @@ bool withPad(Num5BitEdit *editor, const std::function<void(QWidget *)> &act)
     auto *button = editor->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (button == nullptr)
         return false;
-    bool met = false;
-    QTimer poll;
-    QElapsedTimer waited;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *pad = shownPad();
-        if (pad == nullptr) {
-            if (waited.elapsed() > kSettle)
-                poll.stop();
-            return;
-        }
-        poll.stop();
-        met = true;
+    const bool met = zor::test::withNumberPad(button, kSettle, [&](QWidget *pad) {
         // The window manager shows it a moment later than the program asks.
         static_cast<void>(QTest::qWaitForWindowExposed(pad, kSettle));
         act(pad);
     });
-    waited.start();
-    poll.start();
-    emit button->pressed();
-    poll.stop();
-    return met && shownPad() == nullptr;
+    return met && zor::test::shownNumberPad() == nullptr;
 }
 
 // The widget of the main window drawn at the point (global): what a click
@@ -118,12 +95,7 @@ private slots:
         QVERIFY(RtTerminalEditor(*terminal).add({RtSection::Receive, 0, 1, 0}, 0) != nullptr);
         rig.build();
         answerer = std::make_unique<zor::test::ModalAnswerer>();
-        rig.window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-        const QRect screen = rig.window->screen()->availableGeometry();
-        if (qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none"))
-            rig.window->setGeometry(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.window->frameGeometry(), screen, kSettle);
+        zor::test::showMaximisedOnScreen(rig.window.get(), kSettle);
     }
 
     void cleanup()
