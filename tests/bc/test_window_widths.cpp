@@ -159,28 +159,27 @@ private:
             }
             return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
         };
-        for (int next = b.mode() + 1; next <= 2; ++next) {
-            const bool can = offered(next);
-            QTRY_COMPARE_WITH_TIMEOUT(b.wider->isEnabled(), can, kWindowSystemMs);
-            if (!can)
-                break;
-            press(b.wider, next);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        if (b.mode() == 2)
-            QTRY_VERIFY_WITH_TIMEOUT(!b.wider->isEnabled(), kWindowSystemMs);
-        for (int next = b.mode() - 1; next >= 0; --next) {
-            const bool can = offered(next);
-            QTRY_COMPARE_WITH_TIMEOUT(b.narrower->isEnabled(), can, kWindowSystemMs);
-            if (!can)
-                break;
-            press(b.narrower, next);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        if (b.mode() == 0)
-            QTRY_VERIFY_WITH_TIMEOUT(!b.narrower->isEnabled(), kWindowSystemMs);
+        // Presses button while it is offered, one mode further each time,
+        // down to the last mode, where it is disabled.
+        const auto walk = [&](QAbstractButton *button, int step, int last) {
+            for (int next = b.mode() + step; next * step <= last * step; next += step) {
+                const bool can = offered(next);
+                QTRY_COMPARE_WITH_TIMEOUT(button->isEnabled(), can, kWindowSystemMs);
+                if (!can)
+                    break;
+                press(button, next);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            if (b.mode() == last)
+                QTRY_VERIFY_WITH_TIMEOUT(!button->isEnabled(), kWindowSystemMs);
+        };
+        walk(b.wider, 1, 2);
+        if (QTest::currentTestFailed())
+            return;
+        walk(b.narrower, -1, 0);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(presses > 0);
     }
     // Opens the child's window and puts it where the row says.

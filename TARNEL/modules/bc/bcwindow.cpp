@@ -27,7 +27,6 @@
 #include <functional>
 #include <utility>
 
-
 using zor::device::BcConfig;
 using zor::device::BcMessage;
 using zor::device::CommonConfig;
