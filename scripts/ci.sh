@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What CI runs (.ci/run): every test, built into build-ci/ (or $ZOR_BUILD_DIR),
+# What CI runs (.ci/run): the formatting check (scripts/check_format.sh),
+# then every test, built into build-ci/ (or $ZOR_BUILD_DIR),
 # then the tests of the driver, memory manager, simulated platform, trace
 # file, the three roles, the widget library and the settings windows again,
 # built with the address and undefined-behaviour sanitizers into a build
@@ -47,6 +48,9 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # Installed first, so that on a bare machine clang and lld are there to be
 # chosen.
 bash "$here/scripts/setup.sh"
+# Formatting first: it takes seconds, and a tree clang-format would change
+# fails before the long build.
+bash "$here/scripts/check_format.sh"
 link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 compiler=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
