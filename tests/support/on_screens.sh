@@ -63,7 +63,10 @@ for size in "$@"; do
       fi
     fi
     echo "on_screens: $size on :$display, window manager: $wm"
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" || failed=1
+    # No OpenGL: the windows paint with the raster engine anyway, and the GLX
+    # integration loads Mesa's driver, which keeps a block LeakSanitizer
+    # reports from a library already unloaded at exit (no frame to suppress).
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" || failed=1
     if [ -n "$manager" ]; then
       kill "$manager"
       wait "$manager" 2>/dev/null
