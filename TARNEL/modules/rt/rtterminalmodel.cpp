@@ -121,12 +121,15 @@ void RtTerminalModel::resetEditors()
 
 // ---- rt_des fields ---------------------------------------------------------------
 
-RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
+RtResponse *RtTerminalModel::fieldResponse(int selector, std::optional<int> written)
 {
     if (current_ != Where::Item) {
         std::printf("ERROR: no parent found\n");
         return nullptr;
     }
+    const bool writing = written.has_value();
+    if (writing)
+        std::printf("set_rtdes_val(%d, %d)\n", selector, *written);
     RtResponse *r = response();
     if (r != nullptr && !rt_response::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
@@ -140,7 +143,7 @@ RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
 
 std::optional<int> RtTerminalModel::field(int selector)
 {
-    const RtResponse *r = fieldResponse(selector, false);
+    const RtResponse *r = fieldResponse(selector, std::nullopt);
     if (r == nullptr)
         return std::nullopt;
     return RtResponseEditor(const_cast<RtResponse &>(*r)).field(selector);
@@ -148,10 +151,9 @@ std::optional<int> RtTerminalModel::field(int selector)
 
 bool RtTerminalModel::setField(int selector, int value)
 {
-    RtResponse *r = fieldResponse(selector, true);
+    RtResponse *r = fieldResponse(selector, value);
     if (r == nullptr)
         return false;
-    std::printf("set_rtdes_val(%d, %d)\n", selector, value);
     if (RtResponseEditor(*r).setField(selector, value))
         markModified();
     return true;
@@ -367,7 +369,7 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::setWgPw(std::uint32_t
     std::optional<RtWordEditor> word = editedWord(index, false);
     if (!word || !word->setWgPw(value))
         return std::nullopt;
-    return edited(*word, word->check(checker(), minPause_));
+    return edited(*word, word->checkWgPwEdit(checker(), minPause_));
 }
 
 std::optional<RtTerminalModel::WordState> RtTerminalModel::resetWord(std::uint16_t value, int index)

@@ -204,7 +204,9 @@ signals:
     void pauseChanged(std::uint32_t ticks);
 
 private:
-    zor::device::RtResponse *fieldResponse(int selector, bool writing);
+    // The response whose field is read, or written (the value printed
+    // before the response is looked up).
+    zor::device::RtResponse *fieldResponse(int selector, std::optional<int> written);
     RtWordChecker checker() const;
     std::optional<WordState> wordState(zor::device::RtResponse &r, bool statusWord, int index, bool ok);
     // The word the shared editors act on (none while shown, unless
