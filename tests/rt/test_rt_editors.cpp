@@ -75,6 +75,7 @@ private slots:
     void diagnosticLinesOfTheSlots();
     void fieldLineBeforeTheLookup_data();
     void fieldLineBeforeTheLookup();
+    void typedCountLinesInOrder();
     void selectors();
     void statusWordTyped();
     void statusWordDialog();
@@ -428,6 +429,33 @@ void TestRtEditors::fieldLineBeforeTheLookup()
         QVERIFY2(answerer_->records().at(0).text.startsWith(error), qPrintable(answerer_->records().at(0).text));
         QCOMPARE(r->rt_des, 2u);
     }
+}
+
+// A typed count: the word editors are put on the first word before the
+// count is stored.
+void TestRtEditors::typedCountLinesInOrder()
+{
+    RtConfig *rt = addTerminal(5);
+    RtResponse *r = addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt);
+    select(w, 1);
+    auto *field = w->form()->dw_cou_ne->findChild<QLineEdit *>();
+    QVERIFY(field != nullptr);
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        out = capture.text();
+    }
+    const QString why = inOrder(out, {QStringLiteral("dw_cou_edFin:\nold size = 2\nnew size = 3\n"),
+                                      QStringLiteral("response->datawords resized to 3 elements\nreseted word N2\n"),
+                                      QStringLiteral("DATA: 0x1111\n"), QStringLiteral("set_rtdes_val(26, 3)\n"),
+                                      QStringLiteral("set_rtdes_val(DW_COU, 3)\n")});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(r->rt_des & 63u, 3u);
+    QCOMPARE(w->form()->wnr_lb->text(), QStringLiteral("N 0"));
 }
 
 void TestRtEditors::selectors()

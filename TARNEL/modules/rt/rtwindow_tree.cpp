@@ -48,7 +48,7 @@ void RtWindow::addResponseItems(RtSection section, const RtResponseTable &table)
         const std::uint16_t tag = e->entry_tag;
         QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
         RtTerminalEditor::printTag(tag);
-        he_data.insert(item, *e);
+        model->addWords(item, *e);
     }
     updateGUI();
 }
@@ -140,15 +140,8 @@ void RtWindow::rtNumChanged(int n)
 
 void RtWindow::destroyResponseItem(QTreeWidgetItem *item)
 {
-    // The editor reads the words at every paint: it lets go of them first.
-    const bool hadBuffer = he_data.value(item) != nullptr;
-    if (hadBuffer)
-        ui->hexEditor->setBuffer(nullptr, 0);
     // The item is no longer the model's current one, nor its buffer shown.
     model->forgetItem(item);
-    WordBuffer *shown = he_data.shownBuffer();
-    if (hadBuffer && shown != nullptr)
-        ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
     QTreeWidgetItem *section = item->parent();
     // Taken out, the tree makes a neighbour current, which loads the editors.
     section->takeChild(section->indexOfChild(item));
@@ -247,12 +240,8 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     QTreeWidgetItem *item = tree.insertResponse(*section, response->entry_tag);
     setCurrent(item);
     const int n = int(response->datawords.size());
-
-    WordBuffer *buffer = he_data.insert(item, n);
-    ui->hexEditor->setBuffer(buffer->words.data(), uint(buffer->words.size()));
-    if (n > 0)
-        ui->hexEditor->setReadonly(false);
-
+    // Its words are shown when it is selected, below.
+    model->addWords(item, *response);
     tree.sortSection(*section);
 
     // The count editor shows the words made; it writes nothing back here
@@ -289,7 +278,7 @@ void RtWindow::cbDiffer0031Toggled(bool on)
             for (const RtResponse *r : rtConfig->mc31responsies->data) {
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
                 QTreeWidgetItem *item = tree.insertResponse(RtSection::ModeCodes31, r->entry_tag);
-                he_data.insert(item, *r);
+                model->addWords(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }
