@@ -203,26 +203,18 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
         if (!isSubaddressSection(c.section))
             status.setCode(c.code);
         status.setTx(c.tx);
-        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
+        QTreeWidgetItem *section = tree.section(c.section);
+        dlg->selectSection(section);
+        if (!responseExists(section, c.field(), c.shift(), c.tx, RtTerminalEditor::configureAllReport(c.field(), c.tx)))
             doAddNavItem(dlg, &status);
     }
 }
 
-bool RtWindow::sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
-                            const RtTerminalEditor::Comparison &report)
+bool RtWindow::responseExists(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                              const RtTerminalEditor::Comparison &report)
 {
     const std::optional<RtSection> named = tree.sectionNamed(section);
     return named && model->terminal().exists(*named, value, shift, tx, report);
-}
-
-bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
-                              unsigned value, int shift)
-{
-    const std::optional<RtSection> named = tree.sectionNamed(section);
-    if (!named)
-        return true;
-    dlg->selectSection(section);
-    return model->terminal().existsReported(*named, value, shift, status->tx());
 }
 
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
