@@ -189,8 +189,7 @@ private:
     void hexEditingFinished();
     void addResponseItems(RtSection section, const zor::device::RtResponseTable &table);
     // "ОУ n": the window title and the terminal item's text.
-    static QString terminalTitle(unsigned address);
-    void showError(const QString &message);
+    static QString terminalTitle(unsigned address) { return QStringLiteral("ОУ %1").arg(address); }
     void connectBottomPanel();
     void onRunningChanged(bool running) { showStrip(rt_strip::runningChanged(running)); }
     void showStrip(const rt_strip::Strip &strip);

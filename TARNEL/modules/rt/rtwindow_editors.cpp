@@ -14,6 +14,8 @@
 #include "rt_legal.h"
 #include "ui_rtwindow.h"
 
+#include <QMessageBox>
+
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -22,7 +24,8 @@ using zor::device::RtResponse;
 
 void RtWindow::connectModel()
 {
-    connect(model, &RtTerminalModel::failed, this, &RtWindow::showError);
+    connect(model, &RtTerminalModel::failed, this,
+            [this](const QString &message) { QMessageBox::critical(this, QStringLiteral("Error"), message); });
     connect(model, &RtTerminalModel::fieldsChanged, this, [this] {
         if (const RtResponse *r = model->response())
             showFlags(*r);

@@ -76,21 +76,18 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
 {
     Q_UNUSED(previous);
     setCurrent(current);
-    if (current == nullptr) {
-        ui->tabWidget->setEnabled(false);
-        ui->btnDelete->setEnabled(false);
-        return;
+    if (current != nullptr) {
+        std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
+                    rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
+        resetEditors();
     }
-    std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
-                rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
-    resetEditors();
-    if (current->childCount() > 0 || current->parent() == nullptr || RtResponseTree::isAddItem(current)) {
-        ui->tabWidget->setEnabled(false);
-        ui->btnDelete->setEnabled(false);
+    // Only a response has editors; a section or an add item has none.
+    const bool response = current != nullptr && current->childCount() == 0 && current->parent() != nullptr
+                          && !RtResponseTree::isAddItem(current);
+    ui->tabWidget->setEnabled(response);
+    ui->btnDelete->setEnabled(response);
+    if (!response)
         return;
-    }
-    ui->tabWidget->setEnabled(true);
-    ui->btnDelete->setEnabled(true);
     std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(navItemTag(current)));
     // Loading the editors writes nothing, so the modified and loaded flags,
     // the state label and Load stay as they are.
