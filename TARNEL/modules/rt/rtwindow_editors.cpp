@@ -211,7 +211,6 @@ void RtWindow::showLegalTable(const RtResponse &r)
     }
 }
 
-
 void RtWindow::dw_cou_ne_changed(int n)
 {
     if (model->typeCount(n))
@@ -232,7 +231,6 @@ void RtWindow::restoreNPad()
     zor::gui::fitToScreen(wcNumPad);
     wcNumPad->restore(model->allowedCounts());
 }
-
 
 void RtWindow::ltrb_toggled(bool on)
 {
