@@ -73,11 +73,16 @@ private slots:
     void lcmdDwTakesBrwarxOnlyWithWa_data();
     void lcmdDwTakesBrwarxOnlyWithWa();
     void diagnosticLinesOfTheSlots();
+    void fieldLineBeforeTheLookup_data();
+    void fieldLineBeforeTheLookup();
+    void typedCountLinesInOrder();
     void selectors();
     void statusWordTyped();
     void statusWordDialog();
     void wordChecks_data();
     void wordChecks();
+    void wordEditLines_data();
+    void wordEditLines();
     void resetDataWord();
     void resetStatusWord_data();
     void resetStatusWord();
@@ -105,6 +110,8 @@ private:
     QTreeWidgetItem *select(RtWindow *w, int section, int index = 0);
     // Moves the hexadecimal editor's cursor to data word k.
     void cursorToWord(RtWindow *w, int k);
+    // Whether the lines come in out in this order; why not, when not.
+    static QString inOrder(const QString &out, const QStringList &lines);
 
     QMdiArea *area_ = nullptr;
     zor::test::ModalAnswerer *answerer_ = nullptr;
@@ -148,6 +155,18 @@ void TestRtEditors::cursorToWord(RtWindow *w, int k)
     he->setCursorAtHead();
     for (int i = 0; i < 4 * k; ++i)
         QTest::keyClick(he, Qt::Key_Right);
+}
+
+QString TestRtEditors::inOrder(const QString &out, const QStringList &lines)
+{
+    int from = 0;
+    for (const QString &line : lines) {
+        const int at = out.indexOf(line, from);
+        if (at < 0)
+            return QStringLiteral("no \"%1\" after position %2 in:\n%3").arg(line).arg(from).arg(out);
+        from = at + line.size();
+    }
+    return QString();
 }
 
 // ---- flags -----------------------------------------------------------------
@@ -362,6 +381,83 @@ void TestRtEditors::diagnosticLinesOfTheSlots()
         QVERIFY2(out.contains(QLatin1String(line)), line);
 }
 
+// The line of a written field comes before its response is looked up: also
+// when there is none (the add item) or the field is unknown.
+void TestRtEditors::fieldLineBeforeTheLookup_data()
+{
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<bool>("addItem");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("response") << 25 << false << QStringList{QStringLiteral("set_rtdes_val(25, 1)\n")} << QString();
+    QTest::newRow("add item") << 25 << true
+                              << QStringList{QStringLiteral("set_rtdes_val(25, 1)\n"),
+                                             QStringLiteral("ERROR: cannot find entry tag 0x")}
+                              << QStringLiteral("cannot find entry tag 0x");
+    QTest::newRow("unknown field") << 23 << false
+                                   << QStringList{QStringLiteral("set_rtdes_val(23, 1)\n"),
+                                                  QStringLiteral("ERROR: unknown rt_des bit index 23\n")}
+                                   << QStringLiteral("ERROR: unknown rt_des bit index 23\n");
+}
+
+void TestRtEditors::fieldLineBeforeTheLookup()
+{
+    QFETCH(int, selector);
+    QFETCH(bool, addItem);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    RtConfig *rt = addTerminal(5);
+    RtResponse *r = addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt);
+    select(w, 1, addItem ? 1 : 0);
+    if (!error.isEmpty())
+        answerer_->answerNext(QMessageBox::Ok);
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        w->set_rtdes_val(selector, 1);
+        out = capture.text();
+    }
+    const QString why = inOrder(out, lines);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    if (error.isEmpty()) {
+        QCOMPARE(answerer_->records().size(), 0);
+        QCOMPARE(r->rt_des, 0x42u);
+    } else {
+        QTRY_COMPARE(answerer_->records().size(), 1);
+        QCOMPARE(answerer_->records().at(0).title, QStringLiteral("Error"));
+        QVERIFY2(answerer_->records().at(0).text.startsWith(error), qPrintable(answerer_->records().at(0).text));
+        QCOMPARE(r->rt_des, 2u);
+    }
+}
+
+// A typed count: the word editors are put on the first word before the
+// count is stored.
+void TestRtEditors::typedCountLinesInOrder()
+{
+    RtConfig *rt = addTerminal(5);
+    RtResponse *r = addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 2, {0x1111, 0x2222});
+    RtWindow *w = build(rt);
+    select(w, 1);
+    auto *field = w->form()->dw_cou_ne->findChild<QLineEdit *>();
+    QVERIFY(field != nullptr);
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        out = capture.text();
+    }
+    const QString why = inOrder(out, {QStringLiteral("dw_cou_edFin:\nold size = 2\nnew size = 3\n"),
+                                      QStringLiteral("response->datawords resized to 3 elements\nreseted word N2\n"),
+                                      QStringLiteral("DATA: 0x1111\n"), QStringLiteral("set_rtdes_val(26, 3)\n"),
+                                      QStringLiteral("set_rtdes_val(DW_COU, 3)\n")});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(r->rt_des & 63u, 3u);
+    QCOMPARE(w->form()->wnr_lb->text(), QStringLiteral("N 0"));
+}
+
 void TestRtEditors::selectors()
 {
     RtConfig *rt = addTerminal(5);
@@ -527,6 +623,107 @@ void TestRtEditors::wordChecks()
     emit w->form()->codDataEdit->valueChanged(coDa);
     QCOMPARE(he->wordColor(1), passes ? blue : red);
     QCOMPARE(r->datawords[1].co_da, coDa);
+}
+
+// An edit of a word's coding or transmission-control word: the edited word
+// is checked first, then the other; a line says which failed (the second with
+// its value) or that both passed.
+void TestRtEditors::wordEditLines_data()
+{
+    QTest::addColumn<bool>("statusWord");
+    QTest::addColumn<bool>("codData"); // the coding word edited, else the control word
+    QTest::addColumn<uint>("coDa");
+    QTest::addColumn<uint>("wgPw");
+    QTest::addColumn<uint>("typed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("absent");
+    const QString wgPwOk = QStringLiteral("test_sw_c9s(&wg_pw_tmp) OK");
+    const QString dwOk = QStringLiteral("test_dw_c9s(&wg_pw_tmp) OK");
+    // The terminal's minimum pause is 16 ticks (min_silence 8), the timeout
+    // 14 us (gap at most 56).
+    QTest::newRow("sw control word, both pass")
+        << true << false << 0x12800u << 0x80001u << 0x00090000u
+        << QStringList{QStringLiteral("wgPwChanged 90000\n"), QStringLiteral("wg_pw_s().i = 0x90001\n"),
+                       QStringLiteral("test_sw_c9s(&cod_data_tmp) OK on 0x12800\n"
+                                      "test_sw_c9s(&wg_pw_tmp) OK on 0x90001\n")}
+        << QStringList{QStringLiteral("FAILED")};
+    QTest::newRow("sw control word fails")
+        << true << false << 0x12800u << 0x80001u << 0x00070001u
+        << QStringList{QStringLiteral("wg_pw_s().i = 0x70001\n"), QStringLiteral("wg_pw.b.gap = 7(7)\n"),
+                       QStringLiteral("test_sw_c9s(&wg_pw_tmp) FAILED\n")}
+        << QStringList{QStringLiteral("cod_data_tmp"), wgPwOk};
+    QTest::newRow("sw coding word fails after a control-word edit")
+        << true << false << 0x02800u << 0x80001u << 0x00080001u
+        << QStringList{QStringLiteral("wg_pw_s().i = 0x80001\n"), QStringLiteral("cod_data.b.c_d = 0\n"),
+                       QStringLiteral("test_sw_c9s(&cod_data_tmp) FAILED on 0x2800\n")}
+        << QStringList{QStringLiteral("wg_pw_tmp) FAILED"), wgPwOk};
+    QTest::newRow("sw control word fails after a coding-word edit")
+        << true << true << 0x12800u << 0x70001u << 0x12801u
+        << QStringList{QStringLiteral("test_sw_c9s(&wg_pw_tmp) FAILED on 0x70001\n")}
+        << QStringList{QStringLiteral("cd_tmp"), wgPwOk};
+    QTest::newRow("dw control word, both pass")
+        << false << false << 0x1234u << 0x21u << 0x20u
+        << QStringList{QStringLiteral("wgPwChanged 20\n"), QStringLiteral("wg_pw_s().i = 0x21\n"),
+                       QStringLiteral("test_dw_c9s(&cod_data_tmp) OK on 0x1234\n"
+                                      "test_dw_c9s(&wg_pw_tmp) OK on 0x21\n")}
+        << QStringList{QStringLiteral("FAILED")};
+    QTest::newRow("dw control word fails")
+        << false << false << 0x1234u << 0x21u << 0x10021u
+        << QStringList{QStringLiteral("wg_pw_s().i = 0x10021\n"), QStringLiteral("wg_pw.b.gap = 1\n"),
+                       QStringLiteral("test_dw_c9s(&wg_pw_tmp) FAILED\n")}
+        << QStringList{QStringLiteral("cod_data_tmp"), dwOk};
+    QTest::newRow("dw coding word fails after a control-word edit")
+        << false << false << 0x21234u << 0x21u << 0x21u
+        << QStringList{QStringLiteral("wg_pw_s().i = 0x21\n"), QStringLiteral("cod_data.b.et = 1\n"),
+                       QStringLiteral("test_dw_c9s(&cod_data_tmp) FAILED on 0x21234\n")}
+        << QStringList{QStringLiteral("wg_pw_tmp) FAILED"), dwOk};
+    QTest::newRow("dw control word fails after a coding-word edit")
+        << false << true << 0x1234u << 0x10021u << 0x1235u
+        << QStringList{QStringLiteral("test_dw_c9s(&wg_pw_tmp) FAILED on 0x10021\n")}
+        << QStringList{QStringLiteral("cd_tmp"), dwOk};
+    QTest::newRow("dw coding word fails")
+        << false << true << 0x1234u << 0x10021u << 0x31235u
+        << QStringList{QStringLiteral("cod_data.b.c_d = 1\n"), QStringLiteral("test_dw_c9s(&cd_tmp) FAILED\n")}
+        << QStringList{QStringLiteral("wg_pw_tmp"), dwOk};
+    QTest::newRow("dw coding word, both pass") << false << true << 0x1234u << 0x21u << 0x1235u
+                                               << QStringList{QStringLiteral("test_dw_c9s(&cod_data_tmp) OK on 0x1235\n"
+                                                                             "test_dw_c9s(&wg_pw_tmp) OK on 0x21\n")}
+                                               << QStringList{QStringLiteral("FAILED")};
+}
+
+void TestRtEditors::wordEditLines()
+{
+    QFETCH(bool, statusWord);
+    QFETCH(bool, codData);
+    QFETCH(uint, coDa);
+    QFETCH(uint, wgPw);
+    QFETCH(uint, typed);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    RtConfig *rt = addTerminal(5);
+    RtResponse *r = addResponse(rt->responsies, 5, true, 3, 0, 0x2800, 2, {0x0001, 0x0002});
+    zor::device::wgword &word = statusWord ? r->statusword : r->datawords[1];
+    word.co_da = coDa;
+    word.wg_pw = wgPw;
+    RtWindow *w = build(rt);
+    select(w, 1);
+    if (!statusWord)
+        cursorToWord(w, 1);
+    QCOMPARE(w->statusWordEditing(), statusWord);
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        if (codData)
+            emit w->form()->codDataEdit->valueChanged(typed);
+        else
+            emit w->form()->wgPwEdit->valueChanged(typed);
+        out = capture.text();
+    }
+    const QString why = inOrder(out, lines);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    for (const QString &line : absent)
+        QVERIFY2(!out.contains(line), qPrintable(line + QStringLiteral(" in:\n") + out));
+    QCOMPARE(codData ? word.co_da : word.wg_pw, codData ? typed : typed | 1u);
 }
 
 void TestRtEditors::resetDataWord()

@@ -7,6 +7,7 @@
 #include "modal_answerer.h"
 #include "rt_rig.h"
 #include "rtwindow.h"
+#include "stdout_capture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@ private slots:
     void selectSection();
     void duplicateSubaddress();
     void duplicateModeCode();
+    void comparisonLines();
     void packing_data();
     void packing();
     void directionFollowsTheCode_data();
@@ -207,6 +209,39 @@ void TestRtNewNavItem::duplicateModeCode()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     // MC00N31, sa 0, tx 0, code 2, reserved.
     QCOMPARE(d.status().word, std::uint32_t(0x4404));
+}
+
+// The dialog and "Конфигурировать все ПА и КУ" ask the terminal's one rule,
+// which prints each comparison alike: the value sought, the tag's field and
+// the tag's direction.
+void TestRtNewNavItem::comparisonLines()
+{
+    RtWindow *w = build(false);
+    QString out;
+    {
+        DlgNewNavItem d(w);
+        d.selectSection(w->sectionItem(1));
+        child<Num5BitEdit>(&d, "sa_ne")->setValue(7);
+        zor::test::ModalAnswerer answerer;
+        zor::test::StdoutCapture capture;
+        ok(&d);
+        out = capture.text();
+        QCOMPARE(answerer.records().size(), 0);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    QVERIFY2(out.contains(QLatin1String("looking for (7 =? 5) && TX == 0x1\n5 != 7, 1 != 1\n")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("looking for (5 =? 7)")), qPrintable(out));
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNext(QMessageBox::Ok);
+        zor::test::StdoutCapture capture;
+        w->btnConfAllClicked();
+        out = capture.text();
+        QCOMPARE(answerer.records().size(), 1);
+    }
+    QVERIFY2(out.contains(QLatin1String("looking for (1 =? 5) && TX == 0x1\nOK, 5 != 1, 1 != 1\n")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("looking for (5 =? 5) && TX == 0x1\nSA = 5 with TX = 1 is already exist\n")),
+             qPrintable(out));
 }
 
 void TestRtNewNavItem::packing_data()

@@ -16,6 +16,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using zor::device::RtConfig;
@@ -315,6 +316,34 @@ TEST_F(Model, ATypedCountAppliesOnlyAfterItWasTyped)
     // Applied once: the next finish without typing changes nothing.
     EXPECT_FALSE(model.applyTypedCount(5));
     EXPECT_EQ(r->datawords.size(), 3u);
+}
+
+// The editor is told which buffer it shows, and to let go of it before its
+// words move or are freed.
+TEST_F(Model, TheShownBufferIsAnnouncedAndLetGoFirst)
+{
+    RtResponse *r = shown(RtSection::Transmit, kTxSa3, 32u, 32);
+    WordBuffer *buffer = model.wordBuffers().shownBuffer();
+    ASSERT_NE(buffer, nullptr);
+    std::vector<std::pair<WordBuffer *, bool>> told;
+    QObject::connect(&model, &RtTerminalModel::wordsShown,
+                     [&](WordBuffer *b, bool fromHead) { told.emplace_back(b, fromHead); });
+    using Told = std::vector<std::pair<WordBuffer *, bool>>;
+    EXPECT_TRUE(model.typeCount(3));
+    EXPECT_TRUE(model.applyTypedCount(3));
+    // A typed count puts the editors on the first word.
+    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, true}}));
+    told.clear();
+    model.setCountFromCommand(true);
+    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, false}}));
+    EXPECT_EQ(r->datawords.size(), 32u);
+    told.clear();
+    EXPECT_EQ(model.showCurrentWords(), buffer);
+    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, false}}));
+    told.clear();
+    model.forgetItem(&item);
+    EXPECT_EQ(told, (Told{{nullptr, false}}));
+    EXPECT_EQ(model.wordBuffers().value(&item), nullptr);
 }
 
 TEST_F(Model, WordEditsReachTheResponseAndTheBufferAndMarkModified)

@@ -199,6 +199,7 @@ TEST_P(WordCheck, AsTheWordsKindRequires)
     const RtWordChecker checker(12, 14);
     EXPECT_EQ(editor.check(checker, 20), c.passes);
     EXPECT_EQ(editor.checkCodDataEdit(checker, 20), c.codDataEditPasses);
+    EXPECT_EQ(editor.checkWgPwEdit(checker, 20), c.passes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, WordCheck,

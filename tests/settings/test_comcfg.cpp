@@ -87,7 +87,7 @@ class TestComCfg : public QObject
         auto *edit = w<Num5BitEdit>("sync2_vrta_edt");
         bool timedOut = false;
         QStringList offered;
-        pads_test::onNextPad(
+        pads_test::onNextNumberPad(
             [&](QWidget *pad) {
                 offered = pads_test::padTexts(pad);
                 QTest::mouseClick(pads_test::padButton(pad, QString::number(n)), Qt::LeftButton);
@@ -114,7 +114,7 @@ private slots:
     {
         dlg.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_VERIFY(pads_test::visiblePad() == nullptr);
+        QTRY_VERIFY(pads_test::shownNumberPad() == nullptr);
         fx.finish();
     }
 

@@ -1,33 +1,19 @@
 #pragma once
 
-// Helpers for tests that meet the number pad: it runs a nested event loop,
-// so a test arms a timer that waits for the pad to appear and then acts on it.
+// Helpers for tests that meet the number pad: its buttons and texts, and
+// quiet platform warnings.  Finding the pad and waiting for it is the
+// shared helper's (number_pad.h).
 
+#include "number_pad.h"
 #include "stdout_capture.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
-
 namespace pads_test {
 
-inline bool isPad(const QWidget *w)
-{
-    return w && qstrcmp(w->metaObject()->className(), "qvo::gui::CWNumPad") == 0;
-}
-
-inline QWidget *visiblePad()
-{
-    for (QWidget *w : QApplication::allWidgets())
-        if (isPad(w) && w->isVisible())
-            return w;
-    return nullptr;
-}
+using zor::test::onNextNumberPad;
+using zor::test::shownNumberPad;
 
 inline QList<QToolButton *> padButtons(QWidget *pad)
 {
@@ -48,29 +34,6 @@ inline QToolButton *padButton(QWidget *pad, const QString &text)
         if (b->text() == text)
             return b;
     return nullptr;
-}
-
-// Calls action with the next pad that becomes visible.  If no pad shows up
-// within the time limit, gives up and leaves *timedOut set.
-inline void onNextPad(std::function<void(QWidget *)> action, bool *timedOut = nullptr, int limitMs = 3000)
-{
-    auto *timer = new QTimer;
-    auto waited = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, waited, timedOut, limitMs] {
-        *waited += 5;
-        if (QWidget *pad = visiblePad()) {
-            timer->stop();
-            timer->deleteLater();
-            action(pad);
-        } else if (*waited > limitMs) {
-            timer->stop();
-            timer->deleteLater();
-            if (timedOut)
-                *timedOut = true;
-        }
-    });
-    timer->start();
 }
 
 // The offscreen platform warns about every popup it cannot raise or grab

@@ -85,7 +85,7 @@ private slots:
     {
         delete m_window;
         m_window = nullptr;
-        QTRY_VERIFY(visiblePad() == nullptr);
+        QTRY_VERIFY(shownNumberPad() == nullptr);
     }
 
     void defaults()
@@ -143,7 +143,7 @@ private slots:
         QWidget *atLastCell = reinterpret_cast<QWidget *>(1);
         QString pressedText;
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 shown = padTexts(pad);
                 const QList<QToolButton *> buttons = padButtons(pad);
@@ -192,10 +192,10 @@ private slots:
         QStringList firstPage, secondPage;
         int rangeWhileSecondPage[2] = {-1, -1};
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 firstPage = padTexts(pad);
-                onNextPad(
+                onNextNumberPad(
                     [&](QWidget *pad2) {
                         secondPage = padTexts(pad2);
                         rangeWhileSecondPage[0] = e->minValue();
@@ -231,9 +231,9 @@ private slots:
         e->setValue(7);
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
-                onNextPad([&](QWidget *pad2) { padButton(pad2, QStringLiteral("Отмена"))->click(); }, &timedOut);
+                onNextNumberPad([&](QWidget *pad2) { padButton(pad2, QStringLiteral("Отмена"))->click(); }, &timedOut);
                 padButton(pad, QStringLiteral("Другие"))->click();
             },
             &timedOut);
@@ -254,7 +254,7 @@ private slots:
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         int pads = 0;
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 ++pads;
                 padButton(pad, QStringLiteral("Другие"))->click();
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(pads, 1);
         // The pads wait in a nested event loop: a second page would still be
         // open here.
-        QVERIFY(visiblePad() == nullptr);
+        QVERIFY(shownNumberPad() == nullptr);
         QCOMPARE(e->value(), 3);
         QCOMPARE(edited.count(), 0);
     }
@@ -276,10 +276,10 @@ private slots:
         e->setValue(9);
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) { QTest::mouseClick(pad, Qt::LeftButton, {}, QPoint(-20, -20)); }, &timedOut);
+        onNextNumberPad([&](QWidget *pad) { QTest::mouseClick(pad, Qt::LeftButton, {}, QPoint(-20, -20)); }, &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
-        QVERIFY(visiblePad() == nullptr);
+        QVERIFY(shownNumberPad() == nullptr);
         QCOMPARE(e->value(), 9);
         QCOMPARE(edited.count(), 0);
     }
@@ -291,10 +291,10 @@ private slots:
         e->setValue(9);
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) { QTest::keyClick(pad->windowHandle(), Qt::Key_Escape); }, &timedOut);
+        onNextNumberPad([&](QWidget *pad) { QTest::keyClick(pad->windowHandle(), Qt::Key_Escape); }, &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
-        QVERIFY(visiblePad() == nullptr);
+        QVERIFY(shownNumberPad() == nullptr);
         QCOMPARE(e->value(), 9);
         QCOMPARE(edited.count(), 0);
     }
@@ -305,7 +305,7 @@ private slots:
         e->setEditable(false);
         QSignalSpy edited(e, &Num5BitEdit::valueEdited);
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) { padButton(pad, QStringLiteral("17"))->click(); }, &timedOut);
+        onNextNumberPad([&](QWidget *pad) { padButton(pad, QStringLiteral("17"))->click(); }, &timedOut);
         openPad(e);
         QVERIFY(!timedOut);
         QCOMPARE(e->value(), 17);
@@ -326,7 +326,7 @@ private slots:
         Num5BitEdit *e = newEditor();
         e->setRange(0, 31);
         bool timedOut = false;
-        onNextPad([&](QWidget *pad) { padButton(pad, QStringLiteral("12"))->click(); }, &timedOut);
+        onNextNumberPad([&](QWidget *pad) { padButton(pad, QStringLiteral("12"))->click(); }, &timedOut);
         QTest::keyClick(lineOf(e), Qt::Key_Down, Qt::KeyboardModifiers(modifier));
         QVERIFY(!timedOut);
         QCOMPARE(e->value(), 12);
@@ -338,7 +338,7 @@ private slots:
         QPointer<Num5BitEdit> e = newEditor();
         bool timedOut = false;
         bool padClosed = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 delete e.data();
                 QPointer<QWidget> p(pad);
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(!timedOut);
         QVERIFY(e.isNull());
         QVERIFY(padClosed);
-        QTRY_VERIFY(visiblePad() == nullptr);
+        QTRY_VERIFY(shownNumberPad() == nullptr);
     }
 
     // The pad's parent window goes away while it is open: nothing is picked.
@@ -359,7 +359,7 @@ private slots:
         QPointer<Num5BitEdit> e = newEditor();
         QPointer<QWidget> padSeen;
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 padSeen = pad;
                 QCOMPARE(pad->parentWidget(), m_window);

@@ -95,12 +95,12 @@ private slots:
         bool saved1 = false, saved2 = false, saved3 = false;
         QStringList clipped1, clipped2, clipped3;
         bool timedOut = false;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 page1 = pad->size();
                 saved1 = save(pad, QStringLiteral("pad_page1_0-31_others"));
                 clipped1 = clippedTexts(pad);
-                onNextPad(
+                onNextNumberPad(
                     [&](QWidget *pad2) {
                         page2 = pad2->size();
                         saved2 = save(pad2, QStringLiteral("pad_page2_32-62"));
@@ -123,7 +123,7 @@ private slots:
 
         edit->setRange(1, 32);
         QSize page3;
-        onNextPad(
+        onNextNumberPad(
             [&](QWidget *pad) {
                 page3 = pad->size();
                 saved3 = save(pad, QStringLiteral("pad_1-32"));

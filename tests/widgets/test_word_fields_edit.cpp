@@ -57,7 +57,7 @@ QString shownCmd(CmdWordFieldsEdit *w)
 
 void pickFromPad(Num5BitEdit *e, const QString &text, bool *timedOut)
 {
-    onNextPad([text](QWidget *pad) { padButton(pad, text)->click(); }, timedOut);
+    onNextNumberPad([text](QWidget *pad) { padButton(pad, text)->click(); }, timedOut);
     QToolButton *arrow = e->findChild<QToolButton *>();
     QTest::mousePress(arrow, Qt::LeftButton);
     QTest::mouseRelease(arrow, Qt::LeftButton);

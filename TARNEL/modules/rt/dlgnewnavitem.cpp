@@ -194,11 +194,10 @@ void DlgNewNavItem::okBtnClicked()
     const unsigned tx = ui->tx_cb->isChecked() ? 1u : 0u;
     // The terminal's own rule decides; the lines say what it compared.
     const auto report = [&](unsigned field, unsigned tagTx, bool match) {
-        std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(field), int(sought), tx);
         if (!match)
             std::printf("%d != %d, %d != %d\n", int(field), int(sought), int(tagTx), int(tx));
     };
-    if (rtWindow != nullptr && rtWindow->sectionHolds(section, sought, int(shift), tx, report)) {
+    if (rtWindow != nullptr && rtWindow->responseExists(section, sought, int(shift), tx, report)) {
         QMessageBox::critical(this, QStringLiteral("Ошибка"), duplicate + QStringLiteral(" в разделе уже есть"),
                               QMessageBox::Ok);
         return;

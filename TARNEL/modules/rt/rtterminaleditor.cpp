@@ -41,8 +41,12 @@ bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsi
 {
     for (const std::uint16_t tag : tags(section)) {
         const bool match = rt_response::tagMatches(tag, value, shift, tx);
-        if (report)
-            report((unsigned(tag) >> shift) & 31u, (tag >> 10) & 1u, match);
+        const unsigned field = (unsigned(tag) >> shift) & 31u;
+        const unsigned tagTx = (tag >> 10) & 1u;
+        if (report) {
+            std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx);
+            report(field, tagTx, match);
+        }
         if (match)
             return true;
     }
@@ -134,15 +138,19 @@ unsigned RtTerminalEditor::typeOfSection(RtSection section)
     return i >= 0 && i < kRtSectionCount ? kTypes[i] : 0u;
 }
 
-bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shift, unsigned tx) const
+RtTerminalEditor::Comparison RtTerminalEditor::configureAllReport(unsigned value, unsigned tx)
 {
-    return exists(section, value, shift, tx, [&](unsigned field, unsigned tagTx, bool match) {
-        std::printf("looking for (%d =? %d) && TX == 0x%x\n", int(value), int(field), tagTx);
+    return [value, tx](unsigned field, unsigned tagTx, bool match) {
         if (match)
             std::printf("SA = %d with TX = %d is already exist\n", int(value), int(tx));
         else
             std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx, tx);
-    });
+    };
+}
+
+bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shift, unsigned tx) const
+{
+    return exists(section, value, shift, tx, configureAllReport(value, tx));
 }
 
 RtSection RtTerminalEditor::listedSection(RtSection tableSection, std::uint16_t tag)

@@ -45,10 +45,14 @@ public:
     using Comparison = std::function<void(unsigned field, unsigned tagTx, bool match)>;
     // Whether the section holds a response whose tag field (tag >> shift,
     // five bits) is value, in direction tx: the one rule of "already
-    // exists", over the section's tags (tags()), each comparison told to
-    // report as it is made.  Receive and transmit share a table, so only
-    // the direction tells them apart.
+    // exists", over the section's tags (tags()).  With a report, each
+    // comparison is printed ("looking for ...") and told to it as it is
+    // made.  Receive and transmit share a table, so only the direction
+    // tells them apart.
     bool exists(RtSection section, unsigned value, int shift, unsigned tx, const Comparison &report = {}) const;
+    // The report of "Конфигурировать все ПА и КУ": a line for the match or
+    // for each comparison that is none.
+    static Comparison configureAllReport(unsigned value, unsigned tx);
 
     // Whether the response exists: a subaddress by its subaddress and
     // direction, a mode command by its code and direction.
@@ -76,8 +80,7 @@ public:
     zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
     // The new-item dialog's type of a section's responses.
     static unsigned typeOfSection(RtSection section);
-    // exists(), each comparison printed as "Конфигурировать все ПА и КУ"
-    // prints it.
+    // exists() with configureAllReport().
     bool existsReported(RtSection section, unsigned value, int shift, unsigned tx) const;
     // The section that lists a response of a table (named by a section of
     // it): receive and transmit share a table, the tag's direction

@@ -29,7 +29,7 @@ void RtTerminalModel::setCurrent(Item item, Where where, std::optional<RtSection
         // Digits typed for the response shown so far reach it before the
         // editor lets its buffer go; else they would be lost at the next load.
         syncShownWords();
-        buffers_.hide();
+        hideWords();
     }
     item_ = item;
     current_ = where;
@@ -37,22 +37,47 @@ void RtTerminalModel::setCurrent(Item item, Where where, std::optional<RtSection
     tag_ = tag;
 }
 
+void RtTerminalModel::hideWords()
+{
+    // The editor reads the words at every paint: it lets go of them before
+    // they are freed or move.
+    emit wordsShown(nullptr, false);
+    buffers_.hide();
+}
+
+void RtTerminalModel::addWords(Item item, const RtResponse &r)
+{
+    if (buffers_.value(item) != nullptr && buffers_.value(item) == buffers_.shownBuffer())
+        hideWords();
+    buffers_.insert(item, r);
+}
+
 WordBuffer *RtTerminalModel::showCurrentWords()
 {
+    hideWords();
+    WordBuffer *buffer = buffers_.value(item_);
+    const RtResponse *r = currentResponse();
+    if (buffer == nullptr || r == nullptr)
+        return nullptr;
+    buffer->load(r->datawords);
     buffers_.show(item_);
-    return buffers_.shownBuffer();
+    emit wordsShown(buffer, false);
+    return buffer;
 }
 
 void RtTerminalModel::forgetItem(Item item)
 {
-    buffers_.remove(item);
+    const WordBuffer *buffer = buffers_.value(item);
     if (item != nullptr && item == item_)
         dropCurrent();
+    else if (buffer != nullptr && buffer == buffers_.shownBuffer())
+        hideWords();
+    buffers_.remove(item);
 }
 
 void RtTerminalModel::dropCurrent()
 {
-    buffers_.hide();
+    hideWords();
     item_ = nullptr;
     current_ = Where::None;
     section_.reset();
@@ -115,18 +140,21 @@ void RtTerminalModel::resetEditors()
     // Digits typed for the response shown before are stored before the
     // editor lets its buffer go; else they would be lost at the next load.
     syncShownWords();
-    buffers_.hide();
+    hideWords();
     countEdited_ = false;
 }
 
 // ---- rt_des fields ---------------------------------------------------------------
 
-RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
+RtResponse *RtTerminalModel::fieldResponse(int selector, std::optional<int> written)
 {
     if (current_ != Where::Item) {
         std::printf("ERROR: no parent found\n");
         return nullptr;
     }
+    const bool writing = written.has_value();
+    if (writing)
+        std::printf("set_rtdes_val(%d, %d)\n", selector, *written);
     RtResponse *r = response();
     if (r != nullptr && !rt_response::knownField(selector)) {
         std::printf("ERROR: unknown rt_des bit index %d\n", selector);
@@ -140,7 +168,7 @@ RtResponse *RtTerminalModel::fieldResponse(int selector, bool writing)
 
 std::optional<int> RtTerminalModel::field(int selector)
 {
-    const RtResponse *r = fieldResponse(selector, false);
+    const RtResponse *r = fieldResponse(selector, std::nullopt);
     if (r == nullptr)
         return std::nullopt;
     return RtResponseEditor(const_cast<RtResponse &>(*r)).field(selector);
@@ -148,10 +176,9 @@ std::optional<int> RtTerminalModel::field(int selector)
 
 bool RtTerminalModel::setField(int selector, int value)
 {
-    RtResponse *r = fieldResponse(selector, true);
+    RtResponse *r = fieldResponse(selector, value);
     if (r == nullptr)
         return false;
-    std::printf("set_rtdes_val(%d, %d)\n", selector, value);
     if (RtResponseEditor(*r).setField(selector, value))
         markModified();
     return true;
@@ -214,17 +241,17 @@ void RtTerminalModel::setCountFromCommand(bool on)
         return;
     const int n = defaultWordCount(section_, tag_);
     setField(rt_response::DW_COU, on ? int(rt_response::kCountFromCommand) : n);
-    resizeShown(*r, n);
+    resizeShown(*r, n, false);
     emit countChanged(n, on, rt_response::countLocked(r->rt_des));
 }
 
-void RtTerminalModel::resizeShown(RtResponse &r, int n)
+void RtTerminalModel::resizeShown(RtResponse &r, int n, bool fromHead)
 {
-    // Whoever points into the buffer lets go first: it may move.
-    emit wordsAboutToResize();
-    if (RtWordBuffers::resize(*buffers_.shownBuffer(), r, n))
+    WordBuffer *buffer = buffers_.shownBuffer();
+    emit wordsShown(nullptr, false);
+    if (RtWordBuffers::resize(*buffer, r, n))
         markModified();
-    emit wordsResized();
+    emit wordsShown(buffer, fromHead && n != 0);
 }
 
 bool RtTerminalModel::typeCount(int n)
@@ -251,7 +278,8 @@ bool RtTerminalModel::applyTypedCount(int n)
         return false;
     std::printf("dw_cou_edFin:\nold size = %lu\nnew size = %lu\n", static_cast<unsigned long>(oldSize),
                 static_cast<unsigned long>(n));
-    resizeShown(*r, n);
+    // The editors are on the first word before the count is stored.
+    resizeShown(*r, n, true);
     setField(rt_response::DW_COU, n);
     std::printf("set_rtdes_val(DW_COU, %lu)\n", static_cast<unsigned long>(n));
     markModified();
@@ -367,7 +395,7 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::setWgPw(std::uint32_t
     std::optional<RtWordEditor> word = editedWord(index, false);
     if (!word || !word->setWgPw(value))
         return std::nullopt;
-    return edited(*word, word->check(checker(), minPause_));
+    return edited(*word, word->checkWgPwEdit(checker(), minPause_));
 }
 
 std::optional<RtTerminalModel::WordState> RtTerminalModel::resetWord(std::uint16_t value, int index)

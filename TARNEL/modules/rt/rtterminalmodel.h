@@ -61,7 +61,11 @@ public:
     // first, and the editor shows none until showCurrentWords().
     void setCurrent(Item item, Where where, std::optional<RtSection> section = std::nullopt, std::uint16_t tag = 0);
     Item currentItem() const { return item_; }
-    // The hexadecimal editor shows the current item's buffer (null: it has none).
+    // A response item of the tree gets its buffer, holding the response's
+    // words.
+    void addWords(Item item, const zor::device::RtResponse &r);
+    // The hexadecimal editor shows the current item's buffer, loaded with
+    // the current response's words (null: it has none).
     WordBuffer *showCurrentWords();
     // The item leaves the tree: its buffer is freed, and it is no longer
     // current.
@@ -196,15 +200,17 @@ signals:
     // The count editor: the count shown, whether it comes from the command
     // word, whether that box is locked.
     void countChanged(int count, bool fromCommand, bool locked);
-    // The shown buffer is about to be resized (whoever points into it lets
-    // go), and was resized.
-    void wordsAboutToResize();
-    void wordsResized();
+    // The buffer the hexadecimal editor shows from now on (null: none).
+    // Before its words are freed, loaded or resized (they may move) none is
+    // announced first; fromHead: the editors start again at its first word.
+    void wordsShown(WordBuffer *buffer, bool fromHead);
     void timingChanged(std::uint32_t minPause, std::uint32_t responseTimeout);
     void pauseChanged(std::uint32_t ticks);
 
 private:
-    zor::device::RtResponse *fieldResponse(int selector, bool writing);
+    // The response whose field is read, or written (the value printed
+    // before the response is looked up).
+    zor::device::RtResponse *fieldResponse(int selector, std::optional<int> written);
     RtWordChecker checker() const;
     std::optional<WordState> wordState(zor::device::RtResponse &r, bool statusWord, int index, bool ok);
     // The word the shared editors act on (none while shown, unless
@@ -212,7 +218,9 @@ private:
     // the configuration marked modified.
     std::optional<RtWordEditor> editedWord(int index, bool evenWhileShown);
     WordState edited(const RtWordEditor &word, bool ok);
-    void resizeShown(zor::device::RtResponse &r, int n);
+    void resizeShown(zor::device::RtResponse &r, int n, bool fromHead);
+    // The editor lets go of the shown buffer, which is no longer shown.
+    void hideWords();
     // The current response without a word of failure; null when there is none.
     zor::device::RtResponse *currentResponse() const;
     void dropCurrent();

@@ -34,11 +34,6 @@ static void initRtWindowResources()
     Q_UNUSED(done);
 }
 
-QString RtWindow::terminalTitle(unsigned address)
-{
-    return QStringLiteral("ОУ %1").arg(address);
-}
-
 static RtEquip *rtEquipOf(zor::core::ISDEquip *e)
 {
     if (auto *equip = dynamic_cast<RtEquip *>(e))
@@ -234,11 +229,6 @@ void RtWindow::connectBottomPanel()
         else
             hide();
     });
-}
-
-void RtWindow::showError(const QString &message)
-{
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
 }
 
 void RtWindow::showDumpRangeDlg()

@@ -59,9 +59,9 @@ public:
     // Whether the section of a section's item already holds the response
     // whose tag field (tag >> shift, five bits) is value in direction tx:
     // the terminal's one rule (RtTerminalEditor::exists), each comparison
-    // told to report.  Any other item holds none.
-    bool sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
-                      const RtTerminalEditor::Comparison &report);
+    // printed and told to report.  Any other item holds none.
+    bool responseExists(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                        const RtTerminalEditor::Comparison &report);
     // The data words the hexadecimal editor shows for a response item.
     WordBuffer *wordBuffer(QTreeWidgetItem *item) const { return he_data.value(item, nullptr); }
 
@@ -119,11 +119,6 @@ public slots:
     void loaded_changed(bool loaded);
 
 public:
-    // Whether the section already holds a response whose field (the tag
-    // shifted right by shift, five bits) is value, in the status's
-    // direction; makes the section the dialog's target first.
-    bool responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section, unsigned value,
-                        int shift);
     // The gap before a status word (ticks) of the terminal's pause.
     std::uint32_t responseGap() const { return model->responseGap(); }
     // The smallest status-word gap (ticks) the minimum pause in force allows.
@@ -194,8 +189,7 @@ private:
     void hexEditingFinished();
     void addResponseItems(RtSection section, const zor::device::RtResponseTable &table);
     // "ОУ n": the window title and the terminal item's text.
-    static QString terminalTitle(unsigned address);
-    void showError(const QString &message);
+    static QString terminalTitle(unsigned address) { return QStringLiteral("ОУ %1").arg(address); }
     void connectBottomPanel();
     void onRunningChanged(bool running) { showStrip(rt_strip::runningChanged(running)); }
     void showStrip(const rt_strip::Strip &strip);

@@ -14,6 +14,8 @@
 #include "rt_legal.h"
 #include "ui_rtwindow.h"
 
+#include <QMessageBox>
+
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -22,7 +24,8 @@ using zor::device::RtResponse;
 
 void RtWindow::connectModel()
 {
-    connect(model, &RtTerminalModel::failed, this, &RtWindow::showError);
+    connect(model, &RtTerminalModel::failed, this,
+            [this](const QString &message) { QMessageBox::critical(this, QStringLiteral("Error"), message); });
     connect(model, &RtTerminalModel::fieldsChanged, this, [this] {
         if (const RtResponse *r = model->response())
             showFlags(*r);
@@ -34,8 +37,12 @@ void RtWindow::connectModel()
         ui->codDataEdit->setEnabled(false);
         ui->wgPwEdit->setEnabled(false);
     });
-    connect(model, &RtTerminalModel::wordsAboutToResize, this, [this] { ui->hexEditor->setBuffer(nullptr, 0); });
-    connect(model, &RtTerminalModel::wordsResized, this, [this] { words->attach(he_data.shownBuffer()); });
+    // The one place the hexadecimal editor is given its words.
+    connect(model, &RtTerminalModel::wordsShown, this, [this](WordBuffer *buffer, bool fromHead) {
+        words->attach(buffer);
+        if (fromHead)
+            ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
+    });
     connect(model, &RtTerminalModel::timingChanged, this, [this](std::uint32_t minPause, std::uint32_t timeout) {
         m_min_pqnr = minPause;
         ui->min_pqnr_sb->setValue(double(minPause) * 0.25);
@@ -204,7 +211,6 @@ void RtWindow::showLegalTable(const RtResponse &r)
     }
 }
 
-
 void RtWindow::dw_cou_ne_changed(int n)
 {
     if (model->typeCount(n))
@@ -213,9 +219,7 @@ void RtWindow::dw_cou_ne_changed(int n)
 
 void RtWindow::dw_cou_edFin()
 {
-    const int n = ui->dw_cou_ne->value();
-    if (model->applyTypedCount(n) && n != 0)
-        ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
+    model->applyTypedCount(ui->dw_cou_ne->value());
 }
 
 void RtWindow::restoreNPad()
@@ -227,7 +231,6 @@ void RtWindow::restoreNPad()
     zor::gui::fitToScreen(wcNumPad);
     wcNumPad->restore(model->allowedCounts());
 }
-
 
 void RtWindow::ltrb_toggled(bool on)
 {
@@ -289,7 +292,6 @@ void RtWindow::clearEditors()
     ui->le_WC_from->setText(QStringLiteral("1"));
     ui->le_WC_to->setText(QStringLiteral("32"));
     ui->dw_cou_cb->setChecked(false);
-    ui->hexEditor->setBuffer(nullptr, 0);
     ui->hexEditor->setReadonly(true);
     ui->codDataEdit->setValue(0);
     ui->wgPwEdit->setValue(0);

@@ -48,7 +48,7 @@ void RtWindow::addResponseItems(RtSection section, const RtResponseTable &table)
         const std::uint16_t tag = e->entry_tag;
         QTreeWidgetItem *item = tree.insertResponse(section, RtTerminalEditor::listedSection(section, tag), tag);
         RtTerminalEditor::printTag(tag);
-        he_data.insert(item, *e);
+        model->addWords(item, *e);
     }
     updateGUI();
 }
@@ -76,21 +76,18 @@ void RtWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pre
 {
     Q_UNUSED(previous);
     setCurrent(current);
-    if (current == nullptr) {
-        ui->tabWidget->setEnabled(false);
-        ui->btnDelete->setEnabled(false);
-        return;
+    if (current != nullptr) {
+        std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
+                    rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
+        resetEditors();
     }
-    std::printf(">>>>> modified = %s; loaded = %d, comboIndex = %d\n", rtConfig->is_modified() ? "true" : "false",
-                rtControl != nullptr ? int(rtControl->is_loaded()) : 0, -1);
-    resetEditors();
-    if (current->childCount() > 0 || current->parent() == nullptr || RtResponseTree::isAddItem(current)) {
-        ui->tabWidget->setEnabled(false);
-        ui->btnDelete->setEnabled(false);
+    // Only a response has editors; a section or an add item has none.
+    const bool response = current != nullptr && current->childCount() == 0 && current->parent() != nullptr
+                          && !RtResponseTree::isAddItem(current);
+    ui->tabWidget->setEnabled(response);
+    ui->btnDelete->setEnabled(response);
+    if (!response)
         return;
-    }
-    ui->tabWidget->setEnabled(true);
-    ui->btnDelete->setEnabled(true);
     std::printf("\ncurrent item changed (entry_tag = %X)\n", unsigned(navItemTag(current)));
     // Loading the editors writes nothing, so the modified and loaded flags,
     // the state label and Load stay as they are.
@@ -140,15 +137,8 @@ void RtWindow::rtNumChanged(int n)
 
 void RtWindow::destroyResponseItem(QTreeWidgetItem *item)
 {
-    // The editor reads the words at every paint: it lets go of them first.
-    const bool hadBuffer = he_data.value(item) != nullptr;
-    if (hadBuffer)
-        ui->hexEditor->setBuffer(nullptr, 0);
     // The item is no longer the model's current one, nor its buffer shown.
     model->forgetItem(item);
-    WordBuffer *shown = he_data.shownBuffer();
-    if (hadBuffer && shown != nullptr)
-        ui->hexEditor->setBuffer(shown->words.data(), uint(shown->words.size()));
     QTreeWidgetItem *section = item->parent();
     // Taken out, the tree makes a neighbour current, which loads the editors.
     section->takeChild(section->indexOfChild(item));
@@ -210,26 +200,18 @@ void RtWindow::configureAll(DlgNewNavItem *dlg)
         if (!isSubaddressSection(c.section))
             status.setCode(c.code);
         status.setTx(c.tx);
-        if (!responseExists(dlg, &status, tree.section(c.section), c.field(), c.shift()))
+        QTreeWidgetItem *section = tree.section(c.section);
+        dlg->selectSection(section);
+        if (!responseExists(section, c.field(), c.shift(), c.tx, RtTerminalEditor::configureAllReport(c.field(), c.tx)))
             doAddNavItem(dlg, &status);
     }
 }
 
-bool RtWindow::sectionHolds(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
-                            const RtTerminalEditor::Comparison &report)
+bool RtWindow::responseExists(const QTreeWidgetItem *section, unsigned value, int shift, unsigned tx,
+                              const RtTerminalEditor::Comparison &report)
 {
     const std::optional<RtSection> named = tree.sectionNamed(section);
     return named && model->terminal().exists(*named, value, shift, tx, report);
-}
-
-bool RtWindow::responseExists(DlgNewNavItem *dlg, DlgNewNavItem::Status *status, QTreeWidgetItem *section,
-                              unsigned value, int shift)
-{
-    const std::optional<RtSection> named = tree.sectionNamed(section);
-    if (!named)
-        return true;
-    dlg->selectSection(section);
-    return model->terminal().existsReported(*named, value, shift, status->tx());
 }
 
 void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
@@ -247,12 +229,8 @@ void RtWindow::doAddNavItem(DlgNewNavItem *dlg, DlgNewNavItem::Status *status)
     QTreeWidgetItem *item = tree.insertResponse(*section, response->entry_tag);
     setCurrent(item);
     const int n = int(response->datawords.size());
-
-    WordBuffer *buffer = he_data.insert(item, n);
-    ui->hexEditor->setBuffer(buffer->words.data(), uint(buffer->words.size()));
-    if (n > 0)
-        ui->hexEditor->setReadonly(false);
-
+    // Its words are shown when it is selected, below.
+    model->addWords(item, *response);
     tree.sortSection(*section);
 
     // The count editor shows the words made; it writes nothing back here
@@ -289,7 +267,7 @@ void RtWindow::cbDiffer0031Toggled(bool on)
             for (const RtResponse *r : rtConfig->mc31responsies->data) {
                 std::printf("dw_size = %u\n", unsigned(r->datawords.size()));
                 QTreeWidgetItem *item = tree.insertResponse(RtSection::ModeCodes31, r->entry_tag);
-                he_data.insert(item, *r);
+                model->addWords(item, *r);
                 std::printf("LOADING DATA to item = %p\n", static_cast<void *>(item));
             }
         }

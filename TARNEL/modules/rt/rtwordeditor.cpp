@@ -69,24 +69,44 @@ bool RtWordEditor::check(const RtWordChecker &checker, std::uint32_t minPause) c
 
 bool RtWordEditor::checkCodDataEdit(const RtWordChecker &checker, std::uint32_t minPause) const
 {
+    return checkEdit(checker, minPause, true);
+}
+
+bool RtWordEditor::checkWgPwEdit(const RtWordChecker &checker, std::uint32_t minPause) const
+{
+    return checkEdit(checker, minPause, false);
+}
+
+bool RtWordEditor::checkEdit(const RtWordChecker &checker, std::uint32_t minPause, bool codDataEdited) const
+{
     const wgword &w = word();
-    if (!statusWord_) {
-        const bool ok = check(checker, minPause);
-        if (ok)
-            std::printf("test_dw_c9s(&cod_data_tmp) OK on 0x%x\ntest_dw_c9s(&wg_pw_tmp) OK on 0x%x\n", w.co_da,
+    const bool sw = statusWord_;
+    const auto codDataOk = [&] {
+        return sw ? RtWordChecker::reportStatusCodData(w.co_da) : RtWordChecker::reportDataCodData(w.co_da);
+    };
+    const auto wgPwOk = [&] {
+        return sw ? checker.reportStatusWgPw(w.wg_pw) : checker.reportDataWgPw(w.wg_pw, minPause);
+    };
+    // The edited word is checked first; the other one's line carries its value.
+    if (codDataEdited && !codDataOk()) {
+        std::printf(sw ? "test_sw_c9s(&cd_tmp) FAILED\n" : "test_dw_c9s(&cd_tmp) FAILED\n");
+        return false;
+    }
+    if (!wgPwOk()) {
+        if (codDataEdited)
+            std::printf(sw ? "test_sw_c9s(&wg_pw_tmp) FAILED on 0x%x\n" : "test_dw_c9s(&wg_pw_tmp) FAILED on 0x%x\n",
                         w.wg_pw);
         else
-            std::printf("test_dw_c9s(&cd_tmp) FAILED\n");
-        return ok;
-    }
-    if (!RtWordChecker::reportStatusCodData(w.co_da)) {
-        std::printf("test_sw_c9s(&cd_tmp) FAILED\n");
+            std::printf(sw ? "test_sw_c9s(&wg_pw_tmp) FAILED\n" : "test_dw_c9s(&wg_pw_tmp) FAILED\n");
         return false;
     }
-    if (!checker.reportStatusWgPw(w.wg_pw)) {
-        std::printf("test_sw_c9s(&wg_pw_tmp) FAILED on 0x%x\n", w.wg_pw);
+    if (!codDataEdited && !codDataOk()) {
+        std::printf(sw ? "test_sw_c9s(&cod_data_tmp) FAILED on 0x%x\n" : "test_dw_c9s(&cod_data_tmp) FAILED on 0x%x\n",
+                    w.co_da);
         return false;
     }
-    std::printf("test_sw_c9s(&cod_data_tmp) OK on 0x%x\ntest_sw_c9s(&wg_pw_tmp) OK on 0x%x\n", w.co_da, w.wg_pw);
+    std::printf(sw ? "test_sw_c9s(&cod_data_tmp) OK on 0x%x\ntest_sw_c9s(&wg_pw_tmp) OK on 0x%x\n"
+                   : "test_dw_c9s(&cod_data_tmp) OK on 0x%x\ntest_dw_c9s(&wg_pw_tmp) OK on 0x%x\n",
+                w.co_da, w.wg_pw);
     return true;
 }

@@ -44,12 +44,15 @@ public:
     // Both checks of the word with the limits in force (minPause: the minimum
     // pause before the status word, 0.25 us ticks), a failure's fields printed.
     bool check(const RtWordChecker &checker, std::uint32_t minPause) const;
-    // The checks after a coding-word edit, with a line saying which failed or
+    // The checks after an edit of the coding word or of the transmission-control
+    // word: the edited one first, then the other; a line says which failed or
     // that both passed.
     bool checkCodDataEdit(const RtWordChecker &checker, std::uint32_t minPause) const;
+    bool checkWgPwEdit(const RtWordChecker &checker, std::uint32_t minPause) const;
 
 private:
     bool hasDataWord() const;
+    bool checkEdit(const RtWordChecker &checker, std::uint32_t minPause, bool codDataEdited) const;
 
     zor::device::RtResponse &response_;
     bool statusWord_;

@@ -6,8 +6,10 @@
 
 void RtWordsView::attach(WordBuffer *buffer)
 {
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
+        ui->hexEditor->setBuffer(nullptr, 0);
         return;
+    }
     ui->hexEditor->setBuffer(buffer->data(), uint(buffer->size()));
     ui->hexEditor->setReadonly(false);
     for (int i = 0; i < buffer->size(); ++i) {
@@ -16,13 +18,8 @@ void RtWordsView::attach(WordBuffer *buffer)
     }
 }
 
-void RtWordsView::show(WordBuffer *buffer, const zor::device::RtResponse &r)
+void RtWordsView::show(const WordBuffer *buffer, const zor::device::RtResponse &r)
 {
-    if (buffer != nullptr) {
-        ui->hexEditor->setBuffer(nullptr, 0);
-        buffer->load(r.datawords);
-        attach(buffer);
-    }
     if (buffer != nullptr && buffer->size() > 0) {
         ui->hexEditor->setCursorAtHead();
         ui->wnr_lb->setText(QStringLiteral("N %1").arg(int(ui->hexEditor->lastClickedWordNR()) - 1));

@@ -23,11 +23,11 @@ public:
     RtWordsView(Ui_RtWindow *form, RtTerminalModel *model) : ui(form), model(model) {}
 
     // Attaches a buffer to the hexadecimal editor, words painted red where
-    // they fail the data-word checks; null attaches none.
+    // they fail the data-word checks; null: the editor lets go of its words.
     void attach(WordBuffer *buffer);
-    // Loads a response's words into its buffer (null: the response has
-    // none) and shows them from the first.
-    void show(WordBuffer *buffer, const zor::device::RtResponse &r);
+    // Shows a response's words, attached with their buffer (null: the
+    // response has none), from the first.
+    void show(const WordBuffer *buffer, const zor::device::RtResponse &r);
     // The shared word editors on a word (number: what wnr_lb says), or on
     // none; clearWgPw: the control-word editor shows 0 too.
     void showWord(const QString &number, std::uint32_t coDa, std::uint32_t wgPw);
