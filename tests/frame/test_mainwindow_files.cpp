@@ -734,12 +734,13 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
                                   zor::test::childEnvironment(home, path("journal.txt"), QString()));
     QVERIFY(other.waitForRecord(QStringLiteral("window")));
 
-    commandIsRefused(command, held,
-                     utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
-                          "Блокировка %3 снимется, когда оно закроется.")
-                         .arg(held)
-                         .arg(other.processId())
-                         .arg(lockOf(held)));
+    commandIsRefused(
+        command, held,
+        utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
+             "Блокировка %3 снимется, когда оно закроется.")
+            .arg(held)
+            .arg(other.processId())
+            .arg(lockOf(held)));
     if (QTest::currentTestFailed())
         return;
 

@@ -131,10 +131,10 @@ struct Outcome
 {
     bool hung = false;
     bool held = false;
-    QString refusal;   // the exception's text
-    QByteArray lock;   // the lock file while the child held it
+    QString refusal; // the exception's text
+    QByteArray lock; // the lock file while the child held it
     pid_t pid = 0;
-    QString failure;   // the child could not do its part
+    QString failure; // the child could not do its part
 };
 
 struct Account
@@ -163,7 +163,8 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
         } else {
             try {
                 FileHold hold(file);
-                report = QByteArray("held\n") + (hold.held() ? readFile(hold.lockPath()) : QByteArray("(no lock file)"));
+                report = QByteArray("held\n")
+                         + (hold.held() ? readFile(hold.lockPath()) : QByteArray("(no lock file)"));
             } catch (const FileInUse &e) {
                 report = QByteArray("refused\n") + e.what();
             } catch (const std::exception &e) {
@@ -193,7 +194,8 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
     QByteArray report;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             outcome.hung = true;
             break;
@@ -251,11 +253,11 @@ std::unique_ptr<Account> otherAccount()
 // Where a case stands, and what the texts name.
 struct Place
 {
-    QString folder;   // the configuration file's folder
-    QString file;     // the configuration file
-    QString lock;     // its lock
+    QString folder;    // the configuration file's folder
+    QString file;      // the configuration file
+    QString lock;      // its lock
     QString elsewhere; // a folder beside, for what links lead to
-    pid_t holder = 0; // the process that holds the file, when one does
+    pid_t holder = 0;  // the process that holds the file, when one does
 };
 
 enum class Runner {
@@ -287,7 +289,8 @@ void PrintTo(const Case &c, std::ostream *os)
 
 QString cannotRead(const Place &p, const QString &why)
 {
-    return utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\nУдалите %2.").arg(p.file, p.lock, why);
+    return utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\nУдалите %2.")
+        .arg(p.file, p.lock, why);
 }
 
 QString leftBehind(const Place &p, const QString &process, const QString &why)
@@ -333,7 +336,8 @@ const Case kCases[] = {
     {"dangling link", Runner::Self, Folder::Closed,
      [](Place &p) { return QFile::link(p.elsewhere + QStringLiteral("/gone.lock"), p.lock); },
      [](const Place &p) {
-         return cannotRead(p, utf8("Это ссылка на несуществующий файл %1").arg(p.elsewhere + QStringLiteral("/gone.lock")));
+         return cannotRead(
+             p, utf8("Это ссылка на несуществующий файл %1").arg(p.elsewhere + QStringLiteral("/gone.lock")));
      }},
     {"unreadable lock", Runner::UnreadableRun, Folder::Closed,
      [](Place &p) {
@@ -351,8 +355,11 @@ const Case kCases[] = {
                      "Если её не записывает сейчас другое рабочее место, удалите %2.")
              .arg(p.file, p.lock);
      }},
-    {"empty lock left long ago", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, QByteArray()) && setAge(p.lock, 3600); }, {}},
+    {"empty lock left long ago",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, QByteArray()) && setAge(p.lock, 3600); },
+     {}},
     {"link to an empty file left long ago", Runner::Self, Folder::Closed,
      [](Place &p) {
          const QString target = p.elsewhere + QStringLiteral("/empty");
@@ -363,16 +370,24 @@ const Case kCases[] = {
                      "Если её не записывает сейчас другое рабочее место, удалите %2.")
              .arg(p.file, p.lock);
      }},
-    {"dead process", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); }, {}},
-    {"link to a lock a dead process left elsewhere", Runner::Self, Folder::Closed,
+    {"dead process",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); },
+     {}},
+    {"link to a lock a dead process left elsewhere",
+     Runner::Self,
+     Folder::Closed,
      [](Place &p) {
          const QString target = p.elsewhere + QStringLiteral("/old.lock");
          return writeFile(target, lockText(deadPid(), QStringLiteral("TARNEL"))) && QFile::link(target, p.lock);
      },
      {}},
-    {"live process of another program", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, lockText(::getpid(), QStringLiteral("TARNEL"))); }, {}},
+    {"live process of another program",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, lockText(::getpid(), QStringLiteral("TARNEL"))); },
+     {}},
     {"live holder", Runner::Self, Folder::Closed, holdHere,
      [](const Place &p) { return runningWorkbench(p, p.holder); }},
     {"holder on another machine", Runner::Self, Folder::Closed,
@@ -487,7 +502,8 @@ bool waitForReads(int watch, int count)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     int seen = 0;
     while (seen < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         pollfd wait{watch, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&wait, 1, int(left.count())) <= 0)
             return false;

@@ -143,8 +143,7 @@ LockHolder holderOf(const LockFileReading &lock)
         return holder;
     }
     if ((!lock.bootId.isEmpty() && lock.bootId != QSysInfo::bootUniqueId())
-        || lock.pid > std::numeric_limits<pid_t>::max()
-        || (::kill(pid_t(lock.pid), 0) != 0 && errno == ESRCH)) {
+        || lock.pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(lock.pid), 0) != 0 && errno == ESRCH)) {
         holder.state = State::Ended;
         return holder;
     }

@@ -15,7 +15,8 @@ namespace {
 
 QString cannotRead(const QString &path, const QString &lockPath, const QString &why)
 {
-    return QStringLiteral("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.").arg(path, lockPath, why);
+    return QStringLiteral("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.")
+        .arg(path, lockPath, why);
 }
 
 QString removeIt(const QString &lockPath)
@@ -75,8 +76,9 @@ QString namedLockRefusal(const QString &path, const QString &lockPath, const Loc
         // Whether a program on another machine still runs cannot be seen
         // from here: its lock stays until it ends there, or until someone
         // removes it.
-        return QStringLiteral("Файл %1 занят другим запущенным рабочим местом (программа %2, процесс %3 на машине %4).\n"
-                              "Если там оно уже закрыто, удалите файл %5.")
+        return QStringLiteral(
+                   "Файл %1 занят другим запущенным рабочим местом (программа %2, процесс %3 на машине %4).\n"
+                   "Если там оно уже закрыто, удалите файл %5.")
             .arg(path, lock.program, pid, lock.host, lockPath);
     case State::Unknown:
         return QStringLiteral("Файл %1, похоже, занят другим запущенным рабочим местом (программа %2, процесс %3): "
@@ -87,9 +89,10 @@ QString namedLockRefusal(const QString &path, const QString &lockPath, const Loc
     case State::Replaced:
         break;
     }
-    const QString process = holder.state == State::Replaced
-                                ? QStringLiteral("процесс %1; под этим номером теперь работает %2").arg(pid, holder.runningProgram)
-                                : QStringLiteral("процесс %1").arg(pid);
+    const QString process =
+        holder.state == State::Replaced
+            ? QStringLiteral("процесс %1; под этим номером теперь работает %2").arg(pid, holder.runningProgram)
+            : QStringLiteral("процесс %1").arg(pid);
     return QStringLiteral("Файл %1 не удаётся занять: его блокировку %2 оставило рабочее место, которое уже закрыто "
                           "(программа %3, %4), а заменить её нельзя: %5.")
                .arg(path, lockPath, lock.program, process, whyNotReplaced(lockPath))
@@ -125,7 +128,8 @@ QString lockRefusal(const QString &path, const QString &lockPath, const LockFile
 
 QString takeoverNodeRefusal(const QString &path, const QString &lockPath, const QString &node, const QString &why)
 {
-    return QStringLiteral("Файл %1 не удаётся занять: рядом с его блокировкой %2 стоит %3. %4.").arg(path, lockPath, node, why)
+    return QStringLiteral("Файл %1 не удаётся занять: рядом с его блокировкой %2 стоит %3. %4.")
+               .arg(path, lockPath, node, why)
            + removeIt(node);
 }
 
