@@ -149,7 +149,7 @@ set(ZOR_TIMING_TESTS
   mt_window_placement
   # the register viewer's program
   kd4_program
-  # two starts racing for the configuration file's lock
+  # starts racing for the configuration file's lock, and a pipe swapped in at its place
   io_filehold)
 # Every dialog and window on X servers with a window manager.
 set(ZOR_TIMING_LONG_TESTS mt_small_screens)

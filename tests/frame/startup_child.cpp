@@ -11,6 +11,7 @@
 //   file    the configuration file's name
 //   rts     the number of remote terminals in the configuration
 //   handles the VISA and carrier handles still open
+//   peak    the process's peak resident memory, in kB
 //   exit    the body's exit code (also the process's)
 // "--as-operator" first gives up root's right to read and write any file, so
 // that a file's permissions hold for the program as for an operator.
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -63,6 +65,21 @@ bool dropFileRights()
     data[0].effective &= ~rights;
     data[0].permitted &= ~rights;
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// VmHWM of /proc/self/status; -1 when it cannot be read.
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) {
+            bool ok = false;
+            const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kb : -1;
+        }
+    return -1;
 }
 
 } // namespace
@@ -149,6 +166,7 @@ int main(int argc, char **argv)
     print("file", QString::fromLocal8Bit(session.confFile()->file_name().c_str()));
     print("rts", QString::number(session.config()->rt.size()));
     print("handles", QString::number(zorsim::openHandles()));
+    print("peak", QString::number(peakMemoryKb()));
     print("exit", QString::number(exitCode));
     std::fflush(stdout);
     return exitCode;

@@ -20,15 +20,19 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace mainwindow_test;
 using zor::device::RtConfig;
@@ -121,6 +125,40 @@ QString lockOf(const QString &file)
     return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
 }
 
+// A line of /proc/self/status, in kB; -1 when it cannot be read.
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key)) {
+            bool ok = false;
+            const qint64 kb = line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kb : -1;
+        }
+    return -1;
+}
+
+// Starts the peak memory afresh from what the process has now; false when
+// it cannot.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5", 1) == 1;
+}
+
+// What the file system says of a file: enough to see it unchanged without
+// reading it.
+QList<qint64> fileMarks(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_blocks), qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec)};
+}
+
 QStringList menuEntries(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -157,6 +195,10 @@ private slots:
     void fileOfAnotherWorkbenchIsRefused();
     void fileWhoseLockIsAPipeIsRefused_data();
     void fileWhoseLockIsAPipeIsRefused();
+    void bigFileAtTheLockIsRefusedUnread_data();
+    void bigFileAtTheLockIsRefusedUnread();
+    void pipeSwappedAtTheLockNeverHangsOpen();
+    void fileOfAKilledWorkbenchOpensAtOnce();
     void changingFilesLetsGoOfTheOldOne();
 
 private:
@@ -734,12 +776,13 @@ void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
                                   zor::test::childEnvironment(home, path("journal.txt"), QString()));
     QVERIFY(other.waitForRecord(QStringLiteral("window")));
 
-    commandIsRefused(command, held,
-                     utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
-                          "Блокировка %3 снимется, когда оно закроется.")
-                         .arg(held)
-                         .arg(other.processId())
-                         .arg(lockOf(held)));
+    commandIsRefused(
+        command, held,
+        utf8("Файл %1 занят другим запущенным рабочим местом (программа frame_startup_child, процесс %2).\n"
+             "Блокировка %3 снимется, когда оно закроется.")
+            .arg(held)
+            .arg(other.processId())
+            .arg(lockOf(held)));
     if (QTest::currentTestFailed())
         return;
 
@@ -779,6 +822,155 @@ void TestMainWindowFiles::fileWhoseLockIsAPipeIsRefused()
     watchdog.stop();
     QVERIFY(!watchdog.fired());
     QVERIFY(zor::test::isFifo(lock));
+}
+
+// A file of 4 GiB (sparse) at the lock's place of the chosen file is no
+// lock: the commands refuse it at once, naming it, without reading it (the
+// memory stays near its size) and without changing or removing it.
+void TestMainWindowFiles::bigFileAtTheLockIsRefusedUnread_data()
+{
+    fileOfAnotherWorkbenchIsRefused_data();
+}
+
+void TestMainWindowFiles::bigFileAtTheLockIsRefusedUnread()
+{
+    QFETCH(QString, command);
+    const QString start = buildWithSavedFile();
+    const QString chosen = path("chosen.zorcfg");
+    QVERIFY(QFile::copy(start, chosen));
+    const QString lock = lockOf(chosen);
+    {
+        QFile big(lock);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(4) << 30));
+    }
+    const QList<qint64> before = fileMarks(lock);
+    QCOMPARE(before.value(1), qint64(4) << 30);
+
+    QVERIFY(resetPeakMemory());
+    const qint64 resident = statusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    commandIsRefused(command, chosen,
+                     utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 байт, "
+                          "а блокировка не бывает больше 1024 байт.\nЕсли этот файл не нужен, удалите %2.")
+                         .arg(chosen, lock));
+    const qint64 ms = timer.elapsed();
+    const qint64 growth = statusKb("VmHWM:") - resident;
+    qInfo("refused in %lld ms, peak memory %lld kB above the %lld kB before", ms, growth, resident);
+    // The dialog and the box take well under this; reading the file took
+    // most of a minute and gigabytes.
+    QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+    QVERIFY2(resident > 0 && growth < 256 * 1024, qPrintable(QString::number(growth)));
+    QCOMPARE(fileMarks(lock), before);
+}
+
+// A plain file and a named pipe swapped at the lock's place of the chosen
+// file, as fast as a child can rename them, while "Открыть ..." runs again
+// and again: it never waits on the pipe (the watchdog would free it and
+// fail the test), and each time the file opens or is refused with a true
+// text.  After each opening the start file is opened again, so that the next
+// one holds the chosen file anew.
+void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
+{
+    const QString start = buildWithSavedFile();
+    const QString chosen = path("chosen.zorcfg");
+    QVERIFY(QFile::copy(start, chosen));
+    const QString lock = lockOf(chosen);
+    const QString spare = path("swap.spare");
+    zor::test::PipeSwapper swapper(lock, spare);
+    QVERIFY(swapper.ok());
+    const QString pipeText = utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный "
+                                  "канал, а не файл.\nУдалите %2.")
+                                 .arg(chosen, lock);
+    const QString churnText = utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
+                                   "другие программы. Повторите попытку.")
+                                  .arg(chosen, lock);
+    zor::test::FifoWatchdog watchdog({lock, spare});
+    int opened = 0;
+    int refused = 0;
+    for (int attempt = 0; attempt < 50 && !watchdog.fired(); ++attempt) {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(chosen));
+        window->open();
+        if (sessionFile() == chosen) {
+            ++opened;
+            QCOMPARE(answerer.records().size(), 1);
+            answerer.answerNextWith(chooseFile(start));
+            window->open();
+            QCOMPARE(sessionFile(), start);
+        } else {
+            ++refused;
+            // The box, rejected as no answer was queued for it.
+            QCOMPARE(answerer.records().size(), 2);
+            const QString text = answerer.records().at(1).text;
+            QVERIFY2(text == pipeText || text == churnText, qPrintable(text));
+        }
+    }
+    watchdog.stop();
+    swapper.stop();
+    QVERIFY(!watchdog.fired());
+    qInfo("%d openings held the file, %d were refused", opened, refused);
+    QCOMPARE(opened + refused, 50);
+}
+
+// A workbench killed (SIGKILL) held its file by the system's lock, which
+// went with it: "Открыть ..." opens the file at once.  So does a file whose
+// left-behind lock names the process number that another running workbench
+// has now.
+void TestMainWindowFiles::fileOfAKilledWorkbenchOpensAtOnce()
+{
+    const QString start = buildWithSavedFile();
+    const QString held = path("held.zorcfg");
+    QVERIFY(QFile::copy(start, held));
+    const QString home = path("other home");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+    const QString settings = home + QStringLiteral("/.config/VELNORA/frame_startup_child.conf");
+    QSettings(settings, QSettings::IniFormat).setValue(QStringLiteral("devices/VXI#0#5/configfile"), held);
+    const QStringList arguments{QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay")};
+    {
+        zor::test::RunningChild killed(QStringLiteral(STARTUP_CHILD), arguments,
+                                       zor::test::childEnvironment(home, path("journal.txt"), QString()));
+        QVERIFY(killed.waitForRecord(QStringLiteral("window")));
+        killed.kill();
+    }
+    QVERIFY(QFileInfo::exists(lockOf(held)));
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(held));
+        window->open();
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(sessionFile(), held);
+    }
+
+    // Another workbench runs on another file; the lock of "reused.zorcfg"
+    // names its process number.
+    const QString other = path("other.zorcfg");
+    QVERIFY(QFile::copy(start, other));
+    QSettings(settings, QSettings::IniFormat).setValue(QStringLiteral("devices/VXI#0#5/configfile"), other);
+    zor::test::RunningChild running(QStringLiteral(STARTUP_CHILD), arguments,
+                                    zor::test::childEnvironment(home, path("journal.txt"), QString()));
+    QVERIFY(running.waitForRecord(QStringLiteral("window")));
+    const QString reused = path("reused.zorcfg");
+    QVERIFY(QFile::copy(start, reused));
+    {
+        QFile lock(lockOf(reused));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(running.processId()) + "\nframe_startup_child\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(reused));
+        window->open();
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(sessionFile(), reused);
+    }
+    const zor::test::ChildRecords ended = running.finish();
+    QVERIFY(ended.finished);
+    QCOMPARE(ended.exitCode, 0);
 }
 
 // The workbench holds the file it has, and only that one: each change of

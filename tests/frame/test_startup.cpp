@@ -7,14 +7,18 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +52,9 @@ struct Run
     QList<QStringList> modals; // class, title, text, parent, icon, buttons
     QStringList windows;       // titles of the main windows shown
     QString display, file, rts, handles;
+    qint64 peakKb = -1;  // the child's peak resident memory
+    qint64 ms = -1;      // how long the run took
+    bool hung = false;   // killed, not ended
     QString cancel;      // the selection dialog's Cancel button
     QStringList qtTexts; // Qt's own words once the main window showed
     QStringList journal;
@@ -88,12 +95,18 @@ public:
                                                          arguments + QStringList{QStringLiteral("--stay")}, env);
     }
 
-    Run run(const QStringList &arguments)
+    // patienceMs: how long the run may take before it is killed as hung.
+    Run run(const QStringList &arguments, int patienceMs = 120000)
     {
         Run r;
         const QString journal = path(QStringLiteral("journal.txt"));
         const QProcessEnvironment env = zor::test::childEnvironment(home, journal, topology);
-        const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(STARTUP_CHILD), arguments, env);
+        QElapsedTimer timer;
+        timer.start();
+        const zor::test::ChildRecords child = zor::test::runChild(QStringLiteral(STARTUP_CHILD), arguments, env,
+                                                                  patienceMs);
+        r.ms = timer.elapsed();
+        r.hung = !child.finished && r.ms >= patienceMs;
         if (!child.finished)
             return r;
         r.exitCode = child.exitCode;
@@ -112,6 +125,8 @@ public:
                 r.rts = value;
             else if (key == QLatin1String("handles"))
                 r.handles = value;
+            else if (key == QLatin1String("peak"))
+                r.peakKb = value.toLongLong();
             else if (key == QLatin1String("cancel"))
                 r.cancel = value;
             else if (key == QLatin1String("qttexts"))
@@ -127,6 +142,9 @@ public:
 };
 
 const QStringList kOk{QStringLiteral("--row"), QStringLiteral("0")};
+
+// Starts run while a pipe and a file are swapped at the lock's place.
+constexpr int kSwapStarts = 100;
 
 bool journalHas(const Run &r, const char *function)
 {
@@ -459,9 +477,10 @@ private slots:
         QVERIFY(closedAtExit(r));
     }
 
-    // A workbench that was killed left its lock behind; the next start
-    // takes the file over without asking, and lets go of it at its end.
-    void lockOfAKilledWorkbenchIsTakenOver()
+    // A workbench that was killed (SIGKILL) held the file by the system's
+    // lock, which went with it: the next start holds the file at once,
+    // takes the lock file left behind as its own and removes it at its end.
+    void fileOfAKilledWorkbenchIsHeldAtOnce()
     {
         Start start;
         const QString file = start.path(QStringLiteral("a.zorcfg"));
@@ -477,6 +496,116 @@ private slots:
         const Run r = start.run(kOk);
         checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
         QVERIFY(!QFileInfo::exists(lock));
+    }
+
+    // The lock file a killed workbench left names a process number that a
+    // running workbench (on another file) has now: the number says nothing
+    // about who holds the file, and the start holds it.
+    void killedWorkbenchsNumberNowAnothersIsNoHolder()
+    {
+        Start start;
+        const QString other = start.path(QStringLiteral("other.zorcfg"));
+        QVERIFY(writeFile(other, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), other);
+        const std::unique_ptr<zor::test::RunningChild> running = start.startStaying(kOk);
+        QVERIFY(running->waitForRecord(QStringLiteral("window")));
+
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        QVERIFY(writeFile(lock, QByteArray::number(running->processId()) + "\nframe_startup_child\n"
+                                    + QSysInfo::machineHostName().toUtf8() + "\n"));
+        const Run r = start.run(kOk);
+        checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+        QVERIFY(!QFileInfo::exists(lock));
+        const zor::test::ChildRecords ended = running->finish();
+        QVERIFY(ended.finished);
+        QCOMPARE(ended.exitCode, 0);
+    }
+
+    // A file of 4 GiB (sparse) at the lock's place is no lock: the start is
+    // refused at once, naming it, without reading it (its memory stays near
+    // its usual size) and without changing or removing it.
+    void bigFileAtTheLockIsRefusedUnread()
+    {
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        {
+            QFile big(lock);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(4) << 30));
+        }
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &before), 0);
+        const QByteArray held = readFile(file);
+
+        const Run r = start.run(kOk, 30000);
+        QVERIFY2(!r.hung, "the start did not end within 30 s");
+        checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
+                             "Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 "
+                             "байт, а блокировка не бывает больше 1024 байт.\n"
+                             "Если этот файл не нужен, удалите %2.")
+                            .arg(file, lock));
+        // A start and its refusal take well under this; reading the file
+        // took most of a minute and gigabytes.
+        qInfo("refused in %lld ms, peak memory %lld kB", r.ms, r.peakKb);
+        QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
+        QVERIFY2(r.peakKb > 0 && r.peakKb < 256 * 1024, qPrintable(QString::number(r.peakKb)));
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &after), 0);
+        QCOMPARE(qint64(after.st_size), qint64(4) << 30);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_blocks, before.st_blocks);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(readFile(file), held);
+        QVERIFY(closedAtExit(r));
+    }
+
+    // A plain file and a named pipe swapped at the lock's place, as fast as
+    // a child can rename them, while starts run one after another: none
+    // waits on the pipe (each is killed after 30 s), each loads the file or
+    // is refused with a true text.
+    void pipeSwappedAtTheLockNeverHangsAStart()
+    {
+        Start start;
+        const QString file = start.path(QStringLiteral("a.zorcfg"));
+        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
+        start.setSetting(configFileKey(0, 5), file);
+        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString spare = QFileInfo(file).canonicalPath() + QStringLiteral("/swap.spare");
+        zor::test::PipeSwapper swapper(lock, spare);
+        QVERIFY(swapper.ok());
+        const QString prefix = utf8("Не удалось загрузить файл конфигурации %1\n").arg(file);
+        const QString pipeText = prefix
+                                 + utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это "
+                                        "именованный канал, а не файл.\nУдалите %2.")
+                                       .arg(file, lock);
+        const QString churnText = prefix
+                                  + utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и "
+                                         "удаляют другие программы. Повторите попытку.")
+                                        .arg(file, lock);
+        int started = 0;
+        int refused = 0;
+        for (int attempt = 0; attempt < kSwapStarts; ++attempt) {
+            const Run r = start.run(kOk, 30000);
+            QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end within 30 s").arg(attempt)));
+            if (r.exitCode == 0) {
+                checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
+                ++started;
+            } else {
+                QCOMPARE(r.modals.size(), 2);
+                const QString text = r.modals.at(1).value(2);
+                QVERIFY2(text == pipeText || text == churnText, qPrintable(text));
+                checkRefused(r, text);
+                ++refused;
+            }
+        }
+        qInfo("%d starts loaded the file, %d were refused", started, refused);
     }
 
     void crateAndSlotNameTheFileAndTheSetting()

@@ -1,9 +1,10 @@
 // The hold of a file against every other workbench, at the edges of what may
-// stand at its lock's place: nodes that would hang a reader, links, locks
-// that cannot be read or replaced, locks of programs that run and of ones
-// that have ended, and two starts meeting at a takeover.  Each attempt runs
-// in a child process that the test kills when it does not answer in time, so
-// a hang fails the case instead of stopping the run; a child can run as
+// stand at its lock's place: nodes that would hang a reader, links, files
+// that cannot be read or written, a file far bigger than a lock, locks of
+// programs that run and of ones that have ended, a pipe swapped in while a
+// start looks, a holder killed, and starts that meet.  Each attempt runs in
+// a child process that the test kills when it does not answer in time, so a
+// hang fails the case instead of stopping the run; a child can run as
 // another user to meet another user's lock.
 #include "filehold.h"
 #include "fifo_watchdog.h"
@@ -14,19 +15,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMap>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <ostream>
+#include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <fcntl.h>
@@ -34,7 +38,8 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +49,14 @@ using qvo::io::FileInUse;
 
 namespace {
 
-// Far more than any attempt takes, waits included.
+// Far more than any attempt takes.
 constexpr int kPatienceMs = 30000;
+// An attempt answers within this long, whatever stands at the lock's place.
+constexpr qint64 kPromptMs = 1000;
+// and its peak memory stays within this much of what it was before.
+constexpr qint64 kMemoryGrowthKb = 64 * 1024;
+// A lock is never bigger than this: a file that is, is no lock.
+constexpr qint64 kLockLimit = 1024;
 
 QString utf8(const char *text)
 {
@@ -90,15 +101,22 @@ qint64 deadPid()
     return ok ? value + 1 : 4194305;
 }
 
-// A lock as QLockFile writes it, naming pid and program on this machine.
+// A lock as an older workbench wrote it, naming pid and program on this
+// machine (the lines of the machine and the boot are read past).
 QByteArray lockText(qint64 pid, const QString &program)
 {
     return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
 }
 
-// Every node below root as lstat sees it, and what it holds: what a hold
-// must leave as it was.
+// The lines a holder writes into its lock.
+QByteArray ownLines(qint64 pid)
+{
+    return QByteArray::number(pid) + '\n' + ownProgram().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// Every node below root as lstat sees it, and what it holds (a big file by
+// its size, blocks and time, never read): what a hold must leave as it was.
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> out;
@@ -112,6 +130,12 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         QByteArray what = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(st.st_uid) + ' ';
         if (S_ISLNK(st.st_mode))
             what += "link " + local(QFile::symLinkTarget(path));
+        else if (S_ISREG(st.st_mode) && st.st_size > 65536)
+            what += "file of " + QByteArray::number(qint64(st.st_size)) + " bytes, "
+                    + QByteArray::number(qint64(st.st_blocks)) + " blocks, changed "
+                    + QByteArray::number(qint64(st.st_mtim.tv_sec)) + "."
+                    + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ", inode "
+                    + QByteArray::number(qulonglong(st.st_ino));
         else if (S_ISREG(st.st_mode))
             what += "file " + readFile(path);
         out.insert(path, what);
@@ -131,11 +155,82 @@ struct Outcome
 {
     bool hung = false;
     bool held = false;
-    QString refusal;   // the exception's text
-    QByteArray lock;   // the lock file while the child held it
+    QString refusal; // the exception's text
+    QByteArray lock; // the lock file while the child held it
     pid_t pid = 0;
-    QString failure;   // the child could not do its part
+    QString failure;      // the child could not do its part
+    qint64 ms = -1;       // how long the attempt took
+    qint64 growthKb = -1; // its peak memory above what it had before
 };
+
+// A line of /proc/self/status, in kB; -1 when it cannot be read.
+qint64 statusKb(const char *key)
+{
+    const QByteArray status = readFile(QStringLiteral("/proc/self/status"));
+    for (const QByteArray &line : status.split('\n'))
+        if (line.startsWith(key)) {
+            bool ok = false;
+            const qint64 kb = line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kb : -1;
+        }
+    return -1;
+}
+
+// Starts the peak memory afresh from what the process has now.
+void resetPeakMemory()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(fd, "5", 1);
+        ::close(fd);
+    }
+}
+
+// What a lock file holds, read without waiting: a pipe swapped in at its
+// place since is not read.
+QByteArray readLockLines(const QString &lock)
+{
+    const int fd = ::open(local(lock).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray("(gone)");
+    struct stat st;
+    QByteArray bytes(4096, Qt::Uninitialized);
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::read(fd, bytes.data(), std::size_t(bytes.size()));
+    ::close(fd);
+    if (n < 0)
+        return QByteArray("(no file)");
+    bytes.truncate(int(n));
+    return bytes;
+}
+
+// One attempt to hold file in this (child) process: what came of it, its
+// time and its memory, as the report holdInChild reads.
+QByteArray attemptHold(const QString &file)
+{
+    resetPeakMemory();
+    const qint64 before = statusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    QByteArray kind;
+    QByteArray rest;
+    try {
+        FileHold hold(file);
+        kind = "held";
+        rest = hold.held() ? readLockLines(hold.lockPath()) : QByteArray("(no lock file)");
+    } catch (const FileInUse &e) {
+        kind = "refused";
+        rest = e.what();
+    } catch (const std::exception &e) {
+        kind = "failed";
+        rest = e.what();
+    }
+    const qint64 ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const qint64 peak = statusKb("VmHWM:");
+    const qint64 growth = before < 0 || peak < 0 ? -1 : peak - before;
+    return kind + '\n' + QByteArray::number(ms) + ' ' + QByteArray::number(growth) + '\n' + rest;
+}
 
 struct Account
 {
@@ -159,16 +254,12 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
         QByteArray report;
         if (account != nullptr
             && (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 || ::setuid(account->uid) != 0)) {
-            report = "failed\nsetuid";
+            report = "failed\n0 0\nsetuid";
         } else {
-            try {
-                FileHold hold(file);
-                report = QByteArray("held\n") + (hold.held() ? readFile(hold.lockPath()) : QByteArray("(no lock file)"));
-            } catch (const FileInUse &e) {
-                report = QByteArray("refused\n") + e.what();
-            } catch (const std::exception &e) {
-                report = QByteArray("failed\n") + e.what();
-            }
+            // Its own /proc files again after the change of user, for the
+            // reset of its peak memory.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            report = attemptHold(file);
         }
         const char *p = report.constData();
         qint64 left = report.size();
@@ -193,7 +284,8 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
     QByteArray report;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             outcome.hung = true;
             break;
@@ -220,8 +312,12 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
     int status = 0;
     ::waitpid(child, &status, 0);
     const int split = report.indexOf('\n');
+    const int figures = split < 0 ? -1 : report.indexOf('\n', split + 1);
     const QByteArray kind = report.left(split);
-    const QByteArray rest = split < 0 ? QByteArray() : report.mid(split + 1);
+    const QList<QByteArray> measured = report.mid(split + 1, figures - split - 1).split(' ');
+    outcome.ms = measured.value(0).toLongLong();
+    outcome.growthKb = measured.value(1).toLongLong();
+    const QByteArray rest = figures < 0 ? QByteArray() : report.mid(figures + 1);
     if (kind == "held") {
         outcome.held = true;
         outcome.lock = rest;
@@ -251,11 +347,11 @@ std::unique_ptr<Account> otherAccount()
 // Where a case stands, and what the texts name.
 struct Place
 {
-    QString folder;   // the configuration file's folder
-    QString file;     // the configuration file
-    QString lock;     // its lock
+    QString folder;    // the configuration file's folder
+    QString file;      // the configuration file
+    QString lock;      // its lock
     QString elsewhere; // a folder beside, for what links lead to
-    pid_t holder = 0; // the process that holds the file, when one does
+    pid_t holder = 0;  // the process that holds the file, when one does
 };
 
 enum class Runner {
@@ -287,7 +383,8 @@ void PrintTo(const Case &c, std::ostream *os)
 
 QString cannotRead(const Place &p, const QString &why)
 {
-    return utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\nУдалите %2.").arg(p.file, p.lock, why);
+    return utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\nУдалите %2.")
+        .arg(p.file, p.lock, why);
 }
 
 QString leftBehind(const Place &p, const QString &process, const QString &why)
@@ -304,14 +401,57 @@ QString runningWorkbench(const Place &p, pid_t pid)
         .arg(p.file, ownProgram(), QString::number(pid), p.lock);
 }
 
+// Held by a program whose lines are not (yet) there to name it.
+QString unnamedWorkbench(const Place &p)
+{
+    return utf8("Файл %1 занят другим запущенным рабочим местом.\nБлокировка %2 снимется, когда оно закроется.")
+        .arg(p.file, p.lock);
+}
+
+QString notALock(const Place &p, const char *size)
+{
+    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, а блокировка "
+                "не бывает больше 1024 байт.\nЕсли этот файл не нужен, удалите %2.")
+        .arg(p.file, p.lock, QString::fromLatin1(size));
+}
+
 // The test process holds the file for as long as the case runs.
 std::unique_ptr<FileHold> parentHold;
+// Or holds the kernel's lock on a lock file it wrote itself.
+int parentLock = -1;
 
 bool holdHere(Place &p)
 {
     parentHold = std::make_unique<FileHold>(p.file);
     p.holder = ::getpid();
     return parentHold->held();
+}
+
+// Writes lines into the lock and holds it as a holder would.
+bool lockHere(const QString &lock, const QByteArray &lines)
+{
+    if (!writeFile(lock, lines))
+        return false;
+    parentLock = ::open(local(lock).constData(), O_RDONLY | O_CLOEXEC);
+    return parentLock >= 0 && ::flock(parentLock, LOCK_EX | LOCK_NB) == 0;
+}
+
+bool makeSparse(const QString &path, qint64 size)
+{
+    const int fd = ::open(local(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ftruncate(fd, off_t(size)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray garbage(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(std::rand() % 256);
+    return bytes;
 }
 
 std::unique_ptr<zor::test::SocketNode> socketNode;
@@ -333,7 +473,8 @@ const Case kCases[] = {
     {"dangling link", Runner::Self, Folder::Closed,
      [](Place &p) { return QFile::link(p.elsewhere + QStringLiteral("/gone.lock"), p.lock); },
      [](const Place &p) {
-         return cannotRead(p, utf8("Это ссылка на несуществующий файл %1").arg(p.elsewhere + QStringLiteral("/gone.lock")));
+         return cannotRead(
+             p, utf8("Это ссылка на несуществующий файл %1").arg(p.elsewhere + QStringLiteral("/gone.lock")));
      }},
     {"unreadable lock", Runner::UnreadableRun, Folder::Closed,
      [](Place &p) {
@@ -345,54 +486,105 @@ const Case kCases[] = {
                      "Если файл не открыт в другом рабочем месте, удалите %2.")
              .arg(p.file, p.lock);
      }},
-    {"empty lock just made", Runner::Self, Folder::Closed, [](Place &p) { return writeFile(p.lock, QByteArray()); },
-     [](const Place &p) {
-         return utf8("Файл %1 не удаётся занять: его блокировка %2 пуста или испорчена.\n"
-                     "Если её не записывает сейчас другое рабочее место, удалите %2.")
-             .arg(p.file, p.lock);
-     }},
-    {"empty lock left long ago", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, QByteArray()) && setAge(p.lock, 3600); }, {}},
+    // No one holds it: a workbench that has just made it holds it from the
+    // moment it opened it, lines or none.
+    {"empty lock just made",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, QByteArray()); },
+     {}},
+    {"empty lock left long ago",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, QByteArray()) && setAge(p.lock, 3600); },
+     {}},
+    // A link is never followed, whatever it leads to.
     {"link to an empty file left long ago", Runner::Self, Folder::Closed,
      [](Place &p) {
          const QString target = p.elsewhere + QStringLiteral("/empty");
          return writeFile(target, QByteArray()) && setAge(target, 3600) && QFile::link(target, p.lock);
      },
      [](const Place &p) {
-         return utf8("Файл %1 не удаётся занять: его блокировка %2 пуста или испорчена.\n"
-                     "Если её не записывает сейчас другое рабочее место, удалите %2.")
-             .arg(p.file, p.lock);
+         return cannotRead(p, utf8("Это ссылка на %1, а не файл").arg(p.elsewhere + QStringLiteral("/empty")));
      }},
-    {"dead process", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); }, {}},
+    {"dead process",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); },
+     {}},
     {"link to a lock a dead process left elsewhere", Runner::Self, Folder::Closed,
      [](Place &p) {
          const QString target = p.elsewhere + QStringLiteral("/old.lock");
          return writeFile(target, lockText(deadPid(), QStringLiteral("TARNEL"))) && QFile::link(target, p.lock);
      },
+     [](const Place &p) {
+         return cannotRead(p, utf8("Это ссылка на %1, а не файл").arg(p.elsewhere + QStringLiteral("/old.lock")));
+     }},
+    {"live process of another program",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, lockText(::getpid(), QStringLiteral("TARNEL"))); },
      {}},
-    {"live process of another program", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, lockText(::getpid(), QStringLiteral("TARNEL"))); }, {}},
+    // A holder killed long ago, its number since given to another workbench
+    // that holds nothing: the number says nothing, the kernel's lock does.
+    {"killed holder's number now another workbench's",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, lockText(::getpid(), ownProgram())); },
+     {}},
     {"live holder", Runner::Self, Folder::Closed, holdHere,
      [](const Place &p) { return runningWorkbench(p, p.holder); }},
+    {"live holder that has not written its lines yet", Runner::Self, Folder::Closed,
+     [](Place &p) { return lockHere(p.lock, QByteArray()); }, unnamedWorkbench},
+    {"live holder whose lines are cut short", Runner::Self, Folder::Closed,
+     [](Place &p) { return lockHere(p.lock, "4242\nTAR"); }, unnamedWorkbench},
     {"holder on another machine", Runner::Self, Folder::Closed,
-     [](Place &p) { return writeFile(p.lock, "4242\nTARNEL\nother-machine\n"); },
+     [](Place &p) { return lockHere(p.lock, "4242\nTARNEL\nother-machine\n"); },
      [](const Place &p) {
          return utf8("Файл %1 занят другим запущенным рабочим местом (программа TARNEL, процесс 4242 на машине "
-                     "other-machine).\nЕсли там оно уже закрыто, удалите файл %2.")
+                     "other-machine).\nБлокировка %2 снимется, когда оно закроется.")
              .arg(p.file, p.lock);
      }},
-    {"pipe where a takeover is kept", Runner::Self, Folder::Closed,
+    // Its lines name a host, but only the kernel's lock tells whether
+    // anyone holds it, and no one does.
+    {"lock from another machine that no one holds",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, "4242\nTARNEL\nother-machine\n"); },
+     {}},
+    // A node beside the lock is nothing to the hold, and stays as it is.
+    {"pipe where a takeover was kept",
+     Runner::Self,
+     Folder::Closed,
      [](Place &p) { return zor::test::makeFifo(p.lock + QStringLiteral(".rmlock")); },
+     {}},
+    {"garbage as big as a lock",
+     Runner::Self,
+     Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit))) && setAge(p.lock, 3600); },
+     {}},
+    {"garbage a byte bigger than a lock", Runner::Self, Folder::Closed,
+     [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit) + 1)) && setAge(p.lock, 3600); },
+     [](const Place &p) { return notALock(p, "1025"); }},
+    {"sparse file of 4 GiB", Runner::Self, Folder::Closed, [](Place &p) { return makeSparse(p.lock, qint64(4) << 30); },
+     [](const Place &p) { return notALock(p, "4294967296"); }},
+    // Its bytes replaced, the file's other name would change too.
+    {"small file with another name", Runner::Self, Folder::Closed,
+     [](Place &p) {
+         const QString other = p.elsewhere + QStringLiteral("/notes.txt");
+         return writeFile(other, "keep me\n") && ::link(local(other).constData(), local(p.lock).constData()) == 0;
+     },
      [](const Place &p) {
-         return utf8("Файл %1 не удаётся занять: рядом с его блокировкой %2 стоит %3. Это именованный канал, а не "
-                     "файл.\nУдалите %3.")
-             .arg(p.file, p.lock, p.lock + QStringLiteral(".rmlock"));
+         return utf8(
+                    "Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл, у которого есть и другие "
+                    "имена (жёсткие ссылки), а блокировка всегда отдельный файл.\nЕсли этот файл не нужен, удалите %2.")
+             .arg(p.file, p.lock);
      }},
+    // Another user's lock that no one holds: this user may not write it.
     {"dead process, another user's lock, closed folder", Runner::OtherUser, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); },
      [](const Place &p) {
-         return leftBehind(p, utf8("процесс %1").arg(deadPid()), utf8("нет прав на запись в папку %1").arg(p.folder));
+         return leftBehind(p, utf8("процесс %1").arg(deadPid()), utf8("она принадлежит другому пользователю"));
      }},
     {"dead process, another user's lock, shared folder", Runner::OtherUser, Folder::Shared,
      [](Place &p) { return writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))); },
@@ -402,8 +594,14 @@ const Case kCases[] = {
     {"live process of another program, another user's lock", Runner::OtherUser, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, lockText(::getpid(), QStringLiteral("TARNEL"))); },
      [](const Place &p) {
-         return leftBehind(p, utf8("процесс %1; под этим номером теперь работает %2").arg(::getpid()).arg(ownProgram()),
-                           utf8("нет прав на запись в папку %1").arg(p.folder));
+         return leftBehind(p, utf8("процесс %1").arg(::getpid()), utf8("она принадлежит другому пользователю"));
+     }},
+    {"garbage, another user's", Runner::OtherUser, Folder::Shared,
+     [](Place &p) { return writeFile(p.lock, "\x01\x02 no lock\n"); },
+     [](const Place &p) {
+         return utf8("Файл %1 не удаётся занять: его блокировка %2 пуста или испорчена, а заменить её нельзя: она "
+                     "принадлежит другому пользователю.\nУдалите %2.")
+             .arg(p.file, p.lock);
      }},
     {"live holder of another user", Runner::OtherUser, Folder::Closed, holdHere,
      [](const Place &p) { return runningWorkbench(p, p.holder); }},
@@ -416,15 +614,19 @@ protected:
     void TearDown() override
     {
         parentHold.reset();
+        if (parentLock >= 0)
+            ::close(parentLock);
+        parentLock = -1;
         socketNode.reset();
     }
 
     QTemporaryDir dir;
 };
 
-// Each case in a folder of its own: nothing hangs, the refusal says what it
-// is and names the lock, and nothing but the child's own lock is written or
-// removed (a hold lets go of its lock when it ends).
+// Each case in a folder of its own: the attempt answers at once with little
+// memory, the refusal says what it is and names the lock, and nothing but
+// the child's own lock is written or removed (a hold lets go of its lock
+// when it ends).
 TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
 {
     const Case &c = GetParam();
@@ -458,6 +660,9 @@ TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
     const Outcome o = holdInChild(p.file, account.get());
     ASSERT_FALSE(o.hung) << c.name << ": the hold did not answer within " << kPatienceMs << " ms";
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
+    EXPECT_LT(o.ms, kPromptMs) << c.name;
+    EXPECT_GE(o.growthKb, 0) << c.name;
+    EXPECT_LT(o.growthKb, kMemoryGrowthKb) << c.name;
     const QMap<QString, QByteArray> after = snapshot(dir.path());
     QMap<QString, QByteArray> expected = before;
     if (c.refusal) {
@@ -465,7 +670,7 @@ TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
         EXPECT_EQ(o.refusal.toStdString(), c.refusal(p).toStdString()) << c.name;
     } else {
         EXPECT_TRUE(o.held) << c.name << ": " << o.refusal.toStdString();
-        EXPECT_TRUE(o.lock.startsWith(QByteArray::number(o.pid) + '\n')) << c.name << ": " << o.lock.toStdString();
+        EXPECT_EQ(o.lock.toStdString(), ownLines(o.pid).toStdString()) << c.name;
         // Its own lock, gone with the hold.
         expected.remove(p.lock);
     }
@@ -481,69 +686,225 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldEdges, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-// Waits for `count` closings of path after reading it; false on a time-out.
-bool waitForReads(int watch, int count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    int seen = 0;
-    while (seen < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd wait{watch, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&wait, 1, int(left.count())) <= 0)
-            return false;
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            if ((event->mask & IN_CLOSE_NOWRITE) != 0)
-                ++seen;
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-    return true;
-}
-
-// Two starts find a lock a dead workbench left: one (here, the test itself)
-// takes it over while the other looks.  The other is refused naming the one
-// that now holds the file, not the dead one it read first.
-TEST(FileHoldTakeover, TheOneThatLosesNamesTheWinner)
+// A place of its own for the tests below.
+struct Spot
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     Place p;
-    p.folder = QFileInfo(dir.path()).canonicalFilePath();
-    p.file = p.folder + QStringLiteral("/a.zorcfg");
-    ASSERT_TRUE(writeFile(p.file, "<x/>"));
-    p.lock = FileHold::lockPathOf(p.file);
-    ASSERT_TRUE(writeFile(p.lock, lockText(deadPid(), QStringLiteral("TARNEL"))));
-    // The winner has begun its takeover: it holds the lock of the takeover.
-    QLockFile taking(p.lock + QStringLiteral(".rmlock"));
-    ASSERT_TRUE(taking.tryLock(0));
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, local(p.lock).constData(), IN_CLOSE_NOWRITE), 0);
-    const QByteArray winner = lockText(::getpid(), ownProgram());
-    bool replaced = false;
 
-    const Outcome o = holdInChild(p.file, nullptr, [&](pid_t) {
-        // The loser has failed, read the dead one's lock and read it again:
-        // only now does the winner put its own in place (at once, by a
-        // rename, as a lock is never half there) and end its takeover.
-        if (!waitForReads(watch, 3))
-            return;
-        const QString fresh = p.folder + QStringLiteral("/winner.tmp");
-        replaced = writeFile(fresh, winner) && ::rename(local(fresh).constData(), local(p.lock).constData()) == 0;
-        taking.unlock();
-    });
-    ::close(watch);
+    bool make()
+    {
+        if (!dir.isValid())
+            return false;
+        p.folder = QFileInfo(dir.path()).canonicalFilePath();
+        p.file = p.folder + QStringLiteral("/a.zorcfg");
+        p.lock = FileHold::lockPathOf(p.file);
+        return writeFile(p.file, "<x/>");
+    }
+    QStringList names() const
+    {
+        return QDir(p.folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+// A plain file and a pipe swapped at the lock's place, as fast as a child
+// can rename them, while 100 starts run one after another: none waits on the
+// pipe (each would be killed after kPatienceMs), each holds the file or is
+// refused with a true text.
+TEST(FileHoldSwap, APipeSwappedInNeverHangsAStart)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString spare = f.p.folder + QStringLiteral("/swap.spare");
+    zor::test::PipeSwapper swapper(f.p.lock, spare);
+    ASSERT_TRUE(swapper.ok()) << "the swapper does not run";
+    const QString pipeText = cannotRead(f.p, utf8("Это именованный канал, а не файл"));
+    const QString churnText = utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
+                                   "другие программы. Повторите попытку.")
+                                  .arg(f.p.file, f.p.lock);
+    int held = 0;
+    int refusedAsPipe = 0;
+    int refusedAsChurn = 0;
+    qint64 slowest = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const Outcome o = holdInChild(f.p.file, nullptr);
+        ASSERT_FALSE(o.hung) << "attempt " << attempt << " did not answer within " << kPatienceMs << " ms";
+        ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+        slowest = std::max(slowest, o.ms);
+        // The lines of a hold are not looked at: the file it wrote them
+        // into may have been renamed away before they were read.
+        if (o.held) {
+            ++held;
+        } else if (o.refusal == pipeText) {
+            ++refusedAsPipe;
+        } else if (o.refusal == churnText) {
+            ++refusedAsChurn;
+        } else {
+            ADD_FAILURE() << "attempt " << attempt << ": " << o.refusal.toStdString();
+        }
+    }
+    swapper.stop();
+    EXPECT_EQ(held + refusedAsPipe + refusedAsChurn, 100);
+    std::cout << "held " << held << ", refused as a pipe " << refusedAsPipe << ", as changing " << refusedAsChurn
+              << ", slowest " << slowest << " ms\n";
+    EXPECT_LT(slowest, kPromptMs);
+}
+
+// A holder killed (SIGKILL) and not yet waited for by its parent, as when
+// the one who started it has not looked yet: its lock was the kernel's and
+// went with it, so the next start holds the file at once, takes the lock
+// file it left as its own and removes it at its end.
+TEST(FileHoldKilled, TheNextStartHoldsTheFileAtOnce)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::close(ready[0]);
+        try {
+            FileHold hold(f.p.file);
+            if (hold.held() && ::write(ready[1], "h", 1) == 1)
+                for (;;)
+                    ::pause();
+        } catch (...) {}
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char answer = 0;
+    const bool holding = ::poll(&wait, 1, kPatienceMs) == 1 && ::read(ready[0], &answer, 1) == 1 && answer == 'h';
+    ::close(ready[0]);
+    if (!holding) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        FAIL() << "the holder did not hold the file";
+    }
+    ASSERT_TRUE(readFile(f.p.lock).startsWith(QByteArray::number(holder) + '\n'));
+    ASSERT_EQ(::kill(holder, SIGKILL), 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(holder), &info, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(info.si_code, CLD_KILLED);
+
+    const Outcome o = holdInChild(f.p.file, nullptr);
+    ::waitpid(holder, nullptr, 0);
     ASSERT_FALSE(o.hung);
     ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
-    ASSERT_TRUE(replaced);
-    EXPECT_FALSE(o.held);
-    EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(p, ::getpid()).toStdString());
-    EXPECT_EQ(readFile(p.lock), winner);
-    EXPECT_EQ(QDir(p.folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("a.zorcfg"), QStringLiteral("a.zorcfg.lock")}));
+    EXPECT_TRUE(o.held) << o.refusal.toStdString();
+    EXPECT_LT(o.ms, kPromptMs);
+    EXPECT_EQ(o.lock.toStdString(), ownLines(o.pid).toStdString());
+    EXPECT_EQ(f.names(), QStringList{QStringLiteral("a.zorcfg")});
+}
+
+// Eight starts at once: one holds the file, every other is refused naming it
+// (or, when it looked before the holder had written its lines, the running
+// workbench without its name), and nothing else is left in the folder.
+TEST(FileHoldMeeting, OfStartsAtOnceOneHoldsAndTheOthersNameIt)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    constexpr int kStarts = 8;
+    int go[2];
+    int done[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+    struct Start
+    {
+        pid_t pid = -1;
+        int report = -1;
+    };
+    Start starts[kStarts];
+    for (Start &s : starts) {
+        int channel[2];
+        ASSERT_EQ(::pipe2(channel, O_CLOEXEC), 0);
+        s.pid = ::fork();
+        ASSERT_GE(s.pid, 0);
+        if (s.pid == 0) {
+            ::close(go[1]);
+            ::close(done[1]);
+            ::close(channel[0]);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 1)
+                ::_exit(1);
+            QByteArray report;
+            std::unique_ptr<FileHold> hold;
+            try {
+                hold = std::make_unique<FileHold>(f.p.file);
+                report = "held";
+            } catch (const FileInUse &e) {
+                report = QByteArray("refused\n") + e.what();
+            }
+            [[maybe_unused]] const ssize_t n = ::write(channel[1], report.constData(), std::size_t(report.size()));
+            ::close(channel[1]);
+            // Held until the test has every answer.
+            [[maybe_unused]] const ssize_t end = ::read(done[0], &byte, 1);
+            hold.reset();
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        s.report = channel[0];
+    }
+    ::close(go[0]);
+    ::close(done[0]);
+    ASSERT_EQ(::write(go[1], "gggggggg", kStarts), kStarts);
+    ::close(go[1]);
+    QList<QByteArray> reports;
+    pid_t winner = -1;
+    for (const Start &s : starts) {
+        QByteArray report;
+        for (;;) {
+            pollfd wait{s.report, POLLIN, 0};
+            if (::poll(&wait, 1, kPatienceMs) != 1)
+                break;
+            char buffer[4096];
+            const ssize_t n = ::read(s.report, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            report.append(buffer, int(n));
+        }
+        ::close(s.report);
+        if (report == "held") {
+            EXPECT_EQ(winner, -1) << "two starts hold the file";
+            winner = s.pid;
+        }
+        reports << report;
+    }
+    const QByteArray lines = readFile(f.p.lock);
+    ::close(done[1]);
+    for (const Start &s : starts)
+        ::waitpid(s.pid, nullptr, 0);
+    ASSERT_NE(winner, -1) << "no start holds the file";
+    EXPECT_EQ(lines, ownLines(winner));
+    const QByteArray named = "refused\n" + runningWorkbench(f.p, winner).toUtf8();
+    const QByteArray unnamed = "refused\n" + unnamedWorkbench(f.p).toUtf8();
+    for (const QByteArray &report : reports)
+        EXPECT_TRUE(report == "held" || report == named || report == unnamed) << report.toStdString();
+    EXPECT_EQ(f.names(), QStringList{QStringLiteral("a.zorcfg")});
+}
+
+// A hold's end removes its lock file only while the lock's place names it:
+// a file put there since is someone else's and stays.
+TEST(FileHoldEnd, RemovesOnlyItsOwnLockFile)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    auto hold = std::make_unique<FileHold>(f.p.file);
+    ASSERT_TRUE(hold->held());
+    const QString other = f.p.folder + QStringLiteral("/other");
+    ASSERT_TRUE(writeFile(other, "someone else's\n"));
+    ASSERT_EQ(::rename(local(other).constData(), local(f.p.lock).constData()), 0);
+    hold.reset();
+    EXPECT_EQ(readFile(f.p.lock), QByteArray("someone else's\n"));
+
+    // Its own is removed.
+    ASSERT_EQ(::unlink(local(f.p.lock).constData()), 0);
+    hold = std::make_unique<FileHold>(f.p.file);
+    ASSERT_TRUE(hold->held());
+    EXPECT_EQ(readFile(f.p.lock), ownLines(::getpid()));
+    hold.reset();
+    EXPECT_EQ(f.names(), QStringList{QStringLiteral("a.zorcfg")});
 }
 
 } // namespace

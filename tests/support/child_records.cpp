@@ -37,14 +37,15 @@ QList<QStringList> parseRecords(const QByteArray &output)
 
 } // namespace
 
-ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                      int patienceMs)
 {
     ChildRecords result;
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, arguments);
-    if (!child.waitForFinished(kChildTimeMs)) {
+    if (!child.waitForFinished(patienceMs)) {
         child.kill();
         child.waitForFinished();
         return result;

@@ -29,8 +29,10 @@ struct ChildRecords
 QProcessEnvironment childEnvironment(const QString &home, const QString &journal, const QString &topology);
 
 // Runs program with arguments in env, its errors passed through to ours,
-// and waits up to two minutes; a child still running then is killed.
-ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env);
+// and waits up to two minutes (or patienceMs); a child still running then is
+// killed.
+ChildRecords runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                      int patienceMs = 120000);
 
 // A program of ours left running while the test goes on, its errors passed
 // through to ours.  Ended when the object goes: its standard input closed,

@@ -2,13 +2,18 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zor::test {
@@ -44,6 +49,62 @@ SocketNode::~SocketNode()
 {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+PipeSwapper::PipeSwapper(const QString &path, const QString &spare)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray pipe = QFile::encodeName(spare);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    ::close(fd);
+    if (::mkfifo(pipe.constData(), 0600) != 0)
+        return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        for (;;)
+            if (::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE) != 0
+                && errno != ENOENT)
+                ::_exit(2);
+    }
+    if (pid_ < 0)
+        return;
+    bool sawPipe = false;
+    bool sawFile = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(sawPipe && sawFile) && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        struct stat st;
+        if (::lstat(file.constData(), &st) == 0) {
+            sawPipe = sawPipe || S_ISFIFO(st.st_mode);
+            sawFile = sawFile || S_ISREG(st.st_mode);
+        }
+    }
+    ok_ = sawPipe && sawFile;
+}
+
+PipeSwapper::~PipeSwapper()
+{
+    stop();
+}
+
+void PipeSwapper::stop()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 FifoWatchdog::FifoWatchdog(const QStringList &pipes, std::chrono::milliseconds patience) : pipes_(pipes)

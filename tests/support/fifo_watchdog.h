@@ -1,8 +1,9 @@
 #pragma once
 
-// Named pipes (and a socket) in place of the files a program opens, and a
-// watchdog that turns an opening which waits on one of them into a failed
-// test instead of a hung one.
+// Named pipes (and a socket) in place of the files a program opens, a
+// child that swaps a pipe and a plain file at a path, and a watchdog that
+// turns an opening which waits on a pipe into a failed test instead of a
+// hung one.
 //
 //     QVERIFY(zor::test::makeFifo(path));
 //     zor::test::FifoWatchdog watchdog({path});
@@ -15,6 +16,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +44,30 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// A child process that swaps, as fast as it can, a plain file at path and a
+// named pipe at spare (both made here), each swap one rename that exchanges
+// the two: neither name is ever missing, and the pipe always has a name a
+// watchdog can open.  While path is missing (a hold that ended removed its
+// lock file) it waits for a new one there.  Killed when the object goes.
+// Only system calls run in the child, so it may be made from a process with
+// threads.
+class PipeSwapper
+{
+public:
+    PipeSwapper(const QString &path, const QString &spare);
+    ~PipeSwapper();
+    PipeSwapper(const PipeSwapper &) = delete;
+    PipeSwapper &operator=(const PipeSwapper &) = delete;
+
+    // Whether it runs and has been seen to put both at path.
+    bool ok() const { return ok_; }
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
 };
 
 // While it lives, a thread of its own waits `patience`.  Stopped before

@@ -4,139 +4,225 @@
 #include "lockrefusal.h"
 #include "openablepath.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QThread>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvo::io {
 
 namespace {
 
-// A lock file that cannot be read was left by a program that ended between
-// making it and writing its few bytes into it; once it is this old, no one
-// is writing it any more.
-constexpr qint64 kUnreadableLockAgeMs = 10000;
-// A program writes its lock within this long of making it.
-constexpr qint64 kFreshLockAgeMs = 1000;
-// How long a start waits for another one that is taking a left-behind lock
-// over, or writing its new one, to be done; then it tells who holds the file.
-constexpr qint64 kTakeoverWaitMs = 5000;
-constexpr unsigned long kTakeoverPollMs = 10;
+// Never a link followed, never a wait for the other end of a pipe, never a
+// device made the controlling terminal.
+constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+// How often a start opens the lock's place again after finding that another
+// file was put there while it locked the one it had opened.
+constexpr int kPlaceTries = 20;
 
-// Where QLockFile keeps the lock of a takeover: two starts that find a
-// left-behind lock at once do not both remove it.
-QString takeoverLockOf(const QString &lockPath)
+// Closed when the attempt gives up on it; closing lets go of its lock.
+struct Descriptor
 {
-    return lockPath + QStringLiteral(".rmlock");
-}
-
-qint64 ageMs(const LockFileReading &lock)
-{
-    return lock.written.isValid() ? qAbs(lock.written.msecsTo(QDateTime::currentDateTime())) : -1;
-}
-
-bool brokenFor(const LockFileReading &lock, qint64 moreThanMs)
-{
-    return lock.kind == LockFileReading::Kind::Broken && lock.plainFile && ageMs(lock) > moreThanMs;
-}
-
-bool beingWritten(const LockFileReading &lock)
-{
-    return lock.kind == LockFileReading::Kind::Broken && lock.plainFile && ageMs(lock) >= 0
-           && ageMs(lock) <= kFreshLockAgeMs;
-}
-
-bool heldByARunningProgram(const LockFileReading &lock)
-{
-    if (lock.kind != LockFileReading::Kind::Named)
-        return false;
-    const LockHolder::State state = holderOf(lock).state;
-    return state == LockHolder::State::Running || state == LockHolder::State::Unknown;
-}
-
-// Another program holds the lock of a takeover, or is writing it.
-bool takeoverUnderWay(const QString &lockPath)
-{
-    const LockFileReading taker = readLockFile(takeoverLockOf(lockPath));
-    return heldByARunningProgram(taker) || beingWritten(taker);
-}
-
-// Another program is changing the lock right now: writing the one it has
-// just made, or taking a left-behind one over.  takerSeen: whether a
-// takeover was under way just before the lock was read.
-bool changeUnderWay(const LockFileReading &lock, bool takerSeen)
-{
-    if (beingWritten(lock))
-        return true;
-    return takerSeen && lock.kind == LockFileReading::Kind::Named && isLeftBehind(holderOf(lock));
-}
-
-// QLockFile opens what stands at the lock's place, and beside it, with a
-// plain blocking open and reads it to its end: a pipe there would hang it,
-// a device feed it for ever.  Such a node is refused before it looks.
-void refuseWhatIsNoFile(const QString &path, const QString &lockPath)
-{
-    const QString why = zor::files::openRefusal(lockPath, zor::files::Use::Read);
-    if (!why.isEmpty()) {
-        LockFileReading lock;
-        lock.kind = LockFileReading::Kind::NotFile;
-        lock.why = why;
-        throw FileInUse(lockRefusal(path, lockPath, lock).toUtf8().toStdString());
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    const QString takeover = takeoverLockOf(lockPath);
-    const QString takeoverWhy = zor::files::openRefusal(takeover, zor::files::Use::Read);
-    if (!takeoverWhy.isEmpty())
-        throw FileInUse(takeoverNodeRefusal(path, lockPath, takeover, takeoverWhy).toUtf8().toStdString());
+    int take()
+    {
+        const int out = fd;
+        fd = -1;
+        return out;
+    }
+};
+
+FileInUse inUse(const QString &text)
+{
+    return FileInUse(text.toUtf8().toStdString());
+}
+
+QString linkRefusal(const QString &target)
+{
+    return QStringLiteral("Это ссылка на %1, а не файл").arg(target);
+}
+
+// What is wrong with what stands at the lock's place, as a sentence; empty
+// for a plain file or for nothing there.  It only looks: nothing is opened,
+// so nothing can wait.
+QString nodeWhy(const QByteArray &name, const QString &lockPath)
+{
+    struct stat node;
+    if (::lstat(name.constData(), &node) != 0 || S_ISREG(node.st_mode))
+        return QString();
+    if (!S_ISLNK(node.st_mode))
+        return zor::files::modeRefusal(node.st_mode, zor::files::Use::Read);
+    const QString target = QFileInfo(lockPath).symLinkTarget();
+    struct stat led;
+    if (::stat(name.constData(), &led) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("Это ссылка на несуществующий файл %1").arg(target);
+        return linkRefusal(target);
+    }
+    const QString why = zor::files::modeRefusal(led.st_mode, zor::files::Use::Read);
+    return why.isEmpty() ? linkRefusal(target) : why;
+}
+
+bool isThere(const QByteArray &name)
+{
+    struct stat node;
+    return ::lstat(name.constData(), &node) == 0;
+}
+
+// Whether the lock's place still names the file `opened` describes.
+bool samePlace(const QByteArray &name, const struct stat &opened)
+{
+    struct stat node;
+    return ::lstat(name.constData(), &node) == 0 && S_ISREG(node.st_mode) && node.st_dev == opened.st_dev
+           && node.st_ino == opened.st_ino;
+}
+
+QString whyNotWritable(const struct stat &lock)
+{
+    if (lock.st_uid != ::geteuid())
+        return QStringLiteral("она принадлежит другому пользователю");
+    return QStringLiteral("нет прав на запись в неё");
+}
+
+void writeAt(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, std::size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
 }
 
 } // namespace
 
 FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
 {
-    auto lock = std::make_unique<QLockFile>(lockPath_);
-    // By default a lock older than half a minute counts as left behind, and a
-    // second workbench started later would take the file of one that runs.
-    lock->setStaleLockTime(0);
-    QElapsedTimer waited;
-    waited.start();
-    bool removedBroken = false;
-    LockFileReading seen;
-    for (;;) {
-        refuseWhatIsNoFile(path, lockPath_);
-        if (lock->tryLock(0)) {
-            lock_ = std::move(lock);
+    const QByteArray name = QFile::encodeName(lockPath_);
+    for (int attempt = 0; attempt < kPlaceTries; ++attempt) {
+        // Looked at first, so that a pipe or a device standing there is not
+        // even opened; the opened file is checked again below, since another
+        // node may be put there in between.
+        const QString why = nodeWhy(name, lockPath_);
+        if (!why.isEmpty())
+            throw inUse(nodeRefusal(path, lockPath_, why));
+        bool writable = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | kLockOpenFlags, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            // No lock can be made here: no folder, no right to write into
+            // it, a file system that cannot be written.
+            if (!isThere(name))
+                return;
+            if (!nodeWhy(name, lockPath_).isEmpty())
+                continue;
+            if (error == EROFS)
+                return;
+            if (error != EACCES && error != EPERM)
+                throw inUse(unreadableRefusal(path, lockPath_, error));
+            // Not this user's to write: whether another program holds it
+            // can still be told, and who.
+            writable = false;
+            fd = ::open(name.constData(), O_RDONLY | kLockOpenFlags);
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ELOOP || errno == EISDIR || errno == ENXIO)
+                    continue;
+                throw inUse(unreadableRefusal(path, lockPath_, errno));
+            }
+        }
+        Descriptor lock{fd};
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0)
+            throw inUse(unreadableRefusal(path, lockPath_, errno));
+        if (!S_ISREG(opened.st_mode))
+            throw inUse(nodeRefusal(path, lockPath_, zor::files::modeRefusal(opened.st_mode, zor::files::Use::Read)));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                throw inUse(heldRefusal(path, lockPath_, readLockText(fd)));
+            if (errno == EINTR)
+                continue;
+            // A file system that keeps no such locks: as where no lock file
+            // can be made.
             return;
         }
-        if (lock->error() != QLockFile::LockFailedError)
-            return;
-        // Read after the failed attempt, never before: what it names is the
-        // holder now, not one that was there a moment ago.  The takeover's
-        // lock first: a takeover that ends in between has put its new lock
-        // in place by the time the lock itself is read.
-        const bool takerSeen = takeoverUnderWay(lockPath_);
-        seen = readLockFile(lockPath_);
-        const bool expired = waited.elapsed() > kTakeoverWaitMs;
-        if (seen.kind == LockFileReading::Kind::Missing && !expired) {
-            // Its holder has just let go.
+        // A lock on a file that its place no longer names (a hold that ended
+        // removed it, or another file was renamed over it) would hold
+        // nothing: a start after it would make a new file and lock that.
+        if (::fstat(fd, &opened) != 0 || !samePlace(name, opened))
             continue;
-        }
-        if (!removedBroken && brokenFor(seen, kUnreadableLockAgeMs)) {
-            removedBroken = true;
-            lock->removeStaleLockFile();
-            continue;
-        }
-        if (expired || !changeUnderWay(seen, takerSeen))
-            break;
-        QThread::msleep(kTakeoverPollMs);
+        // Writing into a file with other names would change what they name.
+        if (opened.st_nlink != 1)
+            throw inUse(linkedFileRefusal(path, lockPath_));
+        // Never read to its end nor cut: it is someone's file, not a lock.
+        if (opened.st_size > kMaxLockBytes)
+            throw inUse(bigFileRefusal(path, lockPath_, qint64(opened.st_size)));
+        if (!writable)
+            throw inUse(notReplaceableRefusal(path, lockPath_, readLockText(fd), whyNotWritable(opened)));
+        // Emptied first: a start that reads it meanwhile finds no lines
+        // rather than a killed holder's.  Only the refusals read them; a
+        // lock whose lines could not be written holds all the same.
+        if (::ftruncate(fd, 0) == 0)
+            writeAt(fd, ownLockText());
+        fd_ = lock.take();
+        device_ = opened.st_dev;
+        inode_ = opened.st_ino;
+        return;
     }
-    throw FileInUse(lockRefusal(path, lockPath_, seen).toUtf8().toStdString());
+    throw inUse(churnRefusal(path, lockPath_));
 }
 
-FileHold::~FileHold() = default;
-FileHold::FileHold(FileHold &&other) noexcept = default;
-FileHold &FileHold::operator=(FileHold &&other) noexcept = default;
+FileHold::~FileHold()
+{
+    release();
+}
+
+FileHold::FileHold(FileHold &&other) noexcept
+    : lockPath_(std::move(other.lockPath_)), fd_(other.fd_), device_(other.device_), inode_(other.inode_)
+{
+    other.fd_ = -1;
+}
+
+FileHold &FileHold::operator=(FileHold &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        lockPath_ = std::move(other.lockPath_);
+        fd_ = other.fd_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void FileHold::release() noexcept
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still locked, and only while its place names it.  A
+    // newer holder makes its file only where none stands, so none can have
+    // taken this one's place between the look and the removal; only a
+    // program renaming files over the place at that very moment could.
+    struct stat node;
+    const QByteArray name = QFile::encodeName(lockPath_);
+    if (::lstat(name.constData(), &node) == 0 && node.st_dev == device_ && node.st_ino == inode_)
+        ::unlink(name.constData());
+    ::close(fd_);
+    fd_ = -1;
+}
 
 QString FileHold::lockPathOf(const QString &path)
 {

@@ -2,17 +2,16 @@
 
 #include <QString>
 
-#include <memory>
 #include <stdexcept>
 
-class QLockFile;
+#include <sys/types.h>
 
 namespace qvo::io {
 
 // The file cannot be held: another running program holds it, or what stands
-// at its lock's place can be neither read nor replaced.  what() is the UTF-8
-// form of a Russian message naming the file, its lock file and the holder or
-// what is wrong with the lock.
+// at its lock's place can be neither read nor taken as the lock.  what() is
+// the UTF-8 form of a Russian message naming the file, its lock file and the
+// holder or what is wrong with the lock.
 class FileInUse : public std::runtime_error
 {
 public:
@@ -20,43 +19,53 @@ public:
 };
 
 // A file held for this process, as long as the object lives, against every
-// other program that holds its files this way: a lock file beside it (its
-// name followed by ".lock", beside the file a symbolic link leads to) with
-// this process's number, program and host, removed when the hold ends.  A
-// lock whose process has ended (killed, crashed) is taken over without
-// asking; the lock of a program that still runs is never taken, however old.
-// Nothing but the lock file itself (and QLockFile's own file beside it while
-// it takes a lock over) is ever written or removed: a link at its place is
-// removed, never what it leads to.
+// other program that holds its files this way: the kernel's lock (flock) on
+// a lock file beside it (its name followed by ".lock", beside the file a
+// symbolic link leads to).  The kernel lets go of it when its holder ends,
+// however it ends, so a killed holder's lock is free at once and nothing is
+// ever taken over.  The holder writes its process number, program and host
+// into the lock file, for the texts of the refusals only.
+// The lock file is opened once, never following a link and never waiting,
+// and all the rest is done on that descriptor: what stands at its place and
+// is no plain file (a pipe swapped in at any moment included) is refused
+// without being waited on.  A plain file there that no one holds is taken as
+// the lock, its bytes replaced, when it is no bigger than a lock
+// (kMaxLockBytes); a bigger one, or one with other names too, is refused and
+// left as it is.  Nothing is ever removed but the hold's own lock file, at
+// its end, and only while its place still names that file.
 class FileHold
 {
 public:
     // Holds path; throws FileInUse when another running program holds it, or
-    // when its lock's place holds what cannot be read or replaced: a pipe, a
-    // device, a socket or a folder (refused before anything opens it, since
-    // opening or reading it would wait for ever), a link to nothing, a lock
-    // this process may not read, or one left behind by a program that has
-    // ended but that it may not remove.  While another start takes a
-    // left-behind lock over, it waits a few seconds for it to be done and
-    // then names the new holder.
+    // when its lock's place holds what cannot be taken as the lock: a pipe, a
+    // device, a socket, a folder, a link, a file this process may not read,
+    // or may not write and no one holds, a file bigger than a lock.
     // Where no lock file can be made (no folder, or one this process may not
-    // write into) the file is not held: no other program can hold it there
-    // either, and what is wrong with the place is for the file's own reading
-    // or writing to report.
+    // write into, or a file system without such locks) the file is not held:
+    // no other program can hold it there either, and what is wrong with the
+    // place is for the file's own reading or writing to report.
     explicit FileHold(const QString &path);
     ~FileHold();
     FileHold(FileHold &&other) noexcept;
     FileHold &operator=(FileHold &&other) noexcept;
+    FileHold(const FileHold &) = delete;
+    FileHold &operator=(const FileHold &) = delete;
 
     // Where the hold of path is kept.  Two names of one file give one place.
     static QString lockPathOf(const QString &path);
     const QString &lockPath() const { return lockPath_; }
-    // Whether a lock file was made.
-    bool held() const { return lock_ != nullptr; }
+    // Whether the lock is held.
+    bool held() const { return fd_ >= 0; }
 
 private:
+    void release() noexcept;
+
     QString lockPath_;
-    std::unique_ptr<QLockFile> lock_;
+    // The lock file, its kernel's lock held; -1 when not held.
+    int fd_ = -1;
+    // Which file it is, to tell it from another put at its place.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 } // namespace qvo::io

@@ -1,65 +1,39 @@
 #pragma once
 
-// What stands at a lock file's path, read without waiting, and whether the
-// program it names still holds it.  The lock files are QLockFile's: the
-// process number, the program, the host, the machine and the boot, one a
-// line.  QLockFile reads them with a plain blocking open, so a pipe there
-// would hang it; this reading opens nothing that could wait (see
-// zor::files::openFile) and never writes.
+// What a lock file says about its holder: the process number, the program
+// and the host, one a line, written by the holder for the refusals' texts
+// only.  Whether a file is held is the kernel's lock's to say, never these
+// lines': they are read through the descriptor the lock was tried on, never
+// more than kMaxLockBytes of them.
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QString>
 
 namespace qvo::io {
 
-struct LockFileReading
-{
-    enum class Kind {
-        Missing,    // nothing at the path
-        NotFile,    // a pipe, socket, device or folder (why: the refusal)
-        Dangling,   // a symbolic link to nothing (linkTarget)
-        Unreadable, // it cannot be opened for reading (error: errno)
-        Broken,     // a file, but no lock in it (empty, cut short, something else)
-        Named,      // a lock naming pid, program and host
-    };
-    Kind kind = Kind::Missing;
-    QString why;        // NotFile: "Это именованный канал, а не файл" and the like
-    QString linkTarget; // Dangling
-    int error = 0;      // Unreadable
-    // A regular file itself, not a link to one: only such a file can have
-    // been left by a program of ours.
-    bool plainFile = false;
-    QDateTime written; // its last change, when known
+// The most bytes a lock file holds, written by this workbench or by an older
+// one (those wrote two lines more: the machine's and the boot's numbers).
+// A bigger file at the lock's place is no lock and is neither read to its
+// end nor replaced.
+constexpr qint64 kMaxLockBytes = 1024;
 
+struct LockText
+{
+    bool named = false; // three whole lines, the first a process number
     qint64 pid = 0;
     QString program;
     QString host;
-    QByteArray machineId;
-    QByteArray bootId;
 };
 
-LockFileReading readLockFile(const QString &lockPath);
+// The lines at the start of the regular file open at fd, at most
+// kMaxLockBytes of them.
+LockText readLockText(int fd);
 
-// What became of the process a Named lock names, as seen from this machine.
-struct LockHolder
-{
-    enum class State {
-        Elsewhere, // on another machine: nothing can be seen from here
-        Running,   // the program the lock names runs under its number
-        Ended,     // no process has that number, or the machine was started again
-        Replaced,  // another program (runningProgram) has that number now
-        Unknown,   // a process has that number, but which program is hidden
-    };
-    State state = State::Unknown;
-    QString runningProgram; // Replaced
-};
+// What this process writes into the lock it holds: never more than
+// kMaxLockBytes.
+QByteArray ownLockText();
 
-LockHolder holderOf(const LockFileReading &lock);
-
-// Ended or Replaced: no program holds the lock any more.
-inline bool isLeftBehind(const LockHolder &holder)
-{
-    return holder.state == LockHolder::State::Ended || holder.state == LockHolder::State::Replaced;
-}
+// Whether host names this machine (an empty one does: nothing else is known).
+bool isThisHost(const QString &host);
 
 } // namespace qvo::io

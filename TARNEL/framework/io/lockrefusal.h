@@ -10,11 +10,28 @@
 
 namespace qvo::io {
 
-// path cannot be held: at lockPath stands what `lock` read there.
-QString lockRefusal(const QString &path, const QString &lockPath, const LockFileReading &lock);
+// At lockPath stands what is no plain file, or what cannot be opened; why:
+// the sentence that says what it is ("Это именованный канал, а не файл").
+QString nodeRefusal(const QString &path, const QString &lockPath, const QString &why);
 
-// path cannot be held: the file node beside lockPath that QLockFile keeps
-// for a takeover is no file (why: zor::files::openRefusal's sentence).
-QString takeoverNodeRefusal(const QString &path, const QString &lockPath, const QString &node, const QString &why);
+// The lock cannot be opened even for reading (error: errno).  It may be
+// held all the same, by a workbench of a user whose files this one may not
+// read.
+QString unreadableRefusal(const QString &path, const QString &lockPath, int error);
+
+// A running program holds the lock; holder: what its lines say.
+QString heldRefusal(const QString &path, const QString &lockPath, const LockText &holder);
+
+// No one holds the lock, but this process may not write into it (why says
+// so), so it cannot take it as its own.
+QString notReplaceableRefusal(const QString &path, const QString &lockPath, const LockText &left, const QString &why);
+
+// At lockPath stands a plain file that is no lock: bigger than any lock
+// (size in bytes), or a file with other names too (names > 1).
+QString bigFileRefusal(const QString &path, const QString &lockPath, qint64 size);
+QString linkedFileRefusal(const QString &path, const QString &lockPath);
+
+// Every try met another file at the lock's place than the one it had opened.
+QString churnRefusal(const QString &path, const QString &lockPath);
 
 } // namespace qvo::io

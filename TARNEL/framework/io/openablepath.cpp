@@ -10,9 +10,7 @@
 
 namespace zor::files {
 
-namespace {
-
-QString refusalFor(mode_t mode, Use use)
+QString modeRefusal(mode_t mode, Use use)
 {
     if (S_ISREG(mode))
         return QString();
@@ -29,14 +27,12 @@ QString refusalFor(mode_t mode, Use use)
     return QStringLiteral("Это устройство, а не файл");
 }
 
-} // namespace
-
 QString openRefusal(const QString &path, Use use)
 {
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QString();
-    return refusalFor(st.st_mode, use);
+    return modeRefusal(st.st_mode, use);
 }
 
 int openFile(const QString &path, int flags, mode_t mode, Use use, QString *refusal)
@@ -53,7 +49,7 @@ int openFile(const QString &path, int flags, mode_t mode, Use use, QString *refu
         return -1;
     struct stat st;
     if (::fstat(fd, &st) == 0)
-        why = refusalFor(st.st_mode, use);
+        why = modeRefusal(st.st_mode, use);
     const int status = ::fcntl(fd, F_GETFL);
     if (why.isEmpty() && status != -1 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0)
         return fd;

@@ -26,6 +26,10 @@ enum class Use {
 // not refused: the opening itself reports it, or creates the file.
 QString openRefusal(const QString &path, Use use);
 
+// The same sentence for a node of the given type (st_mode), as a stat of a
+// path or of an opened descriptor gives it.
+QString modeRefusal(mode_t mode, Use use);
+
 inline bool mayOpen(const QString &path, Use use)
 {
     return openRefusal(path, use).isEmpty();
