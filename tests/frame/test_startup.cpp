@@ -168,6 +168,22 @@ QString configFileKey(int crate, int slot)
     return QStringLiteral("devices/VXI#%1#%2/configfile").arg(crate).arg(slot);
 }
 
+// The module's stored configuration file, a.zorcfg with one equipment of each
+// kind; empty when it could not be written.
+QString storedConfig(Start &start)
+{
+    const QString file = start.path(QStringLiteral("a.zorcfg"));
+    if (!writeFile(file, fixture("one_of_each.zorcfg")))
+        return QString();
+    start.setSetting(configFileKey(0, 5), file);
+    return file;
+}
+
+QString lockOf(const QString &file)
+{
+    return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -393,12 +409,11 @@ private slots:
     {
         QFETCH(int, heldForSeconds);
         Start start;
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
         const std::unique_ptr<zor::test::RunningChild> first = start.startStaying(kOk);
         QVERIFY(first->waitForRecord(QStringLiteral("window")));
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString lock = lockOf(file);
         if (heldForSeconds > 0) {
             QVERIFY(QFileInfo::exists(lock));
             QFile lockFile(lock);
@@ -446,10 +461,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, why);
         Start start;
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
+        const QString lock = lockOf(file);
         if (kind == QLatin1String("pipe"))
             QVERIFY(zor::test::makeFifo(lock));
         else if (kind == QLatin1String("device"))
@@ -483,10 +497,9 @@ private slots:
     void fileOfAKilledWorkbenchIsHeldAtOnce()
     {
         Start start;
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
+        const QString lock = lockOf(file);
         {
             const std::unique_ptr<zor::test::RunningChild> killed = start.startStaying(kOk);
             QVERIFY(killed->waitForRecord(QStringLiteral("window")));
@@ -510,10 +523,9 @@ private slots:
         const std::unique_ptr<zor::test::RunningChild> running = start.startStaying(kOk);
         QVERIFY(running->waitForRecord(QStringLiteral("window")));
 
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
+        const QString lock = lockOf(file);
         QVERIFY(writeFile(lock, QByteArray::number(running->processId()) + "\nframe_startup_child\n"
                                     + QSysInfo::machineHostName().toUtf8() + "\n"));
         const Run r = start.run(kOk);
@@ -530,10 +542,9 @@ private slots:
     void bigFileAtTheLockIsRefusedUnread()
     {
         Start start;
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
+        const QString lock = lockOf(file);
         {
             QFile big(lock);
             QVERIFY(big.open(QIODevice::WriteOnly));
@@ -573,10 +584,9 @@ private slots:
     void pipeSwappedAtTheLockNeverHangsAStart()
     {
         Start start;
-        const QString file = start.path(QStringLiteral("a.zorcfg"));
-        QVERIFY(writeFile(file, fixture("one_of_each.zorcfg")));
-        start.setSetting(configFileKey(0, 5), file);
-        const QString lock = QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
+        const QString file = storedConfig(start);
+        QVERIFY(!file.isEmpty());
+        const QString lock = lockOf(file);
         const QString spare = QFileInfo(file).canonicalPath() + QStringLiteral("/swap.spare");
         zor::test::PipeSwapper swapper(lock, spare);
         QVERIFY(swapper.ok());
