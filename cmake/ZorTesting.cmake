@@ -147,12 +147,15 @@ set(ZOR_TIMING_TESTS
   # refresh, renders, placement
   mt_trace_threads mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
   mt_window_placement
+  # dialogs placed by a window manager on X servers, one function a test
+  mt_small_screens_search mt_small_screens_new_response
   # the register viewer's program
   kd4_program
   # two starts racing for the configuration file's lock
   io_filehold)
-# Every dialog and window on X servers with a window manager.
-set(ZOR_TIMING_LONG_TESTS mt_small_screens)
+# Every dialog and window on an X server with a window manager, one test a
+# screen size.
+set(ZOR_TIMING_LONG_TESTS mt_small_screens_1366x768 mt_small_screens_1024x600)
 set_property(GLOBAL PROPERTY ZOR_TIMING_LABELLED "")
 
 # zor_check_timing_tests(): after the last test folder, every name in
