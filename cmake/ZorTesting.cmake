@@ -143,9 +143,9 @@ set(ZOR_TIMING_TESTS
   frame_mainwindowform frame_mainwindow_module frame_mainwindow_look
   # the editors' blink and pads, the settings windows' renders
   settings_settings_look widgets_hexeditor widgets_num5bit_edit
-  # the monitor: the recording's threads, the live windows and their
-  # refresh, renders, placement
-  mt_trace_threads mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
+  # the monitor: the recording's threads, the acquisition thread's drain,
+  # the live windows and their refresh, renders, placement
+  mt_trace_threads mt_control mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
   mt_window_placement
   # dialogs placed by a window manager on X servers, one function a test
   mt_small_screens_search mt_small_screens_new_response
