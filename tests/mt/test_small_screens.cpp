@@ -418,6 +418,15 @@ private slots:
                     return wrong;
                 });
             auto *next = dialog->findChild<QPushButton *>(QStringLiteral("bNext"));
+            // The part of "Найти далее" in sight: on the screen and, where the
+            // form scrolls, in its view.
+            const auto nextShown = [&] {
+                QRect button(next->mapToGlobal(QPoint(0, 0)), next->size());
+                if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
+                                                                    Qt::FindDirectChildrenOnly))
+                    button &= QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+                return button & dialog->screen()->availableGeometry();
+            };
             for (int find = 1; next != nullptr && find <= 6; ++find) {
                 next->click();
                 const TracePage &shown = viewer->pager().page();
@@ -436,13 +445,38 @@ private slots:
                                      .arg(find)
                                      .arg(rectText(dialog->frameGeometry()), rectText(box));
                     // The button pressed again and again stays in reach.
-                    QRect button(next->mapToGlobal(QPoint(0, 0)), next->size());
-                    if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
-                                                                        Qt::FindDirectChildrenOnly))
-                        button &= QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
-                    if (button.size() != next->size() || !dialog->screen()->availableGeometry().contains(button))
+                    const QRect button = nextShown();
+                    if (button.size() != next->size())
                         wrong << QStringLiteral("find %1: \"Найти далее\" shows %2 of %3x%4")
                                      .arg(find)
+                                     .arg(rectText(button))
+                                     .arg(next->width())
+                                     .arg(next->height());
+                    return wrong;
+                });
+            }
+            // A window manager may give the dialog a size asked for before
+            // the last one, and the last one after it: a view as wide and as
+            // high as the form for that moment scrolls back to its start,
+            // and the button comes back into sight with the last size.
+            if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
+                                                                Qt::FindDirectChildrenOnly);
+                next != nullptr && scroll != nullptr) {
+                const QSize asked = dialog->size();
+                dialog->resize(asked + scroll->widget()->size() - scroll->viewport()->size());
+                static_cast<void>(QTest::qWaitFor(
+                    [&] {
+                        return scroll->horizontalScrollBar()->value() == 0 && scroll->verticalScrollBar()->value() == 0;
+                    },
+                    kWindowSystemMs));
+                dialog->resize(asked);
+                hidden << placed([&] {
+                    QStringList wrong;
+                    const QRect button = nextShown();
+                    if (dialog->size() != asked || button.size() != next->size())
+                        wrong << QStringLiteral("the dialog of %1x%2 again: \"Найти далее\" shows %3 of %4x%5")
+                                     .arg(dialog->width())
+                                     .arg(dialog->height())
                                      .arg(rectText(button))
                                      .arg(next->width())
                                      .arg(next->height());
