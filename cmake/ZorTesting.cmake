@@ -143,16 +143,19 @@ set(ZOR_TIMING_TESTS
   frame_mainwindowform frame_mainwindow_module frame_mainwindow_look
   # the editors' blink and pads, the settings windows' renders
   settings_settings_look widgets_hexeditor widgets_num5bit_edit
-  # the monitor: the recording's threads, the live windows and their
-  # refresh, renders, placement
-  mt_trace_threads mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
+  # the monitor: the recording's threads, the acquisition thread's drain,
+  # the live windows and their refresh, renders, placement
+  mt_trace_threads mt_control mt_tracewin_live mt_tracewin_looks mt_mtwindow_live mt_tracewindow mt_mtwindow_look
   mt_window_placement
+  # dialogs placed by a window manager on X servers, one function a test
+  mt_small_screens_search mt_small_screens_new_response
   # the register viewer's program
   kd4_program
   # starts racing for the configuration file's lock, and a pipe swapped in at its place
   io_filehold)
-# Every dialog and window on X servers with a window manager.
-set(ZOR_TIMING_LONG_TESTS mt_small_screens)
+# Every dialog and window on an X server with a window manager, one test a
+# screen size.
+set(ZOR_TIMING_LONG_TESTS mt_small_screens_1366x768 mt_small_screens_1024x600)
 set_property(GLOBAL PROPERTY ZOR_TIMING_LABELLED "")
 
 # zor_check_timing_tests(): after the last test folder, every name in

@@ -7,19 +7,22 @@
 # With -r (repeat mode) instead: the tests labelled `timing` (those that
 # wait for timers, threads or a window manager; the lists are kept in
 # cmake/ZorTesting.cmake) run RUNS times each (default 50, `ctest --repeat
-# until-fail`), those labelled `timing_long` a tenth as often, four at a
-# time on the pinned cores while every core is busy; then the whole suite
-# runs once on the pinned cores, four at a time.  The script prints how many
-# test runs passed.
+# until-fail`), those labelled `timing_long` LONG_RUNS times (default a
+# tenth of RUNS), four at a time on the pinned cores while every core is
+# busy; then the whole suite runs once on the pinned cores, four at a time.
+# The script prints how many test runs passed.  A long program run on X
+# servers is one test a part (mt_small_screens_search, ..._1366x768), so
+# `-- -R` picks a part to repeat.
 # Stops at the first failing run.  The load is started and ended here, and
 # always ended: on success, on failure and on Ctrl-C.
 #
 #   bash scripts/stress.sh [-b BUILD] [-l LOADED] [-p PINNED] [-c CPUS] [-- CTEST-ARGS...]
-#   bash scripts/stress.sh -r [-n RUNS] [-b BUILD] [-c CPUS] [-- CTEST-ARGS...]
+#   bash scripts/stress.sh -r [-n RUNS] [-m LONG_RUNS] [-b BUILD] [-c CPUS] [-- CTEST-ARGS...]
 #
 # BUILD defaults to build/ (or ZOR_BUILD_DIR); CPUS is the pinned runs' CPU
 # list (default 0,1).  Arguments after -- go to every ctest run, e.g.
-# `-- -L mt` for one label.  Builds nothing: build first (scripts/build.sh).
+# `-- -L mt` for one label, `-- -R '^mt_small_screens_search$'` for one
+# test.  Builds nothing: build first (scripts/build.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,10 +32,11 @@ pinned=3
 cpus=0,1
 repeat=no
 runs=50
+long_runs=
 
 usage()
 {
-    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
     exit "${1:-2}"
 }
 
@@ -44,12 +48,13 @@ while [ $# -gt 0 ]; do
     -c | --cpus) cpus=$2; shift 2 ;;
     -r | --repeat) repeat=yes; shift ;;
     -n | --runs) runs=$2; shift 2 ;;
+    -m | --long-runs) long_runs=$2; shift 2 ;;
     -h | --help) usage 0 ;;
     --) shift; break ;;
     *) echo "stress.sh: unknown option $1" >&2; usage ;;
     esac
 done
-for n in "$loaded" "$pinned" "$runs"; do
+for n in "$loaded" "$pinned" "$runs" ${long_runs:+"$long_runs"}; do
     case "$n" in
     '' | *[!0-9]*) echo "stress.sh: run counts are whole numbers, not '$n'" >&2; exit 2 ;;
     esac
@@ -156,7 +161,11 @@ if [ "$repeat" = yes ]; then
     fi
     timing=$(tests_labelled '^timing$' "$@")
     long=$(tests_labelled '^timing_long$' "$@")
-    long_runs=$(((runs + 9) / 10))
+    [ -n "$long_runs" ] || long_runs=$(((runs + 9) / 10))
+    if [ "$long_runs" -lt 1 ]; then
+        echo "stress.sh: the repeat mode runs each long test at least once, not $long_runs times" >&2
+        exit 2
+    fi
     if [ "${timing:-0}" -eq 0 ] && [ "${long:-0}" -eq 0 ]; then
         echo "stress.sh: no tests labelled timing or timing_long in $build" >&2
         exit 2

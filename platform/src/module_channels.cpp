@@ -105,6 +105,12 @@ size_t Module::partialEntries() const
     return partialCount_;
 }
 
+size_t Module::inputEntries() const
+{
+    auto guard = lock();
+    return sent_.size() * kEntriesPerPacket + partialCount_;
+}
+
 uint64_t Module::droppedInputs() const
 {
     auto guard = lock();

@@ -227,6 +227,7 @@ private slots:
             rig.bus->advance(200000);
             QElapsedTimer waited;
             waited.start();
+            bool taken = false;
             do {
                 const quint64 n = live.messageCount();
                 QVERIFY(n >= seen);
@@ -239,8 +240,11 @@ private slots:
                     QCOMPARE(w.front().isBusB(), r.isBusB());
                 }
                 QTest::qWait(5);
-            } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
-            QCOMPARE(rig.module->sentPackets(), std::size_t(0));
+                // Read once: the thread's next hand-over may put the
+                // unfinished packet into the buffer a moment later.
+                taken = rig.module->sentPackets() == 0;
+            } while (!taken && waited.elapsed() < 60000);
+            QVERIFY2(taken, qPrintable(QStringLiteral("step %1").arg(step)));
         }
         QVERIFY(seen > 0);
         rig.stopFrame();
@@ -320,8 +324,13 @@ private slots:
     }
 
 private:
-    // Every word the bus gave the monitor has left the module's FIFO.
-    bool fifoTaken() const { return rig.module->sentPackets() == 0 && rig.module->partialEntries() == 0; }
+    // Every word the bus gave the monitor has left the module's FIFO, the
+    // unfinished packet included.  Counted at one moment: the waiting
+    // packets and the unfinished one, read one after the other, both read
+    // empty when the thread's hand-over moves the one into the other
+    // between the two readings.  The bus stands still meanwhile, so once
+    // empty the FIFO stays so.
+    bool fifoTaken() const { return rig.module->inputEntries() == 0; }
 
     QString tempFolder;
     ModuleRig rig;

@@ -388,11 +388,45 @@ private slots:
         // inside it would leave the dialog's loop waiting.
         answerer->answerNextWith([&](QWidget *dialog) {
             const QRect page = onScreen(area);
+            // The dialog is handed over as soon as it shows; the window
+            // manager frames and places it a moment later (until then its
+            // frame reads wherever the server first mapped it), later still
+            // on a loaded machine.  Each look waits for the dialog shown,
+            // framed where there is a manager, and where the program put it.
+            const bool managed = qEnvironmentVariable("ZOR_TEST_WM") != QLatin1String("none");
+            const auto placed = [&](const std::function<QStringList()> &wrong) {
+                static_cast<void>(QTest::qWaitFor(
+                    [&] {
+                        return dialog->isVisible() && (!managed || dialog->frameGeometry() != dialog->geometry())
+                               && wrong().isEmpty();
+                    },
+                    kWindowSystemMs));
+                QStringList lost = wrong();
+                if (!dialog->isVisible())
+                    lost << QStringLiteral("the dialog is hidden");
+                else if (managed && dialog->frameGeometry() == dialog->geometry())
+                    lost << QStringLiteral("the dialog was never framed");
+                return lost;
+            };
             // 1366 px leave room for the dialog right of the page.
-            if (screenTag == QLatin1String("1366x768") && dialog->frameGeometry().intersects(page))
-                hidden << QStringLiteral("the dialog at %1 over the page at %2")
-                              .arg(rectText(dialog->frameGeometry()), rectText(page));
+            if (screenTag == QLatin1String("1366x768"))
+                hidden << placed([&] {
+                    QStringList wrong;
+                    if (dialog->frameGeometry().intersects(page))
+                        wrong << QStringLiteral("the dialog at %1 over the page at %2")
+                                     .arg(rectText(dialog->frameGeometry()), rectText(page));
+                    return wrong;
+                });
             auto *next = dialog->findChild<QPushButton *>(QStringLiteral("bNext"));
+            // The part of "Найти далее" in sight: on the screen and, where the
+            // form scrolls, in its view.
+            const auto nextShown = [&] {
+                QRect button(next->mapToGlobal(QPoint(0, 0)), next->size());
+                if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
+                                                                    Qt::FindDirectChildrenOnly))
+                    button &= QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+                return button & dialog->screen()->availableGeometry();
+            };
             for (int find = 1; next != nullptr && find <= 6; ++find) {
                 next->click();
                 const TracePage &shown = viewer->pager().page();
@@ -402,24 +436,52 @@ private slots:
                 const QRect box = QRect(page.left(), page.top() + shown.currentTop, page.width(),
                                         viewer->pager().boxHeight(shown.currentIndex))
                                   & page;
-                // The window manager moves a window a moment after the program asks.
-                static_cast<void>(
-                    QTest::qWaitFor([&] { return !dialog->frameGeometry().intersects(box); }, kWindowSystemMs));
-                if (box.isEmpty() || dialog->frameGeometry().intersects(box) || !dialog->isVisible())
-                    hidden << QStringLiteral("find %1: the dialog at %2 over the message at %3")
-                                  .arg(find)
-                                  .arg(rectText(dialog->frameGeometry()), rectText(box));
-                // The button pressed again and again stays in reach.
-                QRect button(next->mapToGlobal(QPoint(0, 0)), next->size());
-                if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
-                                                                    Qt::FindDirectChildrenOnly))
-                    button &= QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
-                if (button.size() != next->size() || !dialog->screen()->availableGeometry().contains(button))
-                    hidden << QStringLiteral("find %1: \"Найти далее\" shows %2 of %3x%4")
-                                  .arg(find)
-                                  .arg(rectText(button))
-                                  .arg(next->width())
-                                  .arg(next->height());
+                // The window manager moves a window a moment after the
+                // program asks, and the button moves with it.
+                hidden << placed([&] {
+                    QStringList wrong;
+                    if (box.isEmpty() || dialog->frameGeometry().intersects(box))
+                        wrong << QStringLiteral("find %1: the dialog at %2 over the message at %3")
+                                     .arg(find)
+                                     .arg(rectText(dialog->frameGeometry()), rectText(box));
+                    // The button pressed again and again stays in reach.
+                    const QRect button = nextShown();
+                    if (button.size() != next->size())
+                        wrong << QStringLiteral("find %1: \"Найти далее\" shows %2 of %3x%4")
+                                     .arg(find)
+                                     .arg(rectText(button))
+                                     .arg(next->width())
+                                     .arg(next->height());
+                    return wrong;
+                });
+            }
+            // A window manager may give the dialog a size asked for before
+            // the last one, and the last one after it: a view as wide and as
+            // high as the form for that moment scrolls back to its start,
+            // and the button comes back into sight with the last size.
+            if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("formScrollArea"),
+                                                                Qt::FindDirectChildrenOnly);
+                next != nullptr && scroll != nullptr) {
+                const QSize asked = dialog->size();
+                dialog->resize(asked + scroll->widget()->size() - scroll->viewport()->size());
+                static_cast<void>(QTest::qWaitFor(
+                    [&] {
+                        return scroll->horizontalScrollBar()->value() == 0 && scroll->verticalScrollBar()->value() == 0;
+                    },
+                    kWindowSystemMs));
+                dialog->resize(asked);
+                hidden << placed([&] {
+                    QStringList wrong;
+                    const QRect button = nextShown();
+                    if (dialog->size() != asked || button.size() != next->size())
+                        wrong << QStringLiteral("the dialog of %1x%2 again: \"Найти далее\" shows %3 of %4x%5")
+                                     .arg(dialog->width())
+                                     .arg(dialog->height())
+                                     .arg(rectText(button))
+                                     .arg(next->width())
+                                     .arg(next->height());
+                    return wrong;
+                });
             }
             zor::test::saveRender(dialog, QStringLiteral("screen_%1_search_found").arg(screenTag));
             static_cast<QDialog *>(dialog)->reject();
@@ -597,11 +659,11 @@ private:
                 QVERIFY(terminal->form()->bt_WC_set->isEnabled());
                 terminal->form()->bt_WC_set->click();
                 BigNumPad *pad = terminal->numPad();
-                QTRY_VERIFY(pad->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(pad->isVisible(), kWindowSystemMs);
                 QVERIFY(QTest::qWaitForWindowExposed(pad, kWindowSystemMs));
                 look(pad);
                 pad->cancelButton()->click();
-                QTRY_VERIFY(!pad->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(!pad->isVisible(), kWindowSystemMs);
                 return;
             }
             const char *button = what == QLatin1String("rt dump range") ? "btnDump"
@@ -621,11 +683,11 @@ private:
             w.form()->acInspect->trigger();
             QWidget *viewer = w.findChild<Kd4Window *>();
             QVERIFY(viewer != nullptr);
-            QTRY_VERIFY(viewer->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), kWindowSystemMs);
             QVERIFY(QTest::qWaitForWindowExposed(viewer, kWindowSystemMs));
             look(viewer);
             w.form()->acInspect->trigger();
-            QTRY_VERIFY(!viewer->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!viewer->isVisible(), kWindowSystemMs);
         } else if (what == QLatin1String("register dump") || what == QLatin1String("register fill")) {
             w.form()->acInspect->trigger();
             auto *viewer = w.findChild<Kd4Window *>();
@@ -654,19 +716,34 @@ private:
     // closes it again with its title bar's close button.
     void mdi(const std::function<void(QWidget *)> &look)
     {
-        QMdiSubWindow *sub = rig.window->form()->mdiArea->activeSubWindow();
+        // The area names its active window while the main window is the
+        // active one, which the window system decides (a dialog closed
+        // before gives the activation back a moment later).
+        QMdiSubWindow *sub = activeSub();
         QVERIFY(sub != nullptr);
-        QTRY_VERIFY2(sub->isVisible(), qPrintable(sub->windowTitle() + QStringLiteral(" not shown")));
+        QTRY_VERIFY2_WITH_TIMEOUT(sub->isVisible(), qPrintable(sub->windowTitle() + QStringLiteral(" not shown")),
+                                  kWindowSystemMs);
         if (maximised) {
             // The area gives it the whole view, or more where the form
             // would not fit (which the look finds).
             const QWidget *view = rig.window->form()->mdiArea->viewport();
             sub->showMaximized();
-            QTRY_VERIFY(sub->isMaximized() && sub->width() >= view->width() && sub->height() >= view->height());
+            QTRY_VERIFY_WITH_TIMEOUT(sub->isMaximized() && sub->width() >= view->width()
+                                         && sub->height() >= view->height(),
+                                     kWindowSystemMs);
         }
         look(sub);
         sub->close();
-        QTRY_VERIFY(!sub->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!sub->isVisible(), kWindowSystemMs);
+    }
+
+    // The MDI area's active window, once there is one (at most the window
+    // tests' limit); else null.
+    QMdiSubWindow *activeSub()
+    {
+        QMdiArea *area = rig.window->form()->mdiArea;
+        static_cast<void>(QTest::qWaitFor([&] { return area->activeSubWindow() != nullptr; }, kWindowSystemMs));
+        return area->activeSubWindow();
     }
 
     // Opens the MDI area's window of the action maximised (unless it is
@@ -687,10 +764,11 @@ private:
         if (action->isChecked())
             action->trigger();
         action->trigger();
-        QMdiSubWindow *sub = area->activeSubWindow();
-        QVERIFY2(sub != nullptr && sub->isVisible(), "the window to maximise first is not shown");
+        QMdiSubWindow *sub = activeSub();
+        QVERIFY2(sub != nullptr, "the window to maximise first is not active");
+        QTRY_VERIFY2_WITH_TIMEOUT(sub->isVisible(), "the window to maximise first is not shown", kWindowSystemMs);
         sub->showMaximized();
-        QTRY_VERIFY(sub->isMaximized());
+        QTRY_VERIFY_WITH_TIMEOUT(sub->isMaximized(), kWindowSystemMs);
     }
 
     // Presses the pad button of the window's editor of that name (scrolled
@@ -792,7 +870,7 @@ private:
         }
         answerer->answerNextWith(mainwindow_test::chooseFile(path));
         w.deviceClicked(mainwindow_test::openRow(w));
-        QMdiSubWindow *sub = w.form()->mdiArea->activeSubWindow();
+        QMdiSubWindow *sub = activeSub();
         if (sub == nullptr)
             return nullptr;
         // The search looks at the messages shown: wait for the trace's.

@@ -101,8 +101,7 @@ private slots:
         rig.startFullLoad();
         // 200 steps of 50 ms bus time each, waiting for the thread to drain.
         for (int step = 0; step < 200; ++step) {
-            advanceBus();
-            QCOMPARE(rig.module->sentPackets(), std::size_t(0));
+            QVERIFY2(advanceBus(), qPrintable(QStringLiteral("step %1").arg(step)));
             QVERIFY2(followed, qPrintable(failure));
         }
         ticker.stop();
@@ -147,14 +146,22 @@ private slots:
         control->start();
         QVERIFY(control->is_running());
         rig.startFullLoad();
-        advanceBus();
+        QVERIFY(advanceBus());
         QTRY_VERIFY(viewer.shownView().count() > 100);
         // A top-level viewer grows to its layout's minimum width when the
         // window system gets to it, which on a busy machine can be after the
         // turn, and a resize places the page anew: let it settle first.
         QTRY_VERIFY(viewer.width() >= viewer.minimumSizeHint().width());
         QCoreApplication::processEvents();
-        QTRY_COMPARE(viewer.pager().page().currentPosition, viewer.shownView().count() - 1);
+        // The view counts the recording as the acquisition thread appends
+        // to it (a packet handed over late, a held message let go), so the
+        // newest message is met at a moment, not for good: asked once, as
+        // QTRY_COMPARE's second look would ask again.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return viewer.pager().page().currentPosition + 1 == viewer.shownView().count(); }, 5000),
+                 qPrintable(QStringLiteral("at %1 of %2")
+                                .arg(viewer.pager().page().currentPosition)
+                                .arg(viewer.shownView().count())));
         QVERIFY(viewer.following());
 
         // One turn of the wheel by that many notches, away from the newest.
@@ -167,7 +174,7 @@ private slots:
         const int top = viewer.pager().page().currentTop;
         const quint64 before = viewer.shownView().count();
 
-        advanceBus();
+        QVERIFY(advanceBus());
         QTRY_VERIFY(viewer.shownView().count() > before + 100);
         QCoreApplication::processEvents();
         QCOMPARE(viewer.pager().page().currentPosition, position);
@@ -179,15 +186,21 @@ private slots:
     }
 
 private:
-    // 50 ms of bus time, then until the acquisition thread has taken it in.
-    void advanceBus()
+    // 50 ms of bus time, then until the acquisition thread has taken in its
+    // whole packets; false when it never did.  The buffer is read once: the
+    // thread's next hand-over may put the unfinished packet into it a
+    // moment later.
+    bool advanceBus()
     {
         rig.bus->advance(200000);
         QElapsedTimer waited;
         waited.start();
+        bool taken = false;
         do {
             QTest::qWait(5);
-        } while (rig.module->sentPackets() > 0 && waited.elapsed() < 60000);
+            taken = rig.module->sentPackets() == 0;
+        } while (!taken && waited.elapsed() < 60000);
+        return taken;
     }
 
     ModuleRig rig;

@@ -262,8 +262,9 @@ TEST_F(TimingTest, WithTheHostClockTheFrameRunsByItself)
 class SleepingBusTest : public BusTest
 {
 protected:
-    // Entries in channel 0, read without going through the bus.
-    size_t fifoEntries() const { return module->sentPackets() * 8 + module->partialEntries(); }
+    // Entries in channel 0, read without going through the bus, at one
+    // moment: the bus thread fills a packet between two separate readings.
+    size_t fifoEntries() const { return module->inputEntries(); }
     bool waitForEntries(size_t n)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

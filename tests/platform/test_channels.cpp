@@ -2,6 +2,7 @@
 #include "sim_fixture.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -215,10 +216,14 @@ TEST_F(InputChannelTest, HandOverPadsThePartialPacket)
     setUpStreams();
     for (uint32_t i = 0; i < 3; ++i)
         module->pushInput(i, 0xA0 + i);
+    EXPECT_EQ(module->inputEntries(), 3u);
     out16(34, zorsim::mezcmd::hand_over);
+    // The padded packet, whole.
+    EXPECT_EQ(module->inputEntries(), 8u);
     uint32_t got = 0;
     auto buffer = readPackets(session, 1, &got);
     ASSERT_EQ(got, 1u);
+    EXPECT_EQ(module->inputEntries(), 0u);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(buffer[2 * i], i);
         EXPECT_EQ(buffer[2 * i + 1], 0xA0 + i);
@@ -229,6 +234,35 @@ TEST_F(InputChannelTest, HandOverPadsThePartialPacket)
     out16(34, zorsim::mezcmd::hand_over);
     readPackets(session, 1, &got);
     EXPECT_EQ(got, 0u);
+}
+
+// A host thread hands the unfinished packet over and reads it while an
+// entry always stays behind: counted at any moment, the input is never
+// empty, though the waiting packets and the unfinished one, read one after
+// the other, can each be caught empty in turn.
+TEST_F(InputChannelTest, InputEntriesAreCountedAtOneMoment)
+{
+    setUpStreams();
+    module->pushInput(0, 1);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        uint32_t buffer[16];
+        uint32_t got = 0;
+        for (uint32_t n = 0; !stop.load(); ++n) {
+            module->handOver();
+            module->pushInput(n % 8, n);
+            module->carrierReadPacket(1, buffer, &got);
+        }
+    });
+    size_t emptyReadings = 0;
+    const auto end = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < end)
+        if (module->inputEntries() == 0)
+            ++emptyReadings;
+    stop.store(true);
+    host.join();
+    EXPECT_EQ(emptyReadings, 0u);
+    EXPECT_EQ(module->inputEntries(), 1u);
 }
 
 TEST_F(InputChannelTest, StopResetAndAllocDropWhatIsPending)

@@ -220,7 +220,9 @@ private slots:
         QTreeWidgetItem *added = transmit->child(0);
         clickItem(tree, sa1, false);
         QTRY_COMPARE_WITH_TIMEOUT(tree->currentItem(), sa1, kSettle);
-        QCOMPARE(area->activeSubWindow(), rt);
+        // The area names its active window while the main window is active,
+        // which the window system decides.
+        QTRY_COMPARE_WITH_TIMEOUT(area->activeSubWindow(), rt, kSettle);
         QVERIFY(added != nullptr);
     }
 

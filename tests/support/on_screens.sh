@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# on_screens.sh <program> <W>x<H>... -- runs a Qt test program on an X
-# server of each screen size given (Xvfb), with ZOR_TEST_SCREEN naming the
-# size, twice: once bare and once under a window manager (openbox), whose
-# frames, placement and work area are what an operator's desktop adds;
-# ZOR_TEST_WM names the manager ("none" when bare).  Fails
-# when any run fails.  The offscreen platform has one fixed screen, too small
-# for some of the sizes an operator has.
+# on_screens.sh <program> <W>x<H>... [-- <argument>...] -- runs a Qt test
+# program on an X server of each screen size given (Xvfb), with
+# ZOR_TEST_SCREEN naming the size, twice: once bare and once under a window
+# manager (openbox), whose frames, placement and work area are what an
+# operator's desktop adds; ZOR_TEST_WM names the manager ("none" when bare).
+# The arguments after -- go to every run of the program (Qt Test's: the
+# functions to run, say).  Fails when any run fails.  The offscreen platform
+# has one fixed screen, too small for some of the sizes an operator has.
 set -u
 program=$1
 shift
+sizes=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  sizes+=("$1")
+  shift
+done
+[ $# -eq 0 ] || shift
 if ! command -v Xvfb >/dev/null; then
   echo "on_screens: Xvfb is missing (scripts/setup.sh installs it)" >&2
   exit 1
@@ -38,7 +45,7 @@ start_wm() {
 }
 
 failed=0
-for size in "$@"; do
+for size in "${sizes[@]}"; do
   for wm in none openbox; do
     fifo=$(mktemp -u)
     mkfifo "$fifo"
@@ -66,7 +73,7 @@ for size in "$@"; do
     # No OpenGL: the windows paint with the raster engine anyway, and the GLX
     # integration loads Mesa's driver, which keeps a block LeakSanitizer
     # reports from a library already unloaded at exit (no frame to suppress).
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" || failed=1
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" "$@" || failed=1
     if [ -n "$manager" ]; then
       kill "$manager"
       wait "$manager" 2>/dev/null

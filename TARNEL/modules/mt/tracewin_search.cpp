@@ -16,6 +16,7 @@
 #include "ui_tracewin.h"
 #include "longwork.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,6 +61,45 @@ QRect frameOf(const QWidget *dialog)
     return dialog->geometry().marginsAdded(frameMargins(dialog));
 }
 
+const char kSearchButtonsKeeper[] = "searchButtonsKeeper";
+
+// Scrolls the search dialog's form so that the buttons the operator presses
+// again and again are in sight.
+void showSearchButtons(QScrollArea *scroll)
+{
+    for (const char *button : {"bClose", "bNext"})
+        if (auto *shown = scroll->findChild<QWidget *>(QLatin1String(button)); shown != nullptr)
+            scroll->ensureWidgetVisible(shown);
+}
+
+// Brings the buttons back into sight whenever the scrolling form's view
+// changes size.  The window manager gives the dialog the size the program
+// asked for a moment later, at times after a size asked for before; a view
+// that was as wide as the form for that moment scrolled back to its start,
+// and the buttons stayed out of sight once the asked size came.  Queued, so
+// that the scroll area has fitted its page and bars to the new size first.
+class SearchButtonsInSight : public QObject
+{
+public:
+    explicit SearchButtonsInSight(QScrollArea *scroll) : QObject(scroll), scroll_(scroll)
+    {
+        setObjectName(QLatin1String(kSearchButtonsKeeper));
+        scroll_->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == scroll_->viewport())
+            QMetaObject::invokeMethod(
+                this, [this] { showSearchButtons(scroll_); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QScrollArea *scroll_;
+};
+
 // Gives the dialog that frame on the screen; narrower than the form, the
 // form scrolls, with the buttons the operator presses again and again in
 // sight.
@@ -69,12 +109,12 @@ void setSearchFrame(QDialog *dialog, const QRect &frame)
     if (inner == dialog->geometry())
         return;
     QScrollArea *scroll = inner.size() != dialog->size() ? zor::gui::scrollForm(dialog) : nullptr;
+    if (scroll != nullptr
+        && scroll->findChild<QObject *>(QLatin1String(kSearchButtonsKeeper), Qt::FindDirectChildrenOnly) == nullptr)
+        new SearchButtonsInSight(scroll);
     dialog->setGeometry(inner);
-    if (scroll != nullptr) {
-        for (const char *button : {"bClose", "bNext"})
-            if (auto *shown = dialog->findChild<QWidget *>(QLatin1String(button)); shown != nullptr)
-                scroll->ensureWidgetVisible(shown);
-    }
+    if (scroll != nullptr)
+        showSearchButtons(scroll);
 }
 
 // Moves the search dialog off the current message's box of the page shown

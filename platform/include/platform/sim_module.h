@@ -202,6 +202,11 @@ public:
     void handOver();
     size_t sentPackets() const;    // waiting in the carrier buffer
     size_t partialEntries() const; // in the module's unfinished packet
+    // Every entry not yet read by the host: the packets waiting (8 entries
+    // each) and the unfinished packet's, counted at one moment.  The two
+    // calls above, made one after the other while a hand-over moves the
+    // unfinished packet into the buffer, can both read empty.
+    size_t inputEntries() const;
     uint64_t droppedInputs() const;
 
     // --- Channel 1 (host to module) ---
