@@ -9,11 +9,36 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
+#include <functional>
+
 namespace zor::gui {
 
 QMdiArea *sharedMdiArea = nullptr;
 
 namespace {
+
+// A layout that gives each of two growing parts half of what is added
+// comes within a pixel in eight steps.
+constexpr int kWidthSteps = 8;
+
+// Calls give with the width part still misses, again after each call has
+// been laid out, until part has the width or a call changed nothing; at most
+// a few times.  False when part did not reach the width.  The part is a
+// widget of the form that takes the form's extra width; the layout may share
+// that width with other parts, hence the steps.
+bool stepPartWidth(QWidget *part, int width, const std::function<void(int missing)> &give)
+{
+    for (int step = 0; step < kWidthSteps && part->width() != width; ++step) {
+        const int before = part->width();
+        give(width - before);
+        // A changed minimum size reaches the layouts above it by posted
+        // requests: the part's width is read once they are done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (part->width() == before)
+            break;
+    }
+    return part->width() == width;
+}
 
 // The left or top edge that puts a span of length at start wholly inside
 // [low, low + room), moving it as little as needed; a span longer than the

@@ -57,18 +57,21 @@ public:
     // window.
     static MdiChild *heldBy(const QWidget *window);
 
+    // The one way in for the width buttons of the windows (a role window's
+    // list, a trace viewer's page; partwidth.h).
     // The widths that part, a widget of the form that takes the form's
     // extra width, can be given with it in view whole: the sub-window grows
     // up to the area's visible width and shrinks down to the form's minimum
     // (a maximised one keeps its size), and beyond that the form scrolls
     // inside it, so the part may grow as far as the sub-window shows it from
-    // the form's left edge.
+    // the form's left edge.  Without an MDI area the window takes any width.
     WidthRange partWidths(const QWidget *part) const;
     // Gives part that width, the sub-window keeping its height: the
     // sub-window widens or narrows as far as the area allows, and what it
     // cannot give the form takes inside it, scrolled, the part taking the
     // view from what lies beside it; a form widened so narrows back first.
-    // False when part did not reach the width.
+    // Without an MDI area the window itself is resized.  False when part did
+    // not reach the width.
     bool givePartWidth(QWidget *part, int width);
 
 signals:

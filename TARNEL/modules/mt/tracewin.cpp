@@ -267,9 +267,10 @@ void Tracewin::updateWidthButtons()
 
 std::optional<int> Tracewin::areaWidthFor(int layout) const
 {
-    if (outer == nullptr)
+    const zor::gui::MdiChild *host = zor::gui::MdiChild::heldBy(outer);
+    if (host == nullptr)
         return std::nullopt;
-    return zor::gui::givableWidth(zor::gui::partWidths(outer, paintArea), layoutWidths[layout] + kBoxPadding);
+    return zor::gui::givableWidth(host->partWidths(paintArea), layoutWidths[layout] + kBoxPadding);
 }
 
 void Tracewin::updateWords()
@@ -368,8 +369,9 @@ void Tracewin::resizeToLayout(int layout)
 {
     if (layout < 0 || layout > 2)
         return;
-    if (const std::optional<int> width = areaWidthFor(layout))
-        zor::gui::givePartWidth(outer, paintArea, *width);
+    const std::optional<int> width = areaWidthFor(layout);
+    if (zor::gui::MdiChild *host = zor::gui::MdiChild::heldBy(outer); host != nullptr && width)
+        host->givePartWidth(paintArea, *width);
 }
 
 void Tracewin::scrollToHome()
