@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -254,8 +255,23 @@ bool MdiChild::givePartWidth(QWidget *part, int width)
         }
     });
     if (scroll != nullptr)
-        scroll->ensureWidgetVisible(part, 0, 0);
+        showSideways(part);
     return reached;
+}
+
+void MdiChild::showSideways(const QWidget *part)
+{
+    // Sideways only: the scroll area's own way to a widget also scrolls
+    // down to the middle of a part taller than the view, and the form would
+    // lose what the operator looked at, the width buttons among it.
+    QScrollBar *bar = scroll->horizontalScrollBar();
+    const int left = part->mapTo(scroll->widget(), QPoint(0, 0)).x();
+    const int room = scroll->viewport()->width();
+    int offset = bar->value();
+    offset = qMax(offset, left + part->width() - room);
+    // A part wider than the view shows its left edge.
+    offset = qMin(offset, left);
+    bar->setValue(offset);
 }
 
 void MdiChild::widenForm(int missing)

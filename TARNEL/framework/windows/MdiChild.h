@@ -93,6 +93,9 @@ private:
     // The form's page inside the scroll area made wider (missing > 0) or
     // narrower, never below what its layout needs.
     void widenForm(int missing);
+    // Scrolls the form sideways as little as needed for part to be seen
+    // whole across; its vertical place stays.
+    void showSideways(const QWidget *part);
 
     QMdiSubWindow *mdiSubWindow = nullptr;
     QScrollArea *scroll = nullptr;
