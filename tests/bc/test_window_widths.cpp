@@ -97,7 +97,8 @@ private:
     // and on an X server its window manager.
     static QString renderName(const char *what, int mode)
     {
-        QString name = QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
+        QString name =
+            QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
         const QString manager = qEnvironmentVariable("ZOR_TEST_WM");
         if (!manager.isEmpty())
             name += QStringLiteral("_wm_") + manager;
