@@ -41,6 +41,14 @@ bool stepPartWidth(QWidget *part, int width, const std::function<void(int missin
     return part->width() == width;
 }
 
+// A window that is not a sub-window of the area: resized itself, keeping its
+// height.
+bool resizeWindowFor(QWidget *window, QWidget *part, int width)
+{
+    return stepPartWidth(part, width,
+                         [window](int missing) { window->resize(window->width() + missing, window->height()); });
+}
+
 // The left or top edge that puts a span of length at start wholly inside
 // [low, low + room), moving it as little as needed; a span longer than the
 // room starts at low.
@@ -200,7 +208,23 @@ MdiChild *MdiChild::heldBy(const QWidget *window)
     return sub != nullptr ? qobject_cast<MdiChild *>(sub->widget()) : nullptr;
 }
 
-WidthRange MdiChild::partWidths(const QWidget *part) const
+WidthRange partWidths(const QWidget *window, const QWidget *part)
+{
+    const MdiChild *child = MdiChild::heldBy(window);
+    if (child == nullptr)
+        child = qobject_cast<const MdiChild *>(window);
+    return child != nullptr ? child->widthsOf(part) : WidthRange();
+}
+
+bool givePartWidth(QWidget *window, QWidget *part, int width)
+{
+    MdiChild *child = MdiChild::heldBy(window);
+    if (child == nullptr)
+        child = qobject_cast<MdiChild *>(window);
+    return child != nullptr ? child->giveWidth(part, width) : resizeWindowFor(window, part, width);
+}
+
+WidthRange MdiChild::widthsOf(const QWidget *part) const
 {
     WidthRange range;
     const QLayout *form = formLayout();
@@ -230,13 +254,11 @@ WidthRange MdiChild::partWidths(const QWidget *part) const
     return range;
 }
 
-bool MdiChild::givePartWidth(QWidget *part, int width)
+bool MdiChild::giveWidth(QWidget *part, int width)
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr) {
-        QWidget *top = window();
-        return stepPartWidth(part, width, [top](int missing) { top->resize(top->width() + missing, top->height()); });
-    }
+    if (sub == nullptr)
+        return resizeWindowFor(window(), part, width);
     const auto resizeSub = [sub](int missing) {
         if (!sub->isMaximized() && !sub->isMinimized())
             sub->resize(sub->width() + missing, sub->height());

@@ -2,8 +2,8 @@
 
 // The widths one part of a window's form can be given: the list of a role
 // window, the page of a trace viewer, whose widths the width buttons step
-// through.  The window that holds the part answers and gives them
-// (MdiChild::partWidths, MdiChild::givePartWidth).
+// through.  zor::gui::partWidths and zor::gui::givePartWidth (MdiChild.h)
+// answer and give them.
 
 #include <climits>
 #include <optional>

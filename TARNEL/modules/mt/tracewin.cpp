@@ -267,10 +267,9 @@ void Tracewin::updateWidthButtons()
 
 std::optional<int> Tracewin::areaWidthFor(int layout) const
 {
-    const zor::gui::MdiChild *host = zor::gui::MdiChild::heldBy(outer);
-    if (host == nullptr)
+    if (outer == nullptr)
         return std::nullopt;
-    return zor::gui::givableWidth(host->partWidths(paintArea), layoutWidths[layout] + kBoxPadding);
+    return zor::gui::givableWidth(zor::gui::partWidths(outer, paintArea), layoutWidths[layout] + kBoxPadding);
 }
 
 void Tracewin::updateWords()
@@ -369,9 +368,8 @@ void Tracewin::resizeToLayout(int layout)
 {
     if (layout < 0 || layout > 2)
         return;
-    const std::optional<int> width = areaWidthFor(layout);
-    if (zor::gui::MdiChild *host = zor::gui::MdiChild::heldBy(outer); host != nullptr && width)
-        host->givePartWidth(paintArea, *width);
+    if (const std::optional<int> width = areaWidthFor(layout))
+        zor::gui::givePartWidth(outer, paintArea, *width);
 }
 
 void Tracewin::scrollToHome()
