@@ -16,6 +16,7 @@
 #include "mt_window_rig.h"
 #include "mtwindow.h"
 #include "on_screen.h"
+#include "settle.h"
 #include "tracepage.h"
 #include "tracewin.h"
 
@@ -97,7 +98,8 @@ private:
     // and on an X server its window manager.
     static QString renderName(const char *what, int mode)
     {
-        QString name = QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
+        QString name =
+            QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
         const QString manager = qEnvironmentVariable("ZOR_TEST_WM");
         if (!manager.isEmpty())
             name += QStringLiteral("_wm_") + manager;
@@ -114,10 +116,57 @@ private:
         std::function<int()> mode;
         std::function<int(int mode)> width; // the part's width in a mode
     };
+    // The controller window's.
+    static WidthButtons controllerButtons(BcWindow *window)
+    {
+        const Ui_BcWindow &ui = *window->form();
+        WidthButtons buttons;
+        buttons.child = window;
+        buttons.part = ui.frameView;
+        buttons.wider = ui.frameIncrement;
+        buttons.narrower = ui.frameDecrement;
+        buttons.mode = [window] { return int(window->frameModel()->widthMode()); };
+        buttons.width = [window](int mode) { return window->modeListWidth(WidthMode(mode)); };
+        return buttons;
+    }
     // The mode the part's width shows.
     static int modeOfWidth(const WidthButtons &b, int width)
     {
         return width >= b.width(2) ? 2 : width >= b.width(1) ? 1 : 0;
+    }
+    // Whether the part can have a mode's width in view, from what the test
+    // sees of the window: the sub-window's edges around its form's view, the
+    // part's place on the form, and the area.  Wider: the sub-window (at most
+    // as wide as the area's view, a maximised one exactly that) holds the
+    // part from the form's left edge, what lies left of it and the frame
+    // right of the form's view.  Narrower: a sub-window of its own size
+    // narrows down to the part's minimum; a maximised one keeps the area's
+    // width, so its part narrows only by what the form reaches past the view.
+    static bool offered(const WidthButtons &b, int next)
+    {
+        const QMdiSubWindow *sub = b.child->subWindow();
+        const QScrollArea *scroll = b.child->scrollArea();
+        const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
+        const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
+        const int width = b.width(next);
+        if (width > b.part->width())
+            return roomFor(b, width) <= (sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width());
+        if (width < b.part->minimumWidth())
+            return false;
+        return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
+    }
+    // The width the sub-window takes to show the part `width` wide from the
+    // form's left edge: what lies left of the part and the frame right of
+    // the form's view beside it.
+    static int roomFor(const WidthButtons &b, int width)
+    {
+        const QMdiSubWindow *sub = b.child->subWindow();
+        const QScrollArea *scroll = b.child->scrollArea();
+        const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
+        const int scrolled = scroll != nullptr ? scroll->horizontalScrollBar()->value() : 0;
+        const int leftOfPart = b.part->mapTo(sub, QPoint(0, 0)).x() + scrolled;
+        const int rightOfView = sub->width() - view->mapTo(sub, QPoint(view->width(), 0)).x();
+        return leftOfPart + width + rightOfView;
     }
     // Presses "Шире" from the mode the window shows up to the widest mode,
     // then "Уже" down to the narrowest: after each press the part has
@@ -133,7 +182,7 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
         int presses = 0;
         const auto press = [&](QAbstractButton *button, int next) {
-            button->click();
+            QTest::mouseClick(button, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(b.mode(), next, kWindowSystemMs);
             QCOMPARE(b.part->width(), b.width(next));
             QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
@@ -143,27 +192,11 @@ private:
                      qPrintable(QStringLiteral("part from %1, %2 wide").arg(left).arg(b.width(next))));
             ++presses;
         };
-        // Whether the window can give the part a mode's width in view: it
-        // widens from the form's left edge up to what the area shows, and a
-        // maximised window narrows it only by what its form shows past the
-        // view.
-        const auto offered = [&](int next) {
-            const QScrollArea *scroll = b.child->scrollArea();
-            const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
-            const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
-            const int width = b.width(next);
-            if (width > b.part->width()) {
-                const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
-                const int frame = sub->width() - view->width();
-                return b.part->mapTo(form, QPoint(0, 0)).x() + width <= room - frame;
-            }
-            return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
-        };
         // Presses button while it is offered, one mode further each time,
         // down to the last mode, where it is disabled.
         const auto walk = [&](QAbstractButton *button, int step, int last) {
             for (int next = b.mode() + step; next * step <= last * step; next += step) {
-                const bool can = offered(next);
+                const bool can = offered(b, next);
                 QTRY_COMPARE_WITH_TIMEOUT(button->isEnabled(), can, kWindowSystemMs);
                 if (!can)
                     break;
@@ -230,16 +263,65 @@ private slots:
         showMain(screen);
         auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
         place(window, where);
-        const Ui_BcWindow &ui = *window->form();
-        WidthButtons buttons;
-        buttons.child = window;
-        buttons.part = ui.frameView;
-        buttons.wider = ui.frameIncrement;
-        buttons.narrower = ui.frameDecrement;
-        buttons.mode = [window] { return int(window->frameModel()->widthMode()); };
-        buttons.width = [window](int mode) { return window->modeListWidth(WidthMode(mode)); };
-        walkWidths(buttons, "bc_widths");
+        walkWidths(controllerButtons(window), "bc_widths");
         QVERIFY(!currentConfig()->bc.is_modified());
+    }
+
+    // The area exactly as wide as the sub-window must be to show the list
+    // the widest mode's width from the form's left edge, or a pixel
+    // narrower: "Шире" gives that width in the first case and is disabled in
+    // the second.  Offscreen, where the test sizes the main window itself.
+    void roomToThePixel_data()
+    {
+        QTest::addColumn<int>("spare");
+        QTest::newRow("to the pixel") << 0;
+        QTest::newRow("a pixel short") << -1;
+    }
+    void roomToThePixel()
+    {
+        QFETCH(int, spare);
+        if (!screenTag.isEmpty())
+            QSKIP("the window manager sizes the main window");
+        showMain(QSize(1366, 768));
+        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+        place(window, Place::AsOpened);
+        const WidthButtons b = controllerButtons(window);
+        QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
+        // The widest mode one press away.
+        if (b.mode() == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(b.wider->isEnabled(), kWindowSystemMs);
+            QTest::mouseClick(b.wider, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(b.mode(), 1, kWindowSystemMs);
+        }
+        QCOMPARE(b.mode(), 1);
+        const QWidget *area = window->subWindow()->mdiArea()->viewport();
+        // The main window's width moves the area's edge, by part of what
+        // it changes (the device tree takes its share); the sub-window and
+        // its form follow it, which may move what lies beside the list.
+        for (int round = 0, stuck = 0; round < 30; ++round) {
+            const int missing = roomFor(b, b.width(2)) + spare - area->width();
+            if (missing == 0)
+                break;
+            const int before = area->width();
+            rig.window->resize(rig.window->width() + missing * (1 + stuck), rig.window->height());
+            zor::test::settle();
+            stuck = area->width() == before ? stuck + 1 : 0;
+        }
+        QCOMPARE(area->width(), roomFor(b, b.width(2)) + spare);
+        QCOMPARE(b.mode(), 1);
+        QCOMPARE(offered(b, 2), spare >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(b.wider->isEnabled(), spare >= 0, kWindowSystemMs);
+        if (spare < 0)
+            return;
+        QTest::mouseClick(b.wider, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(b.mode(), 2, kWindowSystemMs);
+        QCOMPARE(b.part->width(), b.width(2));
+        const QRect shown(b.part->mapTo(area, QPoint(0, 0)), b.part->size());
+        QVERIFY2(shown.left() >= 0 && shown.right() < area->width(),
+                 qPrintable(QStringLiteral("list from %1 to %2 in an area %3 wide")
+                                .arg(shown.left())
+                                .arg(shown.right())
+                                .arg(area->width())));
     }
 
     // The monitor window's viewer: its page (its text's width and the
@@ -338,8 +420,8 @@ private:
         if (change == QLatin1String("details")) {
             ui.cbDetails->click();
         } else if (change == QLatin1String("width mode")) {
-            // The operator widens the window.  ("Шире" itself brings the
-            // current message into view.)
+            // The operator widens the window (the width buttons' presses:
+            // test_window_width_presses.cpp).
             window->resize(window->width() + window->modeListWidth(WidthMode::Medium) - list->width(),
                            window->height());
             QTRY_COMPARE(int(window->frameModel()->widthMode()), 1);

@@ -8,12 +8,46 @@
 #include <QMdiArea>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
 
 namespace zor::gui {
 
 QMdiArea *sharedMdiArea = nullptr;
 
 namespace {
+
+// A layout that gives each of two growing parts half of what is added
+// comes within a pixel in eight steps.
+constexpr int kWidthSteps = 8;
+
+// Calls give with the width part still misses, again after each call has
+// been laid out, until part has the width or a call changed nothing; at most
+// a few times.  False when part did not reach the width.  The part is a
+// widget of the form that takes the form's extra width; the layout may share
+// that width with other parts, hence the steps.
+bool stepPartWidth(QWidget *part, int width, const std::function<void(int missing)> &give)
+{
+    for (int step = 0; step < kWidthSteps && part->width() != width; ++step) {
+        const int before = part->width();
+        give(width - before);
+        // A changed minimum size reaches the layouts above it by posted
+        // requests: the part's width is read once they are done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (part->width() == before)
+            break;
+    }
+    return part->width() == width;
+}
+
+// A window that is not a sub-window of the area: resized itself, keeping its
+// height.
+bool resizeWindowFor(QWidget *window, QWidget *part, int width)
+{
+    return stepPartWidth(part, width,
+                         [window](int missing) { window->resize(window->width() + missing, window->height()); });
+}
 
 // The left or top edge that puts a span of length at start wholly inside
 // [low, low + room), moving it as little as needed; a span longer than the
@@ -174,7 +208,23 @@ MdiChild *MdiChild::heldBy(const QWidget *window)
     return sub != nullptr ? qobject_cast<MdiChild *>(sub->widget()) : nullptr;
 }
 
-WidthRange MdiChild::partWidths(const QWidget *part) const
+WidthRange partWidths(const QWidget *window, const QWidget *part)
+{
+    const MdiChild *child = MdiChild::heldBy(window);
+    if (child == nullptr)
+        child = qobject_cast<const MdiChild *>(window);
+    return child != nullptr ? child->widthsOf(part) : WidthRange();
+}
+
+bool givePartWidth(QWidget *window, QWidget *part, int width)
+{
+    MdiChild *child = MdiChild::heldBy(window);
+    if (child == nullptr)
+        child = qobject_cast<MdiChild *>(window);
+    return child != nullptr ? child->giveWidth(part, width) : resizeWindowFor(window, part, width);
+}
+
+WidthRange MdiChild::widthsOf(const QWidget *part) const
 {
     WidthRange range;
     const QLayout *form = formLayout();
@@ -204,13 +254,11 @@ WidthRange MdiChild::partWidths(const QWidget *part) const
     return range;
 }
 
-bool MdiChild::givePartWidth(QWidget *part, int width)
+bool MdiChild::giveWidth(QWidget *part, int width)
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr) {
-        QWidget *top = window();
-        return stepPartWidth(part, width, [top](int missing) { top->resize(top->width() + missing, top->height()); });
-    }
+    if (sub == nullptr)
+        return resizeWindowFor(window(), part, width);
     const auto resizeSub = [sub](int missing) {
         if (!sub->isMaximized() && !sub->isMinimized())
             sub->resize(sub->width() + missing, sub->height());
@@ -229,8 +277,23 @@ bool MdiChild::givePartWidth(QWidget *part, int width)
         }
     });
     if (scroll != nullptr)
-        scroll->ensureWidgetVisible(part, 0, 0);
+        showSideways(part);
     return reached;
+}
+
+void MdiChild::showSideways(const QWidget *part)
+{
+    // Sideways only: the scroll area's own way to a widget also scrolls
+    // down to the middle of a part taller than the view, and the form would
+    // lose what the operator looked at, the width buttons among it.
+    QScrollBar *bar = scroll->horizontalScrollBar();
+    const int left = part->mapTo(scroll->widget(), QPoint(0, 0)).x();
+    const int room = scroll->viewport()->width();
+    int offset = bar->value();
+    offset = qMax(offset, left + part->width() - room);
+    // A part wider than the view shows its left edge.
+    offset = qMin(offset, left);
+    bar->setValue(offset);
 }
 
 void MdiChild::widenForm(int missing)

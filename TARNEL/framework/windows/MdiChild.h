@@ -57,20 +57,6 @@ public:
     // window.
     static MdiChild *heldBy(const QWidget *window);
 
-    // The widths that part, a widget of the form that takes the form's
-    // extra width, can be given with it in view whole: the sub-window grows
-    // up to the area's visible width and shrinks down to the form's minimum
-    // (a maximised one keeps its size), and beyond that the form scrolls
-    // inside it, so the part may grow as far as the sub-window shows it from
-    // the form's left edge.
-    WidthRange partWidths(const QWidget *part) const;
-    // Gives part that width, the sub-window keeping its height: the
-    // sub-window widens or narrows as far as the area allows, and what it
-    // cannot give the form takes inside it, scrolled, the part taking the
-    // view from what lies beside it; a form widened so narrows back first.
-    // False when part did not reach the width.
-    bool givePartWidth(QWidget *part, int width);
-
 signals:
     // The sub-window is being shown (true) or hidden (false).
     void changingVisible(bool visible);
@@ -79,6 +65,11 @@ signals:
     void roomChanged();
 
 private:
+    friend WidthRange partWidths(const QWidget *window, const QWidget *part);
+    friend bool givePartWidth(QWidget *window, QWidget *part, int width);
+    // partWidths and givePartWidth (below) for a part of this window's form.
+    WidthRange widthsOf(const QWidget *part) const;
+    bool giveWidth(QWidget *part, int width);
     // Bounds the sub-window's size to the area's visible part and, with
     // place, moves it inside; wraps the form in a scroll area first when its
     // minimum would not fit.
@@ -90,6 +81,9 @@ private:
     // The form's page inside the scroll area made wider (missing > 0) or
     // narrower, never below what its layout needs.
     void widenForm(int missing);
+    // Scrolls the form sideways as little as needed for part to be seen
+    // whole across; its vertical place stays.
+    void showSideways(const QWidget *part);
 
     QMdiSubWindow *mdiSubWindow = nullptr;
     QScrollArea *scroll = nullptr;
@@ -104,5 +98,25 @@ private:
     QPointer<QWidget> areaView;
     bool fitted = false;
 };
+
+// The one way in for the width buttons (a role window's list, a trace
+// viewer's page): window is what is resized for part, an MdiChild, the
+// sub-window that holds one, or any other window.
+//
+// The widths that part, a widget of the form that takes the form's extra
+// width, can be given with it in view whole.  An MdiChild's sub-window grows
+// up to the area's visible width and shrinks down to the form's minimum (a
+// maximised one keeps its size), and beyond that the form scrolls inside
+// it, so the part may grow as far as the sub-window shows it from the form's
+// left edge; an MdiChild without an area grows as far as needed and shrinks
+// down to its form's minimum; any other window takes any width.
+WidthRange partWidths(const QWidget *window, const QWidget *part);
+// Gives part that width, the window keeping its height.  An MdiChild's
+// sub-window widens or narrows as far as the area allows, and what it
+// cannot give the form takes inside it, scrolled sideways, the part taking
+// the view from what lies beside it; a form widened so narrows back first.
+// Any other window (an MdiChild without an area: its own) is resized.
+// False when part did not reach the width.
+bool givePartWidth(QWidget *window, QWidget *part, int width);
 
 } // namespace zor::gui

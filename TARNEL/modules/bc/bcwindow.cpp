@@ -555,7 +555,7 @@ void BcWindow::followListWidth()
 
 std::optional<int> BcWindow::widthFor(WidthMode mode) const
 {
-    return zor::gui::givableWidth(partWidths(ui->frameView), modeWidths[int(mode)]);
+    return zor::gui::givableWidth(zor::gui::partWidths(this, ui->frameView), modeWidths[int(mode)]);
 }
 
 void BcWindow::resizeToMode(WidthMode mode)
@@ -563,7 +563,7 @@ void BcWindow::resizeToMode(WidthMode mode)
     const std::optional<int> width = widthFor(mode);
     if (!width)
         return;
-    givePartWidth(ui->frameView, *width);
+    zor::gui::givePartWidth(this, ui->frameView, *width);
     ui->frameView->scrollTo(ui->frameView->currentIndex());
 }
 

@@ -81,8 +81,11 @@ void FrameModel::setDetails(bool on)
 
 void FrameModel::setWidthMode(msglayout::WidthMode mode)
 {
-    widthMode_ = mode;
-    refreshAll();
+    // The mode changes between the announcements: a view with a layout
+    // pending (a width button's press leaves one) lays its rows out when it
+    // notes the row in view, and would measure them with the new mode's
+    // texts; the row was then put back by a place it never had.
+    refreshAllAround([this, mode] { widthMode_ = mode; });
 }
 
 void FrameModel::forgetTextsAround(int row)
@@ -107,11 +110,18 @@ void FrameModel::refreshRow(int row)
 
 void FrameModel::refreshAll()
 {
+    refreshAllAround(nullptr);
+}
+
+void FrameModel::refreshAllAround(const std::function<void()> &change)
+{
     // An empty frame has no rows to name: dataChanged(0, -1) would hand the
     // views invalid indexes.
     const int n = count();
     if (n > 0)
         emit allRowsRefreshing();
+    if (change)
+        change();
     // Any text may have changed, but after a change of the module's rules
     // most have not: a size typeset from the same text is kept.
     rowSizes_.checkAll();

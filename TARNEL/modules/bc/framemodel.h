@@ -14,6 +14,8 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+
 namespace zor::device {
 class BcConfig;
 }
@@ -74,6 +76,8 @@ signals:
     void allRowsRefreshed();
 
 private:
+    // refreshAll with change made after the first announcement.
+    void refreshAllAround(const std::function<void()> &change);
     int count() const;
     const BcControl *control() const;
     // After any change of the frame's or the common configuration: the rows
