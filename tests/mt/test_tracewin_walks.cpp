@@ -462,10 +462,10 @@ private slots:
         const int room = screenRight - (dialog.x() + dialog.width() - 1);
         const QPoint before = dialog.pos();
         if (expected == QLatin1String("table"))
-            QVERIFY2(room > 50, qPrintable(QStringLiteral("room %1, table at %2, dialog %3 wide")
-                                               .arg(room)
-                                               .arg(tableX)
-                                               .arg(dialog.width())));
+            QVERIFY2(
+                room > 50,
+                qPrintable(
+                    QStringLiteral("room %1, table at %2, dialog %3 wide").arg(room).arg(tableX).arg(dialog.width())));
         TestTracewinWalks::placeSearchDialog(*w);
 
         if (expected == QLatin1String("stays")) {
