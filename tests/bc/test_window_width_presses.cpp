@@ -18,13 +18,13 @@
 #include "mt_window_rig.h"
 #include "mtcontrol.h"
 #include "mtwindow.h"
-#include "on_screen.h"
 #include "settle.h"
 #include "trace_test_util.h"
 #include "tracefile.h"
 #include "tracepage.h"
 #include "tracewin.h"
 #include "tracewindow.h"
+#include "width_screens.h"
 
 #include <QAbstractButton>
 #include <QListView>
@@ -41,14 +41,10 @@
 
 using namespace bctest;
 using msglayout::WidthMode;
+using widthscreens::kWindowSystemMs;
+using widthscreens::Place;
 
 namespace {
-
-// How long the X server and the window manager may take to map, frame,
-// place or resize a window.  Each wait ends as soon as its state is there.
-constexpr int kWindowSystemMs = 30000;
-
-enum class Place { AsOpened, AtRightEdge, Maximised };
 
 // The scroll offsets of the form inside its sub-window; none while the form
 // fits.
@@ -94,51 +90,17 @@ bool inSight(const zor::gui::MdiChild *child, const QWidget *w, bool across = fa
 
 } // namespace
 
-Q_DECLARE_METATYPE(Place)
-
 class TestBcWindowWidthPresses : public QObject
 {
     Q_OBJECT
 
 private:
     mtwindowtest::MainRig rig;
-    // The X server's screen ("1366x768"), empty offscreen.
-    QString screenTag;
-
-    // The main window at the screen's size over a frame of `messages`
-    // messages: on an X server maximised, as an operator on a small screen
-    // has it (a bare server has no one to maximise it: the window takes the
-    // screen).
-    void showMain(const QSize &screen, int messages)
-    {
-        QVERIFY(rig.open());
-        setFrame(mixedFrame(messages));
-        currentConfig()->bc.set_modified(false);
-        rig.build();
-        if (screenTag.isEmpty()) {
-            rig.window->resize(screen);
-            rig.window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-            return;
-        }
-        zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
-    }
-    // Opens the child's window, as a double-click on its row does, and puts
-    // it where the row says.
+    // Opens the child's window, as a double-click on its row does, puts it
+    // where the row says, and lets what that queued run.
     static void place(zor::gui::MdiChild *child, Place where)
     {
-        child->bringIntoView();
-        QMdiSubWindow *sub = child->subWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kWindowSystemMs);
-        const QRect room = sub->mdiArea()->viewport()->rect();
-        if (where == Place::Maximised) {
-            sub->showMaximized();
-            QTRY_COMPARE_WITH_TIMEOUT(sub->size(), room.size(), kWindowSystemMs);
-        } else if (where == Place::AtRightEdge) {
-            sub->resize(room.width() / 2, sub->height());
-            sub->move(room.right() + 1 - sub->width(), 0);
-            QTRY_COMPARE_WITH_TIMEOUT(sub->geometry().right(), room.right(), kWindowSystemMs);
-        }
+        widthscreens::place(child, where);
         zor::test::settle();
     }
 
@@ -215,28 +177,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        screenTag = qEnvironmentVariable("ZOR_TEST_SCREEN");
-        if (screenTag.isEmpty())
-            return;
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), screenTag);
-    }
+    void initTestCase() { widthscreens::checkScreen(); }
     void cleanup() { rig.close(); }
 
     void controller_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<Place>("where");
-        for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
-            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            if (!screenTag.isEmpty() && screenTag != QLatin1String(size))
-                continue;
-            QTest::newRow(size + ", as opened") << screen << Place::AsOpened;
-            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge;
-            QTest::newRow(size + ", maximised") << screen << Place::Maximised;
-        }
+        widthscreens::forEachPlacement([](const QByteArray &size, const QSize &screen, const char *place, Place where) {
+            QTest::newRow(size + ", " + place) << screen << where;
+        });
     }
     // The list scrolled to about 80 % and a message in the middle of it
     // clicked.
@@ -244,7 +194,7 @@ private slots:
     {
         QFETCH(QSize, screen);
         QFETCH(Place, where);
-        showMain(screen, 300);
+        widthscreens::showMain(rig, screen, 300);
         auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
         place(window, where);
         const Ui_BcWindow &ui = *window->form();
@@ -287,17 +237,11 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<Place>("where");
         QTest::addColumn<bool>("saved");
-        for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
-            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            if (!screenTag.isEmpty() && screenTag != QLatin1String(size))
-                continue;
-            for (const bool saved : {false, true}) {
-                const QByteArray name = size + (saved ? ", saved trace" : ", monitor");
-                QTest::newRow(name + ", as opened") << screen << Place::AsOpened << saved;
-                QTest::newRow(name + ", at the area's right edge") << screen << Place::AtRightEdge << saved;
-                QTest::newRow(name + ", maximised") << screen << Place::Maximised << saved;
-            }
-        }
+        for (const bool saved : {false, true})
+            widthscreens::forEachPlacement([saved](const QByteArray &size, const QSize &screen, const char *place,
+                                                   Place where) {
+                QTest::newRow(size + (saved ? ", saved trace, " : ", monitor, ") + place) << screen << where << saved;
+            });
     }
     // The viewer in the middle of a trace of 600 messages, a message in the
     // middle of its page clicked.
@@ -306,7 +250,7 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(Place, where);
         QFETCH(bool, saved);
-        showMain(screen, 40);
+        widthscreens::showMain(rig, screen, 40);
         const QString path = rig.path(QStringLiteral("presses.zort"));
         {
             TraceFile file;

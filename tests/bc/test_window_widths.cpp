@@ -15,10 +15,10 @@
 #include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "mtwindow.h"
-#include "on_screen.h"
 #include "settle.h"
 #include "tracepage.h"
 #include "tracewin.h"
+#include "width_screens.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,14 +36,10 @@
 
 using namespace bctest;
 using msglayout::WidthMode;
+using widthscreens::kWindowSystemMs;
+using widthscreens::Place;
 
 namespace {
-
-// How long the X server and the window manager may take to map, frame,
-// place or resize a window.  Each wait ends as soon as its state is there.
-constexpr int kWindowSystemMs = 30000;
-
-enum class Place { AsOpened, AtRightEdge, Maximised };
 
 // Swallows a list's timer events once a row has its place: a list laid out
 // in batches lays out each further batch on one of them, so its first layout
@@ -66,34 +62,14 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Place)
-
 class TestBcWindowWidths : public QObject
 {
     Q_OBJECT
 
 private:
     mtwindowtest::MainRig rig;
-    // The X server's screen ("1366x768"), empty offscreen.
-    QString screenTag;
-
-    // The main window at the screen's size over a frame of 40 messages: on
-    // an X server maximised, as an operator on a small screen has it (a bare
-    // server has no one to maximise it: the window takes the screen).
-    void showMain(const QSize &screen)
-    {
-        QVERIFY(rig.open());
-        setFrame(mixedFrame(40));
-        currentConfig()->bc.set_modified(false);
-        rig.build();
-        if (screenTag.isEmpty()) {
-            rig.window->resize(screen);
-            rig.window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-            return;
-        }
-        zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
-    }
+    // The main window over a frame of 40 messages at the screen's size.
+    void showMain(const QSize &screen) { widthscreens::showMain(rig, screen, 40); }
     // The render's name after a press: what, the row and the mode reached,
     // and on an X server its window manager.
     static QString renderName(const char *what, int mode)
@@ -215,46 +191,19 @@ private:
             return;
         QVERIFY(presses > 0);
     }
-    // Opens the child's window and puts it where the row says.
-    static void place(zor::gui::MdiChild *child, Place where)
-    {
-        child->bringIntoView();
-        QMdiSubWindow *sub = child->subWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kWindowSystemMs);
-        const QRect room = sub->mdiArea()->viewport()->rect();
-        if (where == Place::Maximised) {
-            sub->showMaximized();
-            QTRY_COMPARE_WITH_TIMEOUT(sub->size(), room.size(), kWindowSystemMs);
-        } else if (where == Place::AtRightEdge) {
-            sub->resize(room.width() / 2, sub->height());
-            sub->move(room.right() + 1 - sub->width(), 0);
-            QTRY_COMPARE_WITH_TIMEOUT(sub->geometry().right(), room.right(), kWindowSystemMs);
-        }
-    }
+    static void place(zor::gui::MdiChild *child, Place where) { widthscreens::place(child, where); }
 
 private slots:
-    void initTestCase()
-    {
-        screenTag = qEnvironmentVariable("ZOR_TEST_SCREEN");
-        if (screenTag.isEmpty())
-            return;
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), screenTag);
-    }
+    void initTestCase() { widthscreens::checkScreen(); }
     void cleanup() { rig.close(); }
 
     void placements_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<Place>("where");
-        for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
-            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            if (!screenTag.isEmpty() && screenTag != QLatin1String(size))
-                continue;
-            QTest::newRow(size + ", as opened") << screen << Place::AsOpened;
-            QTest::newRow(size + ", at the area's right edge") << screen << Place::AtRightEdge;
-            QTest::newRow(size + ", maximised") << screen << Place::Maximised;
-        }
+        widthscreens::forEachPlacement([](const QByteArray &size, const QSize &screen, const char *place, Place where) {
+            QTest::newRow(size + ", " + place) << screen << where;
+        });
     }
     void placements()
     {
@@ -280,7 +229,7 @@ private slots:
     void roomToThePixel()
     {
         QFETCH(int, spare);
-        if (!screenTag.isEmpty())
+        if (!widthscreens::screenTag().isEmpty())
             QSKIP("the window manager sizes the main window");
         showMain(QSize(1366, 768));
         auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
@@ -371,7 +320,7 @@ private:
     {
         QFETCH(QString, change);
         QFETCH(bool, currentInView);
-        if (!screenTag.isEmpty())
+        if (!widthscreens::screenTag().isEmpty())
             QSKIP("the rows' heights do not depend on the window system");
         resetConfig();
         setFrame(mixedFrame(300));

@@ -1,0 +1,102 @@
+// What the width tests share: the screens and placements their tables run
+// in, the main window shown at a screen's size over a frame, and a window of
+// the area put where a row says.  Offscreen a table runs at both sizes; run
+// by tests/support/on_screens.sh, at the X server's own size only.
+#pragma once
+
+#include "MdiChild.h"
+#include "devicesession.h"
+#include "frame_list_rig.h"
+#include "mt_window_rig.h"
+#include "on_screen.h"
+
+#include <QByteArray>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSize>
+#include <QtTest>
+
+#include <functional>
+
+namespace widthscreens {
+
+// How long the X server and the window manager may take to map, frame,
+// place or resize a window.  Each wait ends as soon as its state is there.
+constexpr int kWindowSystemMs = 30000;
+
+enum class Place { AsOpened, AtRightEdge, Maximised };
+
+// The X server's screen ("1366x768"), empty offscreen.
+inline QString screenTag()
+{
+    return qEnvironmentVariable("ZOR_TEST_SCREEN");
+}
+
+// The program runs on the screen its tag names.  A failure is the calling
+// test's.
+inline void checkScreen()
+{
+    const QString tag = screenTag();
+    if (tag.isEmpty())
+        return;
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), tag);
+}
+
+// Calls row for each screen size the program runs at and each placement,
+// with their rows' names ("1366x768", "at the area's right edge").
+inline void forEachPlacement(
+    const std::function<void(const QByteArray &size, const QSize &screen, const char *place, Place where)> &row)
+{
+    const QString tag = screenTag();
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        if (!tag.isEmpty() && tag != QLatin1String(size))
+            continue;
+        row(size, screen, "as opened", Place::AsOpened);
+        row(size, screen, "at the area's right edge", Place::AtRightEdge);
+        row(size, screen, "maximised", Place::Maximised);
+    }
+}
+
+// The main window at the screen's size over a frame of `messages` messages:
+// on an X server maximised, as an operator on a small screen has it (a bare
+// server has no one to maximise it: the window takes the screen).  A failure
+// is the calling test's.
+inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messages)
+{
+    QVERIFY(rig.open());
+    bctest::setFrame(bctest::mixedFrame(messages));
+    currentConfig()->bc.set_modified(false);
+    rig.build();
+    if (screenTag().isEmpty()) {
+        rig.window->resize(screen);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        return;
+    }
+    zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
+}
+
+// Opens the child's window, as a double-click on its row does, and puts it
+// where the row says.  A failure is the calling test's.
+inline void place(zor::gui::MdiChild *child, Place where)
+{
+    child->bringIntoView();
+    QMdiSubWindow *sub = child->subWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kWindowSystemMs);
+    const QRect room = sub->mdiArea()->viewport()->rect();
+    if (where == Place::Maximised) {
+        sub->showMaximized();
+        QTRY_COMPARE_WITH_TIMEOUT(sub->size(), room.size(), kWindowSystemMs);
+    } else if (where == Place::AtRightEdge) {
+        sub->resize(room.width() / 2, sub->height());
+        sub->move(room.right() + 1 - sub->width(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sub->geometry().right(), room.right(), kWindowSystemMs);
+    }
+}
+
+} // namespace widthscreens
+
+Q_DECLARE_METATYPE(widthscreens::Place)
