@@ -79,10 +79,12 @@ asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \
   -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_CODE=OFF >/dev/null
-# A test's program is the target of its name; a test that runs another
-# test's program under other conditions (on the X servers, by on_screens.sh)
-# has no target of its own, and that program is built for its own test.
-targets=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p' |
+# The programs the tests run, by the words of their commands that name a
+# file of the build's tests/ folder: a test's own program, or another's that
+# it runs under other conditions (on the X servers, by on_screens.sh, or one
+# part of a program's functions).  Each is the target of its file's name.
+targets=$(cd "$asan" && ctest -N -V -L "$labels" | sed -n 's/^[0-9]*: Test command: //p' | tr ' "' '\n\n' |
+  awk -v dir="$asan/tests/" 'index($0, dir) == 1 { sub(".*/", ""); print }' | sort -u |
   while read -r t; do ninja -C "$asan" -t query "$t" >/dev/null 2>&1 && echo "$t"; done)
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
