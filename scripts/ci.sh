@@ -79,12 +79,21 @@ asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \
   -DZOR_SANITIZE_COMPILE_OPTIONS=-O1 -DZOR_SANITIZE_TEST_CODE=OFF >/dev/null
-# The programs the tests run, by the words of their commands that name a
-# file of the build's tests/ folder: a test's own program, or another's that
+# The programs the tests run: the words of their commands (as the build's
+# CTestTestfile.cmake files hold them, before anything is built) that name a
+# file of the build's tests/ folder, a test's own program or another's that
 # it runs under other conditions (on the X servers, by on_screens.sh, or one
 # part of a program's functions).  Each is the target of its file's name.
-targets=$(cd "$asan" && ctest -N -V -L "$labels" | sed -n 's/^[0-9]*: Test command: //p' | tr ' "' '\n\n' |
-  awk -v dir="$asan/tests/" 'index($0, dir) == 1 { sub(".*/", ""); print }' | sort -u |
+names=$(cd "$asan" && ctest -N -L "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
+targets=$(find "$asan/tests" -name CTestTestfile.cmake -exec grep -h '^add_test(' {} + |
+  names=$names awk -v dir="$asan/tests/" '
+    BEGIN { n = split(ENVIRON["names"], list, "\n"); for (i = 1; i <= n; ++i) wanted[list[i]] = 1 }
+    {
+      name = substr($0, 10); sub(/[ )].*/, "", name); gsub(/\[=\[|\]=\]/, "", name)
+      if (!(name in wanted)) next
+      m = split($0, words, "\"")
+      for (i = 1; i <= m; ++i) if (index(words[i], dir) == 1) { t = words[i]; sub(/.*\//, "", t); print t }
+    }' | sort -u |
   while read -r t; do ninja -C "$asan" -t query "$t" >/dev/null 2>&1 && echo "$t"; done)
 if [ -z "$targets" ]; then
   echo "ci: no tests with the labels $labels" >&2
