@@ -180,14 +180,7 @@ private slots:
     void initTestCase() { widthscreens::checkScreen(); }
     void cleanup() { rig.close(); }
 
-    void controller_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<Place>("where");
-        widthscreens::forEachPlacement([](const QByteArray &size, const QSize &screen, const char *place, Place where) {
-            QTest::newRow(size + ", " + place) << screen << where;
-        });
-    }
+    void controller_data() { widthscreens::addPlacementRows(); }
     // The list scrolled to about 80 % and a message in the middle of it
     // clicked.
     void controller()

@@ -197,14 +197,7 @@ private slots:
     void initTestCase() { widthscreens::checkScreen(); }
     void cleanup() { rig.close(); }
 
-    void placements_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<Place>("where");
-        widthscreens::forEachPlacement([](const QByteArray &size, const QSize &screen, const char *place, Place where) {
-            QTest::newRow(size + ", " + place) << screen << where;
-        });
-    }
+    void placements_data() { widthscreens::addPlacementRows(); }
     void placements()
     {
         QFETCH(QSize, screen);

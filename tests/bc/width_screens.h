@@ -27,6 +27,12 @@ constexpr int kWindowSystemMs = 30000;
 
 enum class Place { AsOpened, AtRightEdge, Maximised };
 
+} // namespace widthscreens
+
+Q_DECLARE_METATYPE(widthscreens::Place)
+
+namespace widthscreens {
+
 // The X server's screen ("1366x768"), empty offscreen.
 inline QString screenTag()
 {
@@ -58,6 +64,17 @@ inline void forEachPlacement(
         row(size, screen, "at the area's right edge", Place::AtRightEdge);
         row(size, screen, "maximised", Place::Maximised);
     }
+}
+
+// A data table's columns "screen" and "where", and a row for each screen
+// size and placement ("1366x768, maximised").
+inline void addPlacementRows()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Place>("where");
+    forEachPlacement([](const QByteArray &size, const QSize &screen, const char *place, Place where) {
+        QTest::newRow(size + ", " + place) << screen << where;
+    });
 }
 
 // The main window at the screen's size over a frame of `messages` messages:
@@ -98,5 +115,3 @@ inline void place(zor::gui::MdiChild *child, Place where)
 }
 
 } // namespace widthscreens
-
-Q_DECLARE_METATYPE(widthscreens::Place)
