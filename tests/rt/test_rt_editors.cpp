@@ -627,7 +627,8 @@ void TestRtEditors::wordChecks()
 
 // An edit of a word's coding or transmission-control word: the edited word
 // is checked first, then the other; a line says which failed (the second with
-// its value) or that both passed.
+// its value) or that both passed.  Each check runs once: a failing word's
+// fields are printed once, and the word is painted by that one result.
 void TestRtEditors::wordEditLines_data()
 {
     QTest::addColumn<bool>("statusWord");
@@ -635,6 +636,7 @@ void TestRtEditors::wordEditLines_data()
     QTest::addColumn<uint>("coDa");
     QTest::addColumn<uint>("wgPw");
     QTest::addColumn<uint>("typed");
+    QTest::addColumn<bool>("passes");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("absent");
     const QString wgPwOk = QStringLiteral("test_sw_c9s(&wg_pw_tmp) OK");
@@ -642,50 +644,64 @@ void TestRtEditors::wordEditLines_data()
     // The terminal's minimum pause is 16 ticks (min_silence 8), the timeout
     // 14 us (gap at most 56).
     QTest::newRow("sw control word, both pass")
-        << true << false << 0x12800u << 0x80001u << 0x00090000u
+        << true << false << 0x12800u << 0x80001u << 0x00090000u << true
         << QStringList{QStringLiteral("wgPwChanged 90000\n"), QStringLiteral("wg_pw_s().i = 0x90001\n"),
                        QStringLiteral("test_sw_c9s(&cod_data_tmp) OK on 0x12800\n"
                                       "test_sw_c9s(&wg_pw_tmp) OK on 0x90001\n")}
         << QStringList{QStringLiteral("FAILED")};
     QTest::newRow("sw control word fails")
-        << true << false << 0x12800u << 0x80001u << 0x00070001u
+        << true << false << 0x12800u << 0x80001u << 0x00070001u << false
         << QStringList{QStringLiteral("wg_pw_s().i = 0x70001\n"), QStringLiteral("wg_pw.b.gap = 7(7)\n"),
+                       QStringLiteral("min_silence / 4 = 2.00, resp_tout = 14\n"),
                        QStringLiteral("test_sw_c9s(&wg_pw_tmp) FAILED\n")}
         << QStringList{QStringLiteral("cod_data_tmp"), wgPwOk};
     QTest::newRow("sw coding word fails after a control-word edit")
-        << true << false << 0x02800u << 0x80001u << 0x00080001u
+        << true << false << 0x02800u << 0x80001u << 0x00080001u << false
         << QStringList{QStringLiteral("wg_pw_s().i = 0x80001\n"), QStringLiteral("cod_data.b.c_d = 0\n"),
                        QStringLiteral("test_sw_c9s(&cod_data_tmp) FAILED on 0x2800\n")}
         << QStringList{QStringLiteral("wg_pw_tmp) FAILED"), wgPwOk};
     QTest::newRow("sw control word fails after a coding-word edit")
-        << true << true << 0x12800u << 0x70001u << 0x12801u
-        << QStringList{QStringLiteral("test_sw_c9s(&wg_pw_tmp) FAILED on 0x70001\n")}
-        << QStringList{QStringLiteral("cd_tmp"), wgPwOk};
+        << true << true << 0x12800u << 0x70001u << 0x12801u << false
+        << QStringList{QStringLiteral("wg_pw.b.word_pause = 1\n"), QStringLiteral("wg_pw.b.gap = 7(7)\n"),
+                       QStringLiteral("min_silence / 4 = 2.00, resp_tout = 14\n"),
+                       QStringLiteral("test_sw_c9s(&wg_pw_tmp) FAILED on 0x70001\n")}
+        << QStringList{QStringLiteral("cd_tmp"), QStringLiteral("cod_data.b"), wgPwOk};
+    QTest::newRow("sw coding word fails")
+        << true << true << 0x12800u << 0x80001u << 0x02801u << false
+        << QStringList{QStringLiteral("cod_data.b.c_d = 0\n"), QStringLiteral("cod_data.b.et = 0\n"),
+                       QStringLiteral("cod_data.b.el = 0\n"), QStringLiteral("test_sw_c9s(&cd_tmp) FAILED\n")}
+        << QStringList{QStringLiteral("wg_pw"), wgPwOk};
+    QTest::newRow("sw coding word, both pass")
+        << true << true << 0x12800u << 0x80001u << 0x12801u << true
+        << QStringList{QStringLiteral("test_sw_c9s(&cod_data_tmp) OK on 0x12801\n"
+                                      "test_sw_c9s(&wg_pw_tmp) OK on 0x80001\n")}
+        << QStringList{QStringLiteral("FAILED"), QStringLiteral("cod_data.b"), QStringLiteral("wg_pw.b")};
     QTest::newRow("dw control word, both pass")
-        << false << false << 0x1234u << 0x21u << 0x20u
+        << false << false << 0x1234u << 0x21u << 0x20u << true
         << QStringList{QStringLiteral("wgPwChanged 20\n"), QStringLiteral("wg_pw_s().i = 0x21\n"),
                        QStringLiteral("test_dw_c9s(&cod_data_tmp) OK on 0x1234\n"
                                       "test_dw_c9s(&wg_pw_tmp) OK on 0x21\n")}
         << QStringList{QStringLiteral("FAILED")};
     QTest::newRow("dw control word fails")
-        << false << false << 0x1234u << 0x21u << 0x10021u
+        << false << false << 0x1234u << 0x21u << 0x10021u << false
         << QStringList{QStringLiteral("wg_pw_s().i = 0x10021\n"), QStringLiteral("wg_pw.b.gap = 1\n"),
                        QStringLiteral("test_dw_c9s(&wg_pw_tmp) FAILED\n")}
         << QStringList{QStringLiteral("cod_data_tmp"), dwOk};
     QTest::newRow("dw coding word fails after a control-word edit")
-        << false << false << 0x21234u << 0x21u << 0x21u
+        << false << false << 0x21234u << 0x21u << 0x21u << false
         << QStringList{QStringLiteral("wg_pw_s().i = 0x21\n"), QStringLiteral("cod_data.b.et = 1\n"),
                        QStringLiteral("test_dw_c9s(&cod_data_tmp) FAILED on 0x21234\n")}
         << QStringList{QStringLiteral("wg_pw_tmp) FAILED"), dwOk};
     QTest::newRow("dw control word fails after a coding-word edit")
-        << false << true << 0x1234u << 0x10021u << 0x1235u
-        << QStringList{QStringLiteral("test_dw_c9s(&wg_pw_tmp) FAILED on 0x10021\n")}
+        << false << true << 0x1234u << 0x10021u << 0x1235u << false
+        << QStringList{QStringLiteral("wg_pw.b.gap = 1\n"),
+                       QStringLiteral("test_dw_c9s(&wg_pw_tmp) FAILED on 0x10021\n")}
         << QStringList{QStringLiteral("cd_tmp"), dwOk};
     QTest::newRow("dw coding word fails")
-        << false << true << 0x1234u << 0x10021u << 0x31235u
+        << false << true << 0x1234u << 0x10021u << 0x31235u << false
         << QStringList{QStringLiteral("cod_data.b.c_d = 1\n"), QStringLiteral("test_dw_c9s(&cd_tmp) FAILED\n")}
         << QStringList{QStringLiteral("wg_pw_tmp"), dwOk};
-    QTest::newRow("dw coding word, both pass") << false << true << 0x1234u << 0x21u << 0x1235u
+    QTest::newRow("dw coding word, both pass") << false << true << 0x1234u << 0x21u << 0x1235u << true
                                                << QStringList{QStringLiteral("test_dw_c9s(&cod_data_tmp) OK on 0x1235\n"
                                                                              "test_dw_c9s(&wg_pw_tmp) OK on 0x21\n")}
                                                << QStringList{QStringLiteral("FAILED")};
@@ -698,6 +714,7 @@ void TestRtEditors::wordEditLines()
     QFETCH(uint, coDa);
     QFETCH(uint, wgPw);
     QFETCH(uint, typed);
+    QFETCH(bool, passes);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
     RtConfig *rt = addTerminal(5);
@@ -721,9 +738,17 @@ void TestRtEditors::wordEditLines()
     }
     const QString why = inOrder(out, lines);
     QVERIFY2(why.isEmpty(), qPrintable(why));
+    for (const QString &line : lines)
+        QVERIFY2(out.count(line) == 1,
+                 qPrintable(QStringLiteral("%1 times \"%2\" in:\n%3").arg(out.count(line)).arg(line, out)));
     for (const QString &line : absent)
         QVERIFY2(!out.contains(line), qPrintable(line + QStringLiteral(" in:\n") + out));
     QCOMPARE(codData ? word.co_da : word.wg_pw, codData ? typed : typed | 1u);
+    if (statusWord)
+        QCOMPARE(w->form()->editSW->styleSheet(), passes ? QStringLiteral("QLineEdit#editSW{color:blue}")
+                                                         : QStringLiteral("QLineEdit#editSW{color:red}"));
+    else
+        QCOMPARE(w->form()->hexEditor->wordColor(1), passes ? QColor(Qt::blue) : QColor(Qt::red));
 }
 
 void TestRtEditors::resetDataWord()

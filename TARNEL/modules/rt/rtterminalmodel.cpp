@@ -385,9 +385,9 @@ std::optional<RtTerminalModel::WordState> RtTerminalModel::setCodData(std::uint3
     if (!word || !word->valid())
         return std::nullopt;
     word->setCodData(value);
-    const bool ok = word->checkCodDataEdit(checker(), minPause_);
-    // The status word's colour follows from its checks run once more.
-    return edited(*word, swEditing_ ? word->check(checker(), minPause_) : ok);
+    // The word is painted by the one run of its checks: a second run would
+    // print a failing word's fields again.
+    return edited(*word, word->checkCodDataEdit(checker(), minPause_));
 }
 
 std::optional<RtTerminalModel::WordState> RtTerminalModel::setWgPw(std::uint32_t value, int index)
