@@ -94,6 +94,10 @@ TEST_P(Exists, ByFieldAndDirection)
     add(rt.responsies, kRxSa3);
     add(rt.mc00responsies, kTxMc2);
     EXPECT_EQ(RtTerminalEditor(rt).exists(c.section, c.value, c.shift, c.tx), c.exists);
+    // Reporting its comparisons, as configure-all asks, changes no answer.
+    EXPECT_EQ(RtTerminalEditor(rt).exists(c.section, c.value, c.shift, c.tx,
+                                          RtTerminalEditor::configureAllReport(c.value, c.tx)),
+              c.exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Exists,
@@ -106,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Exists,
                                                       RtSection::ModeCodes31, 2, 0, 1, false}),
                          [](const ::testing::TestParamInfo<ExistsCase> &info) { return std::to_string(info.index); });
 
-TEST_F(Terminal5, ConfigureAllAddsEverySubaddressThenTheDefinedModeCodes)
+TEST_F(Terminal5, ConfigureAllOffersEverySubaddressThenTheDefinedModeCodes)
 {
-    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.configureAllCandidates(false);
     ASSERT_EQ(all.size(), 75u); // 30 subaddresses both ways, 15 mode commands
     EXPECT_EQ(all[0].section, RtSection::Receive);
     EXPECT_EQ(all[0].sa, 1u);
@@ -128,10 +132,10 @@ TEST_F(Terminal5, ConfigureAllAddsEverySubaddressThenTheDefinedModeCodes)
     }
 }
 
-TEST_F(Terminal5, ConfigureAllWithTheSeparateSetAddsBothSetsCodeByCode)
+TEST_F(Terminal5, ConfigureAllWithTheSeparateSetOffersBothSetsCodeByCode)
 {
     rt.differ00and31mc = true;
-    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.configureAllCandidates(false);
     ASSERT_EQ(all.size(), 90u);
     EXPECT_EQ(all[60].section, RtSection::ModeCodes0);
     EXPECT_EQ(all[61].section, RtSection::ModeCodes31);
@@ -144,24 +148,35 @@ TEST_F(Terminal5, ConfigureAllWithTheSeparateSetAddsBothSetsCodeByCode)
 TEST_F(Terminal5, ConfigureAllWithModeCommandsOffTakesSubaddresses0And31)
 {
     rt.differ00and31mc = true;
-    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(true);
+    const std::vector<RtTerminalEditor::NewResponse> all = editor.configureAllCandidates(true);
     ASSERT_EQ(all.size(), 64u);
     EXPECT_EQ(all.front().sa, 0u);
     EXPECT_EQ(all.back().sa, 31u);
     EXPECT_EQ(all.back().section, RtSection::Transmit);
 }
 
-TEST_F(Terminal5, ConfigureAllLeavesOutWhatExists)
+// Configure-all asks exists() of every candidate by its tag field, shift and
+// direction, the comparisons reported: it finds those of the terminal's
+// responses that are candidates, and no other.
+TEST_F(Terminal5, ConfigureAllFindsTheCandidatesThatExist)
 {
     add(rt.responsies, kTxSa3);
     add(rt.mc00responsies, kRxMc17);
-    const std::vector<RtTerminalEditor::NewResponse> all = editor.missingForConfigureAll(false);
-    ASSERT_EQ(all.size(), 73u);
-    EXPECT_EQ(all[4].sa, 3u); // received 3 is still made
-    EXPECT_EQ(all[4].tx, 0u);
-    EXPECT_EQ(all[5].sa, 4u);
-    for (const RtTerminalEditor::NewResponse &n : all)
-        EXPECT_FALSE(n.section == RtSection::ModeCodes0 && n.code == 17);
+    add(rt.mc00responsies, kTxMc9); // reserved: no candidate
+    add(rt.mc00responsies, kTxMc2);
+    std::vector<std::uint16_t> found;
+    for (const RtTerminalEditor::NewResponse &c : editor.configureAllCandidates(false)) {
+        std::vector<bool> matches;
+        const auto report = [&matches](unsigned, unsigned, bool match) { matches.push_back(match); };
+        const bool exists = editor.exists(c.section, c.field(), c.shift(), c.tx, report);
+        // Every tag of the section compared up to the match that ends the walk.
+        EXPECT_EQ(!matches.empty() && matches.back(), exists);
+        if (!exists)
+            EXPECT_EQ(matches.size(), editor.tags(c.section).size());
+        if (exists)
+            found.push_back(std::uint16_t(0x2800 | c.tx << 10 | c.field() << c.shift()));
+    }
+    EXPECT_EQ(found, (std::vector<std::uint16_t>{kTxSa3, kTxMc2, kRxMc17}));
 }
 
 TEST_F(Terminal5, AddedResponsesGoToTheEndOfTheirTables)
@@ -292,10 +307,6 @@ TEST_F(Terminal5, TagsOfASectionTakeItsDirection)
     EXPECT_EQ(editor.tags(RtSection::Transmit), (std::vector<std::uint16_t>{kTxSa3}));
     EXPECT_EQ(editor.tags(RtSection::ModeCodes0), (std::vector<std::uint16_t>{kTxMc2, kRxMc17}));
     EXPECT_TRUE(editor.tags(RtSection::ModeCodes31).empty());
-    EXPECT_EQ(editor.configureAllCandidates(false).size(), 75u);
-    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{RtSection::Transmit, 1, 3, 0}));
-    EXPECT_FALSE(editor.exists(RtTerminalEditor::NewResponse{RtSection::Receive, 0, 4, 0}));
-    EXPECT_TRUE(editor.exists(RtTerminalEditor::NewResponse{RtSection::ModeCodes0, 0, 0, 17}));
 }
 
 namespace {
@@ -362,28 +373,6 @@ TEST(RtTerminalEditorTypes, ListedSectionOfATablesResponse)
     EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::Transmit, kTxSa3), RtSection::Transmit);
     EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::ModeCodes0, kTxMc2), RtSection::ModeCodes0);
     EXPECT_EQ(RtTerminalEditor::listedSection(RtSection::ModeCodes31, kRxMc20), RtSection::ModeCodes31);
-}
-
-TEST_F(Terminal5, ReportedExistenceAnswersAsExists)
-{
-    add(rt.responsies, kRxSa3);
-    add(rt.mc00responsies, kTxMc2);
-    struct
-    {
-        RtSection section;
-        unsigned value;
-        int shift;
-        unsigned tx;
-        bool exists;
-    } const cases[] = {{RtSection::Receive, 3, 5, 0, true},     {RtSection::Transmit, 3, 5, 1, false},
-                       {RtSection::Receive, 4, 5, 0, false},    {RtSection::ModeCodes0, 2, 0, 1, true},
-                       {RtSection::ModeCodes0, 2, 0, 0, false}, {RtSection::ModeCodes31, 2, 0, 1, false}};
-    for (const auto &c : cases) {
-        EXPECT_EQ(editor.existsReported(c.section, c.value, c.shift, c.tx), c.exists)
-            << sectionIndex(c.section) << " " << c.value;
-        EXPECT_EQ(editor.exists(c.section, c.value, c.shift, c.tx), c.exists)
-            << sectionIndex(c.section) << " " << c.value;
-    }
 }
 
 TEST_F(Terminal5, PauseGapReachesEveryStatusWord)

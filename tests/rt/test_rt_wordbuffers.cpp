@@ -41,8 +41,12 @@ TEST(WordBuffers, MadeFromTheResponsesWords)
     WordBuffer *b = buffers.insert(&itemA, *t.response);
     EXPECT_EQ(buffers.value(&itemA), b);
     EXPECT_EQ(b->words, (std::vector<unsigned short>{0x0111, 0x2222}));
-    EXPECT_EQ(buffers.insert(&itemB, 3)->words, (std::vector<unsigned short>{0, 0, 0}));
+    // Each item its own buffer, as the response holds its words then.
+    t.response->datawords.resize(3);
+    EXPECT_EQ(buffers.insert(&itemB, *t.response)->words, (std::vector<unsigned short>{0x0111, 0x2222, 0}));
     EXPECT_EQ(buffers.value(&itemB)->size(), 3);
+    EXPECT_EQ(buffers.value(&itemA), b);
+    EXPECT_EQ(b->size(), 2);
     EXPECT_EQ(buffers.value(nullptr), nullptr);
 }
 
@@ -116,9 +120,10 @@ TEST(WordBuffers, SameWordsStoreNothing)
 
 TEST(WordBuffers, RemoveOfAnItemWithoutBuffer)
 {
+    Terminal t;
     RtWordBuffers buffers;
     EXPECT_FALSE(buffers.remove(&itemA));
-    buffers.insert(&itemA, 1);
+    buffers.insert(&itemA, *t.response);
     EXPECT_TRUE(buffers.remove(&itemA));
     EXPECT_EQ(buffers.value(&itemA), nullptr);
 }

@@ -53,11 +53,6 @@ bool RtTerminalEditor::exists(RtSection section, unsigned value, int shift, unsi
     return false;
 }
 
-bool RtTerminalEditor::exists(const NewResponse &what) const
-{
-    return exists(what.section, what.field(), what.shift(), what.tx);
-}
-
 std::vector<std::uint16_t> RtTerminalEditor::tags(RtSection section) const
 {
     std::vector<std::uint16_t> out;
@@ -86,15 +81,6 @@ std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::configureAllCandida
             all.push_back({RtSection::ModeCodes31, mc.tx, 31, mc.code});
     }
     return all;
-}
-
-std::vector<RtTerminalEditor::NewResponse> RtTerminalEditor::missingForConfigureAll(bool modeCommandsOff) const
-{
-    std::vector<NewResponse> missing;
-    for (const NewResponse &n : configureAllCandidates(modeCommandsOff))
-        if (!exists(n))
-            missing.push_back(n);
-    return missing;
 }
 
 RtResponse *RtTerminalEditor::add(const NewResponse &what, std::uint32_t gap)
@@ -146,11 +132,6 @@ RtTerminalEditor::Comparison RtTerminalEditor::configureAllReport(unsigned value
         else
             std::printf("OK, %d != %d, %d != %d\n", int(field), int(value), tagTx, tx);
     };
-}
-
-bool RtTerminalEditor::existsReported(RtSection section, unsigned value, int shift, unsigned tx) const
-{
-    return exists(section, value, shift, tx, configureAllReport(value, tx));
 }
 
 RtSection RtTerminalEditor::listedSection(RtSection tableSection, std::uint16_t tag)

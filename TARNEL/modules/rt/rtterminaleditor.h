@@ -54,9 +54,6 @@ public:
     // for each comparison that is none.
     static Comparison configureAllReport(unsigned value, unsigned tx);
 
-    // Whether the response exists: a subaddress by its subaddress and
-    // direction, a mode command by its code and direction.
-    bool exists(const NewResponse &what) const;
     // The tags of a section's responses in table order; receive and
     // transmit each take those of their direction.
     std::vector<std::uint16_t> tags(RtSection section) const;
@@ -65,9 +62,9 @@ public:
     // them: every subaddress (1 to 30, or 0 to 31 while mode commands are
     // off), received then transmitted; then, with mode commands on, every
     // defined mode command in its direction for subaddress 0 and, with the
-    // separate set, for subaddress 31.  It adds those that do not exist.
+    // separate set, for subaddress 31.  It adds those that do not exist,
+    // asking exists() of each in turn with configureAllReport().
     std::vector<NewResponse> configureAllCandidates(bool modeCommandsOff) const;
-    std::vector<NewResponse> missingForConfigureAll(bool modeCommandsOff) const;
 
     // Adds a new response (rt_response::newResponse with the status
     // word's gap) at the end of its section's table, making the table of
@@ -80,8 +77,6 @@ public:
     zor::device::RtResponse *addOfType(unsigned type, unsigned tx, unsigned sa, unsigned code, std::uint32_t gap);
     // The new-item dialog's type of a section's responses.
     static unsigned typeOfSection(RtSection section);
-    // exists() with configureAllReport().
-    bool existsReported(RtSection section, unsigned value, int shift, unsigned tx) const;
     // The section that lists a response of a table (named by a section of
     // it): receive and transmit share a table, the tag's direction
     // tells them apart.

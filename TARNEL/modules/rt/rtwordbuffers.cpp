@@ -13,22 +13,12 @@ WordBuffer *RtWordBuffers::value(Item item, WordBuffer *fallback) const
     return it != buffers_.end() ? it->second.get() : fallback;
 }
 
-WordBuffer *RtWordBuffers::put(Item item, std::unique_ptr<WordBuffer> buffer)
-{
-    remove(item);
-    return (buffers_[item] = std::move(buffer)).get();
-}
-
 WordBuffer *RtWordBuffers::insert(Item item, const RtResponse &response)
 {
+    remove(item);
     auto buffer = std::make_unique<WordBuffer>();
     buffer->load(response.datawords);
-    return put(item, std::move(buffer));
-}
-
-WordBuffer *RtWordBuffers::insert(Item item, int n)
-{
-    return put(item, std::make_unique<WordBuffer>(n));
+    return (buffers_[item] = std::move(buffer)).get();
 }
 
 bool RtWordBuffers::remove(Item item)

@@ -27,9 +27,8 @@ public:
     // The item's buffer; fallback when it has none.
     WordBuffer *value(Item item, WordBuffer *fallback = nullptr) const;
     // A new buffer for the item, holding the response's words (bits 0-15 of
-    // each co_da), or n zero words; an item's earlier buffer is freed.
+    // each co_da); an item's earlier buffer is freed.
     WordBuffer *insert(Item item, const zor::device::RtResponse &response);
-    WordBuffer *insert(Item item, int n);
     // Frees the item's buffer and forgets it as the shown one; false when it
     // had none.
     bool remove(Item item);
@@ -50,8 +49,6 @@ public:
     static bool resize(WordBuffer &buffer, zor::device::RtResponse &response, int n);
 
 private:
-    WordBuffer *put(Item item, std::unique_ptr<WordBuffer> buffer);
-
     std::map<Item, std::unique_ptr<WordBuffer>> buffers_;
     Item shownItem_ = nullptr;
     WordBuffer *shownBuffer_ = nullptr;
