@@ -68,7 +68,7 @@ struct Model : ::testing::Test
         r->rt_des = rtDes;
         r->datawords.resize(std::size_t(words));
         rt.responsies.data.push_back(r);
-        model.wordBuffers().insert(&item, *r);
+        model.addWords(&item, *r);
         model.setCurrent(&item, RtTerminalModel::Where::Item, section, tag);
         model.show([](RtResponse &) {});
         model.showCurrentWords();
@@ -334,12 +334,13 @@ TEST_F(Model, TheShownBufferIsAnnouncedAndLetGoFirst)
     // A typed count puts the editors on the first word.
     EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, true}}));
     told.clear();
+    // So do words made again from the command, and a response's words shown.
     model.setCountFromCommand(true);
-    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, false}}));
+    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, true}}));
     EXPECT_EQ(r->datawords.size(), 32u);
     told.clear();
     EXPECT_EQ(model.showCurrentWords(), buffer);
-    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, false}}));
+    EXPECT_EQ(told, (Told{{nullptr, false}, {buffer, true}}));
     told.clear();
     model.forgetItem(&item);
     EXPECT_EQ(told, (Told{{nullptr, false}}));

@@ -61,7 +61,7 @@ WordBuffer *RtTerminalModel::showCurrentWords()
         return nullptr;
     buffer->load(r->datawords);
     buffers_.show(item_);
-    emit wordsShown(buffer, false);
+    emit wordsShown(buffer, buffer->size() > 0);
     return buffer;
 }
 
@@ -241,7 +241,8 @@ void RtTerminalModel::setCountFromCommand(bool on)
         return;
     const int n = defaultWordCount(section_, tag_);
     setField(rt_response::DW_COU, on ? int(rt_response::kCountFromCommand) : n);
-    resizeShown(*r, n, false);
+    // The words are made again: the editors start at the first, even of none.
+    resizeShown(*r, n, true);
     emit countChanged(n, on, rt_response::countLocked(r->rt_des));
 }
 
@@ -251,7 +252,7 @@ void RtTerminalModel::resizeShown(RtResponse &r, int n, bool fromHead)
     emit wordsShown(nullptr, false);
     if (RtWordBuffers::resize(*buffer, r, n))
         markModified();
-    emit wordsShown(buffer, fromHead && n != 0);
+    emit wordsShown(buffer, fromHead);
 }
 
 bool RtTerminalModel::typeCount(int n)
@@ -278,8 +279,9 @@ bool RtTerminalModel::applyTypedCount(int n)
         return false;
     std::printf("dw_cou_edFin:\nold size = %lu\nnew size = %lu\n", static_cast<unsigned long>(oldSize),
                 static_cast<unsigned long>(n));
-    // The editors are on the first word before the count is stored.
-    resizeShown(*r, n, true);
+    // The editors are on the first word, when there is one, before the count
+    // is stored.
+    resizeShown(*r, n, n != 0);
     setField(rt_response::DW_COU, n);
     std::printf("set_rtdes_val(DW_COU, %lu)\n", static_cast<unsigned long>(n));
     markModified();

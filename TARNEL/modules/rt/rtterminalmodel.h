@@ -38,7 +38,8 @@ public:
 
     zor::device::RtConfig &config() const { return rt_; }
     RtTerminalEditor &terminal() { return terminal_; }
-    RtWordBuffers &wordBuffers() { return buffers_; }
+    // The buffers are given and freed here (addWords, forgetItem); others read them.
+    const RtWordBuffers &wordBuffers() const { return buffers_; }
 
     // ---- the current response ----------------------------------------------
     // Where a response is looked for: no item, an item outside the sections
@@ -65,7 +66,7 @@ public:
     // words.
     void addWords(Item item, const zor::device::RtResponse &r);
     // The hexadecimal editor shows the current item's buffer, loaded with
-    // the current response's words (null: it has none).
+    // the current response's words, from the first (null: it has none).
     WordBuffer *showCurrentWords();
     // The item leaves the tree: its buffer is freed, and it is no longer
     // current.

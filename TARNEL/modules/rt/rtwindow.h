@@ -199,8 +199,8 @@ private:
     // The terminal as edited here: the state and rules of its editors.
     RtTerminalModel *model = nullptr;
     // One data-word buffer per response item, and the one the hexadecimal
-    // editor shows (the model's).
-    RtWordBuffers &he_data;
+    // editor shows: the model's, which alone gives and frees them.
+    const RtWordBuffers &he_data;
     Ui_RtWindow *ui = nullptr;
     Ui_TopPanel *topUi = nullptr;
     Ui_BottomPanel *bottomUi = nullptr;

@@ -32,17 +32,12 @@ void RtWindow::connectModel()
     });
     connect(model, &RtTerminalModel::countChanged, this, [this](int count, bool fromCommand, bool locked) {
         showCount(count, fromCommand, locked);
-        // The words were made again: the editors start at the first.
-        ui->hexEditor->setCursorAtHead();
         ui->codDataEdit->setEnabled(false);
         ui->wgPwEdit->setEnabled(false);
     });
     // The one place the hexadecimal editor is given its words.
-    connect(model, &RtTerminalModel::wordsShown, this, [this](WordBuffer *buffer, bool fromHead) {
-        words->attach(buffer);
-        if (fromHead)
-            ui->hexEditor->setCursorAtHead(); // reports word 0, which the word editors show
-    });
+    connect(model, &RtTerminalModel::wordsShown, this,
+            [this](WordBuffer *buffer, bool fromHead) { words->attach(buffer, fromHead); });
     connect(model, &RtTerminalModel::timingChanged, this, [this](std::uint32_t minPause, std::uint32_t timeout) {
         m_min_pqnr = minPause;
         ui->min_pqnr_sb->setValue(double(minPause) * 0.25);

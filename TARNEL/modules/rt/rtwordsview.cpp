@@ -4,7 +4,7 @@
 #include "ui_rtwindow.h"
 #include "wordbuffer.h"
 
-void RtWordsView::attach(WordBuffer *buffer)
+void RtWordsView::attach(WordBuffer *buffer, bool fromHead)
 {
     if (buffer == nullptr) {
         ui->hexEditor->setBuffer(nullptr, 0);
@@ -16,12 +16,13 @@ void RtWordsView::attach(WordBuffer *buffer)
         if (!model->wordOk(false, i).value_or(true))
             ui->hexEditor->selectWordWithColor(uint(i), Qt::red);
     }
+    if (fromHead)
+        ui->hexEditor->setCursorAtHead();
 }
 
 void RtWordsView::show(const WordBuffer *buffer, const zor::device::RtResponse &r)
 {
     if (buffer != nullptr && buffer->size() > 0) {
-        ui->hexEditor->setCursorAtHead();
         ui->wnr_lb->setText(QStringLiteral("N %1").arg(int(ui->hexEditor->lastClickedWordNR()) - 1));
         ui->codDataEdit->setValue(r.datawords[0].co_da);
         ui->wgPwEdit->setValue(r.datawords[0].wg_pw);

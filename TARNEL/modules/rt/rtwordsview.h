@@ -24,9 +24,11 @@ public:
 
     // Attaches a buffer to the hexadecimal editor, words painted red where
     // they fail the data-word checks; null: the editor lets go of its words.
-    void attach(WordBuffer *buffer);
-    // Shows a response's words, attached with their buffer (null: the
-    // response has none), from the first.
+    // fromHead: the editors start again at the first word (the cursor at
+    // the editor's head reports word 0, which the word editors show).
+    void attach(WordBuffer *buffer, bool fromHead);
+    // The word editors on the first of a response's words, attached with
+    // their buffer (null: the response has none) while it is being shown.
     void show(const WordBuffer *buffer, const zor::device::RtResponse &r);
     // The shared word editors on a word (number: what wnr_lb says), or on
     // none; clearWgPw: the control-word editor shows 0 too.
