@@ -67,6 +67,18 @@ QTreeWidgetItem *itemOfTag(const QTreeWidgetItem *section, std::uint16_t tag)
     return nullptr;
 }
 
+// A response as configure-all names it: its section, tag field and direction.
+QString nameOf(RtSection section, unsigned field, unsigned tx)
+{
+    return QStringLiteral("%1/%2/%3").arg(sectionIndex(section)).arg(field).arg(tx);
+}
+
+// The table a section's responses are kept in: receive and transmit share one.
+int tableOf(RtSection section)
+{
+    return isSubaddressSection(section) ? 0 : sectionIndex(section);
+}
+
 RtResponse *entryOfTag(const RtResponseTable *table, std::uint16_t tag)
 {
     if (table == nullptr)
@@ -133,6 +145,9 @@ private slots:
     void addWhileWordsTyped();
     void deleteCurrentWhileWordsTyped();
     void configureAllWithAResponseCurrent();
+    void configureAllAddsWhatTheWindowFindsMissing_data();
+    void configureAllAddsWhatTheWindowFindsMissing();
+    void deletingAResponseNotShownKeepsTheShownMarks();
     void wordsTypedAfterAChangeOfTheShownResponse_data();
     void wordsTypedAfterAChangeOfTheShownResponse();
 
@@ -770,6 +785,112 @@ void TestRtAdd::configureAllWithAResponseCurrent()
     w->form()->treeWidget->setCurrentItem(oldItem);
     QCOMPARE(w->wordBuffer(oldItem)->words, (std::vector<ushort>{0x0111, 0x2222}));
     he->grab();
+}
+
+void TestRtAdd::configureAllAddsWhatTheWindowFindsMissing_data()
+{
+    QTest::addColumn<bool>("mcDis");
+    QTest::addColumn<bool>("differ");
+    QTest::addColumn<int>("existing"); // candidates the terminal holds already
+    QTest::newRow("mode commands, one set") << false << false << 2;
+    QTest::newRow("mode commands, separate sets") << false << true << 3;
+    QTest::newRow("no mode commands") << true << false << 2;
+}
+
+// "Конфигурировать все ПА и КУ" asks the window's existence rule of each of
+// the terminal's candidates: it adds exactly those the rule finds missing,
+// table by table in the candidates' order, and afterwards the rule finds
+// every one.
+void TestRtAdd::configureAllAddsWhatTheWindowFindsMissing()
+{
+    QFETCH(bool, mcDis);
+    QFETCH(bool, differ);
+    QFETCH(int, existing);
+    currentConfig()->common.mc_dis = mcDis;
+    rt_ = addTerminal(5);
+    rt_->differ00and31mc = differ;
+    // Transmitted subaddress 3 stands; received 3 is still to be made.
+    // Transmitted subaddress 0 is a candidate only without mode commands.
+    addResponse(rt_->responsies, 5, true, 3, 0, 0x2800, 0);
+    addResponse(rt_->responsies, 5, true, 0, 0, 0x2800, 0);
+    // Received mode code 20 stands; transmitted 17 (reserved) is not the
+    // received one.
+    addResponse(rt_->mc00responsies, 5, false, 0, 20, 0x2800, 0);
+    addResponse(rt_->mc00responsies, 5, true, 0, 17, 0x2800, 0);
+    if (differ) {
+        rt_->mc31responsies = new RtResponseTable;
+        addResponse(*rt_->mc31responsies, 5, true, 31, 2, 0x2800, 0);
+    }
+    RtWindow *w = build(rt_);
+    const std::vector<RtTerminalEditor::NewResponse> candidates = w->terminalModel()->terminal().configureAllCandidates(
+        mcDis);
+    const auto exists = [w](const RtTerminalEditor::NewResponse &c) {
+        return w->responseExists(w->sectionItem(c.section), c.field(), c.shift(), c.tx, {});
+    };
+    QMap<int, QStringList> missing;
+    int found = 0;
+    for (const RtTerminalEditor::NewResponse &c : candidates) {
+        if (exists(c))
+            ++found;
+        else
+            missing[tableOf(c.section)] << nameOf(c.section, c.field(), c.tx);
+    }
+    QCOMPARE(found, existing);
+    const RtSection tableSections[] = {RtSection::Transmit, RtSection::ModeCodes0, RtSection::ModeCodes31};
+    const std::size_t before[] = {rt_->responsies.data.size(), rt_->mc00responsies.data.size(), differ ? 1u : 0u};
+
+    answerer_->answerNext(QMessageBox::Ok);
+    w->btnConfAllClicked();
+    QMap<int, QStringList> added;
+    const RtResponseTable *tables[] = {&rt_->responsies, &rt_->mc00responsies, rt_->mc31responsies};
+    for (int t = 0; t < 3; ++t) {
+        for (std::size_t i = before[t]; tables[t] != nullptr && i < tables[t]->data.size(); ++i) {
+            const std::uint16_t tag = tables[t]->data[i]->entry_tag;
+            const RtSection section = RtTerminalEditor::listedSection(tableSections[t], tag);
+            const unsigned field = isSubaddressSection(section) ? tagSubaddress(tag) : tagCode(tag);
+            added[tableOf(section)] << nameOf(section, field, tagTx(tag));
+        }
+    }
+    QCOMPARE(added, missing);
+    for (const RtTerminalEditor::NewResponse &c : candidates)
+        QVERIFY2(exists(c), qPrintable(nameOf(c.section, c.field(), c.tx)));
+}
+
+// Deleting responses that are not shown (the separate subaddress-31 set
+// switched off) leaves the hexadecimal editor on the words it shows: the
+// words that fail their checks stay red, an edited word stays blue.
+void TestRtAdd::deletingAResponseNotShownKeepsTheShownMarks()
+{
+    rt_ = addTerminal(5);
+    rt_->differ00and31mc = true;
+    RtResponse *shown = addResponse(rt_->responsies, 5, true, 7, 0, 0x2800, 3, {0x1111, 0x2222, 0x3333});
+    shown->datawords[1].co_da |= 0x00020000; // an error type: red
+    shown->datawords[2].wg_pw = 0x00100021;  // a gap: red
+    rt_->mc31responsies = new RtResponseTable;
+    addResponse(*rt_->mc31responsies, 5, true, 31, 16, 0x2800, 1, {0x0031});
+    addResponse(*rt_->mc31responsies, 5, true, 31, 19, 0x2800, 1, {0x0032});
+    RtWindow *w = build(rt_);
+    HexEditor *he = w->form()->hexEditor;
+    QTreeWidgetItem *item = itemOfTag(w->sectionItem(1), 0x2CE0);
+    QVERIFY(item != nullptr);
+    w->form()->treeWidget->setCurrentItem(item);
+    he->setCursorAtHead();
+    emit w->form()->codDataEdit->valueChanged(0x1111);
+    const QList<QColor> marks{QColor(Qt::blue), QColor(Qt::red), QColor(Qt::red)};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(he->wordColor(uint(i)), marks[i]);
+
+    w->form()->cbDiffer0031->setChecked(false);
+    QCOMPARE(responseCount(w->sectionItem(3)), 0);
+    QVERIFY(rt_->mc31responsies == nullptr);
+    QCOMPARE(w->form()->treeWidget->currentItem(), item);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(he->wordColor(uint(i)), marks[i]);
+    // Still on the shown response's words: digits typed reach its buffer.
+    he->setFocus();
+    he->setCursorAtHead();
+    QTest::keyClicks(he, QStringLiteral("abcd"));
+    QCOMPARE(w->wordBuffer(item)->words.front(), ushort(0xABCD));
 }
 
 void TestRtAdd::wordsTypedAfterAChangeOfTheShownResponse_data()
