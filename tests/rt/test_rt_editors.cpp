@@ -847,10 +847,17 @@ void TestRtEditors::countsPerSection()
         QCOMPARE(ui->dw_cou_ne->value(), count);
         return;
     }
+    QVERIFY(w->statusWordEditing());
     ui->dw_cou_cb->click();
     QCOMPARE(r->rt_des & 63u, 63u);
     QCOMPARE(ui->dw_cou_ne->value(), count);
     QVERIFY(!ui->dw_cou_ne->isEnabled());
+    // The words made again, the editors start at the first one, when there
+    // is one, and stay off until a word is clicked.
+    QCOMPARE(w->statusWordEditing(), count == 0);
+    QCOMPARE(ui->lbWord->text(), count > 0 ? QStringLiteral("Слово данных") : QStringLiteral("Ответное слово"));
+    QVERIFY(!ui->codDataEdit->isEnabled());
+    QVERIFY(!ui->wgPwEdit->isEnabled());
     QCOMPARE(int(r->datawords.size()), count);
     QCOMPARE(w->wordBuffer(item)->size(), count);
     if (count > 0) {
