@@ -780,18 +780,25 @@ TEST(FileHoldSwap, APipeSwappedInNeverHangsAStart)
 // one after another: an end removes its own lock file and nothing else, so
 // the one pipe is still there when the swapper stops, and nothing but the
 // file, its lock and the swapper's spare name is left in the folder.  The
-// ends to count: ZOR_TEST_HOLD_ENDS, or kHoldEnds (a few seconds: most
-// starts meet the pipe and are refused).
+// swapper rests kSwapPauseUs between swaps: without a rest nearly every
+// start meets the pipe or sees its file swapped away after locking it, and
+// the ends come a few hundred times more slowly (seconds to minutes, with
+// the machine's load); a hold's end still meets a swap often enough that a
+// look-then-remove end removed the pipe within 200 ends in every run.  The
+// ends to count and the rest: ZOR_TEST_HOLD_ENDS, ZOR_TEST_SWAP_PAUSE_US.
 TEST(FileHoldSwap, AHoldsEndNeverRemovesAPipeSwappedIn)
 {
-    constexpr int kHoldEnds = 200;
-    const int wanted = qEnvironmentVariableIsSet("ZOR_TEST_HOLD_ENDS")
-                           ? qEnvironmentVariableIntValue("ZOR_TEST_HOLD_ENDS")
-                           : kHoldEnds;
+    constexpr int kHoldEnds = 1000;
+    constexpr int kSwapPauseUs = 20;
+    const auto setting = [](const char *name, int otherwise) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : otherwise;
+    };
+    const int wanted = setting("ZOR_TEST_HOLD_ENDS", kHoldEnds);
+    const int pauseUs = setting("ZOR_TEST_SWAP_PAUSE_US", kSwapPauseUs);
     Spot f;
     ASSERT_TRUE(f.make());
     const QString spare = f.p.folder + QStringLiteral("/swap.spare");
-    zor::test::PipeSwapper swapper(f.p.lock, spare);
+    zor::test::PipeSwapper swapper(f.p.lock, spare, std::chrono::microseconds(pauseUs));
     ASSERT_TRUE(swapper.ok()) << "the swapper does not run";
     int ends = 0;
     int refused = 0;
@@ -812,7 +819,8 @@ TEST(FileHoldSwap, AHoldsEndNeverRemovesAPipeSwappedIn)
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     swapper.stop();
-    std::cout << ends << " ends of a hold, " << refused << " starts refused, in " << ms << " ms\n";
+    std::cout << ends << " ends of a hold, " << refused << " starts refused, in " << ms << " ms (a rest of " << pauseUs
+              << " µs between swaps)\n";
     EXPECT_EQ(ends, wanted);
     EXPECT_EQ(unheld, 0);
     int pipes = 0;
