@@ -136,14 +136,14 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
         }
     }
     EXPECT_EQ(code, QFileDevice::ResourceError);
-    EXPECT_EQ(deviceText, tooMany);
-    EXPECT_EQ(QString::fromStdString(loadText), tooMany);
+    EXPECT_EQ(deviceText.toStdString(), tooMany.toStdString());
+    EXPECT_EQ(loadText, tooMany.toStdString());
 
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
     full.write("x");
     EXPECT_FALSE(full.flush());
     EXPECT_EQ(full.error(), QFileDevice::ResourceError);
-    EXPECT_EQ(QFileError::message(&full),
-              QStringLiteral("Ошибка при работе с файлом /dev/full: Недостаточно места на диске"));
+    EXPECT_EQ(QFileError::message(&full).toStdString(),
+              "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
 }
