@@ -48,6 +48,9 @@ bool SaveFile::open(OpenMode mode)
     final_ = QFile::encodeName(linkEnd(target_));
     struct stat previous;
     const bool existing = ::stat(final_.constData(), &previous) == 0 && S_ISREG(previous.st_mode);
+    // A file the operator may not write is not replaced either.
+    if (existing && ::access(final_.constData(), W_OK) != 0)
+        return fail(errno);
     int fd = -1;
     for (int attempt = 0; attempt < kNameTries && fd < 0; ++attempt) {
         temporary_ = privateNameIn(folderOf(final_));
@@ -84,7 +87,9 @@ bool SaveFile::commit()
         discard();
         return false;
     }
-    if (!direct_ && ::fsync(handle()) != 0)
+    // On disk before it takes the target's name; a file system that cannot
+    // sync says so, and the file is renamed all the same.
+    if (!direct_ && ::fsync(handle()) != 0 && errno != EINVAL)
         return fail(errno);
     QFile::close();
     if (error() != QFileDevice::NoError) {

@@ -34,7 +34,7 @@ public:
     void setDirectWriteFallback(bool enabled) { directFallback_ = enabled; }
 
     // Write-only (Truncate and Text allowed); false when the new file cannot
-    // be made, errorString() saying why.
+    // be made or the target may not be written, errorString() saying why.
     bool open(OpenMode mode) override;
     // Puts what was written in the target's place; false when a write, the
     // flush, the sync or the rename failed, or the writing was cancelled:
