@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +334,11 @@ private slots:
         // The program runs without root's right to read any file.
         QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << utf8("Не могу открыть файл")
                                              << utf8("Нет прав на чтение файла.");
+        // Its name fits, its lock's (".lock" after it) does not: the file
+        // cannot be held, and is not loaded unheld.
+        QTest::newRow("a lock name too long")
+            << "long name" << QByteArray() << load << utf8("нельзя создать. Системная ошибка: File name too long")
+            << QString();
     }
 
     void badFileIsRefused()
@@ -353,6 +359,12 @@ private slots:
         } else if (kind == QLatin1String("pipe")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(zor::test::makeFifo(file));
+        } else if (kind == QLatin1String("long name")) {
+            const long longest = ::pathconf(QFile::encodeName(start.path(QStringLiteral("."))).constData(),
+                                            _PC_NAME_MAX);
+            file = start.path(QString(int(longest) - 4 - 7, QLatin1Char('l')) + QStringLiteral(".zorcfg"));
+            content = fixture("default.zorcfg");
+            QVERIFY(writeFile(file, content));
         } else if (kind == QLatin1String("unreadable")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             content = fixture("default.zorcfg");
