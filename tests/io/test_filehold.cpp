@@ -835,20 +835,23 @@ TEST(FileHoldSwap, AHoldsEndNeverRemovesAPipeSwappedIn)
 
 // A start that cannot make its lock file, though the folder could keep one
 // (the descriptor table full, a lock name longer than the file system takes,
-// no free inodes), is refused naming the lock and the system's error, and
-// leaves nothing behind: unheld, it would let a second workbench hold the
-// file and have its work overwritten at the first one's close.
-struct Uncreatable
+// no free inodes), or cannot open the one left there, is refused naming the
+// lock and the system's error, and leaves nothing of its own behind:
+// unheld, it would let a second workbench hold the file and have its work
+// overwritten at the first one's close.
+struct LockFailure
 {
     const char *name;
-    int error; // what the system says
+    const char *verb; // what cannot be done with the lock
+    int error;        // what the system says
+    bool lockLeft;    // a lock file stands there before (and after)
     // The configuration file's name in the folder.
     std::function<QString(const QString &folder)> fileName;
     // In the child, before its attempt; gets the folder and the file.
     std::function<QByteArray(const QString &folder, const QString &file)> prepare;
 };
 
-void PrintTo(const Uncreatable &c, std::ostream *os)
+void PrintTo(const LockFailure &c, std::ostream *os)
 {
     *os << c.name;
 }
@@ -894,25 +897,37 @@ QByteArray fillInodes(const QString &folder, const QString &file)
     return "the inodes never ran out";
 }
 
-const Uncreatable kUncreatable[] = {
-    {"descriptor table full", EMFILE, plainName, fillDescriptorTable},
+// A killed workbench's lock file stands there.
+QByteArray leaveLockAndFillDescriptorTable(const QString &folder, const QString &file)
+{
+    if (!writeFile(file + QStringLiteral(".lock"), lockText(deadPid(), QStringLiteral("TARNEL"))))
+        return "the lock file";
+    return fillDescriptorTable(folder, file);
+}
+
+const LockFailure kLockFailures[] = {
+    {"descriptor table full", "создать", EMFILE, false, plainName, fillDescriptorTable},
+    // Nothing to remove: the text does not say to.
+    {"descriptor table full, a lock left behind", "открыть", EMFILE, true, plainName, leaveLockAndFillDescriptorTable},
     {"lock name too long",
+     "создать",
      ENAMETOOLONG,
+     false,
      [](const QString &folder) {
          const long longest = ::pathconf(local(folder).constData(), _PC_NAME_MAX);
          // The file's name fits; with ".lock" after it, the lock's does not.
          return QString(int(longest) - 4 - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
      },
      {}},
-    {"no free inodes", ENOSPC, plainName, fillInodes},
+    {"no free inodes", "создать", ENOSPC, false, plainName, fillInodes},
 };
 
-class FileHoldUncreatable : public ::testing::TestWithParam<Uncreatable>
+class FileHoldLockFailure : public ::testing::TestWithParam<LockFailure>
 {};
 
-TEST_P(FileHoldUncreatable, IsRefusedNamingTheLockAndTheSystemsError)
+TEST_P(FileHoldLockFailure, IsRefusedNamingTheLockAndTheSystemsError)
 {
-    const Uncreatable &c = GetParam();
+    const LockFailure &c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
@@ -927,17 +942,20 @@ TEST_P(FileHoldUncreatable, IsRefusedNamingTheLockAndTheSystemsError)
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
     EXPECT_FALSE(o.held) << c.name << ": the file was not held, and no one was told";
     EXPECT_EQ(o.refusal.toStdString(),
-              utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя создать. Системная ошибка: %3.")
-                  .arg(file, lock, QString::fromLocal8Bit(std::strerror(c.error)))
+              utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя %3. Системная ошибка: %4.")
+                  .arg(file, lock, utf8(c.verb), QString::fromLocal8Bit(std::strerror(c.error)))
                   .toStdString())
         << c.name;
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(file).fileName()})
+    QStringList left{QFileInfo(file).fileName()};
+    if (c.lockLeft)
+        left << QFileInfo(lock).fileName();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              left)
         << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileHoldUncreatable, ::testing::ValuesIn(kUncreatable),
-                         [](const ::testing::TestParamInfo<Uncreatable> &info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLockFailure, ::testing::ValuesIn(kLockFailures),
+                         [](const ::testing::TestParamInfo<LockFailure> &info) { return testName(info.param.name); });
 
 // A holder killed (SIGKILL) and not yet waited for by its parent, as when
 // the one who started it has not looked yet: its lock was the kernel's and

@@ -120,6 +120,15 @@ bool placeHoldsNoLock(int error)
     }
 }
 
+// Why an opening of the lock file that stands there failed (error: errno):
+// this process out of descriptors or memory, or the file itself.
+QString openFailure(const QString &path, const QString &lockPath, int error)
+{
+    if (error == EMFILE || error == ENFILE || error == ENOMEM)
+        return unopenableRefusal(path, lockPath, error);
+    return unreadableRefusal(path, lockPath, error);
+}
+
 // Whether an opening of what stood at the lock's place failed because it is
 // gone or another node took its place: looked at again.
 bool placeChanged(int error)
@@ -197,7 +206,7 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
             if (isThere(name)) {
                 if (!nodeWhy(name, lockPath_).isEmpty())
                     continue;
-                throw inUse(unreadableRefusal(path, lockPath_, error));
+                throw inUse(openFailure(path, lockPath_, error));
             }
             if (placeHoldsNoLock(error))
                 return;
@@ -212,7 +221,7 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
                 if (error == EROFS)
                     return;
                 if (error != EACCES && error != EPERM)
-                    throw inUse(unreadableRefusal(path, lockPath_, error));
+                    throw inUse(openFailure(path, lockPath_, error));
                 // Not this user's to write: whether another program holds
                 // it can still be told, and who.
                 writable = false;

@@ -53,6 +53,11 @@ QString unlockableRefusal(const QString &path, const QString &lockPath, int erro
     return cannot(path, lockPath, QStringLiteral("установить"), systemError(error));
 }
 
+QString unopenableRefusal(const QString &path, const QString &lockPath, int error)
+{
+    return cannot(path, lockPath, QStringLiteral("открыть"), systemError(error));
+}
+
 QString heldRefusal(const QString &path, const QString &lockPath, const LockText &holder)
 {
     if (!holder.named)

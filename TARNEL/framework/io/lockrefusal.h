@@ -24,6 +24,9 @@ QString unreadableRefusal(const QString &path, const QString &lockPath, int erro
 // descriptor table, a name too long for the file system.
 QString uncreatableRefusal(const QString &path, const QString &lockPath, int error);
 QString unlockableRefusal(const QString &path, const QString &lockPath, int error);
+// The lock file stands there, but this process can open no file now (a full
+// descriptor table, no memory): nothing for the operator to remove.
+QString unopenableRefusal(const QString &path, const QString &lockPath, int error);
 
 // A running program holds the lock; holder: what its lines say.
 QString heldRefusal(const QString &path, const QString &lockPath, const LockText &holder);
