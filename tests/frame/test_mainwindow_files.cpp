@@ -869,8 +869,10 @@ void TestMainWindowFiles::bigFileAtTheLockIsRefusedUnread()
 // file, as fast as a child can rename them, while "Открыть ..." runs again
 // and again: it never waits on the pipe (the watchdog would free it and
 // fail the test), and each time the file opens or is refused with a true
-// text.  After each opening the start file is opened again, so that the next
-// one holds the chosen file anew.
+// text; some meet the pipe, and no hold's end removes it (nothing makes a
+// pipe again, so one still there when the swapper stops was never removed).
+// After each opening the start file is opened again, so that the next one
+// holds the chosen file anew.
 void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
 {
     const QString start = buildWithSavedFile();
@@ -888,7 +890,8 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
                                   .arg(chosen, lock);
     zor::test::FifoWatchdog watchdog({lock, spare});
     int opened = 0;
-    int refused = 0;
+    int refusedAsPipe = 0;
+    int refusedAsChurn = 0;
     for (int attempt = 0; attempt < 50 && !watchdog.fired(); ++attempt) {
         zor::test::ModalAnswerer answerer;
         answerer.answerNextWith(chooseFile(chosen));
@@ -900,18 +903,22 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
             window->open();
             QCOMPARE(sessionFile(), start);
         } else {
-            ++refused;
             // The box, rejected as no answer was queued for it.
             QCOMPARE(answerer.records().size(), 2);
             const QString text = answerer.records().at(1).text;
             QVERIFY2(text == pipeText || text == churnText, qPrintable(text));
+            ++(text == pipeText ? refusedAsPipe : refusedAsChurn);
         }
     }
     watchdog.stop();
     swapper.stop();
     QVERIFY(!watchdog.fired());
-    qInfo("%d openings held the file, %d were refused", opened, refused);
-    QCOMPARE(opened + refused, 50);
+    const int pipes = int(zor::test::isFifo(lock)) + int(zor::test::isFifo(spare));
+    qInfo("%d openings held the file, %d were refused as a pipe, %d as changing; pipes left: %d", opened, refusedAsPipe,
+          refusedAsChurn, pipes);
+    QCOMPARE(opened + refusedAsPipe + refusedAsChurn, 50);
+    QVERIFY2(refusedAsPipe > 0, "no opening met the pipe");
+    QCOMPARE(pipes, 1);
 }
 
 // A workbench killed (SIGKILL) held its file by the system's lock, which

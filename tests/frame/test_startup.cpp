@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +334,11 @@ private slots:
         // The program runs without root's right to read any file.
         QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << utf8("Не могу открыть файл")
                                              << utf8("Нет прав на чтение файла.");
+        // Its name fits, its lock's (".lock" after it) does not: the file
+        // cannot be held, and is not loaded unheld.
+        QTest::newRow("a lock name too long")
+            << "long name" << QByteArray() << load << utf8("нельзя создать. Системная ошибка: File name too long")
+            << QString();
     }
 
     void badFileIsRefused()
@@ -353,6 +359,12 @@ private slots:
         } else if (kind == QLatin1String("pipe")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(zor::test::makeFifo(file));
+        } else if (kind == QLatin1String("long name")) {
+            const long longest = ::pathconf(QFile::encodeName(start.path(QStringLiteral("."))).constData(),
+                                            _PC_NAME_MAX);
+            file = start.path(QString(int(longest) - 4 - 7, QLatin1Char('l')) + QStringLiteral(".zorcfg"));
+            content = fixture("default.zorcfg");
+            QVERIFY(writeFile(file, content));
         } else if (kind == QLatin1String("unreadable")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             content = fixture("default.zorcfg");
@@ -580,7 +592,9 @@ private slots:
     // A plain file and a named pipe swapped at the lock's place, as fast as
     // a child can rename them, while starts run one after another: none
     // waits on the pipe (each is killed after 30 s), each loads the file or
-    // is refused with a true text.
+    // is refused with a true text, some meet the pipe, and no start's end
+    // removes it (nothing makes a pipe again, so one still there when the
+    // swapper stops was never removed).
     void pipeSwappedAtTheLockNeverHangsAStart()
     {
         Start start;
@@ -600,7 +614,8 @@ private slots:
                                          "удаляют другие программы. Повторите попытку.")
                                         .arg(file, lock);
         int started = 0;
-        int refused = 0;
+        int refusedAsPipe = 0;
+        int refusedAsChurn = 0;
         for (int attempt = 0; attempt < kSwapStarts; ++attempt) {
             const Run r = start.run(kOk, 30000);
             QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end within 30 s").arg(attempt)));
@@ -612,10 +627,15 @@ private slots:
                 const QString text = r.modals.at(1).value(2);
                 QVERIFY2(text == pipeText || text == churnText, qPrintable(text));
                 checkRefused(r, text);
-                ++refused;
+                ++(text == pipeText ? refusedAsPipe : refusedAsChurn);
             }
         }
-        qInfo("%d starts loaded the file, %d were refused", started, refused);
+        swapper.stop();
+        const int pipes = int(zor::test::isFifo(lock)) + int(zor::test::isFifo(spare));
+        qInfo("%d starts loaded the file, %d were refused as a pipe, %d as changing; pipes left: %d", started,
+              refusedAsPipe, refusedAsChurn, pipes);
+        QVERIFY2(refusedAsPipe > 0, "no start met the pipe");
+        QCOMPARE(pipes, 1);
     }
 
     void crateAndSlotNameTheFileAndTheSetting()

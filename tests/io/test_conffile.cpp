@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace iotest;
 using namespace qvo::io;
@@ -167,6 +168,35 @@ TEST(IoConfFile, SaveAndLoadGiveBackEveryField)
     out.save();
     in.load(path);
     EXPECT_EQ(r.inner.n, 11u);
+}
+
+// Every name the file system takes can be saved and saved again (the first
+// save makes the file, the next ones replace it, a third with no change
+// leaves it), the longest too: the new file beside it has a short name of
+// its own.  Nothing else is left in the folder.
+TEST(IoConfFile, TheLongestNameIsSavedAndReplaced)
+{
+    QTemporaryDir dir;
+    const long longest = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 7);
+    for (const long length : {longest - 7, longest - 1, longest}) {
+        const QString name = QString(int(length) - 7, QLatin1Char('c')) + QStringLiteral(".zorcfg");
+        const std::string path = (dir.path() + QLatin1Char('/') + name).toStdString();
+        Bag b;
+        fill(b, 3);
+        ConfFile out(&b);
+        EXPECT_EQ(message_of([&] { out.save_as(path); }), "(no exception)") << length;
+        b.inner = U(12);
+        EXPECT_EQ(message_of([&] { out.save(); }), "(no exception)") << length;
+        EXPECT_EQ(message_of([&] { out.save(); }), "(no exception)") << length;
+        Bag r;
+        EXPECT_EQ(message_of([&] { ConfFile(&r).load(path); }), "(no exception)") << length;
+        EXPECT_EQ(r.inner.n, 12u) << length;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{name})
+            << length;
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    }
 }
 
 TEST(IoConfFile, LoadOfAMissingFileKeepsTheOldName)

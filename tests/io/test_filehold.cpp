@@ -37,9 +37,12 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +64,15 @@ constexpr qint64 kLockLimit = 1024;
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+// A case's name as a test's: letters and digits, the rest '_'.
+std::string testName(const char *caseName)
+{
+    std::string name;
+    for (const char *ch = caseName; *ch != 0; ++ch)
+        name += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+    return name;
 }
 
 QByteArray local(const QString &path)
@@ -160,7 +172,8 @@ struct Outcome
     pid_t pid = 0;
     QString failure;      // the child could not do its part
     qint64 ms = -1;       // how long the attempt took
-    qint64 growthKb = -1; // its peak memory above what it had before
+    qint64 growthKb = -1; // its peak memory above what it had before; -1: not measured
+    QString skipped;      // why the child could not make the case here
 };
 
 // A line of /proc/self/status, in kB; -1 when it cannot be read.
@@ -176,14 +189,16 @@ qint64 statusKb(const char *key)
     return -1;
 }
 
-// Starts the peak memory afresh from what the process has now.
-void resetPeakMemory()
+// Starts the peak memory afresh from what the process has now; false when
+// it cannot, and the peak is then no measure of what came after.
+bool resetPeakMemory()
 {
     const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        [[maybe_unused]] const ssize_t n = ::write(fd, "5", 1);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool reset = ::write(fd, "5", 1) == 1;
+    ::close(fd);
+    return reset;
 }
 
 // What a lock file holds, read without waiting: a pipe swapped in at its
@@ -209,7 +224,7 @@ QByteArray readLockLines(const QString &lock)
 // time and its memory, as the report holdInChild reads.
 QByteArray attemptHold(const QString &file)
 {
-    resetPeakMemory();
+    const bool reset = resetPeakMemory();
     const qint64 before = statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     QByteArray kind;
@@ -228,7 +243,7 @@ QByteArray attemptHold(const QString &file)
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const qint64 peak = statusKb("VmHWM:");
-    const qint64 growth = before < 0 || peak < 0 ? -1 : peak - before;
+    const qint64 growth = !reset || before < 0 || peak < 0 ? -1 : peak - before;
     return kind + '\n' + QByteArray::number(ms) + ' ' + QByteArray::number(growth) + '\n' + rest;
 }
 
@@ -238,9 +253,15 @@ struct Account
     gid_t gid = 0;
 };
 
-// Holds file in a child process (as `account` when given), tells what came
-// of it and lets go.  A child that has not answered in kPatienceMs is killed.
-Outcome holdInChild(const QString &file, const Account *account, const std::function<void(pid_t)> &started = {})
+// What a child does before its attempt: empty when done, else why not
+// ("skip: " before a reason that the machine or user cannot make the case).
+using Preparation = std::function<QByteArray()>;
+
+// Holds file in a child process (as `account` when given, after `prepare`),
+// tells what came of it and lets go.  A child that has not answered in
+// kPatienceMs is killed.
+Outcome holdInChild(const QString &file, const Account *account, const std::function<void(pid_t)> &started = {},
+                    const Preparation &prepare = {})
 {
     Outcome outcome;
     int channel[2];
@@ -259,7 +280,13 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
             // Its own /proc files again after the change of user, for the
             // reset of its peak memory.
             ::prctl(PR_SET_DUMPABLE, 1);
-            report = attemptHold(file);
+            const QByteArray unprepared = prepare ? prepare() : QByteArray();
+            if (unprepared.startsWith("skip: "))
+                report = "skipped\n0 0\n" + unprepared.mid(6);
+            else if (!unprepared.isEmpty())
+                report = "failed\n0 0\n" + unprepared;
+            else
+                report = attemptHold(file);
         }
         const char *p = report.constData();
         qint64 left = report.size();
@@ -323,6 +350,8 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
         outcome.lock = rest;
     } else if (kind == "refused") {
         outcome.refusal = QString::fromUtf8(rest);
+    } else if (kind == "skipped") {
+        outcome.skipped = QString::fromUtf8(rest);
     } else if (!outcome.hung) {
         outcome.failure = QString::fromUtf8(report);
     }
@@ -661,7 +690,8 @@ TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
     ASSERT_FALSE(o.hung) << c.name << ": the hold did not answer within " << kPatienceMs << " ms";
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
     EXPECT_LT(o.ms, kPromptMs) << c.name;
-    EXPECT_GE(o.growthKb, 0) << c.name;
+    // Reading what stands there whole (a 4 GiB file) would pass it by far.
+    ASSERT_NE(o.growthKb, -1) << c.name << ": the attempt's peak memory could not be measured";
     EXPECT_LT(o.growthKb, kMemoryGrowthKb) << c.name;
     const QMap<QString, QByteArray> after = snapshot(dir.path());
     QMap<QString, QByteArray> expected = before;
@@ -679,12 +709,7 @@ TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileHoldEdges, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             std::string name;
-                             for (const char *ch = info.param.name; *ch != 0; ++ch)
-                                 name += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case> &info) { return testName(info.param.name); });
 
 // A place of its own for the tests below.
 struct Spot
@@ -749,6 +774,188 @@ TEST(FileHoldSwap, APipeSwappedInNeverHangsAStart)
               << ", slowest " << slowest << " ms\n";
     EXPECT_LT(slowest, kPromptMs);
 }
+
+// A pipe and the lock file exchanged at the lock's place, each swap one
+// rename, as fast as a child can, while holds in this process begin and end
+// one after another: an end removes its own lock file and nothing else, so
+// the one pipe is still there when the swapper stops, and nothing but the
+// file, its lock and the swapper's spare name is left in the folder.  The
+// swapper rests kSwapPauseUs between swaps: without a rest nearly every
+// start meets the pipe or sees its file swapped away after locking it, and
+// the ends come a few hundred times more slowly (seconds to minutes, with
+// the machine's load); a hold's end still meets a swap often enough that a
+// look-then-remove end removed the pipe within 200 ends in every run.  The
+// ends to count and the rest: ZOR_TEST_HOLD_ENDS, ZOR_TEST_SWAP_PAUSE_US.
+TEST(FileHoldSwap, AHoldsEndNeverRemovesAPipeSwappedIn)
+{
+    constexpr int kHoldEnds = 1000;
+    constexpr int kSwapPauseUs = 20;
+    const auto setting = [](const char *name, int otherwise) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : otherwise;
+    };
+    const int wanted = setting("ZOR_TEST_HOLD_ENDS", kHoldEnds);
+    const int pauseUs = setting("ZOR_TEST_SWAP_PAUSE_US", kSwapPauseUs);
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString spare = f.p.folder + QStringLiteral("/swap.spare");
+    zor::test::PipeSwapper swapper(f.p.lock, spare, std::chrono::microseconds(pauseUs));
+    ASSERT_TRUE(swapper.ok()) << "the swapper does not run";
+    int ends = 0;
+    int refused = 0;
+    int unheld = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(120);
+    while (ends < wanted && std::chrono::steady_clock::now() < deadline) {
+        try {
+            FileHold hold(f.p.file);
+            if (hold.held())
+                ++ends;
+            else
+                ++unheld;
+        } catch (const FileInUse &) {
+            ++refused;
+        }
+    }
+    const qint64 ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    swapper.stop();
+    std::cout << ends << " ends of a hold, " << refused << " starts refused, in " << ms << " ms (a rest of " << pauseUs
+              << " µs between swaps)\n";
+    EXPECT_EQ(ends, wanted);
+    EXPECT_EQ(unheld, 0);
+    int pipes = 0;
+    for (const QString &name : f.names()) {
+        const QString path = f.p.folder + QLatin1Char('/') + name;
+        if (zor::test::isFifo(path) && !QFileInfo(path).isSymLink())
+            ++pipes;
+        EXPECT_TRUE(path == f.p.file || path == f.p.lock || path == spare) << name.toStdString();
+    }
+    EXPECT_EQ(pipes, 1);
+}
+
+// A start that cannot make its lock file, though the folder could keep one
+// (the descriptor table full, a lock name longer than the file system takes,
+// no free inodes), or cannot open the one left there, is refused naming the
+// lock and the system's error, and leaves nothing of its own behind:
+// unheld, it would let a second workbench hold the file and have its work
+// overwritten at the first one's close.
+struct LockFailure
+{
+    const char *name;
+    const char *verb; // what cannot be done with the lock
+    int error;        // what the system says
+    bool lockLeft;    // a lock file stands there before (and after)
+    // The configuration file's name in the folder.
+    std::function<QString(const QString &folder)> fileName;
+    // In the child, before its attempt; gets the folder and the file.
+    std::function<QByteArray(const QString &folder, const QString &file)> prepare;
+};
+
+void PrintTo(const LockFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QString plainName(const QString &)
+{
+    return QStringLiteral("a.zorcfg");
+}
+
+// The lowest free descriptor becomes the limit: no file can be opened.
+QByteArray fillDescriptorTable(const QString &, const QString &)
+{
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowest < 0)
+        return "no descriptor to start from";
+    ::close(lowest);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return "getrlimit";
+    limit.rlim_cur = rlim_t(lowest);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? QByteArray() : QByteArray("setrlimit");
+}
+
+// The folder becomes a small file system of its own, seen by this child
+// alone, that holds the file and no free inode.
+QByteArray fillInodes(const QString &folder, const QString &file)
+{
+    if (::geteuid() != 0)
+        return "skip: a file system without free inodes is mounted by root only";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip: no mount namespace of its own here: " + QByteArray(std::strerror(errno));
+    if (::mount("tmpfs", local(folder).constData(), "tmpfs", 0, "nr_inodes=16,size=1m") != 0)
+        return "skip: no tmpfs here: " + QByteArray(std::strerror(errno));
+    if (!writeFile(file, "<x/>"))
+        return "the file";
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray filler = local(folder) + "/filler" + QByteArray::number(i);
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno == ENOSPC ? QByteArray() : QByteArray("filler: ") + QByteArray(std::strerror(errno));
+        ::close(fd);
+    }
+    return "the inodes never ran out";
+}
+
+// A killed workbench's lock file stands there.
+QByteArray leaveLockAndFillDescriptorTable(const QString &folder, const QString &file)
+{
+    if (!writeFile(file + QStringLiteral(".lock"), lockText(deadPid(), QStringLiteral("TARNEL"))))
+        return "the lock file";
+    return fillDescriptorTable(folder, file);
+}
+
+const LockFailure kLockFailures[] = {
+    {"descriptor table full", "создать", EMFILE, false, plainName, fillDescriptorTable},
+    // Nothing to remove: the text does not say to.
+    {"descriptor table full, a lock left behind", "открыть", EMFILE, true, plainName, leaveLockAndFillDescriptorTable},
+    {"lock name too long",
+     "создать",
+     ENAMETOOLONG,
+     false,
+     [](const QString &folder) {
+         const long longest = ::pathconf(local(folder).constData(), _PC_NAME_MAX);
+         // The file's name fits; with ".lock" after it, the lock's does not.
+         return QString(int(longest) - 4 - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
+     },
+     {}},
+    {"no free inodes", "создать", ENOSPC, false, plainName, fillInodes},
+};
+
+class FileHoldLockFailure : public ::testing::TestWithParam<LockFailure>
+{};
+
+TEST_P(FileHoldLockFailure, IsRefusedNamingTheLockAndTheSystemsError)
+{
+    const LockFailure &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString file = folder + QLatin1Char('/') + c.fileName(folder);
+    const QString lock = file + QStringLiteral(".lock");
+    ASSERT_TRUE(writeFile(file, "<x/>"));
+    const Preparation prepare = c.prepare ? Preparation([&] { return c.prepare(folder, file); }) : Preparation();
+    const Outcome o = holdInChild(file, nullptr, {}, prepare);
+    if (!o.skipped.isEmpty())
+        GTEST_SKIP() << o.skipped.toStdString();
+    ASSERT_FALSE(o.hung) << c.name;
+    ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
+    EXPECT_FALSE(o.held) << c.name << ": the file was not held, and no one was told";
+    EXPECT_EQ(o.refusal.toStdString(),
+              utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя %3. Системная ошибка: %4.")
+                  .arg(file, lock, utf8(c.verb), QString::fromLocal8Bit(std::strerror(c.error)))
+                  .toStdString())
+        << c.name;
+    QStringList left{QFileInfo(file).fileName()};
+    if (c.lockLeft)
+        left << QFileInfo(lock).fileName();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              left)
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLockFailure, ::testing::ValuesIn(kLockFailures),
+                         [](const ::testing::TestParamInfo<LockFailure> &info) { return testName(info.param.name); });
 
 // A holder killed (SIGKILL) and not yet waited for by its parent, as when
 // the one who started it has not looked yet: its lock was the kernel's and

@@ -1,10 +1,16 @@
 // Russian file error messages by the file device's error code.
 #include "qfileerror.h"
+#include "conffile.h"
+#include "testmodel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using qvo::utils::QFileError;
 
@@ -65,4 +71,79 @@ TEST(IoQFileError, IsARuntimeErrorAndCopyable)
         const std::runtime_error copy = e;
         EXPECT_STREQ(copy.what(), "Не могу открыть файл x");
     }
+}
+
+namespace {
+
+// While it lives, this process may open no more files: its descriptor limit
+// is its lowest free descriptor.
+class NoFreeDescriptor
+{
+public:
+    NoFreeDescriptor()
+    {
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &saved_) != 0)
+            return;
+        ::close(lowest);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(lowest);
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~NoFreeDescriptor()
+    {
+        if (ok_)
+            ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    bool ok_ = false;
+};
+
+} // namespace
+
+// Qt reports a full descriptor table and a full disk alike, as a lack of
+// resources: the first says the system's reason, whether the device tells
+// it or a load of the configuration meets it; the second keeps the disk's
+// text.
+TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/a.zorcfg");
+    {
+        iotest::T t;
+        qvo::io::ConfFile(&t).save_as(path.toStdString());
+    }
+    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1: Too many open files").arg(path);
+    QFileDevice::FileError code = QFileDevice::NoError;
+    QString deviceText;
+    std::string loadText = "(loaded)";
+    {
+        NoFreeDescriptor full;
+        ASSERT_TRUE(full.ok());
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            code = f.error();
+            deviceText = QFileError::message(&f);
+        }
+        iotest::T t;
+        try {
+            qvo::io::ConfFile(&t).load(path.toStdString());
+        } catch (const QFileError &e) {
+            loadText = e.what();
+        }
+    }
+    EXPECT_EQ(code, QFileDevice::ResourceError);
+    EXPECT_EQ(deviceText.toStdString(), tooMany.toStdString());
+    EXPECT_EQ(loadText, tooMany.toStdString());
+
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write("x");
+    EXPECT_FALSE(full.flush());
+    EXPECT_EQ(full.error(), QFileDevice::ResourceError);
+    EXPECT_EQ(QFileError::message(&full).toStdString(),
+              "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
 }

@@ -13,6 +13,8 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qvo::io::WholeFileWriter;
 
@@ -33,7 +35,7 @@ void put(const QString &path, const QByteArray &bytes)
 
 QStringList entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 using zor::test::FileSizeLimit;
@@ -125,4 +127,28 @@ TEST_F(WholeFile, FailedWriteKeepsThePreviousFile)
         EXPECT_EQ(contents(path("kept.txt")), QByteArray("previous")) << size;
         EXPECT_EQ(entries(dir.path()), QStringList{"kept.txt"}) << size;
     }
+}
+
+// A name as long as the file system takes, new and replaced, with the
+// previous file's permissions: the new file beside it has a short name of its
+// own, so the longest name that can be opened can be written too.
+TEST_F(WholeFile, TheLongestNameIsWrittenAndReplaced)
+{
+    const long longest = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 5);
+    const QString name = QString(int(longest) - 5, QLatin1Char('e')) + QStringLiteral(".html");
+    const QString target = dir.filePath(name);
+    for (const QByteArray &text : {QByteArray("first"), QByteArray("second, longer")}) {
+        WholeFileWriter out(target);
+        ASSERT_TRUE(out.open()) << out.errorString().toStdString();
+        EXPECT_TRUE(out.write(text));
+        EXPECT_TRUE(out.commit()) << out.errorString().toStdString();
+        EXPECT_EQ(contents(target), text);
+        EXPECT_EQ(entries(dir.path()), QStringList{name});
+        if (text == "first")
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ SocketNode::~SocketNode()
         ::close(fd_);
 }
 
-PipeSwapper::PipeSwapper(const QString &path, const QString &spare)
+PipeSwapper::PipeSwapper(const QString &path, const QString &spare, std::chrono::microseconds pause)
 {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray pipe = QFile::encodeName(spare);
@@ -67,10 +68,14 @@ PipeSwapper::PipeSwapper(const QString &path, const QString &spare)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(1);
-        for (;;)
+        const timespec rest{time_t(pause.count() / 1000000), long(pause.count() % 1000000) * 1000};
+        for (;;) {
             if (::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE) != 0
                 && errno != ENOENT)
                 ::_exit(2);
+            if (pause.count() > 0)
+                ::nanosleep(&rest, nullptr);
+        }
     }
     if (pid_ < 0)
         return;

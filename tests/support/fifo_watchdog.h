@@ -52,11 +52,13 @@ private:
 // watchdog can open.  While path is missing (a hold that ended removed its
 // lock file) it waits for a new one there.  Killed when the object goes.
 // Only system calls run in the child, so it may be made from a process with
-// threads.
+// threads.  A pause between swaps lets a program that looks at path more
+// than once between them find the same node each time more often.
 class PipeSwapper
 {
 public:
-    PipeSwapper(const QString &path, const QString &spare);
+    PipeSwapper(const QString &path, const QString &spare,
+                std::chrono::microseconds pause = std::chrono::microseconds(0));
     ~PipeSwapper();
     PipeSwapper(const PipeSwapper &) = delete;
     PipeSwapper &operator=(const PipeSwapper &) = delete;

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -69,7 +68,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
     const QByteArray bytes = text();
     if (holds(name, bytes))
         return 0;
-    QSaveFile file(name);
+    SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return file_error(&file, QFileDevice::OpenError);
     if (file.write(bytes) != bytes.size())
@@ -77,7 +76,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
     return commit(file, bytes.size());
 }
 
-int DOMArchive::commit(QSaveFile &file, qint64 count)
+int DOMArchive::commit(SaveFile &file, qint64 count)
 {
     if (!file.flush())
         return file_error(&file, QFileDevice::WriteError); // the old file stays

@@ -3,11 +3,13 @@
 #include "lockfilereading.h"
 #include "lockrefusal.h"
 #include "openablepath.h"
+#include "privatename.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,6 +26,8 @@ constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // How often a start opens the lock's place again after finding that another
 // file was put there while it locked the one it had opened.
 constexpr int kPlaceTries = 20;
+// Fresh names tried for the lock file moved aside, when each stands there.
+constexpr int kAsideTries = 100;
 
 // Closed when the attempt gives up on it; closing lets go of its lock.
 struct Descriptor
@@ -94,6 +98,78 @@ QString whyNotWritable(const struct stat &lock)
     return QStringLiteral("нет прав на запись в неё");
 }
 
+// Whether an opening's or a lock's failure (error: errno) says that the
+// folder cannot hold a lock at all: there is no folder, this process may not
+// make files in it, it cannot be written, or its file system keeps no such
+// locks.  No save of this process can land there either (a save makes its
+// new file beside the old one), or else no other program can hold the file
+// there.
+bool placeHoldsNoLock(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOLCK:
+    case EOPNOTSUPP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why an opening of the lock file that stands there failed (error: errno):
+// this process out of descriptors or memory, or the file itself.
+QString openFailure(const QString &path, const QString &lockPath, int error)
+{
+    if (error == EMFILE || error == ENFILE || error == ENOMEM)
+        return unopenableRefusal(path, lockPath, error);
+    return unreadableRefusal(path, lockPath, error);
+}
+
+// Whether an opening of what stood at the lock's place failed because it is
+// gone or another node took its place: looked at again.
+bool placeChanged(int error)
+{
+    return error == ENOENT || error == ELOOP || error == EISDIR || error == ENXIO;
+}
+
+// Removes the lock file open at fd from name's place, and nothing else.  A
+// look at the place and a removal after it would remove what another
+// program renamed there in between (a pipe swapped in, say); so what looks
+// like the file is first moved aside to a name of this process's own, in
+// one rename that replaces nothing, then looked at again through that name
+// and removed only if it is the file open at fd, else put back.  Where
+// nothing can be moved aside (the file system renames only by replacing)
+// the lock file stays: a later start takes it over.
+void removeOwn(const QByteArray &name, int fd)
+{
+    struct stat own;
+    if (::fstat(fd, &own) != 0 || !samePlace(name, own))
+        return;
+    const QByteArray folder = folderOf(name);
+    QByteArray aside;
+    int moved = -1;
+    for (int attempt = 0; attempt < kAsideTries; ++attempt) {
+        aside = privateNameIn(folder);
+        moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE);
+        if (moved == 0 || errno != EEXIST)
+            break;
+    }
+    if (moved != 0)
+        return;
+    struct stat node;
+    if (::lstat(aside.constData(), &node) == 0 && node.st_dev == own.st_dev && node.st_ino == own.st_ino) {
+        ::unlink(aside.constData());
+        return;
+    }
+    // Not its own: back to its name, unless a start made a new lock file
+    // there in that instant, which is not replaced either.
+    ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+}
+
 void writeAt(int fd, const QByteArray &bytes)
 {
     qint64 done = 0;
@@ -120,43 +196,65 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
         if (!why.isEmpty())
             throw inUse(nodeRefusal(path, lockPath_, why));
         bool writable = true;
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | kLockOpenFlags, 0666);
-        if (fd < 0) {
+        // Made new, or else opened as it stands: either way this attempt
+        // knows whether the file is its own making.
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | kLockOpenFlags, 0666);
+        const bool made = fd >= 0;
+        if (!made && errno != EEXIST) {
             const int error = errno;
-            // No lock can be made here: no folder, no right to write into
-            // it, a file system that cannot be written.
-            if (!isThere(name))
-                return;
-            if (!nodeWhy(name, lockPath_).isEmpty())
-                continue;
-            if (error == EROFS)
-                return;
-            if (error != EACCES && error != EPERM)
-                throw inUse(unreadableRefusal(path, lockPath_, error));
-            // Not this user's to write: whether another program holds it
-            // can still be told, and who.
-            writable = false;
-            fd = ::open(name.constData(), O_RDONLY | kLockOpenFlags);
-            if (fd < 0) {
-                if (errno == ENOENT || errno == ELOOP || errno == EISDIR || errno == ENXIO)
+            // A full descriptor table fails an opening before it looks.
+            if (isThere(name)) {
+                if (!nodeWhy(name, lockPath_).isEmpty())
                     continue;
-                throw inUse(unreadableRefusal(path, lockPath_, errno));
+                throw inUse(openFailure(path, lockPath_, error));
+            }
+            if (placeHoldsNoLock(error))
+                return;
+            throw inUse(uncreatableRefusal(path, lockPath_, error));
+        }
+        if (!made) {
+            fd = ::open(name.constData(), O_RDWR | kLockOpenFlags);
+            if (fd < 0) {
+                const int error = errno;
+                if (placeChanged(error))
+                    continue;
+                if (error == EROFS)
+                    return;
+                if (error != EACCES && error != EPERM)
+                    throw inUse(openFailure(path, lockPath_, error));
+                // Not this user's to write: whether another program holds
+                // it can still be told, and who.
+                writable = false;
+                fd = ::open(name.constData(), O_RDONLY | kLockOpenFlags);
+                if (fd < 0) {
+                    if (placeChanged(errno))
+                        continue;
+                    throw inUse(unreadableRefusal(path, lockPath_, errno));
+                }
             }
         }
         Descriptor lock{fd};
         struct stat opened;
-        if (::fstat(fd, &opened) != 0)
-            throw inUse(unreadableRefusal(path, lockPath_, errno));
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
+            if (made)
+                removeOwn(name, fd);
+            throw inUse(unreadableRefusal(path, lockPath_, error));
+        }
         if (!S_ISREG(opened.st_mode))
             throw inUse(nodeRefusal(path, lockPath_, zor::files::modeRefusal(opened.st_mode, zor::files::Use::Read)));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
+            const int error = errno;
+            if (error == EWOULDBLOCK)
                 throw inUse(heldRefusal(path, lockPath_, readLockText(fd)));
-            if (errno == EINTR)
+            if (error == EINTR)
                 continue;
-            // A file system that keeps no such locks: as where no lock file
-            // can be made.
-            return;
+            // The file this attempt made would stand there unheld.
+            if (made)
+                removeOwn(name, fd);
+            if (placeHoldsNoLock(error))
+                return;
+            throw inUse(unlockableRefusal(path, lockPath_, error));
         }
         // A lock on a file that its place no longer names (a hold that ended
         // removed it, or another file was renamed over it) would hold
@@ -177,8 +275,6 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
         if (::ftruncate(fd, 0) == 0)
             writeAt(fd, ownLockText());
         fd_ = lock.take();
-        device_ = opened.st_dev;
-        inode_ = opened.st_ino;
         return;
     }
     throw inUse(churnRefusal(path, lockPath_));
@@ -189,8 +285,7 @@ FileHold::~FileHold()
     release();
 }
 
-FileHold::FileHold(FileHold &&other) noexcept
-    : lockPath_(std::move(other.lockPath_)), fd_(other.fd_), device_(other.device_), inode_(other.inode_)
+FileHold::FileHold(FileHold &&other) noexcept : lockPath_(std::move(other.lockPath_)), fd_(other.fd_)
 {
     other.fd_ = -1;
 }
@@ -201,8 +296,6 @@ FileHold &FileHold::operator=(FileHold &&other) noexcept
         release();
         lockPath_ = std::move(other.lockPath_);
         fd_ = other.fd_;
-        device_ = other.device_;
-        inode_ = other.inode_;
         other.fd_ = -1;
     }
     return *this;
@@ -212,14 +305,9 @@ void FileHold::release() noexcept
 {
     if (fd_ < 0)
         return;
-    // Removed while still locked, and only while its place names it.  A
-    // newer holder makes its file only where none stands, so none can have
-    // taken this one's place between the look and the removal; only a
-    // program renaming files over the place at that very moment could.
-    struct stat node;
-    const QByteArray name = QFile::encodeName(lockPath_);
-    if (::lstat(name.constData(), &node) == 0 && node.st_dev == device_ && node.st_ino == inode_)
-        ::unlink(name.constData());
+    // Removed while still locked: a start that opened it meanwhile finds its
+    // place empty once it has the lock, and makes a new one.
+    removeOwn(QFile::encodeName(lockPath_), fd_);
     ::close(fd_);
     fd_ = -1;
 }

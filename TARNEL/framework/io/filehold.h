@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-#include <sys/types.h>
-
 namespace qvo::io {
 
 // The file cannot be held: another running program holds it, or what stands
@@ -31,8 +29,15 @@ public:
 // without being waited on.  A plain file there that no one holds is taken as
 // the lock, its bytes replaced, when it is no bigger than a lock
 // (kMaxLockBytes); a bigger one, or one with other names too, is refused and
-// left as it is.  Nothing is ever removed but the hold's own lock file, at
-// its end, and only while its place still names that file.
+// left as it is.  Nothing is ever removed but the hold's own lock file: at
+// the hold's end, or when the attempt that made it gives up.  Whatever then
+// stands at the lock's place is moved aside to a short name of this
+// process's own beside it (".zor" and eight letters and digits) in one
+// rename that replaces nothing, removed only if it is the file the hold has
+// open, and otherwise put back; should a start have made a new lock file at
+// the place in that instant, the file moved aside keeps that name.  Where the
+// file system cannot rename without replacing, the lock file stays, and a
+// later start takes it over.
 class FileHold
 {
 public:
@@ -40,10 +45,15 @@ public:
     // when its lock's place holds what cannot be taken as the lock: a pipe, a
     // device, a socket, a folder, a link, a file this process may not read,
     // or may not write and no one holds, a file bigger than a lock.
-    // Where no lock file can be made (no folder, or one this process may not
-    // write into, or a file system without such locks) the file is not held:
-    // no other program can hold it there either, and what is wrong with the
-    // place is for the file's own reading or writing to report.
+    // Where the folder can keep no lock (there is none, this process may not
+    // make files in it, its file system is read-only or keeps no such locks)
+    // the file is not held: then either no other program can hold it there
+    // either, or no save of this process can land there (a save makes its
+    // new file beside the old one), and what is wrong with the place is for
+    // the file's own reading or writing to report.  Any other failure to make
+    // or lock the lock file (a full disk or descriptor table, a name too long
+    // for the file system) throws FileInUse naming the lock file and the
+    // system's error.
     explicit FileHold(const QString &path);
     ~FileHold();
     FileHold(FileHold &&other) noexcept;
@@ -63,9 +73,6 @@ private:
     QString lockPath_;
     // The lock file, its kernel's lock held; -1 when not held.
     int fd_ = -1;
-    // Which file it is, to tell it from another put at its place.
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
 };
 
 } // namespace qvo::io

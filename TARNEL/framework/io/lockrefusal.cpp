@@ -7,10 +7,15 @@ namespace qvo::io {
 
 namespace {
 
+// "нельзя <what>": what cannot be done with the lock.
+QString cannot(const QString &path, const QString &lockPath, const QString &what, const QString &why)
+{
+    return QStringLiteral("Файл %1 не удаётся занять: его блокировку %2 нельзя %3. %4.").arg(path, lockPath, what, why);
+}
+
 QString cannotRead(const QString &path, const QString &lockPath, const QString &why)
 {
-    return QStringLiteral("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.")
-        .arg(path, lockPath, why);
+    return cannot(path, lockPath, QStringLiteral("прочитать"), why);
 }
 
 QString removeIt(const QString &lockPath)
@@ -36,6 +41,21 @@ QString unreadableRefusal(const QString &path, const QString &lockPath, int erro
 {
     return cannotRead(path, lockPath, systemError(error))
            + QStringLiteral("\nЕсли файл не открыт в другом рабочем месте, удалите %1.").arg(lockPath);
+}
+
+QString uncreatableRefusal(const QString &path, const QString &lockPath, int error)
+{
+    return cannot(path, lockPath, QStringLiteral("создать"), systemError(error));
+}
+
+QString unlockableRefusal(const QString &path, const QString &lockPath, int error)
+{
+    return cannot(path, lockPath, QStringLiteral("установить"), systemError(error));
+}
+
+QString unopenableRefusal(const QString &path, const QString &lockPath, int error)
+{
+    return cannot(path, lockPath, QStringLiteral("открыть"), systemError(error));
 }
 
 QString heldRefusal(const QString &path, const QString &lockPath, const LockText &holder)

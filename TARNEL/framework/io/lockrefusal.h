@@ -19,6 +19,15 @@ QString nodeRefusal(const QString &path, const QString &lockPath, const QString 
 // read.
 QString unreadableRefusal(const QString &path, const QString &lockPath, int error);
 
+// No lock file can be made at lockPath, or no lock taken on the one made
+// (error: errno), though its folder could hold one: a full disk or
+// descriptor table, a name too long for the file system.
+QString uncreatableRefusal(const QString &path, const QString &lockPath, int error);
+QString unlockableRefusal(const QString &path, const QString &lockPath, int error);
+// The lock file stands there, but this process can open no file now (a full
+// descriptor table, no memory): nothing for the operator to remove.
+QString unopenableRefusal(const QString &path, const QString &lockPath, int error);
+
 // A running program holds the lock; holder: what its lines say.
 QString heldRefusal(const QString &path, const QString &lockPath, const LockText &holder);
 

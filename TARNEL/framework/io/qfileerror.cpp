@@ -2,6 +2,8 @@
 
 #include <QFileDevice>
 
+#include <cerrno>
+
 namespace qvo::utils {
 
 namespace {
@@ -26,14 +28,23 @@ const char *const kMessages[] = {
 constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
 constexpr int kUnspecified = 8;
 
+// Whether the system's reason, as Qt words an errno, is a full disk.
+bool isDiskFull(const QString &systemText)
+{
+    return systemText == qt_error_string(ENOSPC) || systemText == qt_error_string(EDQUOT);
+}
+
 } // namespace
 
-QString QFileError::message(int code, const QString &fileName)
+QString QFileError::message(int code, const QString &fileName, const QString &systemText)
 {
     if (code < 0 || code >= kMessageCount)
         code = kUnspecified;
     // Plain substitution: a file name holding "%2" or the like stays as it is.
     QString text = QString::fromUtf8(kMessages[code]);
+    // Too many open files is no full disk.
+    if (code == QFileDevice::ResourceError && !systemText.isEmpty() && !isDiskFull(systemText))
+        text = QStringLiteral("Ошибка при работе с файлом %1: ") + systemText;
     return text.replace(QLatin1String("%1"), fileName);
 }
 
@@ -41,13 +52,13 @@ QString QFileError::message(const QFileDevice *device)
 {
     if (!device)
         return message(kUnspecified, QString());
-    return message(int(device->error()), device->fileName());
+    return message(int(device->error()), device->fileName(), device->errorString());
 }
 
 QFileError::QFileError(const QFileDevice *device) : std::runtime_error(message(device).toUtf8().toStdString()) {}
 
-QFileError::QFileError(int code, const QString &fileName)
-    : std::runtime_error(message(code, fileName).toUtf8().toStdString())
+QFileError::QFileError(int code, const QString &fileName, const QString &systemText)
+    : std::runtime_error(message(code, fileName, systemText).toUtf8().toStdString())
 {}
 
 } // namespace qvo::utils

@@ -1,21 +1,22 @@
 #include "wholefilewriter.h"
 
 #include "openablepath.h"
+#include "savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qvo::io {
 
 WholeFileWriter::WholeFileWriter(const QString &fileName) : fileName_(fileName) {}
 
-// QSaveFile discards an uncommitted temporary file itself.
+// SaveFile discards an uncommitted temporary file itself.
 WholeFileWriter::~WholeFileWriter() = default;
 
 bool WholeFileWriter::open()
 {
     file_.reset();
+    save_ = nullptr;
     failed_ = false;
     // Opening a pipe for writing waits for a reader: the thread would hang.
     refusal_ = zor::files::openRefusal(fileName_, zor::files::Use::Write);
@@ -25,8 +26,9 @@ bool WholeFileWriter::open()
     if (info.exists() && !info.isFile()) {
         file_ = std::make_unique<QFile>(fileName_);
     } else {
-        auto save = std::make_unique<QSaveFile>(fileName_);
+        auto save = std::make_unique<SaveFile>(fileName_);
         save->setDirectWriteFallback(true);
+        save_ = save.get();
         file_ = std::move(save);
     }
     failed_ = false;
@@ -46,17 +48,10 @@ bool WholeFileWriter::commit()
 {
     if (file_ == nullptr || !file_->isOpen())
         return false;
-    if (auto *save = qobject_cast<QSaveFile *>(file_.get())) {
-        // The explicit flush matters: Qt 5's commit looks only at the errors
-        // of write() itself, so a buffer that fails to go out in commit's own
-        // close would put a short file in place of the old one.
-        if (failed_ || !save->flush()) {
-            failed_ = true;
-            save->cancelWriting();
-            save->commit(); // refused after the cancel: drops the temporary file
-            return false;
-        }
-        failed_ = !save->commit();
+    if (save_ != nullptr) {
+        if (failed_)
+            save_->cancelWriting();
+        failed_ = !save_->commit();
         return !failed_;
     }
     const bool flushed = file_->flush();

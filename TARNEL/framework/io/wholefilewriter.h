@@ -5,9 +5,11 @@
 
 #include <memory>
 
-class QFileDevice;
+class QFile;
 
 namespace qvo::io {
+
+class SaveFile;
 
 // Writes one file from start to end and says whether all of it landed.
 // Every write, the flush and the close are checked: Qt buffers writes, so a
@@ -47,7 +49,9 @@ public:
 
 private:
     QString fileName_;
-    std::unique_ptr<QFileDevice> file_;
+    std::unique_ptr<QFile> file_;
+    // file_ when the file is replaced whole; null for a device.
+    SaveFile *save_ = nullptr;
     QString refusal_;
     bool failed_ = false;
 };
