@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace tracetest;
 
 namespace {
@@ -100,6 +102,37 @@ TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
     EXPECT_FALSE(traceexport::copyBoundTrace(file, dir.filePath(QStringLiteral("gone/copy.zort"))));
     EXPECT_EQ(file.state(), TraceFile::State::Reading);
     EXPECT_EQ(file.messageCount(), 5u);
+}
+
+// A name the file system takes is saved, up to its longest: the copy's
+// temporary file beside it must fit too.  An older file there is replaced,
+// and nothing else is left in the folder.
+TEST(TraceExportPlace, TheCopyTakesEveryNameTheFileSystemTakes)
+{
+    ensureApp();
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("rec.zort"));
+    ASSERT_TRUE(writeTrace(trace, messages(3), false));
+    TraceFile file;
+    ASSERT_TRUE(file.open(trace));
+    const long nameMax = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_EQ(nameMax, 255);
+    for (const long length : {nameMax - 7, nameMax - 6, nameMax}) {
+        const QString name = QString(int(length) - 5, QLatin1Char('x')) + QStringLiteral(".zort");
+        const QString copy = dir.filePath(name);
+        {
+            QFile older(copy);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly)) << length;
+            ASSERT_EQ(older.write("older"), 5);
+        }
+        EXPECT_TRUE(traceexport::copyBoundTrace(file, copy)) << length;
+        EXPECT_EQ(file.state(), TraceFile::State::Reading) << length;
+        EXPECT_EQ(readFile(copy), readFile(trace)) << length;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("rec.zort"), name}))
+            << length;
+        QFile::remove(copy);
+    }
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "bytecopy.h"
 #include "codepage.h"
 #include "openablepath.h"
+#include "savefile.h"
 #include "tracefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace traceexport {
 
@@ -40,7 +40,9 @@ bool copyWhole(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
+    // Under a temporary name of its own: QSaveFile's could not save a name
+    // within seven bytes of the file system's limit.
+    qvo::io::SaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (!copyBytes(in, out, in.size(), kCopyPiece)) {
