@@ -28,6 +28,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace viewertest;
 using zor::test::ModalAnswerer;
 
@@ -112,6 +114,8 @@ private slots:
     void takenFileIsAskedAbout_data();
     void takenFileIsAskedAbout();
     void fileThatCannotBeOpened();
+    void longestNamesAreSaved_data();
+    void longestNamesAreSaved();
     void pipeOrSocketIsRefused_data();
     void pipeOrSocketIsRefused();
     void fillWritesExactlyItsRange_data();
@@ -375,6 +379,42 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
+}
+
+void TestDumpDlg::longestNamesAreSaved_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("NAME_MAX - 7") << -7;
+    QTest::newRow("NAME_MAX - 6") << -6;
+    QTest::newRow("NAME_MAX") << 0;
+}
+
+// Every name the file system takes is saved, up to its longest: the
+// temporary file beside it must fit too.  An older file there is replaced,
+// and nothing else is left in the folder.
+void TestDumpDlg::longestNamesAreSaved()
+{
+    QFETCH(int, length);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const long nameMax = ::pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
+    QCOMPARE(nameMax, 255L);
+    const QString name = QString(int(nameMax) + length - 4, QLatin1Char('d')) + QStringLiteral(".txt");
+    const QString path = folder.filePath(name);
+    {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        QCOMPARE(older.write(QByteArray(4000, 'o')), qint64(4000));
+    }
+    DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
+    ModalAnswerer answerer;
+    answerer.answerNextWith(fillIn("00400000", "00000004", 1));
+    answerer.answerNextWith(chooseFile(path));
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(readAll(path), QByteArray("00400000 | A0000000 A0000001 A0000002 A0000003\r\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
 void TestDumpDlg::pipeOrSocketIsRefused_data()

@@ -6,13 +6,13 @@
 #include "longwork.h"
 #include "memorydump.h"
 #include "openablepath.h"
+#include "savefile.h"
 #include "ui_dumpdlg.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -123,13 +123,16 @@ void DumpDlg::process_dump()
         return;
     }
     const QFileInfo info(name);
-    std::unique_ptr<QFileDevice> file;
+    std::unique_ptr<QFile> file;
+    // file when the file is replaced whole; null for a device.
+    qvo::io::SaveFile *save = nullptr;
     if (info.exists() && !info.isFile()) {
         file = std::make_unique<QFile>(name);
     } else {
-        auto save = std::make_unique<QSaveFile>(name);
-        save->setDirectWriteFallback(true);
-        file = std::move(save);
+        auto whole = std::make_unique<qvo::io::SaveFile>(name);
+        whole->setDirectWriteFallback(true);
+        save = whole.get();
+        file = std::move(whole);
     }
     if (!file->open(QIODevice::WriteOnly)) {
         showError(openFailure);
@@ -141,9 +144,9 @@ void DumpDlg::process_dump()
     zor::gui::LongWork run(from_cp1251("\xC7\xE0\xEF\xE8\xF1\xFC \xE4\xE0\xEC\xEF\xE0 \xE2 \xF4\xE0\xE9\xEB"),
                            quint64(start) + count - firstLine, parentWidget() ? parentWidget() : this);
     const MemoryDump::Outcome outcome = MemoryDump::write(*device_, start, count, width, *file, run);
-    if (outcome == MemoryDump::Outcome::WriteFailed || !finish(*file)) {
+    if (outcome == MemoryDump::Outcome::WriteFailed || !finish(*file, save)) {
         const QString reason = file->errorString();
-        if (auto *save = qobject_cast<QSaveFile *>(file.get()))
+        if (save != nullptr)
             save->cancelWriting();
         // "Ошибка записи файла"
         showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xF4\xE0\xE9\xEB\xE0")
@@ -151,11 +154,11 @@ void DumpDlg::process_dump()
     }
 }
 
-bool DumpDlg::finish(QFileDevice &file)
+bool DumpDlg::finish(QFile &file, qvo::io::SaveFile *save)
 {
-    // QSaveFile::commit() only sees the errors of write() itself: a buffer
-    // that fails to go out while it closes still commits a short file.
-    if (auto *save = qobject_cast<QSaveFile *>(&file))
+    // Flushed while still open, so that the box reads the reason of a
+    // buffer that fails to go out.
+    if (save != nullptr)
         return save->flush() && save->commit();
     const bool flushed = file.flush();
     file.close();
