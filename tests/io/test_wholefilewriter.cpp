@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -86,18 +87,21 @@ TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
     EXPECT_EQ(entries(path("d.txt")), QStringList());
 }
 
-// /dev/full takes nothing; the small write sits in Qt's buffer, so only the
-// flush can tell.  The link stays a link to the device.
+// /dev/full takes nothing: a small write sits in Qt's buffer, so only the
+// flush can tell, a large one fails at once.  Either way the system's reason
+// is given.  The link stays a link to the device.
 TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
 {
     ASSERT_TRUE(QFile::link("/dev/full", path("x.html")));
-    WholeFileWriter out(path("x.html"));
-    ASSERT_TRUE(out.open());
-    out.write("<html>");
-    EXPECT_FALSE(out.commit());
-    EXPECT_FALSE(out.errorString().isEmpty());
-    EXPECT_EQ(QFileInfo(path("x.html")).symLinkTarget(), QString("/dev/full"));
-    EXPECT_EQ(entries(dir.path()), QStringList{"x.html"});
+    for (const int size : {6, 100000}) {
+        WholeFileWriter out(path("x.html"));
+        ASSERT_TRUE(out.open());
+        EXPECT_EQ(out.write(QByteArray(size, 'h')), size < 16384) << size;
+        EXPECT_FALSE(out.commit()) << size;
+        EXPECT_EQ(out.errorString().toStdString(), qt_error_string(ENOSPC).toStdString()) << size;
+        EXPECT_EQ(QFileInfo(path("x.html")).symLinkTarget(), QString("/dev/full"));
+        EXPECT_EQ(entries(dir.path()), QStringList{"x.html"});
+    }
 }
 
 // A short write on a regular file, whether it shows at the write (larger

@@ -18,6 +18,7 @@ bool WholeFileWriter::open()
     file_.reset();
     save_ = nullptr;
     failed_ = false;
+    reason_.clear();
     // Opening a pipe for writing waits for a reader: the thread would hang.
     refusal_ = zor::files::openRefusal(fileName_, zor::files::Use::Write);
     if (!refusal_.isEmpty())
@@ -40,23 +41,34 @@ bool WholeFileWriter::write(const QByteArray &bytes)
     if (failed_ || file_ == nullptr || !file_->isOpen())
         return false;
     if (file_->write(bytes) != bytes.size())
-        failed_ = true;
+        fail();
     return !failed_;
+}
+
+void WholeFileWriter::fail()
+{
+    // Kept now: closing the file afterwards forgets the reason.
+    if (!failed_)
+        reason_ = file_->errorString();
+    failed_ = true;
 }
 
 bool WholeFileWriter::commit()
 {
     if (file_ == nullptr || !file_->isOpen())
         return false;
+    if (!failed_ && !file_->flush())
+        fail();
     if (save_ != nullptr) {
         if (failed_)
             save_->cancelWriting();
-        failed_ = !save_->commit();
+        if (!save_->commit())
+            fail();
         return !failed_;
     }
-    const bool flushed = file_->flush();
     file_->close();
-    failed_ = failed_ || !flushed || file_->error() != QFileDevice::NoError;
+    if (!failed_ && file_->error() != QFileDevice::NoError)
+        fail();
     return !failed_;
 }
 
@@ -64,6 +76,8 @@ QString WholeFileWriter::errorString() const
 {
     if (!refusal_.isEmpty())
         return refusal_;
+    if (failed_)
+        return reason_;
     return file_ != nullptr ? file_->errorString() : QString();
 }
 

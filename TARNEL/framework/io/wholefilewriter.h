@@ -44,15 +44,20 @@ public:
     // replaced file, if any, then stays as it was).
     bool commit();
 
-    // The reason for the last failure: the refusal's, or the system's.
+    // The reason for the failure: the refusal's, or the system's for the
+    // first write, flush, close, sync or rename that failed.
     QString errorString() const;
 
 private:
+    // Marks the writing failed, keeping the file's reason of the first failure.
+    void fail();
+
     QString fileName_;
     std::unique_ptr<QFile> file_;
     // file_ when the file is replaced whole; null for a device.
     SaveFile *save_ = nullptr;
     QString refusal_;
+    QString reason_;
     bool failed_ = false;
 };
 
