@@ -5,16 +5,11 @@
 #include "kd4device.h"
 #include "longwork.h"
 #include "memorydump.h"
-#include "openablepath.h"
-#include "savefile.h"
+#include "wholefilewriter.h"
 #include "ui_dumpdlg.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
-
-#include <memory>
 
 namespace {
 
@@ -111,31 +106,13 @@ void DumpDlg::process_dump()
     // A file is replaced only by a complete dump (or a cancelled one, which
     // keeps the whole lines written so far): a failed dump leaves the
     // previous file as it was.  Where no temporary file can be made beside
-    // it, the file is written directly.  A device is written directly too:
-    // there is nothing to keep, and replacing it would remove the device
-    // node.  A pipe or socket is refused like a file that cannot be opened:
-    // opening a pipe waits for a reader, and the window would hang.
-    // "Ошибка открытия файла"
-    const QString openFailure = from_cp1251(
-        "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0");
-    if (!zor::files::mayOpen(name, zor::files::Use::Write)) {
-        showError(openFailure);
-        return;
-    }
-    const QFileInfo info(name);
-    std::unique_ptr<QFile> file;
-    // file when the file is replaced whole; null for a device.
-    qvo::io::SaveFile *save = nullptr;
-    if (info.exists() && !info.isFile()) {
-        file = std::make_unique<QFile>(name);
-    } else {
-        auto whole = std::make_unique<qvo::io::SaveFile>(name);
-        whole->setDirectWriteFallback(true);
-        save = whole.get();
-        file = std::move(whole);
-    }
-    if (!file->open(QIODevice::WriteOnly)) {
-        showError(openFailure);
+    // it, and for a device, the file is written in place.  A pipe or socket
+    // is refused like a file that cannot be opened: opening a pipe waits for
+    // a reader, and the window would hang.
+    qvo::io::WholeFileWriter file(name);
+    if (!file.open()) {
+        // "Ошибка открытия файла"
+        showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0"));
         return;
     }
 
@@ -143,26 +120,13 @@ void DumpDlg::process_dump()
     // "Запись дампа в файл"
     zor::gui::LongWork run(from_cp1251("\xC7\xE0\xEF\xE8\xF1\xFC \xE4\xE0\xEC\xEF\xE0 \xE2 \xF4\xE0\xE9\xEB"),
                            quint64(start) + count - firstLine, parentWidget() ? parentWidget() : this);
-    const MemoryDump::Outcome outcome = MemoryDump::write(*device_, start, count, width, *file, run);
-    if (outcome == MemoryDump::Outcome::WriteFailed || !finish(*file, save)) {
-        const QString reason = file->errorString();
-        if (save != nullptr)
-            save->cancelWriting();
+    MemoryDump::write(*device_, start, count, width, file, run);
+    // A failed write makes the commit fail and keep the previous file.
+    if (!file.commit()) {
         // "Ошибка записи файла"
         showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xF4\xE0\xE9\xEB\xE0")
-                  + QLatin1Char('\n') + reason);
+                  + QLatin1Char('\n') + file.errorString());
     }
-}
-
-bool DumpDlg::finish(QFile &file, qvo::io::SaveFile *save)
-{
-    // Flushed while still open, so that the box reads the reason of a
-    // buffer that fails to go out.
-    if (save != nullptr)
-        return save->flush() && save->commit();
-    const bool flushed = file.flush();
-    file.close();
-    return flushed && file.error() == QFileDevice::NoError;
 }
 
 void DumpDlg::process_clear()

@@ -4,12 +4,7 @@
 #include <QString>
 
 class Kd4Device;
-class QFile;
 class Ui_DumpDlg;
-
-namespace qvo::io {
-class SaveFile;
-}
 
 // The viewer's small modal dialog that dumps a range of module words into a
 // text file (mode 0) or writes one value over a range (mode 1).  The caller
@@ -45,9 +40,6 @@ private:
     static quint32 fieldValue(const QString &text);
     void showError(const QString &text);
     bool refuseRange(quint32 start, quint32 count);
-    // Completes the written file (save: the same file when it is replaced
-    // whole, else null); false on a write error.
-    static bool finish(QFile &file, qvo::io::SaveFile *save);
 
     Ui_DumpDlg *ui_;
     Kd4Device *device_;

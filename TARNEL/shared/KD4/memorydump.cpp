@@ -3,13 +3,14 @@
 #include "hextext.h"
 #include "kd4device.h"
 #include "longwork.h"
+#include "wholefilewriter.h"
 
 #include <QByteArray>
-#include <QIODevice>
 
 namespace MemoryDump {
 
-Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, QIODevice &out, zor::gui::LongWork &run)
+Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, qvo::io::WholeFileWriter &out,
+              zor::gui::LongWork &run)
 {
     Q_ASSERT(fits(start, count) && width > 0);
     const quint64 end = quint64(start) + count;
@@ -34,7 +35,7 @@ Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, 
             }
         }
         line.append("\r\n");
-        if (out.write(line) != line.size())
+        if (!out.write(line))
             return Outcome::WriteFailed;
         if (!run.advance(qMin(at + quint64(width), end) - first))
             return Outcome::Cancelled;
