@@ -79,29 +79,42 @@ TEST(TraceExportPlace, TheDialogsFolder)
     QSettings().clear();
 }
 
+// A trace of some messages, "rec.zort" in a folder of its own, its index
+// beside it, open for reading as a viewer holds it.
+struct BoundTrace
+{
+    explicit BoundTrace(unsigned count)
+    {
+        ensureApp();
+        trace = dir.filePath(QStringLiteral("rec.zort"));
+        ok = writeTrace(trace, messages(count), false) && file.open(trace);
+    }
+
+    QTemporaryDir dir;
+    QString trace;
+    TraceFile file;
+    bool ok = false;
+};
+
 TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
 {
-    ensureApp();
-    QTemporaryDir dir;
-    const QString trace = dir.filePath(QStringLiteral("rec.zort"));
-    ASSERT_TRUE(writeTrace(trace, messages(5), false));
-    TraceFile file;
-    ASSERT_TRUE(file.open(trace));
-    const QString copy = dir.filePath(QStringLiteral("copy.zort"));
-    ASSERT_TRUE(traceexport::copyBoundTrace(file, copy));
-    EXPECT_EQ(file.state(), TraceFile::State::Reading);
-    EXPECT_EQ(file.messageCount(), 5u);
+    BoundTrace bound(5);
+    ASSERT_TRUE(bound.ok);
+    const QString copy = bound.dir.filePath(QStringLiteral("copy.zort"));
+    ASSERT_TRUE(traceexport::copyBoundTrace(bound.file, copy));
+    EXPECT_EQ(bound.file.state(), TraceFile::State::Reading);
+    EXPECT_EQ(bound.file.messageCount(), 5u);
     // Merged: the copy opens alone, and so does the trace.
-    EXPECT_FALSE(QFile::exists(trace + QStringLiteral(".index")));
-    EXPECT_EQ(readFile(copy), readFile(trace));
+    EXPECT_FALSE(QFile::exists(bound.trace + QStringLiteral(".index")));
+    EXPECT_EQ(readFile(copy), readFile(bound.trace));
     TraceFile copied;
     ASSERT_TRUE(copied.open(copy));
     EXPECT_EQ(copied.messageCount(), 5u);
 
     // Into a folder that does not exist: false, and the trace reads on.
-    EXPECT_FALSE(traceexport::copyBoundTrace(file, dir.filePath(QStringLiteral("gone/copy.zort"))));
-    EXPECT_EQ(file.state(), TraceFile::State::Reading);
-    EXPECT_EQ(file.messageCount(), 5u);
+    EXPECT_FALSE(traceexport::copyBoundTrace(bound.file, bound.dir.filePath(QStringLiteral("gone/copy.zort"))));
+    EXPECT_EQ(bound.file.state(), TraceFile::State::Reading);
+    EXPECT_EQ(bound.file.messageCount(), 5u);
 }
 
 // A name the file system takes is saved, up to its longest: the copy's
@@ -109,26 +122,22 @@ TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
 // and nothing else is left in the folder.
 TEST(TraceExportPlace, TheCopyTakesEveryNameTheFileSystemTakes)
 {
-    ensureApp();
-    QTemporaryDir dir;
-    const QString trace = dir.filePath(QStringLiteral("rec.zort"));
-    ASSERT_TRUE(writeTrace(trace, messages(3), false));
-    TraceFile file;
-    ASSERT_TRUE(file.open(trace));
-    const long nameMax = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    BoundTrace bound(3);
+    ASSERT_TRUE(bound.ok);
+    const long nameMax = ::pathconf(QFile::encodeName(bound.dir.path()).constData(), _PC_NAME_MAX);
     ASSERT_EQ(nameMax, 255);
     for (const long length : {nameMax - 7, nameMax - 6, nameMax}) {
         const QString name = QString(int(length) - 5, QLatin1Char('x')) + QStringLiteral(".zort");
-        const QString copy = dir.filePath(name);
+        const QString copy = bound.dir.filePath(name);
         {
             QFile older(copy);
             ASSERT_TRUE(older.open(QIODevice::WriteOnly)) << length;
             ASSERT_EQ(older.write("older"), 5);
         }
-        EXPECT_TRUE(traceexport::copyBoundTrace(file, copy)) << length;
-        EXPECT_EQ(file.state(), TraceFile::State::Reading) << length;
-        EXPECT_EQ(readFile(copy), readFile(trace)) << length;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        EXPECT_TRUE(traceexport::copyBoundTrace(bound.file, copy)) << length;
+        EXPECT_EQ(bound.file.state(), TraceFile::State::Reading) << length;
+        EXPECT_EQ(readFile(copy), readFile(bound.trace)) << length;
+        EXPECT_EQ(QDir(bound.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList{QStringLiteral("rec.zort"), name}))
             << length;
         QFile::remove(copy);
