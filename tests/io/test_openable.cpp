@@ -26,7 +26,7 @@
 
 using namespace iotest;
 using qvo::io::ConfFile;
-using qvo::io::WholeFileWriter;
+using zor::files::WholeFileWriter;
 using qvo::utils::QFileError;
 using zor::files::Use;
 using zor::test::FifoWatchdog;

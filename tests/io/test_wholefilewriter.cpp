@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using qvo::io::WholeFileWriter;
+using zor::files::WholeFileWriter;
 
 namespace {
 

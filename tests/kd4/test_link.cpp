@@ -47,32 +47,6 @@ QStringList containing(const QStringList &symbols, const QString &part)
     return out;
 }
 
-// The names of the whole-file save (zor_savefile), the one part of qvo::io
-// the viewer's dump links: the save, the writer over it and the temporary
-// file's private name.
-const char *const kSaveNames[] = {
-    "qvo::io::SaveFile",
-    "qvo::io::WholeFileWriter",
-    "qvo::io::privateNameIn(",
-    "qvo::io::folderOf(",
-    "qvo::io::(anonymous namespace)::kPrefix",
-    "qvo::io::(anonymous namespace)::kAlphabet",
-};
-
-// The symbols naming anything of qvo::io besides the whole-file save.
-QStringList ioBesidesTheSave(const QStringList &symbols)
-{
-    QStringList out;
-    for (const QString &s : symbols) {
-        QString rest = s;
-        for (const char *name : kSaveNames)
-            rest.remove(QString::fromLatin1(name));
-        if (rest.contains(QLatin1String("qvo::io::")))
-            out << s;
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(Kd4Link, HoldsTheViewerTheDialogAndTheDriver)
@@ -81,7 +55,7 @@ TEST(Kd4Link, HoldsTheViewerTheDialogAndTheDriver)
     ASSERT_FALSE(symbols.isEmpty()) << "nm could not read " << KD4_BINARY;
     for (const char *name : {"karzor_init", "karzor_attach", "karzor_close", "karzor_ram_read", "kd4Main(",
                              "Kd4Window::open_device(", "Kd4Device::open(", "SelectDeviceDlg::scan(", "fromCp1251(",
-                             "qvo::io::SaveFile::commit(", "qvo::io::WholeFileWriter::commit("})
+                             "zor::files::SaveFile::commit(", "zor::files::WholeFileWriter::commit("})
         EXPECT_TRUE(defines(symbols, QString::fromLatin1(name))) << name;
 }
 
@@ -98,9 +72,8 @@ TEST(Kd4Link, HoldsNothingOfTheMemoryManagerSessionModelOrFramework)
             found << s;
     // The device session, the configuration model and its serialisation,
     // the GOST tables and the equipment framework.
-    for (const char *part : {"DeviceSession", "zor::device::", "qvo::utils::", "gost::", "zor::core::", "ConfFile",
-                             "MainWindow", "toLocal8BitString", "programDataDir"})
+    for (const char *part : {"DeviceSession", "zor::device::", "qvo::io::", "qvo::utils::", "gost::", "zor::core::",
+                             "ConfFile", "MainWindow", "toLocal8BitString", "programDataDir"})
         found << containing(symbols, QString::fromLatin1(part));
-    found << ioBesidesTheSave(symbols);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }

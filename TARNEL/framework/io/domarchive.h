@@ -11,10 +11,13 @@
 class QFileDevice;
 class QIODevice;
 
+namespace zor::files {
+class SaveFile;
+} // namespace zor::files
+
 namespace qvo::io {
 
 class IAtomType;
-class SaveFile;
 class IContainerType;
 class IField;
 class IPointerType;
@@ -87,7 +90,7 @@ private:
     // write_file's body; with a root, the text is made from it.
     int write_bytes(const std::string &path, ISerializable *root);
     // Flushes a new file of count bytes and puts it in place of the old.
-    int commit(SaveFile &file, qint64 count);
+    int commit(zor::files::SaveFile &file, qint64 count);
     // Whether the regular file at name holds exactly these bytes.
     static bool holds(const QString &name, const QByteArray &bytes);
     int file_error(QFileDevice *device, int fallback);

@@ -68,7 +68,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
     const QByteArray bytes = text();
     if (holds(name, bytes))
         return 0;
-    SaveFile file(name);
+    zor::files::SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return file_error(&file, QFileDevice::OpenError);
     if (file.write(bytes) != bytes.size())
@@ -76,7 +76,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
     return commit(file, bytes.size());
 }
 
-int DOMArchive::commit(SaveFile &file, qint64 count)
+int DOMArchive::commit(zor::files::SaveFile &file, qint64 count)
 {
     if (!file.flush())
         return file_error(&file, QFileDevice::WriteError); // the old file stays

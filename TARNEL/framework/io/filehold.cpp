@@ -149,11 +149,11 @@ void removeOwn(const QByteArray &name, int fd)
     struct stat own;
     if (::fstat(fd, &own) != 0 || !samePlace(name, own))
         return;
-    const QByteArray folder = folderOf(name);
+    const QByteArray folder = zor::files::folderOf(name);
     QByteArray aside;
     int moved = -1;
     for (int attempt = 0; attempt < kAsideTries; ++attempt) {
-        aside = privateNameIn(folder);
+        aside = zor::files::privateNameIn(folder);
         moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE);
         if (moved == 0 || errno != EEXIST)
             break;

@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-namespace qvo::io {
+namespace zor::files {
 
 namespace {
 
@@ -28,4 +28,4 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-} // namespace qvo::io
+} // namespace zor::files

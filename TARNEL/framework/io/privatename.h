@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-namespace qvo::io {
+namespace zor::files {
 
 // A fresh name in folder (a path, in the file system's encoding, without the
 // closing slash): a dot, "zor" and eight random letters and digits, so that
@@ -17,4 +17,4 @@ QByteArray privateNameIn(const QByteArray &folder);
 // The folder part of path (up to its last slash; "." for a bare name).
 QByteArray folderOf(const QByteArray &path);
 
-} // namespace qvo::io
+} // namespace zor::files

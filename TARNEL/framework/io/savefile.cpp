@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qvo::io {
+namespace zor::files {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool SaveFile::fail(int error)
     return false;
 }
 
-} // namespace qvo::io
+} // namespace zor::files

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QString>
 
-namespace qvo::io {
+namespace zor::files {
 
 // A file written whole or not at all, as QSaveFile writes it, but with a
 // temporary file whose name fits wherever the target's fits: QSaveFile's
@@ -60,4 +60,4 @@ private:
     bool cancelled_ = false;
 };
 
-} // namespace qvo::io
+} // namespace zor::files

@@ -31,7 +31,7 @@ public:
     // The old file could not be read again for the part the text agreed
     // with: the text must be written without comparing.
     bool again() const { return again_; }
-    SaveFile &file() { return file_; }
+    zor::files::SaveFile &file() { return file_; }
     qint64 size() const { return total_; }
 
 private:
@@ -39,7 +39,7 @@ private:
     bool start_new();
 
     QFile old_;
-    SaveFile file_;
+    zor::files::SaveFile file_;
     bool comparing_ = false;
     // Bytes of the text, and how many of them agreed with the old file's
     // first bytes while comparing.

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace qvo::io {
+namespace zor::files {
 
 WholeFileWriter::WholeFileWriter(const QString &fileName) : fileName_(fileName) {}
 
@@ -81,4 +81,4 @@ QString WholeFileWriter::errorString() const
     return file_ != nullptr ? file_->errorString() : QString();
 }
 
-} // namespace qvo::io
+} // namespace zor::files

@@ -7,7 +7,7 @@
 
 class QFile;
 
-namespace qvo::io {
+namespace zor::files {
 
 class SaveFile;
 
@@ -61,4 +61,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace qvo::io
+} // namespace zor::files

@@ -50,7 +50,7 @@ void BcWindow::exportFrame()
         return;
     const bool html = choice.kind == 0;
 
-    qvo::io::WholeFileWriter file(name);
+    zor::files::WholeFileWriter file(name);
     if (!file.open()) {
         zor::core::showFileOpenFailure(this, name);
         return;

@@ -42,7 +42,7 @@ bool copyWhole(const QString &source, const QString &target)
         return false;
     // Under a temporary name of its own: QSaveFile's could not save a name
     // within seven bytes of the file system's limit.
-    qvo::io::SaveFile out(target);
+    zor::files::SaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (!copyBytes(in, out, in.size(), kCopyPiece)) {

@@ -109,7 +109,7 @@ void DumpDlg::process_dump()
     // it, and for a device, the file is written in place.  A pipe or socket
     // is refused like a file that cannot be opened: opening a pipe waits for
     // a reader, and the window would hang.
-    qvo::io::WholeFileWriter file(name);
+    zor::files::WholeFileWriter file(name);
     if (!file.open()) {
         // "Ошибка открытия файла"
         showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0"));

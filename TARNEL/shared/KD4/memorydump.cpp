@@ -9,7 +9,7 @@
 
 namespace MemoryDump {
 
-Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, qvo::io::WholeFileWriter &out,
+Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, zor::files::WholeFileWriter &out,
               zor::gui::LongWork &run)
 {
     Q_ASSERT(fits(start, count) && width > 0);

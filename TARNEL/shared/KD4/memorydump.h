@@ -6,7 +6,7 @@
 
 class Kd4Device;
 
-namespace qvo::io {
+namespace zor::files {
 class WholeFileWriter;
 }
 
@@ -36,7 +36,7 @@ enum class Outcome { Done, Cancelled, WriteFailed };
 // eight digits after a blank, or " XXXXXXXX" when the read gave any status
 // but 0; CR LF at the end.  Lines go out whole, one at a time; a cancel
 // stops after the current line, a failed write at once.  The range must fit.
-Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, qvo::io::WholeFileWriter &out,
+Outcome write(const Kd4Device &device, quint32 start, quint32 count, int width, zor::files::WholeFileWriter &out,
               zor::gui::LongWork &run);
 
 struct FillResult
