@@ -87,38 +87,6 @@ QString movedTooFar(const zor::gui::MdiChild *child, const QWidget *part, int mo
         .arg(overRight);
 }
 
-// Whether the operator sees the form down to its bottom edge: the form
-// fits, or its bottom edge is inside the view it scrolls in.
-bool formBottomSeen(const zor::gui::MdiChild *child)
-{
-    const QScrollArea *scroll = child->scrollArea();
-    if (scroll == nullptr)
-        return true;
-    const QWidget *page = scroll->widget();
-    return page->mapTo(scroll->viewport(), QPoint(0, 0)).y() + page->height() <= scroll->viewport()->height();
-}
-
-// Whether the form, scrolled down by `moved` since the press began, kept
-// its vertical place or, seen down to its bottom before, moved down just as
-// far as keeps its bottom edge at the view's (a bar along the view's bottom
-// took that height).  Measured from the widgets where they stand now.
-QString movedDown(const zor::gui::MdiChild *child, bool bottomSeen, int moved)
-{
-    const QScrollArea *scroll = child->scrollArea();
-    if (scroll == nullptr || moved == 0)
-        return QString();
-    const QWidget *view = scroll->viewport();
-    const QWidget *page = scroll->widget();
-    const int bottom = page->mapTo(view, QPoint(0, 0)).y() + page->height();
-    if (bottomSeen && moved > 0 && bottom == view->height())
-        return QString();
-    return QStringLiteral("the form moved %1 px down; its bottom edge at %2 of %3, %4 before")
-        .arg(moved)
-        .arg(bottom)
-        .arg(view->height())
-        .arg(bottomSeen ? QStringLiteral("seen") : QStringLiteral("unseen"));
-}
-
 // Which extent of a widget must be in sight.
 enum class Extent { Whole, Across, Down };
 
@@ -221,7 +189,6 @@ private:
     {
         QMdiSubWindow *sub = p.child->subWindow();
         const QPoint before = formOffset(p.child);
-        const bool bottomSeen = formBottomSeen(p.child);
         const int height = sub->height();
         const bool buttonsSeen = p.buttons != nullptr && inSight(p.child, p.buttons, Extent::Down);
         const int top = p.place().top();
@@ -238,8 +205,7 @@ private:
         if (buttonsSeen)
             QVERIFY2(inSight(p.child, p.buttons, Extent::Down), "the button row left the operator's sight");
         const QPoint after = formOffset(p.child);
-        const QString down = movedDown(p.child, bottomSeen, after.y() - before.y());
-        QVERIFY2(down.isEmpty(), qPrintable(down));
+        QCOMPARE(after.y(), before.y());
         const QString sideways = movedTooFar(p.child, p.part, after.x() - before.x());
         QVERIFY2(sideways.isEmpty(), qPrintable(sideways));
         const int left = p.part->mapTo(sub, QPoint(0, 0)).x();
