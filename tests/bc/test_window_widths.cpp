@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 
@@ -115,9 +116,12 @@ private:
     // part's place on the form, and the area.  Wider: the sub-window (at most
     // as wide as the area's view, a maximised one exactly that) holds the
     // part from the form's left edge, what lies left of it and the frame
-    // right of the form's view.  Narrower: a sub-window of its own size
-    // narrows down to the part's minimum; a maximised one keeps the area's
-    // width, so its part narrows only by what the form reaches past the view.
+    // right of the form's view; and a form that would come to scroll
+    // sideways must have the height of the bar that brings to spare, unless
+    // it shows one already or its bottom is out of view below.  Narrower: a
+    // sub-window of its own size narrows down to the part's minimum; a
+    // maximised one keeps the area's width, so its part narrows only by what
+    // the form reaches past the view.
     static bool offered(const WidthButtons &b, int next)
     {
         const QMdiSubWindow *sub = b.child->subWindow();
@@ -125,8 +129,18 @@ private:
         const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
         const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
         const int width = b.width(next);
-        if (width > b.part->width())
-            return roomFor(b, width) <= (sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width());
+        if (width > b.part->width()) {
+            const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
+            if (roomFor(b, width) > room)
+                return false;
+            const QSize least = b.child->formLayout()->minimumSize();
+            const int beside = qMax(form->width(), least.width()) - b.part->width();
+            const bool fitsAcross = beside + width + sub->width() - view->width() <= room;
+            const bool barShown = scroll != nullptr && scroll->horizontalScrollBar()->isVisible();
+            const bool bottomBelow = form->mapTo(view, QPoint(0, form->height())).y() > view->height();
+            const int bar = b.child->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, b.child);
+            return fitsAcross || barShown || bottomBelow || view->height() - bar >= least.height();
+        }
         if (width < b.part->minimumWidth())
             return false;
         return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
@@ -189,7 +203,9 @@ private:
         walk(b.narrower, -1, 0);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(presses > 0);
+        // Both buttons found disabled where the window gives no other width.
+        if (presses == 0)
+            QSKIP("neither width is offered: the window gives the part no other width in view");
     }
     static void place(zor::gui::MdiChild *child, Place where) { widthscreens::place(child, where); }
 

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <functional>
 
@@ -247,11 +248,28 @@ WidthRange MdiChild::widthsOf(const QWidget *part) const
     const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
     const int left = part->mapTo(content, QPoint(0, 0)).x();
     range.most = qMax(part->width(), room - frame - left);
+    if (!sideBarFits(view)) {
+        // The part grows only as far as the form fits across the widest
+        // view.
+        const int across = qMax(content->width(), form->minimumSize().width());
+        range.most = qMax(part->width(), qMin(range.most, part->width() + room - frame - across));
+    }
     // A maximised window keeps the area's size: only a form wider than
     // its view narrows.
     if (sub->isMaximized())
         range.least = part->width() - qMax(0, qMin(spare, content->width() - view->width()));
     return range;
+}
+
+bool MdiChild::sideBarFits(const QWidget *view) const
+{
+    if (scroll != nullptr && scroll->horizontalScrollBar()->isVisible())
+        return true;
+    const QWidget *page = scroll != nullptr ? scroll->widget() : this;
+    if (page->mapTo(view, QPoint(0, page->height())).y() > view->height())
+        return true;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return view->height() - bar >= formLayout()->minimumSize().height();
 }
 
 bool MdiChild::giveWidth(QWidget *part, int width)
@@ -267,7 +285,10 @@ bool MdiChild::giveWidth(QWidget *part, int width)
     const bool reached = stepPartWidth(part, width, [&](int missing) {
         const int before = part->width();
         if (missing > 0) {
-            resizeSub(missing);
+            // A form narrower than its minimum (cut at its right edge) takes
+            // the first of what the window gains: that much more is given.
+            const QWidget *content = scroll != nullptr ? scroll->widget() : this;
+            resizeSub(missing + qMax(0, formLayout()->minimumSize().width() - content->width()));
             if (part->width() == before)
                 widenForm(missing);
         } else {

@@ -70,6 +70,13 @@ private:
     // partWidths and givePartWidth (below) for a part of this window's form.
     WidthRange widthsOf(const QWidget *part) const;
     bool giveWidth(QWidget *part, int width);
+    // Whether the form may come to scroll sideways in view: a bar along the
+    // view's bottom edge takes its height off the view, and a form seen down
+    // to its bottom (its row of buttons) would lose that under the bar, as
+    // if the window had grown shorter.  True while the bar is shown, while
+    // the form's bottom is out of view below, and while the view has the
+    // bar's height to spare below the form's minimum.
+    bool sideBarFits(const QWidget *view) const;
     // Bounds the sub-window's size to the area's visible part and, with
     // place, moves it inside; wraps the form in a scroll area first when its
     // minimum would not fit.
@@ -108,7 +115,8 @@ private:
 // up to the area's visible width and shrinks down to the form's minimum (a
 // maximised one keeps its size), and beyond that the form scrolls inside
 // it, so the part may grow as far as the sub-window shows it from the form's
-// left edge; an MdiChild without an area grows as far as needed and shrinks
+// left edge, when the bar the form then scrolls by costs it nothing of its
+// bottom (sideBarFits): the window never seems to grow shorter; an MdiChild without an area grows as far as needed and shrinks
 // down to its form's minimum; any other window takes any width.
 WidthRange partWidths(const QWidget *window, const QWidget *part);
 // Gives part that width, the window keeping its height.  An MdiChild's

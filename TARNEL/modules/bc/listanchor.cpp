@@ -25,6 +25,8 @@ void ListAnchor::note()
         return;
     row_ = row;
     top_ = place.top();
+    const QScrollBar *bar = view_->verticalScrollBar();
+    atEnd_ = bar->maximum() > 0 && bar->value() == bar->maximum();
     noted_ = true;
 }
 
@@ -82,5 +84,13 @@ void ListAnchor::putBack()
     if (!place.isValid())
         return;
     QScrollBar *bar = view_->verticalScrollBar();
-    bar->setValue(bar->value() + place.top() - top_);
+    int value = atEnd_ ? bar->maximum() : bar->value() + place.top() - top_;
+    // The current row whole when it fits: scrolled down at least as far as
+    // shows its bottom, and no further than shows its top.
+    const int room = view_->viewport()->height();
+    if (row_ == view_->currentIndex() && place.height() <= room) {
+        const int rowTop = bar->value() + place.top();
+        value = qBound(rowTop + place.height() - room, value, rowTop);
+    }
+    bar->setValue(value);
 }
