@@ -113,11 +113,12 @@ private:
 // The widths that part, a widget of the form that takes the form's extra
 // width, can be given with it in view whole.  An MdiChild's sub-window grows
 // up to the area's visible width and shrinks down to the form's minimum (a
-// maximised one keeps its size), and beyond that the form scrolls inside
-// it, so the part may grow as far as the sub-window shows it from the form's
-// left edge, when the bar the form then scrolls by costs it nothing of its
-// bottom (sideBarFits): the window never seems to grow shorter; an MdiChild without an area grows as far as needed and shrinks
-// down to its form's minimum; any other window takes any width.
+// maximised one keeps its size), and beyond that the form scrolls inside it,
+// so the part may grow as far as the sub-window shows it from the form's left
+// edge, when the bar the form then scrolls by costs it nothing of its bottom
+// (sideBarFits): the window never seems to grow shorter; an MdiChild without
+// an area grows as far as needed and shrinks down to its form's minimum; any
+// other window takes any width.
 WidthRange partWidths(const QWidget *window, const QWidget *part);
 // Gives part that width, the window keeping its height.  An MdiChild's
 // sub-window widens or narrows as far as the area allows, and what it

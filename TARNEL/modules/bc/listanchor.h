@@ -2,21 +2,20 @@
 
 // Keeps the row the operator looks at where it was while every row of a list
 // changes height.  A list keeps its pixel offset when its rows are laid out
-// again, so taller or shorter rows above the current one (a new minimum
-// pause or response time-out, the details switched, another width mode)
-// would carry it out of view.  Noted before such a change: the current row
-// where it is in view, else the row at the top, with its distance from the
-// top edge; restored after it, once the event loop is back: the rows are
-// laid out and the list scrolled so that the row stands where it stood, as
-// far as the list's range allows.  Two things weigh more than that place: a
-// list that stood at its end (its last row's bottom at the bottom edge)
-// stays at its end, and a current row is put whole in view when it fits
-// (taller rows would else lose their bottom lines below the edge).  A list
-// still laid out in batches gives a
-// row its new place only when that row's batch comes (until then it keeps
-// the old one, or none): the row is put back once the last batch is laid
-// out and the list lays out in one pass again (`batchesEnded`).  A hidden
-// list is left alone: it does no layout work for its rows.
+// again, so taller or shorter rows above the current one (a new minimum pause
+// or response time-out, the details switched, another width mode) would carry
+// it out of view.  Noted before such a change: the current row where it is in
+// view, else the row at the top, with its distance from the top edge;
+// restored after it, once the event loop is back: the rows are laid out and
+// the list scrolled so that the row stands where it stood, as far as the
+// list's range allows.  Two things weigh more than that place: a list that
+// stood at its end (its last row's bottom at the bottom edge) stays at its
+// end, and a current row is put whole in view when it fits (taller rows would
+// else lose their bottom lines below the edge).  A list still laid out in
+// batches gives a row its new place only when that row's batch comes (until
+// then it keeps the old one, or none): the row is put back once the last
+// batch is laid out and the list lays out in one pass again (`batchesEnded`).
+// A hidden list is left alone: it does no layout work for its rows.
 
 #include <QObject>
 #include <QPersistentModelIndex>
