@@ -116,7 +116,10 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
         iotest::T t;
         qvo::io::ConfFile(&t).save_as(path.toStdString());
     }
-    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1: Too many open files").arg(path);
+    // Qt's own text for a file of Qt's; the program's Russian for its load.
+    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1\nToo many open files.").arg(path);
+    const QString tooManyLoaded =
+        QStringLiteral("Ошибка при работе с файлом %1\nПрограмма открыла слишком много файлов.").arg(path);
     QFileDevice::FileError code = QFileDevice::NoError;
     QString deviceText;
     std::string loadText = "(loaded)";
@@ -137,7 +140,7 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     }
     EXPECT_EQ(code, QFileDevice::ResourceError);
     EXPECT_EQ(deviceText.toStdString(), tooMany.toStdString());
-    EXPECT_EQ(loadText, tooMany.toStdString());
+    EXPECT_EQ(loadText, tooManyLoaded.toStdString());
 
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
@@ -145,5 +148,8 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     EXPECT_FALSE(full.flush());
     EXPECT_EQ(full.error(), QFileDevice::ResourceError);
     EXPECT_EQ(QFileError::message(&full).toStdString(),
+              "Ошибка при работе с файлом /dev/full\nNo space left on device.");
+    // Without a reason, a lack of resources is a full disk.
+    EXPECT_EQ(QFileError::message(QFileDevice::ResourceError, QStringLiteral("/dev/full")).toStdString(),
               "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
 }
