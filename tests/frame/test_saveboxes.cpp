@@ -5,6 +5,7 @@
 #include "mainwindow_rig.h"
 #include "messagebox.h"
 #include "modal_answerer.h"
+#include "no_free_descriptor.h"
 #include "qfileerror.h"
 #include "syshelpers.h"
 
@@ -40,32 +41,6 @@ QString utf8(const char *text)
 const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
                         && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 
-// While it lives, this process may open no more files: its descriptor limit
-// is its lowest free descriptor.
-class NoFreeDescriptor
-{
-public:
-    NoFreeDescriptor()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &saved_) != 0)
-            return;
-        ::close(lowest);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(lowest);
-        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~NoFreeDescriptor()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    bool ok_ = false;
-};
 
 // Where the shown box's text goes beyond its label or the label beyond the
 // box; empty when every line of it is in sight.
@@ -208,7 +183,7 @@ void TestSaveBoxes::saveWithoutADescriptorSaysWhy()
     zor::test::ModalAnswerer answerer;
     answerer.answerNext(QMessageBox::Ok);
     {
-        NoFreeDescriptor full;
+        zor::test::NoFreeDescriptor full;
         QVERIFY(full.ok());
         window->save();
     }

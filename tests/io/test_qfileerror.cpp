@@ -2,6 +2,7 @@
 #include "qfileerror.h"
 #include "conffile.h"
 #include "testmodel.h"
+#include "no_free_descriptor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,36 +74,6 @@ TEST(IoQFileError, IsARuntimeErrorAndCopyable)
     }
 }
 
-namespace {
-
-// While it lives, this process may open no more files: its descriptor limit
-// is its lowest free descriptor.
-class NoFreeDescriptor
-{
-public:
-    NoFreeDescriptor()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &saved_) != 0)
-            return;
-        ::close(lowest);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(lowest);
-        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~NoFreeDescriptor()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    bool ok_ = false;
-};
-
-} // namespace
 
 // Qt reports a full descriptor table and a full disk alike, as a lack of
 // resources: the first says the system's reason, whether the device tells
@@ -124,7 +95,7 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     QString deviceText;
     std::string loadText = "(loaded)";
     {
-        NoFreeDescriptor full;
+        zor::test::NoFreeDescriptor full;
         ASSERT_TRUE(full.ok());
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {

@@ -6,6 +6,7 @@
 #include "systemerror.h"
 #include "testmodel.h"
 #include "wholefilewriter.h"
+#include "no_free_descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,19 @@ QByteArray reportOfChild(const std::function<QByteArray()> &body)
     int status = 0;
     ::waitpid(child, &status, 0);
     return report;
+}
+
+// In a child: folder becomes a small file system (half a megabyte) seen by
+// this child alone.  Empty when done, else "skip: " and why not.
+QByteArray mountSmall(const QString &folder)
+{
+    if (::geteuid() != 0)
+        return "skip: a small file system is mounted by root only";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip: no mount namespace of its own here";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0)
+        return "skip: no tmpfs here";
+    return QByteArray();
 }
 
 // A piece of a large save.
@@ -175,12 +189,8 @@ TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
     const QString path = folder + QStringLiteral("/a.zorcfg");
     const QByteArray report = reportOfChild([&]() -> QByteArray {
-        if (::geteuid() != 0)
-            return "skip: a small file system is mounted by root only";
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return "skip: no mount namespace of its own here";
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0)
-            return "skip: no tmpfs here";
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
         iotest::T t;
         qvo::io::ConfFile file(&t);
         try {
@@ -217,12 +227,8 @@ TEST(SaveFile, AFullDiskIsAResourceError)
     ASSERT_TRUE(dir.isValid());
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
     const QByteArray report = reportOfChild([&]() -> QByteArray {
-        if (::geteuid() != 0)
-            return "skip: a small file system is mounted by root only";
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return "skip: no mount namespace of its own here";
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0)
-            return "skip: no tmpfs here";
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
         zor::files::WholeFileWriter out(folder + QStringLiteral("/export.txt"));
         if (!out.open())
             return "failed: open";
@@ -239,36 +245,6 @@ TEST(SaveFile, AFullDiskIsAResourceError)
                   + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске").arg(folder));
 }
 
-namespace {
-
-// While it lives, this process may open no more files: its descriptor limit
-// is its lowest free descriptor.
-class NoFreeDescriptor
-{
-public:
-    NoFreeDescriptor()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &saved_) != 0)
-            return;
-        ::close(lowest);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(lowest);
-        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~NoFreeDescriptor()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    bool ok_ = false;
-};
-
-} // namespace
 
 TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
 {
@@ -283,7 +259,7 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
     t.a = 7;
     std::string text = "(saved)";
     {
-        NoFreeDescriptor full;
+        zor::test::NoFreeDescriptor full;
         ASSERT_TRUE(full.ok());
         try {
             file.save();
