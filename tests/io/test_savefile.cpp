@@ -171,7 +171,7 @@ TEST_P(KilledInTheMiddle, LeavesOnlyTheOldFile)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_EQ(n, 1) << c.name << ": the child never reached the middle of its save";
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.zorcfg")}) << c.name;
+    EXPECT_EQ(entries(dir.path()).join(QLatin1Char(' ')).toStdString(), "a.zorcfg") << c.name;
     EXPECT_EQ(contents(target), QByteArray("old")) << c.name;
 }
 
@@ -267,12 +267,12 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
             text = e.what();
         }
     }
-    EXPECT_EQ(QString::fromStdString(text),
-              utf8("Не могу записать данные в файл %1\n"
-                   "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
-                  .arg(path, folder));
+    EXPECT_EQ(text, utf8("Не могу записать данные в файл %1\n"
+                         "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
+                        .arg(path, folder)
+                        .toStdString());
     EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("a.zorcfg")});
+    EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
 }
 
 TEST(SystemErrorText, RussianForTheErrorsReported)
