@@ -17,10 +17,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -300,4 +306,68 @@ TEST(SystemErrorText, ANameTooLongSaysByHowMuch)
                   .arg(limit + 45)
                   .arg(dir.path())
                   .arg(limit));
+}
+
+namespace {
+
+// In a child: from now on every unnamed file is refused (openat with
+// O_TMPFILE fails with EOPNOTSUPP), as on a file system that makes none.
+bool refuseUnnamedFiles()
+{
+    // O_TMPFILE's own bit: the flag also holds O_DIRECTORY, which a
+    // folder's opening has.
+    constexpr unsigned kUnnamedBit = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+QByteArray modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QByteArray::number(st.st_mode & 07777, 8)
+                                                                 : QByteArray("(none)");
+}
+
+} // namespace
+
+// Both ways of making the new file, unnamed and (where the file system
+// refuses that) named from the start: the previous file's permissions are
+// kept, a new file gets the umask's, and nothing else stays in the folder.
+TEST(SaveFile, EitherWayKeepsThePermissionsAndLeavesNothing)
+{
+    for (const bool unnamedRefused : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString old = dir.filePath(QStringLiteral("a.zorcfg"));
+        const QString fresh = dir.filePath(QStringLiteral("b.zorcfg"));
+        ASSERT_TRUE(put(old, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0604), 0);
+        const QByteArray report = reportOfChild([&]() -> QByteArray {
+            if (unnamedRefused && !refuseUnnamedFiles())
+                return "failed: no seccomp filter";
+            const int probe = ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+            if (probe >= 0)
+                ::close(probe);
+            if ((probe < 0) != unnamedRefused)
+                return "failed: unnamed files made as they should not be, or not made";
+            ::umask(027);
+            for (const QString &target : {old, fresh}) {
+                zor::files::SaveFile file(target);
+                if (!file.open(QIODevice::WriteOnly) || file.write("new") != 3 || !file.commit())
+                    return "failed: " + file.errorString().toUtf8();
+            }
+            return modeOf(old) + " " + modeOf(fresh) + " " + contents(old) + " " + contents(fresh) + " "
+                   + entries(dir.path()).join(QLatin1Char(' ')).toUtf8();
+        });
+        EXPECT_EQ(report.toStdString(), "604 640 new new a.zorcfg b.zorcfg")
+            << (unnamedRefused ? "named from the start" : "unnamed");
+    }
 }
