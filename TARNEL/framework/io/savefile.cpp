@@ -28,6 +28,9 @@ QString linkEnd(const QString &name)
     return info.filePath();
 }
 
+// Where a process's descriptors have names that a link can be made from.
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
+
 // 0, or the errno of a failed sync; a file system that cannot sync says so
 // (EINVAL), and is taken as synced.
 int syncError(int fd)
@@ -72,7 +75,10 @@ bool SaveFile::open(OpenMode mode)
         return fail(errno, Step::Replace);
     // No one else's until it has the previous file's permissions.
     const mode_t start = existing ? 0600 : 0666;
-    int fd = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, start);
+    // Unnamed only where commit() can name it: through /proc, the one way
+    // open to a process without the right to read every file.
+    int fd = ::access(kOwnDescriptors, F_OK) == 0 ? ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, start)
+                                                  : -1;
     unnamed_ = fd >= 0;
     // Refused where the file system makes no unnamed files; any other
     // reason the named way meets again and reports.
@@ -131,17 +137,12 @@ qint64 SaveFile::writeData(const char *data, qint64 len)
 
 int SaveFile::nameUnnamed()
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle());
+    const QByteArray self = kOwnDescriptors + ('/' + QByteArray::number(handle()));
     int error = 0;
     temporary_ = makeUnderPrivateName(
         folder_,
-        [&](const QByteArray &name) {
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-                return 0;
-            if (errno != ENOENT || ::access(self.constData(), F_OK) == 0)
-                return errno;
-            // No /proc: the descriptor itself, where this process may.
-            return ::linkat(handle(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+        [&self](const QByteArray &name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
         },
         &error);
     if (temporary_.isEmpty())
