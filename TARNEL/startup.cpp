@@ -3,6 +3,7 @@
 #include "bc_role.h"
 #include "devicesession.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 #include "mt_role.h"
 #include "openablepath.h"
 #include "qtrussian.h"
@@ -11,6 +12,7 @@
 #include "settingswindows.h"
 #include "standinroles.h"
 #include "syshelpers.h"
+#include "systemerror.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,7 +21,6 @@
 #include <QSettings>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -35,9 +36,7 @@ QString loadFailureText()
 
 void showRefusal(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Отказ"), text, QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    zor::core::execMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Отказ"), text);
 }
 
 // What the system says about a file that could not be opened, as a
@@ -51,14 +50,10 @@ QString systemReason(int error, const QString &folder, bool creating)
                         : QStringLiteral("Нет прав на чтение файла.");
     case ENOENT:
         return QStringLiteral("Файл не найден.");
-    case ENOTDIR:
-        return QStringLiteral("Часть пути к файлу — не папка.");
-    case ELOOP:
-        return QStringLiteral("Слишком много символических ссылок в пути.");
     case EROFS:
         return QStringLiteral("Папка %1 только для чтения.").arg(folder);
     default:
-        return QStringLiteral("Системная ошибка: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return zor::files::systemErrorText(error) + QLatin1Char('.');
     }
 }
 

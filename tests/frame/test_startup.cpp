@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QString>("because");
         const QString create = utf8("Не удалось создать файл конфигурации ");
         const QString load = utf8("Не удалось загрузить файл конфигурации ");
-        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу открыть файл")
+        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу записать данные в файл")
                                         << utf8("Нет папки %1.");
         QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << utf8("строка 1")
                                  << QString();
@@ -337,8 +337,7 @@ private slots:
         // Its name fits, its lock's (".lock" after it) does not: the file
         // cannot be held, and is not loaded unheld.
         QTest::newRow("a lock name too long")
-            << "long name" << QByteArray() << load << utf8("нельзя создать. Системная ошибка: File name too long")
-            << QString();
+            << "long name" << QByteArray() << load << utf8("нельзя создать. Слишком длинное имя файла") << QString();
     }
 
     void badFileIsRefused()

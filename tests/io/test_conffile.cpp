@@ -232,7 +232,10 @@ TEST(IoConfFile, SaveAsIntoAMissingFolder)
         f.save_as(path);
         FAIL() << "no exception";
     } catch (const QFileError &e) {
-        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + path);
+        // The new file beside it is what could not be made, and why.
+        EXPECT_EQ(std::string(e.what()), "Не могу записать данные в файл " + path + "\nНовый файл в папке "
+                                             + dir.path().toStdString()
+                                             + "/no/such не удаётся создать: Файл или папка не найдены.");
     }
     EXPECT_EQ(f.file_name(), path);
     EXPECT_THROW(f.save(), QFileError);

@@ -941,10 +941,14 @@ TEST_P(FileHoldLockFailure, IsRefusedNamingTheLockAndTheSystemsError)
     ASSERT_FALSE(o.hung) << c.name;
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
     EXPECT_FALSE(o.held) << c.name << ": the file was not held, and no one was told";
-    EXPECT_EQ(o.refusal.toStdString(),
-              utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя %3. Системная ошибка: %4.")
-                  .arg(file, lock, utf8(c.verb), QString::fromLocal8Bit(std::strerror(c.error)))
-                  .toStdString())
+    // The system's reason in the program's Russian.
+    const char *reason = c.error == EMFILE ? "Программа открыла слишком много файлов"
+                         : c.error == ENAMETOOLONG ? "Слишком длинное имя файла"
+                         : c.error == ENOSPC       ? "Нет места на диске"
+                                                   : "(no text written for this error)";
+    EXPECT_EQ(o.refusal.toStdString(), utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя %3. %4.")
+                                           .arg(file, lock, utf8(c.verb), utf8(reason))
+                                           .toStdString())
         << c.name;
     QStringList left{QFileInfo(file).fileName()};
     if (c.lockLeft)

@@ -2,6 +2,7 @@
 #include "qfileerror.h"
 #include "conffile.h"
 #include "testmodel.h"
+#include "no_free_descriptor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,36 +74,6 @@ TEST(IoQFileError, IsARuntimeErrorAndCopyable)
     }
 }
 
-namespace {
-
-// While it lives, this process may open no more files: its descriptor limit
-// is its lowest free descriptor.
-class NoFreeDescriptor
-{
-public:
-    NoFreeDescriptor()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &saved_) != 0)
-            return;
-        ::close(lowest);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(lowest);
-        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~NoFreeDescriptor()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    bool ok_ = false;
-};
-
-} // namespace
 
 // Qt reports a full descriptor table and a full disk alike, as a lack of
 // resources: the first says the system's reason, whether the device tells
@@ -116,12 +87,15 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
         iotest::T t;
         qvo::io::ConfFile(&t).save_as(path.toStdString());
     }
-    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1: Too many open files").arg(path);
+    // Qt's own text for a file of Qt's; the program's Russian for its load.
+    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1\nToo many open files.").arg(path);
+    const QString tooManyLoaded =
+        QStringLiteral("Ошибка при работе с файлом %1\nПрограмма открыла слишком много файлов.").arg(path);
     QFileDevice::FileError code = QFileDevice::NoError;
     QString deviceText;
     std::string loadText = "(loaded)";
     {
-        NoFreeDescriptor full;
+        zor::test::NoFreeDescriptor full;
         ASSERT_TRUE(full.ok());
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -137,7 +111,7 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     }
     EXPECT_EQ(code, QFileDevice::ResourceError);
     EXPECT_EQ(deviceText.toStdString(), tooMany.toStdString());
-    EXPECT_EQ(loadText, tooMany.toStdString());
+    EXPECT_EQ(loadText, tooManyLoaded.toStdString());
 
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
@@ -145,5 +119,8 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     EXPECT_FALSE(full.flush());
     EXPECT_EQ(full.error(), QFileDevice::ResourceError);
     EXPECT_EQ(QFileError::message(&full).toStdString(),
+              "Ошибка при работе с файлом /dev/full\nNo space left on device.");
+    // Without a reason, a lack of resources is a full disk.
+    EXPECT_EQ(QFileError::message(QFileDevice::ResourceError, QStringLiteral("/dev/full")).toStdString(),
               "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
 }

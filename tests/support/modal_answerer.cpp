@@ -62,7 +62,8 @@ ModalRecord ModalAnswerer::describe(QWidget *modal)
     r.title = modal->windowTitle();
     r.parent = modal->parentWidget();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        r.text = box->text();
+        // As the operator reads it: without the break chances put into paths.
+        r.text = box->text().remove(QChar(0x200B));
         r.icon = box->icon();
         r.buttons = box->standardButtons();
         for (QAbstractButton *b : box->buttons())

@@ -1,6 +1,7 @@
 #include "settingsboxes.h"
 
 #include "devicesession.h"
+#include "messagebox.h"
 #include "syshelpers.h"
 
 #include <QMessageBox>
@@ -9,7 +10,7 @@ namespace {
 
 QMessageBox *openCritical(QWidget *parent, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    QMessageBox *box = zor::core::makeMessageBox(parent, QMessageBox::Critical, title, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

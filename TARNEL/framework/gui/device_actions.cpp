@@ -10,6 +10,7 @@
 #include "devicesession.h"
 #include "devicetreemodel.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -52,7 +53,8 @@ bool DeviceActions::saveConfig()
     } catch (const std::exception &e) {
         // Left to go on, the exception would end the program with the
         // operator's edits unsaved.
-        QMessageBox::critical(mainWindow, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
+        zor::core::execMessageBox(mainWindow, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                                  QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -14,10 +14,12 @@
 #include "formscroll.h"
 #include "frameicons.h"
 #include "kd4window.h"
+#include "messagebox.h"
 #include "mainwindowform.h"
 #include "newrtdlg.h"
 #include "savefilechoice.h"
 #include "syshelpers.h"
+#include "systemerror.h"
 #include "terminalhooks.h"
 #include "tracewindowfactory.h"
 #include "txcfg.h"
@@ -48,6 +50,7 @@
 
 using zor::core::IConfig;
 using zor::core::IHControl;
+using zor::core::execMessageBox;
 using zor::core::IRtConfig;
 using zor::core::ISDConfig;
 using zor::core::ISDEquip;
@@ -616,7 +619,7 @@ QString MainWindow::currentFile() const
 
 void MainWindow::showFileError(const std::exception &e)
 {
-    QMessageBox::critical(this, QStringLiteral("Ошибка"), fromCString(e.what()));
+    execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"), fromCString(e.what()));
 }
 
 void MainWindow::rememberFile(const QString &path)
@@ -639,6 +642,18 @@ bool MainWindow::holdFile(const QString &path)
         return false;
     }
     return true;
+}
+
+bool MainWindow::nameFits(const QString &path)
+{
+    // Said before the lock's or the save's system error, which tells neither
+    // which name nor by how much.
+    const QString tooLong = zor::files::nameTooLongText(path);
+    if (tooLong.isEmpty())
+        return true;
+    execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                   QStringLiteral("Файл %1 не сохранён.\n%2.").arg(path, tooLong));
+    return false;
 }
 
 void MainWindow::rebuildInterface()
@@ -702,7 +717,7 @@ void MainWindow::new_()
 {
     const QString path = chooseConfigurationFile(this, QStringLiteral("Создать новый файл конфигурации"),
                                                  QFileInfo(currentFile()).canonicalPath());
-    if (path.isEmpty())
+    if (path.isEmpty() || !nameFits(path))
         return;
     replaceConfiguration(path, true);
 }
@@ -731,7 +746,7 @@ void MainWindow::saveAs()
 {
     const QString path = chooseConfigurationFile(this, QStringLiteral("Сохранить файл конфигурации как"),
                                                  QFileInfo(currentFile()).canonicalFilePath());
-    if (path.isEmpty() || !holdFile(path))
+    if (path.isEmpty() || !nameFits(path) || !holdFile(path))
         return;
     const KeepOnlyCurrentFileHeld keep;
     // The old file may be the one that cannot be written: saving under the
@@ -812,12 +827,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // Saved as they stand: the modified flags stay set.
         session().confFile()->save();
     } catch (const std::exception &e) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                        QStringLiteral("%1\n\nЗакрыть без сохранения?").arg(fromCString(e.what())),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes) {
+        if (execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                           QStringLiteral("%1\n\nЗакрыть без сохранения?").arg(fromCString(e.what())),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
             event->ignore();
             pollTimer->start(200);
             return;

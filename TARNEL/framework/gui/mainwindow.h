@@ -92,6 +92,9 @@ private:
     // Holds the file at path for this workbench beside its own; false, the
     // operator told, when another running workbench holds it.
     bool holdFile(const QString &path);
+    // Whether the name at path fits its folder's file system; false, the
+    // operator told by how much, when it is too long.
+    bool nameFits(const QString &path);
     void rebuildInterface();
     void rememberFile(const QString &path);
     void showFileError(const std::exception &e);

@@ -3,8 +3,16 @@
 #include "domarchive.h"
 
 #include "qfileerror.h"
+#include "savefile.h"
+#include "systemerror.h"
 
+#include <QFile>
 #include <QFileDevice>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qvo::io {
 
@@ -23,6 +31,29 @@ int DOMArchive::file_error(QFileDevice *device, int fallback)
         code = fallback;
     if (throw_on_error)
         throw utils::QFileError(code, device->fileName(), device->errorString());
+    return code;
+}
+
+int DOMArchive::open_failure(const QString &name)
+{
+    // Qt words a full descriptor table as it words a full disk: the system's
+    // own number, from a second try that waits for nothing, tells which.
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    const bool lack = error == EMFILE || error == ENFILE || error == ENOMEM;
+    const int code = lack ? QFileDevice::ResourceError : QFileDevice::OpenError;
+    if (throw_on_error)
+        throw utils::QFileError(code, name, lack ? zor::files::systemErrorText(error) : QString());
+    return code;
+}
+
+int DOMArchive::save_error(zor::files::SaveFile &file)
+{
+    const int code = file.failure() != QFileDevice::NoError ? int(file.failure()) : int(QFileDevice::WriteError);
+    if (throw_on_error)
+        throw utils::QFileError(code, file.fileName(), file.errorString());
     return code;
 }
 

@@ -94,6 +94,12 @@ private:
     // Whether the regular file at name holds exactly these bytes.
     static bool holds(const QString &name, const QByteArray &bytes);
     int file_error(QFileDevice *device, int fallback);
+    // The file at name did not open for reading: a lack of descriptors or
+    // memory with the system's reason, anything else as an open error.
+    int open_failure(const QString &name);
+    // A failed save: the new file's own code and reason (a write error
+    // where it reports none, as a size that came out wrong).
+    int save_error(zor::files::SaveFile &file);
     // A path refused before opening: status 5, as a file that cannot be opened.
     int refused_file(const QString &name);
 };

@@ -278,7 +278,7 @@ int DOMArchive::read_file(const std::string &path)
         return refused_file(name);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return file_error(&file, QFileDevice::OpenError);
+        return open_failure(name);
     return parse(&file);
 }
 

@@ -60,7 +60,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
             if (pieces.again())
                 continue;
             if (pieces.failure() != 0)
-                return file_error(&pieces.file(), pieces.failure()); // the old file stays
+                return save_error(pieces.file()); // the old file stays
             return commit(pieces.file(), pieces.size());
         }
         serialize(root);
@@ -70,16 +70,16 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
         return 0;
     zor::files::SaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
-        return file_error(&file, QFileDevice::OpenError);
+        return save_error(file);
     if (file.write(bytes) != bytes.size())
-        return file_error(&file, QFileDevice::WriteError); // the old file stays
+        return save_error(file); // the old file stays
     return commit(file, bytes.size());
 }
 
 int DOMArchive::commit(zor::files::SaveFile &file, qint64 count)
 {
     if (!file.flush())
-        return file_error(&file, QFileDevice::WriteError); // the old file stays
+        return save_error(file); // the old file stays
     if (file.size() != count) {
         file.cancelWriting();
         if (throw_on_error)
@@ -87,7 +87,7 @@ int DOMArchive::commit(zor::files::SaveFile &file, qint64 count)
         return 2;
     }
     if (!file.commit())
-        return file_error(&file, QFileDevice::WriteError);
+        return save_error(file);
     if (QFileInfo(file.fileName()).size() != count) {
         if (throw_on_error)
             throw std::runtime_error(kWriteErrorText);

@@ -26,8 +26,6 @@ constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // How often a start opens the lock's place again after finding that another
 // file was put there while it locked the one it had opened.
 constexpr int kPlaceTries = 20;
-// Fresh names tried for the lock file moved aside, when each stands there.
-constexpr int kAsideTries = 100;
 
 // Closed when the attempt gives up on it; closing lets go of its lock.
 struct Descriptor
@@ -150,15 +148,14 @@ void removeOwn(const QByteArray &name, int fd)
     if (::fstat(fd, &own) != 0 || !samePlace(name, own))
         return;
     const QByteArray folder = zor::files::folderOf(name);
-    QByteArray aside;
-    int moved = -1;
-    for (int attempt = 0; attempt < kAsideTries; ++attempt) {
-        aside = zor::files::privateNameIn(folder);
-        moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE);
-        if (moved == 0 || errno != EEXIST)
-            break;
-    }
-    if (moved != 0)
+    int error = 0;
+    const QByteArray aside = zor::files::makeUnderPrivateName(
+        folder,
+        [&name](const QByteArray &to) {
+            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        },
+        &error);
+    if (aside.isEmpty())
         return;
     struct stat node;
     if (::lstat(aside.constData(), &node) == 0 && node.st_dev == own.st_dev && node.st_ino == own.st_ino) {

@@ -1,7 +1,8 @@
 #include "lockrefusal.h"
 
+#include "systemerror.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace qvo::io {
 
@@ -27,7 +28,7 @@ QString systemError(int error)
 {
     if (error == EACCES || error == EPERM)
         return QStringLiteral("Нет прав на её чтение");
-    return QStringLiteral("Системная ошибка: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return zor::files::systemErrorText(error);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "qfileerror.h"
 
-#include <QFileDevice>
+#include "savefile.h"
 
-#include <cerrno>
+#include <QFileDevice>
 
 namespace qvo::utils {
 
@@ -28,23 +28,21 @@ const char *const kMessages[] = {
 constexpr int kMessageCount = int(sizeof kMessages / sizeof kMessages[0]);
 constexpr int kUnspecified = 8;
 
-// Whether the system's reason, as Qt words an errno, is a full disk.
-bool isDiskFull(const QString &systemText)
-{
-    return systemText == qt_error_string(ENOSPC) || systemText == qt_error_string(EDQUOT);
-}
-
 } // namespace
 
-QString QFileError::message(int code, const QString &fileName, const QString &systemText)
+QString QFileError::message(int code, const QString &fileName, const QString &reason)
 {
     if (code < 0 || code >= kMessageCount)
         code = kUnspecified;
     // Plain substitution: a file name holding "%2" or the like stays as it is.
     QString text = QString::fromUtf8(kMessages[code]);
-    // Too many open files is no full disk.
-    if (code == QFileDevice::ResourceError && !systemText.isEmpty() && !isDiskFull(systemText))
-        text = QStringLiteral("Ошибка при работе с файлом %1: ") + systemText;
+    if (!reason.isEmpty()) {
+        // The reason names the lack itself: a full disk, quota or
+        // descriptor table.
+        if (code == QFileDevice::ResourceError)
+            text = QStringLiteral("Ошибка при работе с файлом %1");
+        text += QLatin1Char('\n') + reason + QLatin1Char('.');
+    }
     return text.replace(QLatin1String("%1"), fileName);
 }
 
@@ -52,13 +50,20 @@ QString QFileError::message(const QFileDevice *device)
 {
     if (!device)
         return message(kUnspecified, QString());
-    return message(int(device->error()), device->fileName(), device->errorString());
+    // A save's new file keeps its own code and reason for every failure.
+    if (const auto *save = dynamic_cast<const zor::files::SaveFile *>(device))
+        return message(int(save->failure()), save->fileName(), save->errorString());
+    // Qt's text of another file's failure is the C library's: only a lack
+    // of resources, which Qt gives a full disk and a full descriptor table
+    // alike, needs it to be told apart.
+    const bool lack = device->error() == QFileDevice::ResourceError;
+    return message(int(device->error()), device->fileName(), lack ? device->errorString() : QString());
 }
 
 QFileError::QFileError(const QFileDevice *device) : std::runtime_error(message(device).toUtf8().toStdString()) {}
 
-QFileError::QFileError(int code, const QString &fileName, const QString &systemText)
-    : std::runtime_error(message(code, fileName, systemText).toUtf8().toStdString())
+QFileError::QFileError(int code, const QString &fileName, const QString &reason)
+    : std::runtime_error(message(code, fileName, reason).toUtf8().toStdString())
 {}
 
 } // namespace qvo::utils

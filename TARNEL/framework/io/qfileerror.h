@@ -13,19 +13,19 @@ class QFileError : public std::runtime_error
 {
 public:
     explicit QFileError(const QFileDevice *device);
-    // For a failure that the device itself does not report; systemText as
-    // for message().
-    QFileError(int code, const QString &fileName, const QString &systemText = QString());
+    // For a failure that the device itself does not report; reason as for
+    // message().
+    QFileError(int code, const QString &fileName, const QString &reason = QString());
 
     // The message for the device's current error code, "%1" being its file
-    // name; the system's reason is the device's errorString().
+    // name; for a save's new file (SaveFile) its own code and reason, for
+    // another file Qt's reason of a lack of resources.
     static QString message(const QFileDevice *device);
     // The same for a given code and file name (codes outside 0..14 give the
-    // message of an unspecified error).  Qt reports a full disk and a full
-    // descriptor table alike as a lack of resources: where the system's
-    // reason (systemText, as Qt words it) is known and is not a full disk or
-    // quota, the message names that reason instead of the disk.
-    static QString message(int code, const QString &fileName, const QString &systemText = QString());
+    // message of an unspecified error), with reason, a Russian sentence
+    // (systemerror.h), on a line of its own where given: a resource error
+    // then names the lack the reason says instead of a full disk.
+    static QString message(int code, const QString &fileName, const QString &reason = QString());
 };
 
 } // namespace qvo::utils

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "privatename.h"
+#include "systemerror.h"
 
 #include <QFileInfo>
 
@@ -17,8 +18,6 @@ namespace {
 // The links a target may pass through before the file it names (the
 // system's own limit).
 constexpr int kMaxLinks = 40;
-// Fresh names tried when each already stands in the folder.
-constexpr int kNameTries = 100;
 
 // The file a chain of links ends at, or name itself.
 QString linkEnd(const QString &name)
@@ -27,6 +26,26 @@ QString linkEnd(const QString &name)
     for (int i = 0; i < kMaxLinks && info.isSymLink(); ++i)
         info = QFileInfo(info.symLinkTarget());
     return info.filePath();
+}
+
+// Where a process's descriptors have names that a link can be made from.
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
+
+// 0, or the errno of a failed sync; a file system that cannot sync says so
+// (EINVAL), and is taken as synced.
+int syncError(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+int syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = syncError(fd);
+    ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -43,64 +62,124 @@ bool SaveFile::open(OpenMode mode)
     if (isOpen() || (mode & ~(QIODevice::Truncate | QIODevice::Text)) != QIODevice::WriteOnly)
         return false;
     unsetError();
+    failure_ = NoError;
     cancelled_ = false;
     direct_ = false;
+    unnamed_ = false;
     final_ = QFile::encodeName(linkEnd(target_));
+    folder_ = folderOf(final_);
     struct stat previous;
     const bool existing = ::stat(final_.constData(), &previous) == 0 && S_ISREG(previous.st_mode);
     // A file the operator may not write is not replaced either.
     if (existing && ::access(final_.constData(), W_OK) != 0)
-        return fail(errno);
-    int fd = -1;
-    for (int attempt = 0; attempt < kNameTries && fd < 0; ++attempt) {
-        temporary_ = privateNameIn(folderOf(final_));
-        // No one else's until it has the previous file's permissions.
-        fd = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        const int error = errno;
-        temporary_.clear();
-        if (!(directFallback_ && error == EACCES))
-            return fail(error);
-        fd = ::open(final_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return fail(errno);
-        direct_ = true;
-    } else if (existing) {
-        ::fchmod(fd, previous.st_mode & 07777);
-    }
-    if (!QFile::open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        discard();
+        return fail(errno, Step::Replace);
+    // No one else's until it has the previous file's permissions.
+    const mode_t start = existing ? 0600 : 0666;
+    // Unnamed only where commit() can name it: through /proc, the one way
+    // open to a process without the right to read every file.
+    int fd = ::access(kOwnDescriptors, F_OK) == 0 ? ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, start)
+                                                  : -1;
+    unnamed_ = fd >= 0;
+    // Refused where the file system makes no unnamed files; any other
+    // reason the named way meets again and reports.
+    if (fd < 0 && !openNamed(existing, &fd))
         return false;
+    if (existing && !direct_)
+        ::fchmod(fd, previous.st_mode & 07777);
+    // Unbuffered: every write reaches writeData, which keeps the reason of
+    // a short one.
+    if (!QFile::open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(EBADF, Step::Make);
     }
     return true;
+}
+
+bool SaveFile::openNamed(bool existing, int *fd)
+{
+    int error = 0;
+    temporary_ = makeUnderPrivateName(
+        folder_,
+        [&](const QByteArray &name) {
+            *fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+            return *fd >= 0 ? 0 : errno;
+        },
+        &error);
+    if (!temporary_.isEmpty())
+        return true;
+    if (!(directFallback_ && error == EACCES))
+        return fail(error, Step::Make);
+    *fd = ::open(final_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (*fd < 0)
+        return fail(errno, Step::Direct);
+    direct_ = true;
+    return true;
+}
+
+qint64 SaveFile::writeData(const char *data, qint64 len)
+{
+    if (failure_ != NoError)
+        return -1;
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(handle(), data + done, std::size_t(len - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that makes no progress on a plain file: no room left.
+            note(n < 0 ? errno : ENOSPC, Step::Write);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+int SaveFile::nameUnnamed()
+{
+    const QByteArray self = kOwnDescriptors + ('/' + QByteArray::number(handle()));
+    int error = 0;
+    temporary_ = makeUnderPrivateName(
+        folder_,
+        [&self](const QByteArray &name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        },
+        &error);
+    if (temporary_.isEmpty())
+        return error;
+    unnamed_ = false;
+    return 0;
 }
 
 bool SaveFile::commit()
 {
     if (!isOpen())
         return false;
-    if (cancelled_ || !flush() || error() != QFileDevice::NoError) {
+    if (cancelled_ || failure_ != NoError) {
         discard();
         return false;
     }
-    // On disk before it takes the target's name; a file system that cannot
-    // sync says so, and the file is renamed all the same.
-    if (!direct_ && ::fsync(handle()) != 0 && errno != EINVAL)
-        return fail(errno);
+    // On disk before it takes the target's name.
+    if (!direct_) {
+        if (const int error = syncError(handle()))
+            return fail(error, Step::Write);
+    }
+    if (unnamed_) {
+        if (const int error = nameUnnamed())
+            return fail(error, Step::Name);
+    }
     QFile::close();
-    if (error() != QFileDevice::NoError) {
-        discard();
-        return false;
-    }
+    if (error() != QFileDevice::NoError)
+        return fail(EIO, Step::Write);
     if (direct_)
         return true;
     if (::rename(temporary_.constData(), final_.constData()) != 0)
-        return fail(errno);
+        return fail(errno, Step::Rename);
     temporary_.clear();
+    if (const int error = syncFolder(folder_)) {
+        note(error, Step::FolderSync);
+        return false;
+    }
     return true;
 }
 
@@ -116,12 +195,51 @@ void SaveFile::discard()
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
     temporary_.clear();
+    unnamed_ = false;
 }
 
-bool SaveFile::fail(int error)
+void SaveFile::note(int error, Step step)
 {
+    if (failure_ != NoError)
+        return;
+    const QString folder = QFile::decodeName(folder_);
+    QString what;
+    switch (step) {
+    case Step::Replace:
+        what = QStringLiteral("Файл %1 нельзя заменить").arg(QFile::decodeName(final_));
+        break;
+    case Step::Make:
+        what = QStringLiteral("Новый файл в папке %1 не удаётся создать").arg(folder);
+        break;
+    case Step::Direct:
+        what = QStringLiteral("Файл %1 не удаётся открыть для записи").arg(QFile::decodeName(final_));
+        break;
+    case Step::Write:
+        what = QStringLiteral("Новый файл в папке %1 не удаётся записать").arg(folder);
+        break;
+    case Step::Name:
+        what = QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
+        break;
+    case Step::Rename:
+        what = QStringLiteral("Новый файл %1 не удаётся переименовать в %2")
+                   .arg(QFile::decodeName(temporary_), QFile::decodeName(final_));
+        break;
+    case Step::FolderSync:
+        what = QStringLiteral("Файл %1 заменён, но папку %2 не удаётся записать на диск")
+                   .arg(QFile::decodeName(final_), folder);
+        break;
+    }
+    if (error == ENOSPC || error == EDQUOT)
+        failure_ = ResourceError;
+    else
+        failure_ = step == Step::Direct ? OpenError : WriteError;
+    setErrorString(what + QStringLiteral(": ") + systemErrorText(error));
+}
+
+bool SaveFile::fail(int error, Step step)
+{
+    note(error, step);
     discard();
-    setErrorString(qt_error_string(error));
     return false;
 }
 

@@ -7,14 +7,29 @@
 namespace zor::files {
 
 // A file written whole or not at all, as QSaveFile writes it, but with a
-// temporary file whose name fits wherever the target's fits: QSaveFile's
-// "<name>.XXXXXX" is too long for a name within seven bytes of the file
-// system's limit, so such a file could be opened but never saved.  The text
-// goes into a new file of its own short name beside the target (the target
-// a link leads to, for a link), which replaces the target in one rename only
-// when commit() finds every byte written and synced; until then the previous
-// file stays as it was.  The new file takes the previous one's permissions.
-// fileName() is the target's, for the error texts.
+// new file of a short private name beside the target (privatename.h says
+// why short; the target a link leads to, for a link), which replaces the
+// target in one rename only when commit() finds every byte written and
+// synced; until then the previous file stays as it was.  The new file takes
+// the previous one's permissions (a new target gets the umask's), and the
+// folder is synced after the rename, so that after a power loss the target
+// is the new file and not the old one coming back.
+//
+// Where the file system allows it the new file is made unnamed (O_TMPFILE)
+// and gets its private name only in commit(), just before the rename: a
+// process killed while it writes leaves nothing in the folder, and one
+// killed in commit() between the naming and the rename leaves the complete
+// new file under ".zor" and eight letters and digits.  Where the file
+// system refuses unnamed files, the new file has that name from open() on,
+// and a kill before commit() ends leaves it, possibly incomplete: a hidden
+// ".zorXXXXXXXX" beside the target that nothing removes.
+//
+// Every failure keeps its system reason: errorString() is a Russian
+// sentence naming what failed (the new file's making, writing, naming, the
+// rename or the folder's sync) and why, and failure() the Qt code, a full
+// disk or quota being QFileDevice::ResourceError wherever it was met.
+// Writes are not buffered: a short write (a disk that fills in the middle)
+// is a failure with its reason.  fileName() is the target's.
 //
 //     SaveFile file(name);
 //     if (!file.open(QIODevice::WriteOnly)) ...;
@@ -37,8 +52,10 @@ public:
     // be made or the target may not be written, errorString() saying why.
     bool open(OpenMode mode) override;
     // Puts what was written in the target's place; false when a write, the
-    // flush, the sync or the rename failed, or the writing was cancelled:
-    // the new file is then removed and the target stays.
+    // sync, the naming or the rename failed, or the writing was cancelled:
+    // the new file is then removed and the target stays.  False also when
+    // the folder could not be synced after the rename: the target is then
+    // the new file, but a power loss may bring the old one back.
     bool commit();
     // The next commit() fails and drops what was written.
     void cancelWriting() { cancelled_ = true; }
@@ -46,18 +63,36 @@ public:
     void close() override;
 
     QString fileName() const override { return target_; }
+    // The code of the first failure (NoError: none); QFileDevice::error()
+    // cannot be set from here.
+    FileError failure() const { return failure_; }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override;
 
 private:
+    // What was being done when a failure came, for its text.
+    enum class Step { Replace, Make, Direct, Write, Name, Rename, FolderSync };
+
     void discard();
-    bool fail(int error);
+    // Records the failure (error: errno) without touching the file.
+    void note(int error, Step step);
+    // Records it and drops the new file.
+    bool fail(int error, Step step);
+    bool openNamed(bool existing, int *fd);
+    int nameUnnamed();
 
     QString target_;
-    // The file the target names (a link's end), and the new file.
+    // The file the target names (a link's end), its folder, and the new
+    // file's name (empty while it is unnamed).
     QByteArray final_;
+    QByteArray folder_;
     QByteArray temporary_;
+    bool unnamed_ = false;
     bool direct_ = false;
     bool directFallback_ = false;
     bool cancelled_ = false;
+    FileError failure_ = NoError;
 };
 
 } // namespace zor::files

@@ -19,6 +19,7 @@ bool WholeFileWriter::open()
     save_ = nullptr;
     failed_ = false;
     reason_.clear();
+    code_ = QFileDevice::NoError;
     // Opening a pipe for writing waits for a reader: the thread would hang.
     refusal_ = zor::files::openRefusal(fileName_, zor::files::Use::Write);
     if (!refusal_.isEmpty())
@@ -48,8 +49,10 @@ bool WholeFileWriter::write(const QByteArray &bytes)
 void WholeFileWriter::fail()
 {
     // Kept now: closing the file afterwards forgets the reason.
-    if (!failed_)
+    if (!failed_) {
         reason_ = file_->errorString();
+        code_ = save_ != nullptr ? save_->failure() : file_->error();
+    }
     failed_ = true;
 }
 
@@ -70,6 +73,15 @@ bool WholeFileWriter::commit()
     if (!failed_ && file_->error() != QFileDevice::NoError)
         fail();
     return !failed_;
+}
+
+QFileDevice::FileError WholeFileWriter::error() const
+{
+    if (failed_)
+        return code_;
+    if (file_ == nullptr)
+        return QFileDevice::NoError;
+    return save_ != nullptr ? save_->failure() : file_->error();
 }
 
 QString WholeFileWriter::errorString() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <memory>
@@ -45,8 +46,12 @@ public:
     bool commit();
 
     // The reason for the failure: the refusal's, or the system's for the
-    // first write, flush, close, sync or rename that failed.
+    // first write, flush, close, sync or rename that failed (SaveFile's
+    // sentence for a file replaced whole).
     QString errorString() const;
+    // Its Qt code (a full disk or quota: QFileDevice::ResourceError); NoError
+    // for a refusal before opening and while nothing failed.
+    QFileDevice::FileError error() const;
 
 private:
     // Marks the writing failed, keeping the file's reason of the first failure.
@@ -58,6 +63,7 @@ private:
     SaveFile *save_ = nullptr;
     QString refusal_;
     QString reason_;
+    QFileDevice::FileError code_ = QFileDevice::NoError;
     bool failed_ = false;
 };
 

@@ -1,8 +1,7 @@
 #include "filefailurebox.h"
 
 #include "codepage.h"
-
-#include <QMessageBox>
+#include "messagebox.h"
 
 namespace zor::core {
 
@@ -17,7 +16,7 @@ constexpr char kWriteFailure[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\
 
 void showFailure(QWidget *parent, const char *text, const QString &fileName)
 {
-    QMessageBox::critical(parent, fromCp1251(kTitle), fromCp1251(text) + fileName, QMessageBox::Ok, QMessageBox::Ok);
+    execMessageBox(parent, QMessageBox::Critical, fromCp1251(kTitle), fromCp1251(text) + fileName);
 }
 
 } // namespace

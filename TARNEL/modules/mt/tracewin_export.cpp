@@ -18,6 +18,7 @@
 #include "tracewinrules.h"
 #include "tracewintexts.h"
 #include "longwork.h"
+#include "messagebox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -73,7 +74,7 @@ void Tracewin::exportAsTraceFile(const QString &target)
     // or device node in the target's place is refused before the trace is
     // merged for the copy, not replaced by a file.
     if (isBoundFile(target) || !zor::files::mayOpen(target, zor::files::Use::Read)) {
-        QMessageBox::critical(this, fromCp1251(kErrorTitle), failure, QMessageBox::Ok, QMessageBox::Ok);
+        zor::core::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
         return;
     }
     zor::gui::LongWork guard(this);
@@ -88,14 +89,14 @@ void Tracewin::exportAsTraceFile(const QString &target)
     const bool ok = traceexport::copyBoundTrace(*traceFile, target);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        QMessageBox::critical(this, fromCp1251(kErrorTitle), failure, QMessageBox::Ok, QMessageBox::Ok);
+        zor::core::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
 }
 
 bool Tracewin::exportAsText(const QString &target, bool html)
 {
     const QString failureTitle = fromCp1251(mttext::kFailureTitle);
     auto fail = [&](const QString &text) {
-        QMessageBox::critical(this, failureTitle, text, QMessageBox::Ok, QMessageBox::Ok);
+        zor::core::execMessageBox(this, QMessageBox::Critical, failureTitle, text);
     };
     // Opened for writing, the trace itself would be cut to nothing.
     if (isBoundFile(target)) {

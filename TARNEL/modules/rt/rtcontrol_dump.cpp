@@ -6,12 +6,12 @@
 #include "longwork.h"
 #include "openablepath.h"
 #include "rt_error.h"
+#include "systemerror.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,7 +76,7 @@ void RtControl::dump(std::uint32_t start, std::uint32_t end, bool overall)
     const int fd = zor::files::openFile(name, O_WRONLY | O_CREAT | O_TRUNC, 0666, zor::files::Use::Write, &refusal);
     std::FILE *file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
-        const QString reason = refusal.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : refusal;
+        const QString reason = refusal.isEmpty() ? zor::files::systemErrorText(errno) : refusal;
         if (fd >= 0)
             ::close(fd);
         showRtError(window_, QStringLiteral("Cannot create dump file ") + name + QStringLiteral(": ") + reason);
@@ -88,7 +88,7 @@ void RtControl::dump(std::uint32_t start, std::uint32_t end, bool overall)
     const int writeErrno = errno;
     if (std::fclose(file) != 0 || failed)
         showRtError(window_, QStringLiteral("Cannot write dump file ") + name + QStringLiteral(": ")
-                                 + QString::fromLocal8Bit(std::strerror(failed ? writeErrno : errno)));
+                                 + zor::files::systemErrorText(failed ? writeErrno : errno));
 }
 
 void RtControl::writeDump(std::FILE *file, std::uint32_t start, std::uint32_t end, bool overall)

@@ -1,0 +1,70 @@
+#include "systemerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace zor::files {
+
+QString systemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("Нет места на диске");
+    case EDQUOT:
+        return QStringLiteral("Исчерпана дисковая квота");
+    case EMFILE:
+        return QStringLiteral("Программа открыла слишком много файлов");
+    case ENFILE:
+        return QStringLiteral("В системе открыто слишком много файлов");
+    case ENAMETOOLONG:
+        return QStringLiteral("Слишком длинное имя файла");
+    case EACCES:
+        return QStringLiteral("Нет прав доступа");
+    case EPERM:
+        return QStringLiteral("Операция не разрешена");
+    case EROFS:
+        return QStringLiteral("Файловая система только для чтения");
+    case EIO:
+        return QStringLiteral("Ошибка ввода-вывода");
+    case ENOLCK:
+        return QStringLiteral("Система не может установить больше блокировок");
+    case ELOOP:
+        return QStringLiteral("Слишком много символических ссылок в пути");
+    case ENOTDIR:
+        return QStringLiteral("Часть пути к файлу — не папка");
+    case EISDIR:
+        return QStringLiteral("Это папка, а не файл");
+    case ENOENT:
+        return QStringLiteral("Файл или папка не найдены");
+    case EEXIST:
+        return QStringLiteral("Файл уже существует");
+    case ENOMEM:
+        return QStringLiteral("Недостаточно памяти");
+    case EBUSY:
+        return QStringLiteral("Файл занят");
+    case EXDEV:
+        return QStringLiteral("Файлы на разных файловых системах");
+    default:
+        return QStringLiteral("Системная ошибка %1 (%2)")
+            .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString nameTooLongText(const QString &path)
+{
+    const QFileInfo info(path);
+    const long limit = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    const qint64 length = QFile::encodeName(info.fileName()).size();
+    if (limit <= 0 || length <= limit)
+        return QString();
+    return QStringLiteral("Имя файла длиннее допустимого на %1 байт: в нём %2 байт, а файловая система папки %3 "
+                          "принимает не больше %4")
+        .arg(QString::number(length - limit), QString::number(length), info.absolutePath(), QString::number(limit));
+}
+
+} // namespace zor::files

@@ -1,0 +1,21 @@
+#pragma once
+
+// The system's errors in the words every refusal and error box of the
+// programs uses: one Russian text per error number, so that a box never
+// mixes Russian with the C library's English.
+
+#include <QString>
+
+namespace zor::files {
+
+// A sentence without its closing full stop ("Нет места на диске"); an error
+// without a text of its own gets a general one with the system's words in
+// brackets.
+QString systemErrorText(int error);
+
+// For a name too long for its folder's file system: a sentence (without the
+// closing full stop) saying so and by how many bytes; empty when it fits or
+// the limit cannot be learnt.
+QString nameTooLongText(const QString &path);
+
+} // namespace zor::files

@@ -1,0 +1,259 @@
+// The boxes of a failed save and of a refusal: a long path is readable to
+// its end, and the box says what failed and why.
+#include "devicesession.h"
+#include "mainwindow.h"
+#include "mainwindow_rig.h"
+#include "messagebox.h"
+#include "modal_answerer.h"
+#include "no_free_descriptor.h"
+#include "qfileerror.h"
+#include "syshelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace mainwindow_test;
+using zor::gui::MainWindow;
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Mounts of this test program's own, taken before main() while it has one
+// thread: a small file system mounted on a test's folder is seen by no other
+// process.
+const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+
+
+// Where the shown box's text goes beyond its label or the label beyond the
+// box; empty when every line of it is in sight.
+QString overflow(QMessageBox *box)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return QStringLiteral("no label");
+    const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+    if (!box->rect().contains(inBox))
+        return QStringLiteral("the label (%1) leaves the box (%2)")
+            .arg(QString::number(inBox.right()), QString::number(box->width()));
+    // Painted once: the label lays its text out as it draws it.
+    box->grab();
+    const int width = label->contentsRect().width();
+    // Where Qt gave the label a text document, that is what it draws.
+    if (auto *doc = label->findChild<QTextDocument *>()) {
+        if (doc->idealWidth() > width)
+            return QStringLiteral("text %1 wide in a label %2 wide")
+                .arg(QString::number(doc->idealWidth()), QString::number(width));
+        if (doc->size().height() > label->contentsRect().height())
+            return QStringLiteral("text %1 high in a label %2 high")
+                .arg(QString::number(doc->size().height()), QString::number(label->contentsRect().height()));
+        return QString();
+    }
+    // Else the label's text laid out as the label draws it: wrapped at word
+    // boundaries when it wraps, not at all when it does not.
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    for (const QString &paragraph : label->text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (line.naturalTextWidth() > width)
+                return QStringLiteral("a line %1 wide in a label %2 wide: %3")
+                    .arg(QString::number(line.naturalTextWidth()), QString::number(width),
+                         paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    // All of its lines in the label's height, as the label measures them.
+    if (label->heightForWidth(label->width()) > label->height())
+        return QStringLiteral("a label %1 high for text %2 high")
+            .arg(QString::number(label->height()), QString::number(label->heightForWidth(label->width())));
+    return QString();
+}
+
+} // namespace
+
+class TestSaveBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void longestNameIsShownWhole_data();
+    void longestNameIsShownWhole();
+    void saveWithoutADescriptorSaysWhy();
+    void diskFilledMidwaySaysWhy();
+    void nameTooLongSaysByHowMuch();
+
+private:
+    QString path(const QString &name) const { return QDir(dir->path()).filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestSaveBoxes::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(openSession(dir->path()));
+    installRecordingRoles();
+    installSettings(false);
+}
+
+void TestSaveBoxes::cleanup()
+{
+    if (window) {
+        window->close();
+        window.reset();
+    }
+    closeSession();
+    removeRoles();
+    dir.reset();
+}
+
+void TestSaveBoxes::longestNameIsShownWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+    const QString folder = QStringLiteral("/home/operator/configurations/bench-3/");
+    const QString file = folder + QString(255 - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
+    QTest::newRow("Ошибка") << utf8("Ошибка")
+                            << qvo::utils::QFileError::message(QFileDevice::WriteError, file,
+                                                               utf8("Новый файл в папке %1 не удаётся создать: "
+                                                                    "Программа открыла слишком много файлов")
+                                                                   .arg(folder))
+                            << file;
+    const QString lock = folder + QString(250, QLatin1Char('w')) + QStringLiteral(".lock");
+    QTest::newRow("Отказ") << utf8("Отказ")
+                           << utf8("Не удалось загрузить файл конфигурации %1\nФайл %1 занят другим запущенным рабочим "
+                                   "местом.\nБлокировка %2 снимется, когда оно закроется.")
+                                  .arg(file, lock)
+                           << lock;
+}
+
+// A 255-byte name in a box of either kind: every line of the text within
+// the label, the label within the box, the whole path in it.
+void TestSaveBoxes::longestNameIsShownWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    const std::unique_ptr<QMessageBox> box(zor::core::makeMessageBox(nullptr, QMessageBox::Critical, title, text));
+    // Shown: the box sizes itself and lays out its label as it shows.
+    box->show();
+    const QString shown = box->text().remove(QChar(0x200B));
+    QCOMPARE(shown, text);
+    QVERIFY(shown.contains(path));
+    const QString beyond = overflow(box.get());
+    QVERIFY2(beyond.isEmpty(), qPrintable(beyond));
+}
+
+// The new file beside the configuration cannot be made: the box says so,
+// and why.
+void TestSaveBoxes::saveWithoutADescriptorSaysWhy()
+{
+    addTerminal(5);
+    window = std::make_unique<MainWindow>();
+    window->save();
+    const QString start = fromLocal8BitString(DeviceSession::instance().confFile()->file_name());
+    const QByteArray before = readFile(start);
+    addTerminal(7);
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNext(QMessageBox::Ok);
+    {
+        zor::test::NoFreeDescriptor full;
+        QVERIFY(full.ok());
+        window->save();
+    }
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(0).text,
+             utf8("Не могу записать данные в файл %1\n"
+                  "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
+                 .arg(start, QFileInfo(start).path()));
+    QCOMPARE(readFile(start), before);
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+// "Сохранить как" into a small file system that fills in the middle of the
+// writing: the box names the full disk, and no part of the new file stays.
+void TestSaveBoxes::diskFilledMidwaySaysWhy()
+{
+    if (!kOwnMounts)
+        QSKIP("no mount namespace of this program's own here (root only)");
+    for (unsigned rt = 0; rt < 31; ++rt)
+        addTerminal(rt);
+    window = std::make_unique<MainWindow>();
+    window->save();
+    const QString start = fromLocal8BitString(DeviceSession::instance().confFile()->file_name());
+    const qint64 size = QFileInfo(start).size();
+    QVERIFY2(size > 4 * 4096, qPrintable(QString::number(size)));
+    const QString small = path(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(small));
+    // Room for the lock and half of the file.
+    const QByteArray options = "size=" + QByteArray::number((size / 2 / 4096 + 2) * 4096);
+    QVERIFY(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, options.constData()) == 0);
+    const QString target = small + QStringLiteral("/a.zorcfg");
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(target));
+    answerer.answerNext(QMessageBox::Ok);
+    window->saveAs();
+    const QStringList left = QDir(small).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                   | QDir::NoDotAndDotDot);
+    window.reset();
+    ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).text,
+             utf8("Ошибка при работе с файлом %1\nНовый файл в папке %2 не удаётся записать: Нет места на диске.")
+                 .arg(target, small));
+    QCOMPARE(left, QStringList());
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+// A name longer than its folder's file system takes: refused before
+// anything, saying by how much.
+void TestSaveBoxes::nameTooLongSaysByHowMuch()
+{
+    window = std::make_unique<MainWindow>();
+    const long limit = ::pathconf(QFile::encodeName(dir->path()).constData(), _PC_NAME_MAX);
+    QVERIFY(limit > 10);
+    const QString name = QString(int(limit) + 3 - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
+    const QString target = path(name);
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(target));
+    answerer.answerNext(QMessageBox::Ok);
+    window->saveAs();
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    QCOMPARE(answerer.records().at(1).text,
+             utf8("Файл %1 не сохранён.\nИмя файла длиннее допустимого на 3 байт: в нём %2 байт, а файловая "
+                  "система папки %3 принимает не больше %4.")
+                 .arg(target, QString::number(limit + 3), QFileInfo(target).absolutePath(), QString::number(limit)));
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+QTEST_MAIN(TestSaveBoxes)
+#include "test_saveboxes.moc"

@@ -1,0 +1,373 @@
+// The whole-file save under a kill, a full disk and a full descriptor table:
+// nothing but the old file is left, and every failure keeps its reason.
+#include "conffile.h"
+#include "qfileerror.h"
+#include "savefile.h"
+#include "systemerror.h"
+#include "testmodel.h"
+#include "wholefilewriter.h"
+#include "no_free_descriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Runs body in a child and gives back what it wrote to its report; the
+// child ends when body returns.
+QByteArray reportOfChild(const std::function<QByteArray()> &body)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return "failed: pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        writeAll(channel[1], body());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        report.append(buffer, int(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+// In a child: folder becomes a small file system (half a megabyte) seen by
+// this child alone.  Empty when done, else "skip: " and why not.
+QByteArray mountSmall(const QString &folder)
+{
+    if (::geteuid() != 0)
+        return "skip: a small file system is mounted by root only";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "skip: no mount namespace of its own here";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k") != 0)
+        return "skip: no tmpfs here";
+    return QByteArray();
+}
+
+// A piece of a large save.
+const QByteArray kPiece(1 << 20, 'x');
+
+// A save begun in a child and killed (SIGKILL) in the middle of its writing,
+// after it wrote some megabytes: the child says when it got there.
+struct KilledSave
+{
+    const char *name;
+    // Opens, writes the first pieces, tells by ready, then waits for ever.
+    void (*run)(const QString &target, int ready);
+};
+
+void waitForKill(int ready)
+{
+    writeAll(ready, "r");
+    for (;;)
+        ::pause();
+}
+
+const KilledSave kKilledSaves[] = {
+    {"the configuration's save",
+     [](const QString &target, int ready) {
+         zor::files::SaveFile file(target);
+         if (!file.open(QIODevice::WriteOnly))
+             ::_exit(1);
+         for (int i = 0; i < 4; ++i)
+             file.write(kPiece);
+         waitForKill(ready);
+     }},
+    {"an export",
+     [](const QString &target, int ready) {
+         zor::files::WholeFileWriter out(target);
+         if (!out.open())
+             ::_exit(1);
+         for (int i = 0; i < 4; ++i)
+             out.write(kPiece);
+         waitForKill(ready);
+     }},
+};
+
+class KilledInTheMiddle : public ::testing::TestWithParam<KilledSave>
+{};
+
+} // namespace
+
+TEST_P(KilledInTheMiddle, LeavesOnlyTheOldFile)
+{
+    const KilledSave &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("a.zorcfg"));
+    ASSERT_TRUE(put(target, "old"));
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        c.run(target, ready[1]);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char got = 0;
+    const ssize_t n = ::read(ready[0], &got, 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(n, 1) << c.name << ": the child never reached the middle of its save";
+    EXPECT_EQ(entries(dir.path()).join(QLatin1Char(' ')).toStdString(), "a.zorcfg") << c.name;
+    EXPECT_EQ(contents(target), QByteArray("old")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledInTheMiddle, ::testing::ValuesIn(kKilledSaves),
+                         [](const ::testing::TestParamInfo<KilledSave> &info) {
+                             return info.index == 0 ? std::string("Configuration") : std::string("Export");
+                         });
+
+// The folder becomes a small file system of the child's own, which fills
+// after the save's first pieces.
+TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString path = folder + QStringLiteral("/a.zorcfg");
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
+        iotest::T t;
+        qvo::io::ConfFile file(&t);
+        try {
+            file.save_as(path.toStdString());
+        } catch (const std::exception &e) {
+            return QByteArray("failed: the first save: ") + e.what();
+        }
+        const QByteArray old = contents(path);
+        // Some megabytes of text, written in pieces of a quarter megabyte.
+        for (std::uint32_t i = 0; i < 100000; ++i)
+            t.v.emplace_back(i);
+        QByteArray text = "(saved)";
+        try {
+            file.save();
+        } catch (const std::exception &e) {
+            text = e.what();
+        }
+        const bool kept = contents(path) == old;
+        return text + "\n" + entries(folder).join(QLatin1Char(' ')).toUtf8() + (kept ? "\nkept" : "\nchanged");
+    });
+    if (report.startsWith("skip: "))
+        GTEST_SKIP() << report.mid(6).toStdString();
+    const QStringList lines = QString::fromUtf8(report).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << report.toStdString();
+    EXPECT_EQ(lines.at(0), utf8("Ошибка при работе с файлом %1").arg(path));
+    EXPECT_EQ(lines.at(1), utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске.").arg(folder));
+    EXPECT_EQ(lines.at(2), QStringLiteral("a.zorcfg"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("kept"));
+}
+
+TEST(SaveFile, AFullDiskIsAResourceError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
+        zor::files::WholeFileWriter out(folder + QStringLiteral("/export.txt"));
+        if (!out.open())
+            return "failed: open";
+        const bool first = out.write(QByteArray(64 * 1024, 'a'));
+        const bool second = out.write(kPiece);
+        const bool committed = out.commit();
+        return QByteArray::number(first) + QByteArray::number(second) + QByteArray::number(committed) + " "
+               + QByteArray::number(int(out.error())) + "\n" + out.errorString().toUtf8();
+    });
+    if (report.startsWith("skip: "))
+        GTEST_SKIP() << report.mid(6).toStdString();
+    EXPECT_EQ(QString::fromUtf8(report),
+              QStringLiteral("100 %1\n").arg(int(QFileDevice::ResourceError))
+                  + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске").arg(folder));
+}
+
+
+TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString path = folder + QStringLiteral("/a.zorcfg");
+    iotest::T t;
+    qvo::io::ConfFile file(&t);
+    file.save_as(path.toStdString());
+    const QByteArray old = contents(path);
+    t.a = 7;
+    std::string text = "(saved)";
+    {
+        zor::test::NoFreeDescriptor full;
+        ASSERT_TRUE(full.ok());
+        try {
+            file.save();
+        } catch (const std::exception &e) {
+            text = e.what();
+        }
+    }
+    EXPECT_EQ(text, utf8("Не могу записать данные в файл %1\n"
+                         "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
+                        .arg(path, folder)
+                        .toStdString());
+    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
+}
+
+TEST(SystemErrorText, RussianForTheErrorsReported)
+{
+    EXPECT_EQ(zor::files::systemErrorText(ENAMETOOLONG), utf8("Слишком длинное имя файла"));
+    EXPECT_EQ(zor::files::systemErrorText(EMFILE), utf8("Программа открыла слишком много файлов"));
+    EXPECT_EQ(zor::files::systemErrorText(ENOSPC), utf8("Нет места на диске"));
+    // Any other: a general text, the system's own words in brackets.
+    EXPECT_EQ(zor::files::systemErrorText(ECHILD),
+              utf8("Системная ошибка %1 (%2)").arg(ECHILD).arg(QString::fromLocal8Bit(std::strerror(ECHILD))));
+}
+
+TEST(SystemErrorText, ANameTooLongSaysByHowMuch)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 8);
+    const QString fits = dir.filePath(QString(int(limit), QLatin1Char('n')));
+    EXPECT_EQ(zor::files::nameTooLongText(fits), QString());
+    const QString over = dir.filePath(QString(int(limit) + 45, QLatin1Char('n')));
+    EXPECT_EQ(zor::files::nameTooLongText(over),
+              utf8("Имя файла длиннее допустимого на 45 байт: в нём %1 байт, а файловая система папки %2 "
+                   "принимает не больше %3")
+                  .arg(limit + 45)
+                  .arg(dir.path())
+                  .arg(limit));
+}
+
+namespace {
+
+// In a child: from now on every unnamed file is refused (openat with
+// O_TMPFILE fails with EOPNOTSUPP), as on a file system that makes none.
+bool refuseUnnamedFiles()
+{
+    // O_TMPFILE's own bit: the flag also holds O_DIRECTORY, which a
+    // folder's opening has.
+    constexpr unsigned kUnnamedBit = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+QByteArray modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QByteArray::number(st.st_mode & 07777, 8)
+                                                                 : QByteArray("(none)");
+}
+
+} // namespace
+
+// Both ways of making the new file, unnamed and (where the file system
+// refuses that) named from the start: the previous file's permissions are
+// kept, a new file gets the umask's, and nothing else stays in the folder.
+TEST(SaveFile, EitherWayKeepsThePermissionsAndLeavesNothing)
+{
+    for (const bool unnamedRefused : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString old = dir.filePath(QStringLiteral("a.zorcfg"));
+        const QString fresh = dir.filePath(QStringLiteral("b.zorcfg"));
+        ASSERT_TRUE(put(old, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0604), 0);
+        const QByteArray report = reportOfChild([&]() -> QByteArray {
+            if (unnamedRefused && !refuseUnnamedFiles())
+                return "failed: no seccomp filter";
+            const int probe = ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+            if (probe >= 0)
+                ::close(probe);
+            if ((probe < 0) != unnamedRefused)
+                return "failed: unnamed files made as they should not be, or not made";
+            ::umask(027);
+            for (const QString &target : {old, fresh}) {
+                zor::files::SaveFile file(target);
+                if (!file.open(QIODevice::WriteOnly) || file.write("new") != 3 || !file.commit())
+                    return "failed: " + file.errorString().toUtf8();
+            }
+            return modeOf(old) + " " + modeOf(fresh) + " " + contents(old) + " " + contents(fresh) + " "
+                   + entries(dir.path()).join(QLatin1Char(' ')).toUtf8();
+        });
+        EXPECT_EQ(report.toStdString(), "604 640 new new a.zorcfg b.zorcfg")
+            << (unnamedRefused ? "named from the start" : "unnamed");
+    }
+}
