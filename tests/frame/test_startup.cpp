@@ -144,9 +144,6 @@ public:
 
 const QStringList kOk{QStringLiteral("--row"), QStringLiteral("0")};
 
-// Starts run while a pipe and a file are swapped at the lock's place.
-constexpr int kSwapStarts = 100;
-
 bool journalHas(const Run &r, const char *function)
 {
     const QString call = QLatin1Char(' ') + QLatin1String(function) + QLatin1Char(' ');
@@ -590,9 +587,11 @@ private slots:
     }
 
     // A plain file and a named pipe swapped at the lock's place, as fast as
-    // a child can rename them, while starts run one after another: none
-    // waits on the pipe (each is killed after 30 s), each loads the file or
-    // is refused with a true text, some meet the pipe, and no start's end
+    // a child can rename them, while starts run one after another for
+    // thirty seconds (longer while none has met the pipe): none waits on the
+    // pipe (the watchdog, which runs out only when no start has ended for a
+    // minute, would free it and fail the test), each loads the file or is
+    // refused with a true text, some meet the pipe, and no start's end
     // removes it (nothing makes a pipe again, so one still there when the
     // swapper stops was never removed).
     void pipeSwappedAtTheLockNeverHangsAStart()
@@ -613,12 +612,14 @@ private slots:
                                   + utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и "
                                          "удаляют другие программы. Повторите попытку.")
                                         .arg(file, lock);
+        zor::test::FifoWatchdog watchdog({lock, spare}, std::chrono::minutes(1));
+        const zor::test::SwapRounds rounds(std::chrono::seconds(30), std::chrono::minutes(2));
         int started = 0;
         int refusedAsPipe = 0;
         int refusedAsChurn = 0;
-        for (int attempt = 0; attempt < kSwapStarts; ++attempt) {
-            const Run r = start.run(kOk, 30000);
-            QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end within 30 s").arg(attempt)));
+        for (int attempt = 0; rounds.more(refusedAsPipe > 0) && !watchdog.fired(); ++attempt) {
+            const Run r = start.run(kOk);
+            QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end").arg(attempt)));
             if (r.exitCode == 0) {
                 checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
                 ++started;
@@ -629,8 +630,11 @@ private slots:
                 checkRefused(r, text);
                 ++(text == pipeText ? refusedAsPipe : refusedAsChurn);
             }
+            watchdog.progressed();
         }
+        watchdog.stop();
         swapper.stop();
+        QVERIFY(!watchdog.fired());
         const int pipes = int(zor::test::isFifo(lock)) + int(zor::test::isFifo(spare));
         qInfo("%d starts loaded the file, %d were refused as a pipe, %d as changing; pipes left: %d", started,
               refusedAsPipe, refusedAsChurn, pipes);
