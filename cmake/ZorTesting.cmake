@@ -203,6 +203,8 @@ function(zor_test_properties test label timeout)
   if(NOT ZOR_SANITIZE STREQUAL "")
     # The sanitizers slow the simulated module's busy threads several times.
     math(EXPR timeout "${timeout} * 4")
+    # And Qt Test's own limit on one test function (300 s) alike.
+    list(APPEND env "QTEST_FUNCTION_TIMEOUT=1200000")
   endif()
   set(labels ${label})
   if(test IN_LIST ZOR_TIMING_TESTS)
