@@ -54,6 +54,7 @@ struct Run
     QStringList windows;       // titles of the main windows shown
     QString display, file, rts, handles;
     qint64 peakKb = -1;  // the child's peak resident memory
+    qint64 read = -1;    // the bytes it read
     qint64 ms = -1;      // how long the run took
     bool hung = false;   // killed, not ended
     QString cancel;      // the selection dialog's Cancel button
@@ -128,6 +129,8 @@ public:
                 r.handles = value;
             else if (key == QLatin1String("peak"))
                 r.peakKb = value.toLongLong();
+            else if (key == QLatin1String("read"))
+                r.read = value.toLongLong();
             else if (key == QLatin1String("cancel"))
                 r.cancel = value;
             else if (key == QLatin1String("qttexts"))
@@ -563,17 +566,18 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &before), 0);
         const QByteArray held = readFile(file);
 
-        const Run r = start.run(kOk, 30000);
-        QVERIFY2(!r.hung, "the start did not end within 30 s");
+        const Run r = start.run(kOk);
+        QVERIFY2(!r.hung, "the start did not end");
         checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
                              "Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 "
                              "байт, а блокировка не бывает больше 1024 байт.\n"
                              "Если этот файл не нужен, удалите %2.")
                             .arg(file, lock));
-        // A start and its refusal take well under this; reading the file
-        // took most of a minute and gigabytes.
-        qInfo("refused in %lld ms, peak memory %lld kB", r.ms, r.peakKb);
-        QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
+        // A start and its refusal read and keep well under this; reading
+        // the file took most of a minute and gigabytes.  What was read, not
+        // how long it took: a sanitizer build starts several times slower.
+        qInfo("refused in %lld ms, %lld bytes read, peak memory %lld kB", r.ms, r.read, r.peakKb);
+        QVERIFY2(r.read > 0 && r.read < 64 * 1024 * 1024, qPrintable(QString::number(r.read)));
         QVERIFY2(r.peakKb > 0 && r.peakKb < 256 * 1024, qPrintable(QString::number(r.peakKb)));
         struct stat after;
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &after), 0);
