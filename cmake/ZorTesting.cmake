@@ -203,6 +203,8 @@ function(zor_test_properties test label timeout)
   if(NOT ZOR_SANITIZE STREQUAL "")
     # The sanitizers slow the simulated module's busy threads several times.
     math(EXPR timeout "${timeout} * 4")
+    # And Qt Test's own limit on one test function (300 s) alike.
+    list(APPEND env "QTEST_FUNCTION_TIMEOUT=1200000")
   endif()
   set(labels ${label})
   if(test IN_LIST ZOR_TIMING_TESTS)
@@ -222,14 +224,21 @@ endfunction()
 # zor_add_bench(<name> SOURCES ... [LIBRARIES ...] [PLAIN])
 #
 # A benchmark program, built by `cmake --build build --target bench` and run
-# by hand from build/bench-bin/; never part of the default build or of CTest.
+# by hand from build/bench-bin/; never run by CTest.  It is part of the
+# default build only with ZOR_BENCH_IN_ALL (CI's plain build: every
+# benchmark compiled and linked, so a change that breaks one fails there).
 # Links Google Benchmark's main unless PLAIN (a timing program with its own main).
+option(ZOR_BENCH_IN_ALL "Build the benchmarks with the default build" OFF)
 if(NOT TARGET bench)
   add_custom_target(bench)
 endif()
 function(zor_add_bench name)
   cmake_parse_arguments(B "PLAIN" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  set(exclude EXCLUDE_FROM_ALL)
+  if(ZOR_BENCH_IN_ALL)
+    set(exclude "")
+  endif()
+  add_executable(${name} ${exclude} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBRARIES} Threads::Threads)
   if(NOT B_PLAIN)
     find_package(benchmark REQUIRED)

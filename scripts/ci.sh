@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What CI runs (.ci/run): the formatting check (scripts/check_format.sh),
-# then every test, built into build-ci/ (or $ZOR_BUILD_DIR),
+# then every test, built into build-ci/ (or $ZOR_BUILD_DIR) with every
+# benchmark compiled and linked beside them (ZOR_BENCH_IN_ALL; none is run),
 # then the tests of the driver, memory manager, simulated platform, trace
 # file, the three roles, the widget library and the settings windows again,
 # built with the address and undefined-behaviour sanitizers into a build
@@ -61,10 +62,12 @@ fi
 flags=('-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG'
   -DZOR_TEST_COMPILE_OPTIONS=-O0 -DCMAKE_UNITY_BUILD=ON)
 echo "ci: plain build and tests, $(date -u +%T)"
-# The README's test command, with CI's folder and flags.
+# The README's test command, with CI's folder and flags.  The benchmarks
+# join its build, so that one that no longer compiles fails CI before any
+# test runs; they share its libraries, and their own few sources add little.
 ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
   ZOR_CMAKE_ARGS=$(printf '%s\n' "${link[@]}" "${compiler[@]}" \
-    "${flags[@]}") \
+    "${flags[@]}" -DZOR_BENCH_IN_ALL=ON) \
   bash "$here/scripts/test.sh"
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition

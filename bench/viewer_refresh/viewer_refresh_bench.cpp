@@ -5,23 +5,25 @@
 //    every word changing), with the module idle and with both buses at full
 //    load, as a share of the 250 ms refresh period;
 //  - dump and fill throughput over 0x10000 words: the bare device loop, the
-//    run paced without a window (formatting and file text included for the
-//    dump), and with the progress window shown from the start: the last two
-//    differ by what the window costs.
+//    run paced without a window (formatting and the whole file written
+//    included for the dump, as the dialog writes it), and with the progress
+//    window shown from the start: the last two differ by what the window
+//    costs.
 // Run: build/bench-bin/viewer_refresh_bench (offscreen unless a display is set).
 #include "kd4device.h"
 #include "kd4window.h"
 #include "longwork.h"
 #include "memorydump.h"
 #include "ramview.h"
+#include "wholefilewriter.h"
 
 #include <platform/bus/module_bus.h>
 #include <platform/karbase.h>
 #include <platform/sim.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -229,12 +231,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the module did not open\n");
         return 1;
     }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "no folder for the dump\n");
+        return 1;
+    }
+    const QString dumpFile = folder.filePath(QStringLiteral("dump.txt"));
     report(
         [&](zor::gui::LongWork *run, quint32 words) {
-            QBuffer out;
-            out.open(QIODevice::WriteOnly);
             if (run) {
-                MemoryDump::write(own, 0x400000, words, 8, out, *run);
+                zor::files::WholeFileWriter out(dumpFile);
+                if (!out.open() || MemoryDump::write(own, 0x400000, words, 8, out, *run) != MemoryDump::Outcome::Done
+                    || !out.commit())
+                    std::fprintf(stderr, "the dump was not written\n");
             } else {
                 for (quint32 a = 0x400000; a < 0x400000 + words; ++a) {
                     ViUInt32 v = 0;

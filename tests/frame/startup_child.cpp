@@ -12,6 +12,7 @@
 //   rts     the number of remote terminals in the configuration
 //   handles the VISA and carrier handles still open
 //   peak    the process's peak resident memory, in kB
+//   read    the bytes the process read from files and pipes (rchar)
 //   exit    the body's exit code (also the process's)
 // "--as-operator" first gives up root's right to read and write any file, so
 // that a file's permissions hold for the program as for an operator.
@@ -67,17 +68,18 @@ bool dropFileRights()
     return syscall(SYS_capset, &header, data) == 0;
 }
 
-// VmHWM of /proc/self/status; -1 when it cannot be read.
-qint64 peakMemoryKb()
+// The number after key in one of this process's /proc files (VmHWM: of
+// status, rchar: of io); -1 when it cannot be read.
+qint64 procField(const char *file, const char *key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QString::fromLatin1(file));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) {
+        if (line.startsWith(key)) {
             bool ok = false;
-            const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
-            return ok ? kb : -1;
+            const qint64 value = line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? value : -1;
         }
     return -1;
 }
@@ -166,7 +168,8 @@ int main(int argc, char **argv)
     print("file", QString::fromLocal8Bit(session.confFile()->file_name().c_str()));
     print("rts", QString::number(session.config()->rt.size()));
     print("handles", QString::number(zorsim::openHandles()));
-    print("peak", QString::number(peakMemoryKb()));
+    print("peak", QString::number(procField("/proc/self/status", "VmHWM:")));
+    print("read", QString::number(procField("/proc/self/io", "rchar:")));
     print("exit", QString::number(exitCode));
     std::fflush(stdout);
     return exitCode;

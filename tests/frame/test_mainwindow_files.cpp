@@ -867,10 +867,12 @@ void TestMainWindowFiles::bigFileAtTheLockIsRefusedUnread()
 
 // A plain file and a named pipe swapped at the lock's place of the chosen
 // file, as fast as a child can rename them, while "Открыть ..." runs again
-// and again: it never waits on the pipe (the watchdog would free it and
-// fail the test), and each time the file opens or is refused with a true
-// text; some meet the pipe, and no hold's end removes it (nothing makes a
-// pipe again, so one still there when the swapper stops was never removed).
+// and again for fifteen seconds (longer while none has met the pipe): it
+// never waits on the pipe (the watchdog, which runs out only when no
+// opening has ended for its patience, would free it and fail the test), and
+// each time the file opens or is refused with a true text; some meet the
+// pipe, and no hold's end removes it (nothing makes a pipe again, so one
+// still there when the swapper stops was never removed).
 // After each opening the start file is opened again, so that the next one
 // holds the chosen file anew.
 void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
@@ -889,10 +891,13 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
                                    "другие программы. Повторите попытку.")
                                   .arg(chosen, lock);
     zor::test::FifoWatchdog watchdog({lock, spare});
+    int attempts = 0;
     int opened = 0;
     int refusedAsPipe = 0;
     int refusedAsChurn = 0;
-    for (int attempt = 0; attempt < 50 && !watchdog.fired(); ++attempt) {
+    const zor::test::SwapRounds rounds(std::chrono::seconds(15), std::chrono::minutes(2));
+    while (rounds.more(refusedAsPipe > 0) && !watchdog.fired()) {
+        ++attempts;
         zor::test::ModalAnswerer answerer;
         answerer.answerNextWith(chooseFile(chosen));
         window->open();
@@ -909,6 +914,7 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
             QVERIFY2(text == pipeText || text == churnText, qPrintable(text));
             ++(text == pipeText ? refusedAsPipe : refusedAsChurn);
         }
+        watchdog.progressed();
     }
     watchdog.stop();
     swapper.stop();
@@ -916,7 +922,7 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
     const int pipes = int(zor::test::isFifo(lock)) + int(zor::test::isFifo(spare));
     qInfo("%d openings held the file, %d were refused as a pipe, %d as changing; pipes left: %d", opened, refusedAsPipe,
           refusedAsChurn, pipes);
-    QCOMPARE(opened + refusedAsPipe + refusedAsChurn, 50);
+    QCOMPARE(opened + refusedAsPipe + refusedAsChurn, attempts);
     QVERIFY2(refusedAsPipe > 0, "no opening met the pipe");
     QCOMPARE(pipes, 1);
 }

@@ -54,6 +54,7 @@ struct Run
     QStringList windows;       // titles of the main windows shown
     QString display, file, rts, handles;
     qint64 peakKb = -1;  // the child's peak resident memory
+    qint64 read = -1;    // the bytes it read
     qint64 ms = -1;      // how long the run took
     bool hung = false;   // killed, not ended
     QString cancel;      // the selection dialog's Cancel button
@@ -128,6 +129,8 @@ public:
                 r.handles = value;
             else if (key == QLatin1String("peak"))
                 r.peakKb = value.toLongLong();
+            else if (key == QLatin1String("read"))
+                r.read = value.toLongLong();
             else if (key == QLatin1String("cancel"))
                 r.cancel = value;
             else if (key == QLatin1String("qttexts"))
@@ -143,9 +146,6 @@ public:
 };
 
 const QStringList kOk{QStringLiteral("--row"), QStringLiteral("0")};
-
-// Starts run while a pipe and a file are swapped at the lock's place.
-constexpr int kSwapStarts = 100;
 
 bool journalHas(const Run &r, const char *function)
 {
@@ -565,17 +565,18 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &before), 0);
         const QByteArray held = readFile(file);
 
-        const Run r = start.run(kOk, 30000);
-        QVERIFY2(!r.hung, "the start did not end within 30 s");
+        const Run r = start.run(kOk);
+        QVERIFY2(!r.hung, "the start did not end");
         checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
                              "Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 "
                              "байт, а блокировка не бывает больше 1024 байт.\n"
                              "Если этот файл не нужен, удалите %2.")
                             .arg(file, lock));
-        // A start and its refusal take well under this; reading the file
-        // took most of a minute and gigabytes.
-        qInfo("refused in %lld ms, peak memory %lld kB", r.ms, r.peakKb);
-        QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
+        // A start and its refusal read and keep well under this; reading
+        // the file took most of a minute and gigabytes.  What was read, not
+        // how long it took: a sanitizer build starts several times slower.
+        qInfo("refused in %lld ms, %lld bytes read, peak memory %lld kB", r.ms, r.read, r.peakKb);
+        QVERIFY2(r.read > 0 && r.read < 64 * 1024 * 1024, qPrintable(QString::number(r.read)));
         QVERIFY2(r.peakKb > 0 && r.peakKb < 256 * 1024, qPrintable(QString::number(r.peakKb)));
         struct stat after;
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &after), 0);
@@ -589,9 +590,11 @@ private slots:
     }
 
     // A plain file and a named pipe swapped at the lock's place, as fast as
-    // a child can rename them, while starts run one after another: none
-    // waits on the pipe (each is killed after 30 s), each loads the file or
-    // is refused with a true text, some meet the pipe, and no start's end
+    // a child can rename them, while starts run one after another for
+    // thirty seconds (longer while none has met the pipe): none waits on the
+    // pipe (the watchdog, which runs out only when no start has ended for a
+    // minute, would free it and fail the test), each loads the file or is
+    // refused with a true text, some meet the pipe, and no start's end
     // removes it (nothing makes a pipe again, so one still there when the
     // swapper stops was never removed).
     void pipeSwappedAtTheLockNeverHangsAStart()
@@ -612,12 +615,14 @@ private slots:
                                   + utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и "
                                          "удаляют другие программы. Повторите попытку.")
                                         .arg(file, lock);
+        zor::test::FifoWatchdog watchdog({lock, spare}, std::chrono::minutes(1));
+        const zor::test::SwapRounds rounds(std::chrono::seconds(30), std::chrono::minutes(2));
         int started = 0;
         int refusedAsPipe = 0;
         int refusedAsChurn = 0;
-        for (int attempt = 0; attempt < kSwapStarts; ++attempt) {
-            const Run r = start.run(kOk, 30000);
-            QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end within 30 s").arg(attempt)));
+        for (int attempt = 0; rounds.more(refusedAsPipe > 0) && !watchdog.fired(); ++attempt) {
+            const Run r = start.run(kOk);
+            QVERIFY2(!r.hung, qPrintable(QStringLiteral("start %1 did not end").arg(attempt)));
             if (r.exitCode == 0) {
                 checkStarted(r, file, QStringLiteral("VXI#0#5 - ") + file);
                 ++started;
@@ -628,8 +633,11 @@ private slots:
                 checkRefused(r, text);
                 ++(text == pipeText ? refusedAsPipe : refusedAsChurn);
             }
+            watchdog.progressed();
         }
+        watchdog.stop();
         swapper.stop();
+        QVERIFY(!watchdog.fired());
         const int pipes = int(zor::test::isFifo(lock)) + int(zor::test::isFifo(spare));
         qInfo("%d starts loaded the file, %d were refused as a pipe, %d as changing; pipes left: %d", started,
               refusedAsPipe, refusedAsChurn, pipes);

@@ -220,9 +220,19 @@ QByteArray readLockLines(const QString &lock)
     return bytes;
 }
 
+// Puts the descriptor limit back as the attempt ends, before its outcome is
+// read: UBSan's type check of a call on the caught exception opens a pipe
+// of its own, which a table the preparation left full denies.
+struct DescriptorLimitBack
+{
+    const rlimit &limit;
+    ~DescriptorLimitBack() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+};
+
 // One attempt to hold file in this (child) process: what came of it, its
-// time and its memory, as the report holdInChild reads.
-QByteArray attemptHold(const QString &file)
+// time and its memory, as the report holdInChild reads.  limit: the
+// descriptor limit before the preparation.
+QByteArray attemptHold(const QString &file, const rlimit &limit)
 {
     const bool reset = resetPeakMemory();
     const qint64 before = statusKb("VmRSS:");
@@ -230,6 +240,7 @@ QByteArray attemptHold(const QString &file)
     QByteArray kind;
     QByteArray rest;
     try {
+        const DescriptorLimitBack back{limit};
         FileHold hold(file);
         kind = "held";
         rest = hold.held() ? readLockLines(hold.lockPath()) : QByteArray("(no lock file)");
@@ -280,13 +291,15 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
             // Its own /proc files again after the change of user, for the
             // reset of its peak memory.
             ::prctl(PR_SET_DUMPABLE, 1);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
             const QByteArray unprepared = prepare ? prepare() : QByteArray();
             if (unprepared.startsWith("skip: "))
                 report = "skipped\n0 0\n" + unprepared.mid(6);
             else if (!unprepared.isEmpty())
                 report = "failed\n0 0\n" + unprepared;
             else
-                report = attemptHold(file);
+                report = attemptHold(file, limit);
         }
         const char *p = report.constData();
         qint64 left = report.size();
@@ -940,7 +953,7 @@ TEST_P(FileHoldLockFailure, IsRefusedNamingTheLockAndTheSystemsError)
         GTEST_SKIP() << o.skipped.toStdString();
     ASSERT_FALSE(o.hung) << c.name;
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
-    EXPECT_FALSE(o.held) << c.name << ": the file was not held, and no one was told";
+    EXPECT_FALSE(o.held) << c.name << ": held without a lock, where it must be refused";
     // The system's reason in the program's Russian.
     const char *reason = c.error == EMFILE ? "Программа открыла слишком много файлов"
                          : c.error == ENAMETOOLONG ? "Слишком длинное имя файла"

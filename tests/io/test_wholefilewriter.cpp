@@ -149,8 +149,9 @@ TEST_F(WholeFile, TheLongestNameIsWrittenAndReplaced)
         EXPECT_TRUE(out.commit()) << out.errorString().toStdString();
         EXPECT_EQ(contents(target), text);
         EXPECT_EQ(entries(dir.path()), QStringList{name});
-        if (text == "first")
+        if (text == "first") {
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        }
     }
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);

@@ -125,7 +125,8 @@ TEST(TraceExportPlace, TheCopyTakesEveryNameTheFileSystemTakes)
     BoundTrace bound(3);
     ASSERT_TRUE(bound.ok);
     const long nameMax = ::pathconf(QFile::encodeName(bound.dir.path()).constData(), _PC_NAME_MAX);
-    ASSERT_EQ(nameMax, 255);
+    // The folder's own limit; the shortest name tried needs a few bytes.
+    ASSERT_GT(nameMax, 12);
     for (const long length : {nameMax - 7, nameMax - 6, nameMax}) {
         const QString name = QString(int(length) - 5, QLatin1Char('x')) + QStringLiteral(".zort");
         const QString copy = bound.dir.filePath(name);

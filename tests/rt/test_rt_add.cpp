@@ -13,6 +13,7 @@
 #include "rt_rig.h"
 #include "rtwindow.h"
 #include "rtwindowform.h"
+#include "stdout_capture.h"
 #include "wordbuffer.h"
 
 #include <libzor/karzor_selftest.h>
@@ -73,10 +74,10 @@ QString nameOf(RtSection section, unsigned field, unsigned tx)
     return QStringLiteral("%1/%2/%3").arg(sectionIndex(section)).arg(field).arg(tx);
 }
 
-// The table a section's responses are kept in: receive and transmit share one.
-int tableOf(RtSection section)
+// Names written out, one space between each.
+QStringList names(const char *list)
 {
-    return isSubaddressSection(section) ? 0 : sectionIndex(section);
+    return QString::fromLatin1(list).split(QLatin1Char(' '));
 }
 
 RtResponse *entryOfTag(const RtResponseTable *table, std::uint16_t tag)
@@ -236,7 +237,15 @@ void TestRtAdd::addEachType()
     QTreeWidgetItem *target = w->sectionItem(section);
     const QByteArray radioName = radio.toLatin1();
     answerer_->answerNextWith(choose(radioName.constData(), sa, code));
-    w->addNavItem(target->child(target->childCount() - 1), 0);
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        w->addNavItem(target->child(target->childCount() - 1), 0);
+        out = capture.text();
+    }
+    // The status word's reset prints the address in place before it sets
+    // the coding bit (bit 16); the whole word follows.
+    QVERIFY2(out.contains(QLatin1String("rtc->rtNumber = 5, sw = 2800\n\n\nSTATUSWORD = 12800\n")), qPrintable(out));
 
     QCOMPARE(answerer_->records().size(), 1);
     QCOMPARE(responseCount(target), 1);
@@ -791,26 +800,55 @@ void TestRtAdd::configureAllAddsWhatTheWindowFindsMissing_data()
 {
     QTest::addColumn<bool>("mcDis");
     QTest::addColumn<bool>("differ");
-    QTest::addColumn<int>("existing"); // candidates the terminal holds already
-    QTest::newRow("mode commands, one set") << false << false << 2;
-    QTest::newRow("mode commands, separate sets") << false << true << 3;
-    QTest::newRow("no mode commands") << true << false << 2;
+    // What each table gains, in the order added: section/field/direction
+    // (nameOf), the receive and transmit subaddresses sharing one table.
+    QTest::addColumn<QStringList>("subaddresses");
+    QTest::addColumn<QStringList>("mc00");
+    QTest::addColumn<QStringList>("mc31");
+    QTest::newRow("mode commands, one set")
+        << false << false
+        << names("0/1/0 1/1/1 0/2/0 1/2/1 0/3/0 0/4/0 1/4/1 0/5/0 1/5/1 0/6/0 1/6/1 0/7/0 1/7/1 0/8/0 1/8/1 0/9/0 "
+                 "1/9/1 0/10/0 1/10/1 0/11/0 1/11/1 0/12/0 1/12/1 0/13/0 1/13/1 0/14/0 1/14/1 0/15/0 1/15/1 "
+                 "0/16/0 1/16/1 0/17/0 1/17/1 0/18/0 1/18/1 0/19/0 1/19/1 0/20/0 1/20/1 0/21/0 1/21/1 0/22/0 "
+                 "1/22/1 0/23/0 1/23/1 0/24/0 1/24/1 0/25/0 1/25/1 0/26/0 1/26/1 0/27/0 1/27/1 0/28/0 1/28/1 "
+                 "0/29/0 1/29/1 0/30/0 1/30/1")
+        << names("2/0/1 2/1/1 2/2/1 2/3/1 2/4/1 2/5/1 2/6/1 2/7/1 2/8/1 2/16/1 2/17/0 2/18/1 2/19/1 2/21/0")
+        << QStringList();
+    QTest::newRow("mode commands, separate sets")
+        << false << true
+        << names("0/1/0 1/1/1 0/2/0 1/2/1 0/3/0 0/4/0 1/4/1 0/5/0 1/5/1 0/6/0 1/6/1 0/7/0 1/7/1 0/8/0 1/8/1 0/9/0 "
+                 "1/9/1 0/10/0 1/10/1 0/11/0 1/11/1 0/12/0 1/12/1 0/13/0 1/13/1 0/14/0 1/14/1 0/15/0 1/15/1 "
+                 "0/16/0 1/16/1 0/17/0 1/17/1 0/18/0 1/18/1 0/19/0 1/19/1 0/20/0 1/20/1 0/21/0 1/21/1 0/22/0 "
+                 "1/22/1 0/23/0 1/23/1 0/24/0 1/24/1 0/25/0 1/25/1 0/26/0 1/26/1 0/27/0 1/27/1 0/28/0 1/28/1 "
+                 "0/29/0 1/29/1 0/30/0 1/30/1")
+        << names("2/0/1 2/1/1 2/2/1 2/3/1 2/4/1 2/5/1 2/6/1 2/7/1 2/8/1 2/16/1 2/17/0 2/18/1 2/19/1 2/21/0")
+        << names("3/0/1 3/1/1 3/3/1 3/4/1 3/5/1 3/6/1 3/7/1 3/8/1 3/16/1 3/17/0 3/18/1 3/19/1 3/20/0 3/21/0");
+    QTest::newRow("no mode commands")
+        << true << false
+        << names("0/0/0 0/1/0 1/1/1 0/2/0 1/2/1 0/3/0 0/4/0 1/4/1 0/5/0 1/5/1 0/6/0 1/6/1 0/7/0 1/7/1 0/8/0 1/8/1 "
+                 "0/9/0 1/9/1 0/10/0 1/10/1 0/11/0 1/11/1 0/12/0 1/12/1 0/13/0 1/13/1 0/14/0 1/14/1 0/15/0 1/15/1 "
+                 "0/16/0 1/16/1 0/17/0 1/17/1 0/18/0 1/18/1 0/19/0 1/19/1 0/20/0 1/20/1 0/21/0 1/21/1 0/22/0 "
+                 "1/22/1 0/23/0 1/23/1 0/24/0 1/24/1 0/25/0 1/25/1 0/26/0 1/26/1 0/27/0 1/27/1 0/28/0 1/28/1 "
+                 "0/29/0 1/29/1 0/30/0 1/30/1 0/31/0 1/31/1")
+        << QStringList() << QStringList();
 }
 
-// "Конфигурировать все ПА и КУ" asks the window's existence rule of each of
-// the terminal's candidates: it adds exactly those the rule finds missing,
-// table by table in the candidates' order, and afterwards the rule finds
-// every one.
+// "Конфигурировать все ПА и КУ" adds every allowed response the terminal
+// lacks, table by table in the order of the subaddresses and mode codes,
+// and leaves those it has: transmitted subaddress 3 (and 0, allowed only
+// without mode commands), received mode code 20 and, in the separate set,
+// transmitted mode code 2.  A second run adds nothing.
 void TestRtAdd::configureAllAddsWhatTheWindowFindsMissing()
 {
     QFETCH(bool, mcDis);
     QFETCH(bool, differ);
-    QFETCH(int, existing);
+    QFETCH(QStringList, subaddresses);
+    QFETCH(QStringList, mc00);
+    QFETCH(QStringList, mc31);
     currentConfig()->common.mc_dis = mcDis;
     rt_ = addTerminal(5);
     rt_->differ00and31mc = differ;
     // Transmitted subaddress 3 stands; received 3 is still to be made.
-    // Transmitted subaddress 0 is a candidate only without mode commands.
     addResponse(rt_->responsies, 5, true, 3, 0, 0x2800, 0);
     addResponse(rt_->responsies, 5, true, 0, 0, 0x2800, 0);
     // Received mode code 20 stands; transmitted 17 (reserved) is not the
@@ -822,38 +860,34 @@ void TestRtAdd::configureAllAddsWhatTheWindowFindsMissing()
         addResponse(*rt_->mc31responsies, 5, true, 31, 2, 0x2800, 0);
     }
     RtWindow *w = build(rt_);
-    const std::vector<RtTerminalEditor::NewResponse> candidates = w->terminalModel()->terminal().configureAllCandidates(
-        mcDis);
-    const auto exists = [w](const RtTerminalEditor::NewResponse &c) {
-        return w->responseExists(w->sectionItem(c.section), c.field(), c.shift(), c.tx, {});
+    const auto table = [this](int t) {
+        return t == 0 ? &rt_->responsies : t == 1 ? &rt_->mc00responsies : rt_->mc31responsies;
     };
-    QMap<int, QStringList> missing;
-    int found = 0;
-    for (const RtTerminalEditor::NewResponse &c : candidates) {
-        if (exists(c))
-            ++found;
-        else
-            missing[tableOf(c.section)] << nameOf(c.section, c.field(), c.tx);
-    }
-    QCOMPARE(found, existing);
-    const RtSection tableSections[] = {RtSection::Transmit, RtSection::ModeCodes0, RtSection::ModeCodes31};
-    const std::size_t before[] = {rt_->responsies.data.size(), rt_->mc00responsies.data.size(), differ ? 1u : 0u};
+    const auto tableSize = [&table](int t) { return table(t) == nullptr ? std::size_t(0) : table(t)->data.size(); };
+    const std::size_t before[] = {tableSize(0), tableSize(1), tableSize(2)};
 
     answerer_->answerNext(QMessageBox::Ok);
     w->btnConfAllClicked();
-    QMap<int, QStringList> added;
-    const RtResponseTable *tables[] = {&rt_->responsies, &rt_->mc00responsies, rt_->mc31responsies};
+    QStringList added[3];
     for (int t = 0; t < 3; ++t) {
-        for (std::size_t i = before[t]; tables[t] != nullptr && i < tables[t]->data.size(); ++i) {
-            const std::uint16_t tag = tables[t]->data[i]->entry_tag;
-            const RtSection section = RtTerminalEditor::listedSection(tableSections[t], tag);
-            const unsigned field = isSubaddressSection(section) ? tagSubaddress(tag) : tagCode(tag);
-            added[tableOf(section)] << nameOf(section, field, tagTx(tag));
+        for (std::size_t i = before[t]; i < tableSize(t); ++i) {
+            const std::uint16_t tag = table(t)->data[i]->entry_tag;
+            const RtSection section = t == 2       ? RtSection::ModeCodes31
+                                      : t == 1     ? RtSection::ModeCodes0
+                                      : tagTx(tag) ? RtSection::Transmit
+                                                   : RtSection::Receive;
+            added[t] << nameOf(section, t == 0 ? tagSubaddress(tag) : tagCode(tag), tagTx(tag));
         }
     }
-    QCOMPARE(added, missing);
-    for (const RtTerminalEditor::NewResponse &c : candidates)
-        QVERIFY2(exists(c), qPrintable(nameOf(c.section, c.field(), c.tx)));
+    QCOMPARE(added[0], subaddresses);
+    QCOMPARE(added[1], mc00);
+    QCOMPARE(added[2], mc31);
+
+    const std::size_t after[] = {tableSize(0), tableSize(1), tableSize(2)};
+    answerer_->answerNext(QMessageBox::Ok);
+    w->btnConfAllClicked();
+    for (int t = 0; t < 3; ++t)
+        QCOMPARE(tableSize(t), after[t]);
 }
 
 // Deleting responses that are not shown (the separate subaddress-31 set

@@ -762,7 +762,14 @@ void TestRtEditors::resetDataWord()
     QCOMPARE(w->form()->hexEditor->wordColor(1), QColor(Qt::red));
     cursorToWord(w, 1);
     QVERIFY(w->form()->btnResetCode->isEnabled());
-    w->form()->btnResetCode->click();
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        w->form()->btnResetCode->click();
+        out = capture.text();
+    }
+    // The address line is the status word's.
+    QVERIFY2(!out.contains(QLatin1String("rtc->rtNumber")), qPrintable(out));
     QCOMPARE(r->datawords[1].co_da, 0x1234u);
     QCOMPARE(r->datawords[1].wg_pw, 0x21u);
     // The editors show the stored words.
@@ -797,7 +804,14 @@ void TestRtEditors::resetStatusWord()
     select(w, 1);
     QVERIFY(w->statusWordEditing());
     QCOMPARE(w->form()->codDataEdit->value(), 0x00013C07u);
-    w->form()->btnResetCode->click();
+    QString out;
+    {
+        zor::test::StdoutCapture capture;
+        w->form()->btnResetCode->click();
+        out = capture.text();
+    }
+    // The address in place, printed before the coding bit (bit 16) is set.
+    QVERIFY2(out.contains(QLatin1String("rtc->rtNumber = 5, sw = 2800\n")), qPrintable(out));
     QCOMPARE(r->statusword.co_da, 0x12800u);
     QCOMPARE(r->statusword.wg_pw, wgPw);
     QCOMPARE(w->form()->codDataEdit->value(), 0x12800u);

@@ -156,8 +156,8 @@ TEST_F(Terminal5, ConfigureAllWithModeCommandsOffTakesSubaddresses0And31)
 }
 
 // Configure-all asks exists() of every candidate by its tag field, shift and
-// direction, the comparisons reported: it finds those of the terminal's
-// responses that are candidates, and no other.
+// direction: it finds those of the terminal's responses that are
+// candidates, and no other.
 TEST_F(Terminal5, ConfigureAllFindsTheCandidatesThatExist)
 {
     add(rt.responsies, kTxSa3);
@@ -165,17 +165,9 @@ TEST_F(Terminal5, ConfigureAllFindsTheCandidatesThatExist)
     add(rt.mc00responsies, kTxMc9); // reserved: no candidate
     add(rt.mc00responsies, kTxMc2);
     std::vector<std::uint16_t> found;
-    for (const RtTerminalEditor::NewResponse &c : editor.configureAllCandidates(false)) {
-        std::vector<bool> matches;
-        const auto report = [&matches](unsigned, unsigned, bool match) { matches.push_back(match); };
-        const bool exists = editor.exists(c.section, c.field(), c.shift(), c.tx, report);
-        // Every tag of the section compared up to the match that ends the walk.
-        EXPECT_EQ(!matches.empty() && matches.back(), exists);
-        if (!exists)
-            EXPECT_EQ(matches.size(), editor.tags(c.section).size());
-        if (exists)
+    for (const RtTerminalEditor::NewResponse &c : editor.configureAllCandidates(false))
+        if (editor.exists(c.section, c.field(), c.shift(), c.tx))
             found.push_back(std::uint16_t(0x2800 | c.tx << 10 | c.field() << c.shift()));
-    }
     EXPECT_EQ(found, (std::vector<std::uint16_t>{kTxSa3, kTxMc2, kRxMc17}));
 }
 

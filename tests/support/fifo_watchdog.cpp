@@ -134,11 +134,25 @@ void FifoWatchdog::stop()
         thread_.join();
 }
 
+void FifoWatchdog::progressed()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++progress_;
+    }
+    wake_.notify_all();
+}
+
 void FifoWatchdog::run(std::chrono::milliseconds patience)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (wake_.wait_for(lock, patience, [this] { return stopping_; }))
-        return;
+    for (;;) {
+        const unsigned long seen = progress_;
+        if (!wake_.wait_for(lock, patience, [this, seen] { return stopping_ || progress_ != seen; }))
+            break;
+        if (stopping_)
+            return;
+    }
     fired_ = true;
     do {
         for (const QString &pipe : pipes_) {

@@ -72,8 +72,34 @@ private:
     bool ok_ = false;
 };
 
-// While it lives, a thread of its own waits `patience`.  Stopped before
-// then, it does nothing.  Otherwise it marks itself fired and, every 50 ms
+// How long a test goes on opening a path a PipeSwapper swaps: for `least`,
+// and past it until an opening has met the pipe, never past `most`.
+// Bounded by time rather than by count, a test of many openings runs fewer
+// of them in a slow build (the sanitizers') instead of running out of its
+// function's time.
+class SwapRounds
+{
+public:
+    SwapRounds(std::chrono::milliseconds least, std::chrono::milliseconds most)
+        : least_(start_ + least), most_(start_ + most)
+    {}
+    bool more(bool pipeMet) const
+    {
+        const auto now = std::chrono::steady_clock::now();
+        return now < most_ && (now < least_ || !pipeMet);
+    }
+
+private:
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point least_;
+    const std::chrono::steady_clock::time_point most_;
+};
+
+// While it lives, a thread of its own waits `patience`, and again from
+// each progressed(): a test of many openings calls it after each, so that a
+// slow build or a busy machine, where every opening takes longer, is told
+// from an opening that waits on a pipe.  Stopped before the patience ran
+// out, it does nothing.  Otherwise it marks itself fired and, every 50 ms
 // until stopped, opens each pipe at both ends and closes it again: an
 // opening that waits for the other end then returns (a write after it
 // fails, SIGPIPE being ignored from the constructor on; a read sees the end
@@ -87,6 +113,8 @@ public:
     FifoWatchdog(const FifoWatchdog &) = delete;
     FifoWatchdog &operator=(const FifoWatchdog &) = delete;
 
+    // An opening has ended: the patience starts again.
+    void progressed();
     void stop();
     bool fired() const { return fired_.load(); }
 
@@ -94,10 +122,11 @@ private:
     void run(std::chrono::milliseconds patience);
 
     QStringList pipes_;
-    // Guards stopping_; the thread waits on wake_.
+    // Guards stopping_ and progress_; the thread waits on wake_.
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    unsigned long progress_ = 0; // openings ended
     std::atomic<bool> fired_{false};
     // Owns nothing but its timing and the short-lived pipe descriptors.
     std::thread thread_;

@@ -398,7 +398,8 @@ void TestDumpDlg::longestNamesAreSaved()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const long nameMax = ::pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
-    QCOMPARE(nameMax, 255L);
+    // The folder's own limit; the shortest row's name needs a few bytes.
+    QVERIFY2(nameMax > 11, qPrintable(QString::number(nameMax)));
     const QString name = QString(int(nameMax) + length - 4, QLatin1Char('d')) + QStringLiteral(".txt");
     const QString path = folder.filePath(name);
     {

@@ -151,10 +151,15 @@ void rt_response::resetWordCode(wgword &word, bool dataWord, std::uint32_t gap, 
     pw &= ~(0x3FFu << 6);
     word.wg_pw = (pw & 0xFFFFu) | ((dataWord ? 0u : gap) << 16);
     if (!dataWord)
-        word.co_da = (word.co_da & ~0xFFFFu) | ((rtNumber & 31u) << 11);
+        word.co_da = addressedStatusCode(word.co_da, rtNumber);
     word.co_da = dataWord ? (word.co_da & ~zor::device::kCoDaCommandSync)
                           : (word.co_da | zor::device::kCoDaCommandSync);
     word.co_da &= 0x1FFFFu;
+}
+
+std::uint32_t rt_response::addressedStatusCode(std::uint32_t coDa, unsigned rtNumber)
+{
+    return (coDa & ~0xFFFFu) | ((rtNumber & 31u) << 11);
 }
 
 std::optional<RtSection> rt_response::sectionOfType(unsigned type)

@@ -71,6 +71,10 @@ bool typedCountApplies(int typed, int words, std::uint32_t rtDes);
 // gap, a status word with the terminal's gap and its value rebuilt from
 // the address alone; the coding bit of its kind, nothing above bit 16.
 void resetWordCode(zor::device::wgword &word, bool dataWord, std::uint32_t gap, unsigned rtNumber);
+// The status word's coding word with bits 0-15 rebuilt from the address
+// alone and the rest as given: the first step of resetWordCode, before the
+// coding bit is set.
+std::uint32_t addressedStatusCode(std::uint32_t coDa, unsigned rtNumber);
 
 // The section a new response of a dialog type goes to; none for an
 // unknown type.

@@ -109,7 +109,9 @@ RtResponse *RtTerminalEditor::addOfType(unsigned type, unsigned tx, unsigned sa,
     else
         std::printf("ADDED TAG TO DATA MC TAG = 0x%x; TYPE = %d\n", tag, int(type));
     std::printf("itemStat->b.tx = %d\n", int(tx));
-    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt_.rt_number()), response->statusword.co_da);
+    // The status word as its reset had it before the coding bit was set.
+    std::printf("rtc->rtNumber = %d, sw = %X\n", int(rt_.rt_number()),
+                response->statusword.co_da & ~zor::device::kCoDaCommandSync);
     std::printf("\n\nSTATUSWORD = %X\n", unsigned(response->statusword.co_da));
     if (!isSubaddressSection(*section))
         std::printf("n = %d\n", int(code));

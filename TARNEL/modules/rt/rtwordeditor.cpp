@@ -52,10 +52,13 @@ void RtWordEditor::reset(std::uint16_t value, std::uint32_t gap, unsigned rtNumb
     wgword &w = word();
     w.reset();
     w.co_da = (w.co_da & ~0xFFFFu) | value;
-    rt_response::resetWordCode(w, !statusWord_, statusWord_ ? gap : 0u, rtNumber);
-    if (statusWord_)
+    if (statusWord_) {
+        // The line shows the address in place, before the coding bit.
+        w.co_da = rt_response::addressedStatusCode(w.co_da, rtNumber);
         std::printf("rtc->rtNumber = %d, sw = %X\n", int(rtNumber), w.co_da);
-    else
+    }
+    rt_response::resetWordCode(w, !statusWord_, statusWord_ ? gap : 0u, rtNumber);
+    if (!statusWord_)
         (*words_)[std::size_t(index_)] = static_cast<unsigned short>(w.co_da & 0xFFFFu);
 }
 

@@ -120,9 +120,9 @@ void DumpDlg::process_dump()
     // "Запись дампа в файл"
     zor::gui::LongWork run(from_cp1251("\xC7\xE0\xEF\xE8\xF1\xFC \xE4\xE0\xEC\xEF\xE0 \xE2 \xF4\xE0\xE9\xEB"),
                            quint64(start) + count - firstLine, parentWidget() ? parentWidget() : this);
-    MemoryDump::write(*device_, start, count, width, file, run);
-    // A failed write makes the commit fail and keep the previous file.
-    if (!file.commit()) {
+    // A failed write is not committed: the previous file stays.
+    if (MemoryDump::write(*device_, start, count, width, file, run) == MemoryDump::Outcome::WriteFailed
+        || !file.commit()) {
         // "Ошибка записи файла"
         showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xF4\xE0\xE9\xEB\xE0")
                   + QLatin1Char('\n') + file.errorString());
