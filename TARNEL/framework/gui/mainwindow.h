@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QModelIndex>
 
+#include <string>
+
 class Kd4Window;
 class QLabel;
 class QMdiSubWindow;
@@ -92,6 +94,9 @@ private:
     // Holds the file at path for this workbench beside its own; false, the
     // operator told, when another running workbench holds it.
     bool holdFile(const QString &path);
+    // Whether a save may replace the configuration file that another program
+    // changed (text names it); "Нет", the default, keeps that file.
+    bool askReplaceChanged(const std::string &text);
     void rebuildInterface();
     void rememberFile(const QString &path);
     void showFileError(const std::exception &e);

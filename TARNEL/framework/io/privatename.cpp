@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <cstring>
+
 namespace zor::files {
 
 namespace {
@@ -18,6 +20,17 @@ QByteArray privateNameIn(const QByteArray &folder)
     for (int i = 0; i < kRandomChars; ++i)
         name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
     return name;
+}
+
+bool isPrivateName(const QByteArray &name)
+{
+    const int prefix = int(sizeof kPrefix) - 2; // without the slash and the end
+    if (name.size() != prefix + kRandomChars || !name.startsWith(kPrefix + 1))
+        return false;
+    for (int i = prefix; i < name.size(); ++i)
+        if (name.at(i) == 0 || !std::strchr(kAlphabet, name.at(i)))
+            return false;
+    return true;
 }
 
 QByteArray folderOf(const QByteArray &path)

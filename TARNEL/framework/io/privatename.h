@@ -14,6 +14,9 @@ namespace zor::files {
 // RENAME_NOREPLACE) and takes another when one stands there.
 QByteArray privateNameIn(const QByteArray &folder);
 
+// Whether name (a file's name, no folder) has the form privateNameIn gives.
+bool isPrivateName(const QByteArray &name);
+
 // The folder part of path (up to its last slash; "." for a bare name).
 QByteArray folderOf(const QByteArray &path);
 
