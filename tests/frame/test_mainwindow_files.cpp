@@ -267,6 +267,16 @@ QString heldBy(const QString &file, const QString &program, qint64 pid, const QS
         .arg(file, program, QString::number(pid), lock);
 }
 
+// The texts of the "Отказ" boxes a workbench showed.
+QStringList refusalsOf(const zor::test::ChildRecords &run)
+{
+    QStringList out;
+    for (const QStringList &record : run.records)
+        if (record.value(0) == QLatin1String("modal") && record.value(2) == QString::fromUtf8("Отказ"))
+            out << record.value(3);
+    return out;
+}
+
 QList<int> oneTo(int n)
 {
     QList<int> out;
@@ -1278,10 +1288,7 @@ void TestMainWindowFiles::linkToAFileNotThereYetHasOneLock()
     if (other.exitCode == 0)
         QCOMPARE(terminalsInFile(real), oneTo(30));
     QCOMPARE(other.exitCode, 1);
-    QStringList refusals;
-    for (const QStringList &record : other.records)
-        if (record.value(0) == QLatin1String("modal") && record.value(2) == utf8("Отказ"))
-            refusals << record.value(3);
+    const QStringList refusals = refusalsOf(other);
     QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(real)
                                    + heldBy(real, QStringLiteral("frame_mainwindow_files"),
                                             QCoreApplication::applicationPid(), lockOf(real))});
@@ -1320,10 +1327,7 @@ void TestMainWindowFiles::longestNamesLoadHoldAndSave()
                                                               otherWorkbench(dir->path(), file));
     QVERIFY(other.finished);
     QCOMPARE(other.exitCode, 1);
-    QStringList refusals;
-    for (const QStringList &record : other.records)
-        if (record.value(0) == QLatin1String("modal") && record.value(2) == utf8("Отказ"))
-            refusals << record.value(3);
+    const QStringList refusals = refusalsOf(other);
     QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(file)
                                    + heldBy(file, QStringLiteral("frame_mainwindow_files"),
                                             QCoreApplication::applicationPid(), lock)});
