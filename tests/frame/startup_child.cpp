@@ -18,7 +18,11 @@
 // that a file's permissions hold for the program as for an operator.
 // "--stay" keeps the main window open, once its "window" line is out, until
 // the standard input ends: a workbench that runs while a test starts others.
+// "--add N", once the main window shows, adds the terminals 1 to N through
+// its "Добавить" (each saved as the window saves it), then prints
+//   added   the number of remote terminals in the configuration
 #include "devicesession.h"
+#include "mainwindow.h"
 #include "modal_answerer.h"
 #include "qt_texts.h"
 #include "startup.h"
@@ -26,6 +30,7 @@
 #include <platform/sim.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMainWindow>
@@ -96,13 +101,24 @@ int main(int argc, char **argv)
     }
     QApplication application(argc, argv);
     int row = -1;
-    for (int i = 1; i + 1 < argc; ++i)
+    int adding = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--row") == 0)
             row = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--add") == 0)
+            adding = std::atoi(argv[i + 1]);
+    }
 
     zor::test::ModalAnswerer answerer;
-    for (int i = 0; i < 6; ++i)
-        answerer.answerNextWith([row](QWidget *modal) {
+    int nextTerminal = 1;
+    for (int i = 0; i < 6 + adding; ++i)
+        answerer.answerNextWith([row, &nextTerminal](QWidget *modal) {
+            // The new terminal's dialog: the next number.
+            if (QWidget *number = modal->findChild<QWidget *>(QStringLiteral("numEdit"))) {
+                number->setProperty("value", nextTerminal++);
+                static_cast<QDialog *>(modal)->accept();
+                return;
+            }
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
                 return;
@@ -141,6 +157,12 @@ int main(int argc, char **argv)
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+                if (!announced && adding > 0 && zor::gui::mainWindow != nullptr) {
+                    for (int n = 0; n < adding; ++n)
+                        zor::gui::mainWindow->addDevice();
+                    adding = 0;
+                    print("added", QString::number(DeviceSession::instance().config()->rt.size()));
+                }
                 if (!announced)
                     print("window", w->windowTitle());
                 if (stay) {

@@ -30,9 +30,17 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace mainwindow_test;
 using zor::device::RtConfig;
@@ -159,6 +167,124 @@ QList<qint64> fileMarks(const QString &path)
             qint64(st.st_mtim.tv_nsec)};
 }
 
+// While it lives, this thread (the one that loads and saves) passes file
+// permissions only as an operator does: root gives up its rights to pass
+// them, which it takes back at the end.
+class WithoutFileRights
+{
+public:
+    WithoutFileRights()
+    {
+        if (::geteuid() != 0) {
+            ok_ = true;
+            return;
+        }
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct data[2] = {saved_[0], saved_[1]};
+        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ok_ = changed_ = ::syscall(SYS_capset, &header_, data) == 0;
+    }
+    ~WithoutFileRights()
+    {
+        if (changed_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+    bool changed_ = false;
+};
+
+// A folder that this thread alone (in a mount namespace of its own, which
+// the programs it starts inherit) sees read-only until writable() makes it
+// writable again; why() says why it could not be made here.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        if (::geteuid() != 0) {
+            why_ = QStringLiteral("a read-only mount is made by root only");
+            return;
+        }
+        original_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (original_ < 0 || ::unshare(CLONE_NEWNS) != 0) {
+            why_ = QStringLiteral("no mount namespace of its own here: ")
+                   + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        inNamespace_ = true;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(folder_.constData(), folder_.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            why_ = QStringLiteral("no bind mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mounted_ = true;
+        if (::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            why_ = QStringLiteral("no read-only remount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+        if (inNamespace_)
+            ::setns(original_, CLONE_NEWNS);
+        if (original_ >= 0)
+            ::close(original_);
+    }
+    const QString &why() const { return why_; }
+    bool writable() { return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0; }
+
+private:
+    QByteArray folder_;
+    QString why_;
+    int original_ = -1;
+    bool inNamespace_ = false;
+    bool mounted_ = false;
+};
+
+// The environment of another workbench (the start-up child) whose stored
+// configuration file is file.
+QProcessEnvironment otherWorkbench(const QString &dir, const QString &file)
+{
+    const QString home = QDir(dir).filePath(QStringLiteral("other home"));
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    QSettings(home + QStringLiteral("/.config/VELNORA/frame_startup_child.conf"), QSettings::IniFormat)
+        .setValue(QStringLiteral("devices/VXI#0#5/configfile"), file);
+    return zor::test::childEnvironment(home, QDir(dir).filePath(QStringLiteral("journal.txt")), QString());
+}
+
+// What a workbench that holds file says to another.
+QString heldBy(const QString &file, const QString &program, qint64 pid, const QString &lock)
+{
+    return QString::fromUtf8("Файл %1 занят другим запущенным рабочим местом (программа %2, процесс %3).\n"
+                             "Блокировка %4 снимется, когда оно закроется.")
+        .arg(file, program, QString::number(pid), lock);
+}
+
+// The texts of the "Отказ" boxes a workbench showed.
+QStringList refusalsOf(const zor::test::ChildRecords &run)
+{
+    QStringList out;
+    for (const QStringList &record : run.records)
+        if (record.value(0) == QLatin1String("modal") && record.value(2) == QString::fromUtf8("Отказ"))
+            out << record.value(3);
+    return out;
+}
+
+QList<int> oneTo(int n)
+{
+    QList<int> out;
+    for (int i = 1; i <= n; ++i)
+        out << i;
+    return out;
+}
+
 QStringList menuEntries(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -200,6 +326,11 @@ private slots:
     void pipeSwappedAtTheLockNeverHangsOpen();
     void fileOfAKilledWorkbenchOpensAtOnce();
     void changingFilesLetsGoOfTheOldOne();
+    void unheldWorkbenchKeepsAnothersWork_data();
+    void unheldWorkbenchKeepsAnothersWork();
+    void linkToAFileNotThereYetHasOneLock();
+    void longestNamesLoadHoldAndSave_data();
+    void longestNamesLoadHoldAndSave();
 
 private:
     void build()
@@ -237,6 +368,8 @@ void TestMainWindowFiles::init()
 void TestMainWindowFiles::cleanup()
 {
     if (window) {
+        // A test that failed half-way may leave a question to the close.
+        zor::test::ModalAnswerer answerer;
         window->close();
         window.reset();
     }
@@ -1026,6 +1159,193 @@ void TestMainWindowFiles::changingFilesLetsGoOfTheOldOne()
     QVERIFY(QFileInfo::exists(lockOf(path("copy.zorcfg"))));
     QVERIFY(!QFileInfo::exists(lockOf(broken)));
     QCOMPARE(answerer.unexpected(), 0);
+}
+
+// Two workbenches on one file: A (this one) loads it where its folder can
+// keep no lock (A may not write there, or its file system is read-only),
+// and so runs unheld; the folder is then made usable, and B (a program of
+// its own) starts on the file, holds it, and adds 30 terminals.  A's save
+// while B runs is refused, naming B; once B has closed, A's close takes the
+// hold, finds the file changed since it loaded it and asks: "Нет" keeps
+// B's 30 terminals (and A closes without saving when told to), "Да"
+// replaces them with A's configuration (none).
+void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("a folder A could not write, Нет") << false << int(QMessageBox::No);
+    QTest::newRow("a folder A could not write, Да") << false << int(QMessageBox::Yes);
+    QTest::newRow("a read-only file system, Нет") << true << int(QMessageBox::No);
+}
+
+void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, answer);
+    buildWithSavedFile();
+    const QString folder = path("shared");
+    QVERIFY(QDir().mkpath(folder));
+    // No terminals in it: B's are 1 to 30.
+    const QString file = folder + QStringLiteral("/conf.zorcfg");
+    zor::device::Config empty;
+    qvo::io::ConfFile(&empty).save_as(toLocal8BitString(file));
+
+    std::unique_ptr<ReadOnlyFolder> mount;
+    {
+        std::unique_ptr<WithoutFileRights> rights;
+        if (readOnly) {
+            mount = std::make_unique<ReadOnlyFolder>(folder);
+            if (!mount->why().isEmpty())
+                QSKIP(qPrintable(mount->why()));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+            rights = std::make_unique<WithoutFileRights>();
+            QVERIFY(rights->ok());
+        }
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(file));
+        window->open();
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(sessionFile(), file);
+    }
+    // A runs unheld: no lock could be made there.
+    QVERIFY(!QFileInfo::exists(lockOf(file)));
+    if (readOnly)
+        QVERIFY(mount->writable());
+    else
+        QVERIFY(
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    zor::test::RunningChild other(QStringLiteral(STARTUP_CHILD),
+                                  {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay"),
+                                   QStringLiteral("--add"), QStringLiteral("30")},
+                                  otherWorkbench(dir->path(), file));
+    QVERIFY(other.waitForRecord(QStringLiteral("window")));
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNext(QMessageBox::Ok);
+        window->save();
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+        QCOMPARE(answerer.records().at(0).text,
+                 heldBy(file, QStringLiteral("frame_startup_child"), other.processId(), lockOf(file)));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+    const zor::test::ChildRecords ended = other.finish();
+    QVERIFY(ended.finished);
+    QCOMPARE(ended.exitCode, 0);
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNext(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::No)
+        answerer.answerNext(QMessageBox::Yes);
+    QVERIFY(window->close());
+    window.reset();
+    const QString changed = utf8("Файл %1 изменила другая программа после того, как это рабочее место его загрузило "
+                                 "или сохранило.")
+                                .arg(file);
+    QVERIFY(answerer.records().size() >= 1);
+    QCOMPARE(answerer.records().at(0).title, utf8("Файл изменён"));
+    QCOMPARE(answerer.records().at(0).text, changed + utf8("\n\nЗаменить его?"));
+    QCOMPARE(answerer.records().at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answerer.records().at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    if (answer == QMessageBox::No) {
+        QCOMPARE(answerer.records().size(), 2);
+        QCOMPARE(answerer.records().at(1).text, changed + utf8("\n\nЗакрыть без сохранения?"));
+        QCOMPARE(terminalsInFile(file), oneTo(30));
+    } else {
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(terminalsInFile(file), QList<int>{});
+    }
+}
+
+// The configuration's name is a link to a file not there yet: A ("Новый"
+// through the link) makes the file and holds it under the lock of its real
+// name, so that B, started on the real name, is refused naming A, and A's
+// close loses nothing of B's.
+void TestMainWindowFiles::linkToAFileNotThereYetHasOneLock()
+{
+    build();
+    const QString real = path("real.zorcfg");
+    const QString link = path("link.zorcfg");
+    QVERIFY(QFile::link(QStringLiteral("real.zorcfg"), link));
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(link));
+        window->new_();
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(sessionFile(), link);
+        QVERIFY(QFileInfo(real).isFile());
+    }
+    const zor::test::ChildRecords other = zor::test::runChild(
+        QStringLiteral(STARTUP_CHILD),
+        {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--add"), QStringLiteral("30")},
+        otherWorkbench(dir->path(), real));
+    QVERIFY(other.finished);
+    QVERIFY(window->close());
+    window.reset();
+    // What B added is there, had it been let in.
+    if (other.exitCode == 0)
+        QCOMPARE(terminalsInFile(real), oneTo(30));
+    QCOMPARE(other.exitCode, 1);
+    const QStringList refusals = refusalsOf(other);
+    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(real)
+                                   + heldBy(real, QStringLiteral("frame_mainwindow_files"),
+                                            QCoreApplication::applicationPid(), lockOf(real))});
+}
+
+// Every name the file system takes loads, is held (another workbench is
+// refused naming the lock, whose name fits), saves and saves again.
+void TestMainWindowFiles::longestNamesLoadHoldAndSave_data()
+{
+    QTest::addColumn<int>("shortBy"); // bytes below the longest name
+    QTest::newRow("NAME_MAX - 4") << 4;
+    QTest::newRow("NAME_MAX") << 0;
+}
+
+void TestMainWindowFiles::longestNamesLoadHoldAndSave()
+{
+    QFETCH(int, shortBy);
+    const QString start = buildWithSavedFile();
+    const long longest = ::pathconf(QFile::encodeName(dir->path()).constData(), _PC_NAME_MAX);
+    const QString file = dir->path() + QLatin1Char('/') + QString(int(longest) - shortBy - 7, QLatin1Char('l'))
+                         + QStringLiteral(".zorcfg");
+    QCOMPARE(QFile::encodeName(QFileInfo(file).fileName()).size(), int(longest) - shortBy);
+    QVERIFY(QFile::copy(start, file));
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(file));
+    window->open();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(sessionFile(), file);
+    const QStringList locks = QDir(dir->path()).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(locks.size(), 1);
+    QVERIFY2(QFile::encodeName(locks.first()).size() <= longest, qPrintable(locks.first()));
+    const QString lock = QFileInfo(file).canonicalPath() + QLatin1Char('/') + locks.first();
+
+    const zor::test::ChildRecords other = zor::test::runChild(QStringLiteral(STARTUP_CHILD),
+                                                              {QStringLiteral("--row"), QStringLiteral("0")},
+                                                              otherWorkbench(dir->path(), file));
+    QVERIFY(other.finished);
+    QCOMPARE(other.exitCode, 1);
+    const QStringList refusals = refusalsOf(other);
+    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(file)
+                                   + heldBy(file, QStringLiteral("frame_mainwindow_files"),
+                                            QCoreApplication::applicationPid(), lock)});
+
+    answerer.answerNextWith(chooseAddress(7));
+    window->addDevice();
+    QCOMPARE(terminalsInFile(file), (QList<int>{5, 7}));
+    currentConfig()->rt.at(0)->RT_Number = 9;
+    window->save();
+    QCOMPARE(terminalsInFile(file), (QList<int>{9, 7}));
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
 }
 
 QTEST_MAIN(TestMainWindowFiles)

@@ -185,6 +185,15 @@ QString lockOf(const QString &file)
     return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
 }
 
+// The one lock file beside file, whatever its name; empty when there is
+// none or more than one.
+QString onlyLockBeside(const QString &file)
+{
+    const QDir folder(QFileInfo(file).canonicalPath());
+    const QStringList locks = folder.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
+    return locks.size() == 1 ? folder.filePath(locks.first()) : QString();
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -334,10 +343,6 @@ private slots:
         // The program runs without root's right to read any file.
         QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << utf8("Не могу открыть файл")
                                              << utf8("Нет прав на чтение файла.");
-        // Its name fits, its lock's (".lock" after it) does not: the file
-        // cannot be held, and is not loaded unheld.
-        QTest::newRow("a lock name too long")
-            << "long name" << QByteArray() << load << utf8("нельзя создать. Слишком длинное имя файла") << QString();
     }
 
     void badFileIsRefused()
@@ -358,12 +363,6 @@ private slots:
         } else if (kind == QLatin1String("pipe")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(zor::test::makeFifo(file));
-        } else if (kind == QLatin1String("long name")) {
-            const long longest = ::pathconf(QFile::encodeName(start.path(QStringLiteral("."))).constData(),
-                                            _PC_NAME_MAX);
-            file = start.path(QString(int(longest) - 4 - 7, QLatin1Char('l')) + QStringLiteral(".zorcfg"));
-            content = fixture("default.zorcfg");
-            QVERIFY(writeFile(file, content));
         } else if (kind == QLatin1String("unreadable")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             content = fixture("default.zorcfg");
@@ -409,22 +408,38 @@ private slots:
     // Two workbenches on one file would each save their own state into it:
     // the second start is refused before it writes anything, however long
     // the first has run, and the first goes on and ends as ever.
+    // Names too long for ".lock" after them included: every name the file
+    // system takes is held, under a lock name that fits.
     void secondStartOnTheSameFileIsRefused_data()
     {
         QTest::addColumn<int>("heldForSeconds"); // the age of the first's lock
-        QTest::newRow("just started") << 0;
-        QTest::newRow("running for an hour") << 3600;
+        QTest::addColumn<int>("shortBy");        // the name's bytes below the longest; -1: "a.zorcfg"
+        QTest::newRow("just started") << 0 << -1;
+        QTest::newRow("running for an hour") << 3600 << -1;
+        QTest::newRow("a name of NAME_MAX - 4 bytes") << 0 << 4;
+        QTest::newRow("a name of NAME_MAX bytes") << 0 << 0;
     }
 
     void secondStartOnTheSameFileIsRefused()
     {
         QFETCH(int, heldForSeconds);
+        QFETCH(int, shortBy);
         Start start;
-        const QString file = storedConfig(start);
+        QString file = storedConfig(start);
         QVERIFY(!file.isEmpty());
+        const long longest = ::pathconf(QFile::encodeName(file).constData(), _PC_NAME_MAX);
+        if (shortBy >= 0) {
+            const QString named = start.path(QString(int(longest) - shortBy - 7, QLatin1Char('l'))
+                                             + QStringLiteral(".zorcfg"));
+            QVERIFY(QFile::rename(file, named));
+            file = named;
+            start.setSetting(configFileKey(0, 5), file);
+        }
         const std::unique_ptr<zor::test::RunningChild> first = start.startStaying(kOk);
         QVERIFY(first->waitForRecord(QStringLiteral("window")));
-        const QString lock = lockOf(file);
+        const QString lock = shortBy >= 0 ? onlyLockBeside(file) : lockOf(file);
+        QVERIFY(!lock.isEmpty());
+        QVERIFY2(QFile::encodeName(QFileInfo(lock).fileName()).size() <= longest, qPrintable(lock));
         if (heldForSeconds > 0) {
             QVERIFY(QFileInfo::exists(lock));
             QFile lockFile(lock);

@@ -90,7 +90,8 @@ QStringList files_in(const QString &folder)
 }
 
 // Saves a bag filled by fill, makes the case's change, dates the file back
-// and saves again: the file keeps its bytes and time stamp when the case
+// and saves again (over the file's changes, which this test makes on
+// purpose as another program would): the file keeps its bytes and time stamp when the case
 // writes nothing, and otherwise holds the new text (the DOM's, and a fresh
 // save's), with no other file left in its folder.
 void expect_second_save(const SecondSave &c, const std::function<void(Bag &)> &fill_bag)
@@ -111,7 +112,7 @@ void expect_second_save(const SecondSave &c, const std::function<void(Bag &)> &f
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
     }
-    f.save();
+    f.save(ConfFile::Replace::Anyway);
     EXPECT_EQ(QFileInfo(path).lastModified().toUTC() == old, !c.written);
     if (c.written) {
         EXPECT_EQ(read_bytes(path), dom_text(b));
@@ -405,4 +406,85 @@ TEST(IoConfFile, FileNameIsACopy)
     std::string name = f.file_name();
     name += "x";
     EXPECT_EQ(f.file_name(), path);
+}
+
+namespace {
+
+std::string changed_text(const QString &path)
+{
+    return QString::fromUtf8("Файл %1 изменила другая программа после того, как это рабочее место его загрузило или "
+                             "сохранило.")
+        .arg(path)
+        .toStdString();
+}
+
+// Another program's save over path: a new file of the same size renamed
+// over it, dated as the old one was (only the inode tells).
+void replace_alike(const QString &path)
+{
+    const QByteArray bytes = read_bytes(path);
+    const QDateTime time = QFileInfo(path).lastModified();
+    const QString other = path + QStringLiteral(".other");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+} // namespace
+
+// A save under the name loaded or last saved replaces only the file this
+// holder loaded or last saved there: one another program wrote or
+// replaced since is refused (FileChanged, naming it) and left as it is,
+// unless the save is told to replace it.  Its own saves, a save under
+// another name and a file gone since pass.
+TEST(IoConfFile, ASaveOverAnotherProgramsChangeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/config.zorcfg");
+    Bag b;
+    fill(b, 6);
+    ConfFile(&b).save_as(path.toStdString());
+    Bag loaded;
+    ConfFile f(&loaded);
+    f.load(path.toStdString());
+    loaded.inner = U(41);
+    f.save();
+    loaded.inner = U(42);
+    f.save();
+    EXPECT_EQ(read_bytes(path), dom_text(loaded));
+
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"written over", [&] { tamper(path, [](QByteArray &bytes) { bytes += ' '; }); }},
+        {"replaced by a file alike", [&] { replace_alike(path); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        const QByteArray theirs = read_bytes(path);
+        loaded.inner = U(43);
+        EXPECT_EQ(message_of([&] { f.save(); }), changed_text(path));
+        EXPECT_EQ(read_bytes(path), theirs);
+        EXPECT_EQ(message_of([&] { f.save_as(path.toStdString()); }), changed_text(path));
+        EXPECT_EQ(read_bytes(path), theirs);
+        f.save(ConfFile::Replace::Anyway);
+        EXPECT_EQ(read_bytes(path), dom_text(loaded));
+        loaded.inner = U(44);
+        f.save();
+        EXPECT_EQ(read_bytes(path), dom_text(loaded));
+    }
+
+    // Gone: nothing to lose.
+    ASSERT_TRUE(QFile::remove(path));
+    f.save();
+    EXPECT_EQ(read_bytes(path), dom_text(loaded));
+    // Another name is the operator's choice.
+    const QString other = dir.path() + QStringLiteral("/other.zorcfg");
+    ASSERT_TRUE(QFile::copy(path, other));
+    tamper(other, [](QByteArray &bytes) { bytes += ' '; });
+    f.save_as(other.toStdString());
+    EXPECT_EQ(read_bytes(other), dom_text(loaded));
 }

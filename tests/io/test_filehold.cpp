@@ -121,10 +121,12 @@ QByteArray lockText(qint64 pid, const QString &program)
            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
 }
 
-// The lines a holder writes into its lock.
-QByteArray ownLines(qint64 pid)
+// The lines a holder writes into its lock: its number, program, host and
+// the lock's own name.
+QByteArray ownLines(qint64 pid, const QByteArray &lockName = "a.zorcfg.lock")
 {
-    return QByteArray::number(pid) + '\n' + ownProgram().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    return QByteArray::number(pid) + '\n' + ownProgram().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+           + lockName + '\n';
 }
 
 // Every node below root as lstat sees it, and what it holds (a big file by
@@ -457,6 +459,17 @@ QString notALock(const Place &p, const char *size)
         .arg(p.file, p.lock, QString::fromLatin1(size));
 }
 
+// A small file there that is not in the lock's form.
+QString notLockLines(const Place &p, int size)
+{
+    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, но это не "
+                "блокировка: в нём нет строк рабочего места.\nЕсли этот файл не нужен, удалите %2.")
+        .arg(p.file, p.lock, QString::number(size));
+}
+
+// The operator's notes, 34 bytes, where the lock would go.
+const QByteArray kNotes("bus A spare; RT 5 stays the same.\n");
+
 // The test process holds the file for as long as the case runs.
 std::unique_ptr<FileHold> parentHold;
 // Or holds the kernel's lock on a lock file it wrote itself.
@@ -600,11 +613,12 @@ const Case kCases[] = {
      Folder::Closed,
      [](Place &p) { return zor::test::makeFifo(p.lock + QStringLiteral(".rmlock")); },
      {}},
-    {"garbage as big as a lock",
-     Runner::Self,
-     Folder::Closed,
+    // Small, but no lock: someone's own file, neither written nor removed.
+    {"garbage as big as a lock", Runner::Self, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit))) && setAge(p.lock, 3600); },
-     {}},
+     [](const Place &p) { return notLockLines(p, int(kLockLimit)); }},
+    {"a small file of notes", Runner::Self, Folder::Closed, [](Place &p) { return writeFile(p.lock, kNotes); },
+     [](const Place &p) { return notLockLines(p, kNotes.size()); }},
     {"garbage a byte bigger than a lock", Runner::Self, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit) + 1)) && setAge(p.lock, 3600); },
      [](const Place &p) { return notALock(p, "1025"); }},
@@ -640,6 +654,9 @@ const Case kCases[] = {
      }},
     {"garbage, another user's", Runner::OtherUser, Folder::Shared,
      [](Place &p) { return writeFile(p.lock, "\x01\x02 no lock\n"); },
+     [](const Place &p) { return notLockLines(p, 11); }},
+    {"empty lock, another user's", Runner::OtherUser, Folder::Shared,
+     [](Place &p) { return writeFile(p.lock, QByteArray()); },
      [](const Place &p) {
          return utf8("Файл %1 не удаётся занять: его блокировка %2 пуста или испорчена, а заменить её нельзя: она "
                      "принадлежит другому пользователю.\nУдалите %2.")
@@ -922,16 +939,6 @@ const LockFailure kLockFailures[] = {
     {"descriptor table full", "создать", EMFILE, false, plainName, fillDescriptorTable},
     // Nothing to remove: the text does not say to.
     {"descriptor table full, a lock left behind", "открыть", EMFILE, true, plainName, leaveLockAndFillDescriptorTable},
-    {"lock name too long",
-     "создать",
-     ENAMETOOLONG,
-     false,
-     [](const QString &folder) {
-         const long longest = ::pathconf(local(folder).constData(), _PC_NAME_MAX);
-         // The file's name fits; with ".lock" after it, the lock's does not.
-         return QString(int(longest) - 4 - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
-     },
-     {}},
     {"no free inodes", "создать", ENOSPC, false, plainName, fillInodes},
 };
 
@@ -1129,6 +1136,172 @@ TEST(FileHoldEnd, RemovesOnlyItsOwnLockFile)
     EXPECT_EQ(readFile(f.p.lock), ownLines(::getpid()));
     hold.reset();
     EXPECT_EQ(f.names(), QStringList{QStringLiteral("a.zorcfg")});
+}
+
+// Every name the file system takes is held, up to its longest: where
+// "<name>.lock" would be too long, the lock's name is cut short, with a
+// digest of the whole name, and still ends in ".lock".  A second holder is
+// refused naming it, and every name of the file (a link, a path through
+// "..") gives the same lock.
+class FileHoldLongName : public ::testing::TestWithParam<int>
+{};
+
+TEST_P(FileHoldLongName, IsHeldUnderALockNameThatFits)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const long longest = ::pathconf(local(f.p.folder).constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 100);
+    const int length = int(longest) + GetParam();
+    // Two names alike but for their last letter, too long for ".lock".
+    const QString name = QString(length - 7, QLatin1Char('n')) + QStringLiteral(".zorcfg");
+    const QString twin = QString(length - 7, QLatin1Char('n')) + QStringLiteral(".zorcfG");
+    const QString file = f.p.folder + QLatin1Char('/') + name;
+    ASSERT_EQ(local(name).size(), length);
+    ASSERT_TRUE(writeFile(file, "<x/>"));
+    ASSERT_TRUE(writeFile(f.p.folder + QLatin1Char('/') + twin, "<x/>"));
+
+    const QString lock = FileHold::lockPathOf(file);
+    const QString lockName = QFileInfo(lock).fileName();
+    EXPECT_EQ(QFileInfo(lock).path(), f.p.folder);
+    EXPECT_LE(local(lockName).size(), longest);
+    EXPECT_TRUE(lockName.endsWith(QStringLiteral(".lock"))) << lockName.toStdString();
+    EXPECT_TRUE(lockName.startsWith(name.left(100))) << lockName.toStdString();
+    EXPECT_NE(FileHold::lockPathOf(f.p.folder + QLatin1Char('/') + twin), lock);
+    ASSERT_TRUE(QDir().mkpath(f.p.folder + QStringLiteral("/sub")));
+    ASSERT_TRUE(QFile::link(file, f.p.folder + QStringLiteral("/sub/link")));
+    EXPECT_EQ(FileHold::lockPathOf(f.p.folder + QStringLiteral("/sub/link")), lock);
+    EXPECT_EQ(FileHold::lockPathOf(f.p.folder + QStringLiteral("/sub/../") + name), lock);
+
+    auto hold = std::make_unique<FileHold>(file);
+    ASSERT_TRUE(hold->held());
+    EXPECT_EQ(hold->lockPath(), lock);
+    EXPECT_EQ(readFile(lock), ownLines(::getpid(), local(lockName)));
+    f.p.file = file;
+    f.p.lock = lock;
+    const Outcome second = holdInChild(f.p.folder + QStringLiteral("/sub/link"), nullptr);
+    ASSERT_FALSE(second.hung);
+    EXPECT_FALSE(second.held);
+    f.p.file = f.p.folder + QStringLiteral("/sub/link");
+    EXPECT_EQ(second.refusal.toStdString(), runningWorkbench(f.p, ::getpid()).toStdString());
+    hold.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FileHoldLongName, ::testing::Values(-4, -2, 0),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("NAME_MAX")
+                                                    : "NAME_MAX_less_" + std::to_string(-info.param);
+                         });
+
+// A configuration named by a link to a file not there yet (the file is made
+// through the link later) has the lock its real name has, before and after
+// the file is made, so that a workbench started on either name is refused
+// while another holds the file.
+TEST(FileHoldLink, ToAFileNotThereYetGivesTheRealNamesLock)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString real = f.p.folder + QStringLiteral("/real.zorcfg");
+    const QString link = f.p.folder + QStringLiteral("/link.zorcfg");
+    const QString hop = f.p.folder + QStringLiteral("/hop.zorcfg");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.zorcfg"), hop));
+    ASSERT_TRUE(QFile::link(QStringLiteral("hop.zorcfg"), link));
+    const QString before = FileHold::lockPathOf(link);
+    auto hold = std::make_unique<FileHold>(link);
+    ASSERT_TRUE(hold->held());
+    ASSERT_TRUE(writeFile(link, "<x/>"));
+    ASSERT_TRUE(QFileInfo(real).isFile());
+    EXPECT_EQ(before, FileHold::lockPathOf(real));
+    const Outcome o = holdInChild(real, nullptr);
+    ASSERT_FALSE(o.hung);
+    EXPECT_FALSE(o.held) << "two holds of one file: " << before.toStdString() << " and the real name's";
+    f.p.file = real;
+    f.p.lock = FileHold::lockPathOf(real);
+    EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(f.p, ::getpid()).toStdString());
+}
+
+// Holds file in a child that waits, holding it, until the test lets go
+// (closes *release); its number, or -1.
+pid_t holdInWaitingChild(const QString &file, int *release)
+{
+    int ready[2];
+    int done[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(done, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        try {
+            FileHold hold(file);
+            char byte = 0;
+            if (hold.held() && ::write(ready[1], "h", 1) == 1) [[maybe_unused]]
+                const ssize_t end = ::read(done[0], &byte, 1);
+        } catch (...) {}
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char answer = 0;
+    const bool holding = holder > 0 && ::poll(&wait, 1, kPatienceMs) == 1 && ::read(ready[0], &answer, 1) == 1;
+    ::close(ready[0]);
+    *release = done[1];
+    if (!holding && holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        return -1;
+    }
+    return holder;
+}
+
+// A holder killed between moving its lock file aside and removing it left
+// the lock under a hidden private name.  The next start of the same file
+// removes it, and only it: not the moved-aside lock of another file, nor
+// one whose holder is still in its end (it holds it), nor a file in
+// another form under such a name.
+TEST(FileHoldEnd, AKilledEndsLockIsRemovedByTheNextStart)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString other = f.p.folder + QStringLiteral("/b.zorcfg");
+    ASSERT_TRUE(writeFile(other, "<x/>"));
+    const QString killedAside = f.p.folder + QStringLiteral("/.zoraaaaaaaa");
+    const QString othersAside = f.p.folder + QStringLiteral("/.zorbbbbbbbb");
+    const QString endingAside = f.p.folder + QStringLiteral("/.zorcccccccc");
+    const QString saveLeft = f.p.folder + QStringLiteral("/.zordddddddd");
+    ASSERT_TRUE(writeFile(saveLeft, "<ZOR_CONFIG/>\n"));
+
+    // Killed in its end: its lock file already aside.
+    int release = -1;
+    const pid_t killed = holdInWaitingChild(f.p.file, &release);
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(::rename(local(f.p.lock).constData(), local(killedAside).constData()), 0);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ::close(release);
+    // Another file's holder killed the same way.
+    const pid_t otherKilled = holdInWaitingChild(other, &release);
+    ASSERT_GT(otherKilled, 0);
+    ASSERT_EQ(::rename(local(FileHold::lockPathOf(other)).constData(), local(othersAside).constData()), 0);
+    ::kill(otherKilled, SIGKILL);
+    ::waitpid(otherKilled, nullptr, 0);
+    ::close(release);
+    // Still in its end: it holds its lock, moved aside.
+    const pid_t ending = holdInWaitingChild(f.p.file, &release);
+    ASSERT_GT(ending, 0);
+    ASSERT_EQ(::rename(local(f.p.lock).constData(), local(endingAside).constData()), 0);
+
+    const Outcome o = holdInChild(f.p.file, nullptr);
+    ::close(release);
+    ::waitpid(ending, nullptr, 0);
+    ASSERT_FALSE(o.hung);
+    ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+    EXPECT_TRUE(o.held) << o.refusal.toStdString();
+    EXPECT_EQ(f.names(),
+              (QStringList{QStringLiteral(".zorbbbbbbbb"), QStringLiteral(".zorcccccccc"),
+                           QStringLiteral(".zordddddddd"), QStringLiteral("a.zorcfg"), QStringLiteral("b.zorcfg")}));
 }
 
 } // namespace

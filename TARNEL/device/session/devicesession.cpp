@@ -159,17 +159,46 @@ std::string DeviceSession::configFileKey() const
 
 void DeviceSession::saveConfig()
 {
-    confFile_.save();
+    saveConfigFile();
     clearAllModified();
+}
+
+void DeviceSession::saveConfigFile()
+{
+    // Where the folder could keep no lock at loading, a second workbench
+    // may have held the file and saved into it since.
+    if (!confFile_.file_name().empty())
+        holdConfigFile(confFile_.file_name());
+    try {
+        confFile_.save();
+    } catch (const qvo::io::FileChanged &e) {
+        const ReplaceQuestion &ask = replaceQuestion();
+        if (!ask || !ask(e.what()))
+            throw;
+        confFile_.save(qvo::io::ConfFile::Replace::Anyway);
+    }
+}
+
+DeviceSession::ReplaceQuestion &DeviceSession::replaceQuestion()
+{
+    static ReplaceQuestion question;
+    return question;
 }
 
 void DeviceSession::holdConfigFile(const std::string &path)
 {
     const QString name = fromLocal8BitString(path);
     const QString lock = qvo::io::FileHold::lockPathOf(name);
-    for (const qvo::io::FileHold &hold : configHolds_)
-        if (hold.lockPath() == lock)
+    for (auto it = configHolds_.begin(); it != configHolds_.end(); ++it) {
+        if (it->lockPath() != lock)
+            continue;
+        if (it->held())
             return;
+        // Loaded where no lock could be kept: a hold is taken whenever it
+        // can be.
+        configHolds_.erase(it);
+        break;
+    }
     configHolds_.emplace_back(name);
 }
 

@@ -78,9 +78,23 @@ public:
     // Saves the configuration file under its name, then clears every
     // modified flag; a failed save throws and leaves the flags set.
     void saveConfig();
+    // Saves the configuration file under its name, the flags as they stand.
+    // The file is held first (holdConfigFile): a workbench that loaded it
+    // where its folder could keep no lock takes the hold once the folder
+    // can, and a save into a file another running workbench holds throws
+    // qvo::io::FileInUse naming it, nothing written.  A file that another
+    // program changed since it was loaded or saved is replaced only when
+    // replaceQuestion() says so; else qvo::io::FileChanged is thrown and
+    // the file stays.
+    void saveConfigFile();
+    // Asked, with a sentence naming the file (UTF-8), whether a save may
+    // replace a file that another program changed; true: replace.  The main
+    // window installs it; without it such a file is never replaced.
+    using ReplaceQuestion = std::function<bool(const std::string &text)>;
+    static ReplaceQuestion &replaceQuestion();
     // Holds the configuration file at path (local 8-bit) against every other
     // running workbench, beside the files held already; nothing when it is
-    // held already.  Each workbench saves its own state into the file it
+    // held already, and tried again when it was loaded unheld.  Each workbench saves its own state into the file it
     // loaded on every change, so two on one file drop each other's changes:
     // throws qvo::io::FileInUse, naming the file, its lock and its holder,
     // when another running workbench holds it, or naming the lock and what

@@ -190,6 +190,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     baseTitle = windowTitle();
 
     mainWindow = this;
+    session().replaceQuestion() = [this](const std::string &text) { return askReplaceChanged(text); };
     sharedMdiArea = ui->mdiArea;
     deviceTreeModel = treeModel;
     actionBlock = actionBlockOf(*ui);
@@ -276,6 +277,7 @@ MainWindow::~MainWindow()
         session().destroyGui();
     if (mainWindow == this) {
         mainWindow = nullptr;
+        session().replaceQuestion() = nullptr;
         sharedMdiArea = nullptr;
         deviceActionBlock = nullptr;
         deviceTreeModel = nullptr;
@@ -630,6 +632,16 @@ void MainWindow::rememberFile(const QString &path)
     refreshTitle();
 }
 
+bool MainWindow::askReplaceChanged(const std::string &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Файл изменён"),
+                    QStringLiteral("%1\n\nЗаменить его?").arg(fromCString(text.c_str())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool MainWindow::holdFile(const QString &path)
 {
     // Checked before anything is stopped or saved: the file of another
@@ -825,7 +837,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     deviceActions->stopAll();
     try {
         // Saved as they stand: the modified flags stay set.
-        session().confFile()->save();
+        session().saveConfigFile();
     } catch (const std::exception &e) {
         if (execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
                            QStringLiteral("%1\n\nЗакрыть без сохранения?").arg(fromCString(e.what())),

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QModelIndex>
 
+#include <string>
+
 class Kd4Window;
 class QLabel;
 class QMdiSubWindow;
@@ -95,6 +97,9 @@ private:
     // Whether the name at path fits its folder's file system; false, the
     // operator told by how much, when it is too long.
     bool nameFits(const QString &path);
+    // Whether a save may replace the configuration file that another program
+    // changed (text names it); "Нет", the default, keeps that file.
+    bool askReplaceChanged(const std::string &text);
     void rebuildInterface();
     void rememberFile(const QString &path);
     void showFileError(const std::exception &e);

@@ -1,34 +1,70 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace qvo::io {
 
 class ISerializable;
 
+// A save's target is no longer the file this ConfFile loaded or last saved
+// there: another program wrote or replaced it since.  what() is the UTF-8
+// form of a Russian sentence naming the file.
+class FileChanged : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Ties a root object to one XML file.  Every failure is an exception
 // derived from std::runtime_error: qvo::utils::QFileError for the file
 // system, std::runtime_error for XML syntax, size mismatch, no root or no
-// file name.
+// file name, FileChanged for a file that another program changed.
 class ConfFile
 {
 public:
+    // Whether a save may replace a file that changed since this object
+    // loaded or saved it.
+    enum class Replace { Unchanged, Anyway };
+
     explicit ConfFile(ISerializable *root);
 
     // Reads the whole file, then the root; a file that cannot be read or
-    // parsed leaves the root and the file name unchanged.
+    // parsed leaves the root and the file name unchanged.  Remembers what
+    // the file system says of the file (device, inode, size and time).
     void load(const std::string &path);
     // Remembers path, then writes the root to it; a failed write leaves the
-    // file that was there before as it was.
-    void save_as(const std::string &path);
+    // file that was there before as it was.  A save under the remembered
+    // name first checks that the file there is still the one loaded or last
+    // saved: when another program changed it, FileChanged is thrown and
+    // nothing is written, unless how is Replace::Anyway.
+    void save_as(const std::string &path, Replace how = Replace::Unchanged);
     // save_as with the remembered name.
-    void save();
+    void save(Replace how = Replace::Unchanged);
     std::string file_name() const { return file_name_; }
+
+    // What the file system says of a file, enough to tell it was changed
+    // without reading it; known is false where no plain file stands at the
+    // name.
+    struct Mark
+    {
+        bool known = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long seconds = 0;
+        long long nanoseconds = 0;
+        bool operator==(const Mark &other) const;
+        bool operator!=(const Mark &other) const { return !(*this == other); }
+    };
+    static Mark markOf(const std::string &path);
 
 private:
     std::string file_name_;
     ISerializable *root;
     int indent = 0;
+    // The file at file_name_ as this object last read or wrote it.
+    Mark seen;
 };
 
 } // namespace qvo::io

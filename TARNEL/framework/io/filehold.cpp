@@ -5,12 +5,16 @@
 #include "openablepath.h"
 #include "privatename.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,6 +30,12 @@ constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // How often a start opens the lock's place again after finding that another
 // file was put there while it locked the one it had opened.
 constexpr int kPlaceTries = 20;
+// Links followed in a chain before giving up, as the kernel does (ELOOP).
+constexpr int kMaxLinkHops = 40;
+// What a lock's name ends in.
+constexpr char kLockEnding[] = ".lock";
+// Hexadecimal digits of the whole name's digest in a long name's lock.
+constexpr int kDigestChars = 16;
 
 // Closed when the attempt gives up on it; closing lets go of its lock.
 struct Descriptor
@@ -180,6 +190,88 @@ void writeAt(int fd, const QByteArray &bytes)
     }
 }
 
+// A holder killed between moving its lock file aside and removing it left
+// it beside the lock's place under its private name, and nothing else ever
+// removes it.  Removed by a start that holds the lock: only a file in the
+// lock's own form whose lines name this lock (lockName, in folder), and
+// only once this start holds its kernel's lock too, so that no holder is
+// still in its end; removed as a hold's end removes its own.
+void removeLeftAsides(const QByteArray &folder, const QByteArray &lockName)
+{
+    DIR *entries = ::opendir(folder.constData());
+    if (entries == nullptr)
+        return;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (!zor::files::isPrivateName(QByteArray(entry->d_name)))
+            continue;
+        const QByteArray aside = folder + '/' + entry->d_name;
+        struct stat node;
+        if (::lstat(aside.constData(), &node) != 0 || !S_ISREG(node.st_mode) || node.st_size > kMaxLockBytes)
+            continue;
+        Descriptor left{::open(aside.constData(), O_RDONLY | kLockOpenFlags)};
+        if (left.fd < 0 || ::fstat(left.fd, &node) != 0 || !S_ISREG(node.st_mode) || node.st_nlink != 1
+            || ::flock(left.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        const LockText text = readLockText(left.fd);
+        if (text.whole && text.lockName == lockName)
+            removeOwn(aside, left.fd);
+    }
+    ::closedir(entries);
+}
+
+QByteArray withSlash(const QByteArray &folder)
+{
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+// The real name of path as the file system has it now: every link in its
+// chain followed, also where the chain ends where no file is yet, so that a
+// file made later through a link has the lock its real name has.
+QByteArray realNameOf(const QByteArray &path)
+{
+    QByteArray name = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char resolved[PATH_MAX];
+        if (::realpath(name.constData(), resolved) != nullptr)
+            return QByteArray(resolved);
+        const QByteArray folder = zor::files::folderOf(name);
+        QByteArray real;
+        if (::realpath(folder.constData(), resolved) != nullptr)
+            real = resolved;
+        else
+            real = QFile::encodeName(QFileInfo(QFile::decodeName(folder)).absoluteFilePath());
+        const QByteArray here = withSlash(real) + name.mid(name.lastIndexOf('/') + 1);
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(here.constData(), target.data(), std::size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return here;
+        target.truncate(int(n));
+        name = target.startsWith('/') ? target : withSlash(real) + target;
+    }
+    return name;
+}
+
+// The lock's name for the file named name in folder: the name and ".lock";
+// where that is longer than the folder's file system takes, the name cut
+// short (at a character's start) with a digest of the whole name between
+// it and ".lock", so that every name the file system takes has a lock that
+// fits, the same for every workbench.
+QByteArray lockNameOf(const QByteArray &folder, const QByteArray &name)
+{
+    const QByteArray ending(kLockEnding);
+    long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (longest <= 0)
+        longest = NAME_MAX;
+    if (name.size() + ending.size() <= longest)
+        return name + ending;
+    const QByteArray digest = '.'
+                              + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(kDigestChars);
+    int keep = int(longest) - ending.size() - digest.size();
+    while (keep > 0 && (static_cast<unsigned char>(name.at(keep)) & 0xC0) == 0x80)
+        --keep;
+    return name.left(keep) + digest + ending;
+}
+
 } // namespace
 
 FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
@@ -264,14 +356,20 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
         // Never read to its end nor cut: it is someone's file, not a lock.
         if (opened.st_size > kMaxLockBytes)
             throw inUse(bigFileRefusal(path, lockPath_, qint64(opened.st_size)));
+        // A small file of someone's own (notes, say) is not a lock either:
+        // only an empty one or one in the lock's form is taken.
+        if (opened.st_size > 0 && !readLockText(fd).whole)
+            throw inUse(strangeFileRefusal(path, lockPath_, qint64(opened.st_size)));
         if (!writable)
             throw inUse(notReplaceableRefusal(path, lockPath_, readLockText(fd), whyNotWritable(opened)));
         // Emptied first: a start that reads it meanwhile finds no lines
         // rather than a killed holder's.  Only the refusals read them; a
         // lock whose lines could not be written holds all the same.
+        const QByteArray lockName = name.mid(name.lastIndexOf('/') + 1);
         if (::ftruncate(fd, 0) == 0)
-            writeAt(fd, ownLockText());
+            writeAt(fd, ownLockText(lockName));
         fd_ = lock.take();
+        removeLeftAsides(zor::files::folderOf(name), lockName);
         return;
     }
     throw inUse(churnRefusal(path, lockPath_));
@@ -311,14 +409,9 @@ void FileHold::release() noexcept
 
 QString FileHold::lockPathOf(const QString &path)
 {
-    const QFileInfo file(path);
-    QString real = file.canonicalFilePath();
-    if (real.isEmpty()) {
-        // Not there yet: its folder's real name, and its own.
-        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-        real = (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
-    }
-    return real + QStringLiteral(".lock");
+    const QByteArray real = realNameOf(QFile::encodeName(path));
+    const QByteArray folder = zor::files::folderOf(real);
+    return QFile::decodeName(withSlash(folder) + lockNameOf(folder, real.mid(real.lastIndexOf('/') + 1)));
 }
 
 } // namespace qvo::io

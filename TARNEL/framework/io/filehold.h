@@ -18,26 +18,38 @@ public:
 
 // A file held for this process, as long as the object lives, against every
 // other program that holds its files this way: the kernel's lock (flock) on
-// a lock file beside it (its name followed by ".lock", beside the file a
-// symbolic link leads to).  The kernel lets go of it when its holder ends,
-// however it ends, so a killed holder's lock is free at once and nothing is
-// ever taken over.  The holder writes its process number, program and host
-// into the lock file, for the texts of the refusals only.
+// a lock file beside it.  The lock file stands beside the file's real name
+// (every link of its chain followed as it stands, also where the chain ends
+// at no file yet, so that the file made through a link later has the same
+// lock) and is named after it: the name followed by ".lock", or, where that
+// is longer than the folder's file system takes, the name cut short (at a
+// character's start) followed by a dot, the first 16 hexadecimal digits of
+// the SHA-256 of the whole name, and ".lock", so that every name the file
+// system takes has a lock, the same for every program and every name of the
+// file.  The kernel lets go of it when its holder ends, however it ends, so
+// a killed holder's lock is free at once and nothing is ever taken over.
+// The holder writes its process number, program, host and the lock's own
+// name into the lock file, for the texts of the refusals and for knowing
+// its lock again once moved aside.
 // The lock file is opened once, never following a link and never waiting,
 // and all the rest is done on that descriptor: what stands at its place and
 // is no plain file (a pipe swapped in at any moment included) is refused
 // without being waited on.  A plain file there that no one holds is taken as
-// the lock, its bytes replaced, when it is no bigger than a lock
-// (kMaxLockBytes); a bigger one, or one with other names too, is refused and
-// left as it is.  Nothing is ever removed but the hold's own lock file: at
-// the hold's end, or when the attempt that made it gives up.  Whatever then
-// stands at the lock's place is moved aside to a short name of this
-// process's own beside it (".zor" and eight letters and digits) in one
-// rename that replaces nothing, removed only if it is the file the hold has
-// open, and otherwise put back; should a start have made a new lock file at
-// the place in that instant, the file moved aside keeps that name.  Where the
-// file system cannot rename without replacing, the lock file stays, and a
-// later start takes it over.
+// the lock, its bytes replaced, when it is empty or in the lock's own form
+// (readLockText's whole); any other (bigger than a lock, kMaxLockBytes,
+// someone's notes, one with other names too) is refused and left as it is.
+// Nothing is ever removed but the hold's own lock file: at the hold's end,
+// or when the attempt that made it gives up.  Whatever then stands at the
+// lock's place is moved aside to a short name of this process's own beside
+// it (".zor" and eight letters and digits) in one rename that replaces
+// nothing, removed only if it is the file the hold has open, and otherwise
+// put back; should a start have made a new lock file at the place in that
+// instant, the file moved aside keeps that name, whosever it is.  A holder
+// killed between that rename and the removal leaves its lock file under the
+// name of its own; the next start that holds the file removes it, once it
+// holds that file's kernel's lock too (no holder is still in its end) and
+// its lines name this lock.  Where the file system cannot rename without
+// replacing, the lock file stays, and a later start takes it over.
 class FileHold
 {
 public:
@@ -47,12 +59,14 @@ public:
     // or may not write and no one holds, a file bigger than a lock.
     // Where the folder can keep no lock (there is none, this process may not
     // make files in it, its file system is read-only or keeps no such locks)
-    // the file is not held: then either no other program can hold it there
-    // either, or no save of this process can land there (a save makes its
-    // new file beside the old one), and what is wrong with the place is for
-    // the file's own reading or writing to report.  Any other failure to make
-    // or lock the lock file (a full disk or descriptor table, a name too long
-    // for the file system) throws FileInUse naming the lock file and the
+    // the file is not held (held() is false), and what is wrong with the
+    // place is for the file's own reading or writing to report.  That holds
+    // at this moment only: the folder may be made usable later, and another
+    // program hold the file and write it.  So a holder that goes on unheld
+    // tries again before each save, and each save checks that the file is
+    // still the one it loaded (DeviceSession::saveConfigFile, ConfFile).
+    // Any other failure to make or lock the lock file (a full disk or
+    // descriptor table) throws FileInUse naming the lock file and the
     // system's error.
     explicit FileHold(const QString &path);
     ~FileHold();
@@ -61,7 +75,8 @@ public:
     FileHold(const FileHold &) = delete;
     FileHold &operator=(const FileHold &) = delete;
 
-    // Where the hold of path is kept.  Two names of one file give one place.
+    // Where the hold of path is kept.  Two names of one file give one place,
+    // also a link to a file not there yet and, once made, the file.
     static QString lockPathOf(const QString &path);
     const QString &lockPath() const { return lockPath_; }
     // Whether the lock is held.

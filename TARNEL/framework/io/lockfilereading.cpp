@@ -13,9 +13,10 @@ namespace qvo::io {
 
 namespace {
 
-// A program's file name and a host name are each far shorter; a longer one
-// is cut so that the lock stays within kMaxLockBytes.
-constexpr int kMaxLockField = 400;
+// A program's file name, a host name and the lock's name are each far
+// shorter; a longer one is cut so that the four lines stay within
+// kMaxLockBytes.
+constexpr int kMaxLockField = 300;
 
 // The file name of the program this process runs.
 QByteArray ownProgramName()
@@ -71,13 +72,18 @@ LockText readLockText(int fd)
     text.pid = pid;
     text.program = QString::fromUtf8(lines.at(1));
     text.host = QString::fromUtf8(lines.at(2));
+    // Three lines and the lock's name, or an older workbench's five, each
+    // ended.
+    text.whole = bytes.endsWith('\n') && lines.size() <= 6;
+    if (lines.size() == 5)
+        text.lockName = lines.at(3);
     return text;
 }
 
-QByteArray ownLockText()
+QByteArray ownLockText(const QByteArray &lockName)
 {
     return QByteArray::number(qint64(::getpid())) + '\n' + lockField(ownProgramName()) + '\n'
-           + lockField(QSysInfo::machineHostName().toUtf8()) + '\n';
+           + lockField(QSysInfo::machineHostName().toUtf8()) + '\n' + lockField(lockName) + '\n';
 }
 
 bool isThisHost(const QString &host)

@@ -1,8 +1,8 @@
 #pragma once
 
-// What a lock file says about its holder: the process number, the program
-// and the host, one a line, written by the holder for the refusals' texts
-// only.  Whether a file is held is the kernel's lock's to say, never these
+// What a lock file says about its holder: the process number, the program,
+// the host and the lock's own file name, one a line, written by the holder
+// for the refusals' texts and for knowing its lock again once moved aside.  Whether a file is held is the kernel's lock's to say, never these
 // lines': they are read through the descriptor the lock was tried on, never
 // more than kMaxLockBytes of them.
 
@@ -20,18 +20,24 @@ constexpr qint64 kMaxLockBytes = 1024;
 struct LockText
 {
     bool named = false; // three whole lines, the first a process number
+    // The lock's own form: its lines and nothing else (with the lock's name
+    // after them, or an older workbench's two more lines).
+    bool whole = false;
     qint64 pid = 0;
     QString program;
     QString host;
+    // The lock file's name (no folder) it was written for; empty in an
+    // older workbench's lock.
+    QByteArray lockName;
 };
 
 // The lines at the start of the regular file open at fd, at most
 // kMaxLockBytes of them.
 LockText readLockText(int fd);
 
-// What this process writes into the lock it holds: never more than
-// kMaxLockBytes.
-QByteArray ownLockText();
+// What this process writes into the lock it holds, named lockName (no
+// folder): never more than kMaxLockBytes.
+QByteArray ownLockText(const QByteArray &lockName);
 
 // Whether host names this machine (an empty one does: nothing else is known).
 bool isThisHost(const QString &host);

@@ -97,6 +97,14 @@ QString bigFileRefusal(const QString &path, const QString &lockPath, qint64 size
         .arg(path, lockPath, QString::number(size), QString::number(kMaxLockBytes));
 }
 
+QString strangeFileRefusal(const QString &path, const QString &lockPath, qint64 size)
+{
+    return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, "
+                          "но это не блокировка: в нём нет строк рабочего места.\n"
+                          "Если этот файл не нужен, удалите %2.")
+        .arg(path, lockPath, QString::number(size));
+}
+
 QString linkedFileRefusal(const QString &path, const QString &lockPath)
 {
     return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл, у которого есть и другие "

@@ -36,8 +36,10 @@ QString heldRefusal(const QString &path, const QString &lockPath, const LockText
 QString notReplaceableRefusal(const QString &path, const QString &lockPath, const LockText &left, const QString &why);
 
 // At lockPath stands a plain file that is no lock: bigger than any lock
-// (size in bytes), or a file with other names too (names > 1).
+// (size in bytes), small but not in the lock's form, or a file with other
+// names too (names > 1).
 QString bigFileRefusal(const QString &path, const QString &lockPath, qint64 size);
+QString strangeFileRefusal(const QString &path, const QString &lockPath, qint64 size);
 QString linkedFileRefusal(const QString &path, const QString &lockPath);
 
 // Every try met another file at the lock's place than the one it had opened.

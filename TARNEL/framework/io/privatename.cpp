@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zor::files {
 
@@ -36,6 +37,17 @@ QByteArray makeUnderPrivateName(const QByteArray &folder, const std::function<in
             return name;
     }
     return QByteArray();
+}
+
+bool isPrivateName(const QByteArray &name)
+{
+    const int prefix = int(sizeof kPrefix) - 2; // without the slash and the end
+    if (name.size() != prefix + kRandomChars || !name.startsWith(kPrefix + 1))
+        return false;
+    for (int i = prefix; i < name.size(); ++i)
+        if (name.at(i) == 0 || !std::strchr(kAlphabet, name.at(i)))
+            return false;
+    return true;
 }
 
 QByteArray folderOf(const QByteArray &path)

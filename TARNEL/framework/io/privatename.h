@@ -29,6 +29,9 @@ QByteArray privateNameIn(const QByteArray &folder);
 QByteArray makeUnderPrivateName(const QByteArray &folder, const std::function<int(const QByteArray &)> &make,
                                 int *error);
 
+// Whether name (a file's name, no folder) has the form privateNameIn gives.
+bool isPrivateName(const QByteArray &name);
+
 // The folder part of path (up to its last slash; "." for a bare name).
 QByteArray folderOf(const QByteArray &path);
 
