@@ -634,12 +634,10 @@ void MainWindow::rememberFile(const QString &path)
 
 bool MainWindow::askReplaceChanged(const std::string &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Файл изменён"),
-                    QStringLiteral("%1\n\nЗаменить его?").arg(fromCString(text.c_str())),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return execMessageBox(this, QMessageBox::Warning, QStringLiteral("Файл изменён"),
+                          QStringLiteral("%1\n\nЗаменить его?").arg(fromCString(text.c_str())),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool MainWindow::holdFile(const QString &path)
