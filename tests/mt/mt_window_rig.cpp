@@ -10,6 +10,8 @@
 #include "rt_role.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace mtwindowtest {
@@ -35,8 +37,21 @@ bool MainRig::open()
 
 bool MainRig::load(const QString &file)
 {
+    // A copy in the test's own folder: the window's close saves the
+    // configuration it loaded, and a fixture of the source tree is shared by
+    // every test that runs at once (a save holds the file and checks it is
+    // still the one loaded), nor is it the tests' to write.
+    QString loaded = file;
+    if (!QFileInfo(file).absoluteFilePath().startsWith(QDir(dir->path()).absolutePath() + QLatin1Char('/'))) {
+        loaded = path(QFileInfo(file).fileName());
+        QFile::remove(loaded);
+        if (!QFile::copy(file, loaded))
+            return false;
+        // A copy of a read-only checkout's file is read-only too.
+        QFile::setPermissions(loaded, QFile::permissions(loaded) | QFileDevice::WriteOwner);
+    }
     try {
-        DeviceSession::instance().confFile()->load(file.toStdString());
+        DeviceSession::instance().confFile()->load(loaded.toStdString());
     } catch (...) {
         return false;
     }

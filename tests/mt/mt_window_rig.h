@@ -22,7 +22,8 @@ struct MainRig
     // Opens the module with an empty configuration in a fresh folder and
     // installs the real roles; false when the module did not open.
     bool open();
-    // Loads the configuration file into the session (before build()).
+    // Loads a copy of the configuration file, made in the test's folder,
+    // into the session (before build()).
     bool load(const QString &path);
     // The main window (again), built over the session's configuration.
     void build();
