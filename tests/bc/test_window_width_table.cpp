@@ -162,11 +162,6 @@ private:
     void press(const WidthButtons &b, QAbstractButton *button, int next)
     {
         QMdiSubWindow *sub = b.child->subWindow();
-        if (qEnvironmentVariableIsSet("DBG_WIDTHS"))
-            qInfo() << "press" << next << "area" << sub->mdiArea()->viewport()->size() << "sub" << sub->geometry()
-                    << "part" << b.part->width() << b.part->mapTo(sub, QPoint(0, 0)) << "widths" << b.width(0)
-                    << b.width(1) << b.width(2) << "scroll" << (b.child->scrollArea() != nullptr) << "form min"
-                    << b.child->formLayout()->minimumSize();
         const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
         const bool rowSeen = b.row != nullptr && seenDown(b.child, b.row);
         const bool roomBelow = !sub->isMaximized()

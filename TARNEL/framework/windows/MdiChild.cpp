@@ -88,12 +88,8 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
         // it what the width buttons offer.
         if (event->type() == QEvent::Resize) {
             const bool bar = scroll->horizontalScrollBar()->isVisible();
-            if (bar != sideBarShown && !barRoomPending) {
-                // Inside the scroll area's own layout: the window is resized
-                // once that is done.
-                barRoomPending = true;
-                QMetaObject::invokeMethod(this, &MdiChild::roomForSideBar, Qt::QueuedConnection);
-            }
+            if (bar != sideBarShown)
+                askRoomForSideBar();
             if (isVisible())
                 emit roomChanged();
         }
@@ -369,8 +365,21 @@ void MdiChild::narrowInView(int missing)
     if (scroll == nullptr || formHeld == nullptr)
         return;
     QWidget *page = scroll->widget();
-    page->setMaximumWidth(qMax(formHeld->minimumSize().width(), page->width() + missing));
+    const int least = formHeld->minimumSize().width();
+    // The width a wider press gave the form no longer holds it.
+    page->setMinimumWidth(least);
+    page->setMaximumWidth(qMax(least, page->width() + missing));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void MdiChild::askRoomForSideBar()
+{
+    // Inside the scroll area's own layout: the window is resized once that
+    // is done.
+    if (barRoomPending)
+        return;
+    barRoomPending = true;
+    QMetaObject::invokeMethod(this, &MdiChild::roomForSideBar, Qt::QueuedConnection);
 }
 
 void MdiChild::roomForSideBar()
@@ -433,6 +442,8 @@ void MdiChild::wrapInScrollArea()
         return;
     formHeld = form;
     scroll->viewport()->installEventFilter(this);
+    // The scroll area has laid itself out already, its bars with it.
+    askRoomForSideBar();
     if (QLayout *frame = mdiSubWindow->layout()) {
         frame->invalidate();
         frame->activate();

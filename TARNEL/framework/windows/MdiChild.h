@@ -101,6 +101,7 @@ private:
     // to it); the height is given back when the bar goes, unless the
     // operator has sized the window since.
     void roomForSideBar();
+    void askRoomForSideBar();
     // Scrolls the form sideways as little as needed for part to be seen
     // whole across; its vertical place stays.
     void showSideways(const QWidget *part);
