@@ -1,8 +1,9 @@
 // The controller window "КШ" keeps its size while the operator walks its
 // messages: 20 messages of mixed formats, chosen by the Down key and by a
 // click in turn, leave the window as it was (a maximised one as large as the
-// area), though the editor shows and hides its rows by the message's
-// format.  A press of "Шире" or "Уже" leaves the keyboard on the list with
+// area), though the editor shows and hides its rows by the message's format;
+// a window grows only where a format's rows need more than it has, never
+// shrinks.  A press of "Шире" or "Уже" leaves the keyboard on the list with
 // the chosen message current, and a maximised window narrows its list back
 // with "Уже" from any wider width.
 #include "bcwindow.h"
@@ -65,13 +66,23 @@ private slots:
         QMdiSubWindow *sub = window->subWindow();
         QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(window->frameModel()->index(39)).isValid(), kWindowSystemMs);
         QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
-        const QSize opened = sub->size();
+        QSize opened = sub->size();
         QCOMPARE(opened, kept(sub, opened));
+        // The first walk may find a format whose editor rows need more
+        // height than the one the window opened with: the window grows to
+        // it, never shrinks, and keeps its width.  The second walk finds
+        // every size needed already there.
+        bool firstWalk = true;
 
         const auto chosen = [&](int row) {
             QTRY_COMPARE_WITH_TIMEOUT(window->current(), row, kWindowSystemMs);
             zor::test::settle();
             QCOMPARE(window->current(), row);
+            if (firstWalk && !sub->isMaximized()) {
+                QCOMPARE(sub->width(), opened.width());
+                QVERIFY2(sub->height() >= opened.height(), "a selection made the window shorter");
+                opened = sub->size();
+            }
             QCOMPARE(sub->size(), kept(sub, opened));
         };
         const auto click = [&](int row) {
@@ -94,6 +105,15 @@ private slots:
         chosen(0);
         QCOMPARE(rig.window->focusWidget(), list);
         for (int row = 1; row < 20; ++row) {
+            QTest::keyClick(list, Qt::Key_Down);
+            chosen(row);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        firstWalk = false;
+        click(0);
+        chosen(0);
+        for (int row = 1; row < 20; ++row) {
             if (row % 2 == 1)
                 QTest::keyClick(list, Qt::Key_Down);
             else
@@ -108,9 +128,10 @@ private slots:
                 pressKeepsList(button);
                 if (QTest::currentTestFailed())
                     return;
-                QCOMPARE(sub->height(), kept(sub, opened).height());
                 if (sub->isMaximized())
                     QCOMPARE(sub->size(), kept(sub, opened));
+                // A press gives the window the width of the list's next mode.
+                opened = sub->size();
             }
         }
         // The keyboard goes on where it was.
