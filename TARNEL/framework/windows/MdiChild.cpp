@@ -299,6 +299,10 @@ bool MdiChild::giveWidth(QWidget *part, int width)
                 resizeSub(missing);
         }
     });
+    // A form that scrolls sideways gave the part its width on its page: the
+    // window still grows to show it whole where the area lets it.
+    if (scroll != nullptr && part->width() > scroll->viewport()->width())
+        resizeSub(part->width() - scroll->viewport()->width());
     if (scroll != nullptr)
         showSideways(part);
     // The side bar that came with the width takes its room now, not after
