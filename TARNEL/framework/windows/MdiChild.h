@@ -139,10 +139,13 @@ private:
 // minimum; an MdiChild without an area grows as far as needed and shrinks down to its form's minimum; any
 // other window takes any width.
 WidthRange partWidths(const QWidget *window, const QWidget *part);
-// Gives part that width, the window keeping its height.  An MdiChild's
+// Gives part that width, the window keeping its height (but for the bar a
+// form that comes to scroll sideways shows, roomForSideBar).  An MdiChild's
 // sub-window widens or narrows as far as the area allows, and what it
 // cannot give the form takes inside it, scrolled sideways, the part taking
 // the view from what lies beside it; a form widened so narrows back first.
+// A maximised window's form narrows inside the view, blank beside it.  The
+// keyboard stays on the widget of the form that had it.
 // Any other window (an MdiChild without an area: its own) is resized.
 // False when part did not reach the width.
 bool givePartWidth(QWidget *window, QWidget *part, int width);
