@@ -272,8 +272,9 @@ bool MdiChild::giveWidth(QWidget *part, int width)
     QMdiSubWindow *sub = subWindow();
     if (sub == nullptr)
         return resizeWindowFor(window(), part, width);
-    // The press is a click on a button that takes no focus, yet the form's
-    // move into its scroll area takes it from where the operator had it.
+    // The press is a click on a button that takes no focus; the form's move
+    // into its scroll area (its widgets taken over by the scroll area's page)
+    // must not take the keyboard from where the operator had it either.
     QWidget *had = QApplication::focusWidget();
     const QPointer<QWidget> focused = isAncestorOf(had) ? had : nullptr;
     const bool maximised = sub->isMaximized();
