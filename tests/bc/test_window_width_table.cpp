@@ -62,6 +62,9 @@ struct Expected
     const char *asOpened;
     const char *atRightEdge;
     const char *maximised;
+    // In every placement on an X server, where it differs: the main window
+    // maximised there leaves the area at 1366x768 room for the widest list.
+    const char *onX = nullptr;
 };
 
 const Expected kTable[] = {
@@ -69,8 +72,8 @@ const Expected kTable[] = {
     {"1024x600", Kind::Controller2000, "0 1", "0 1", "0 1"},
     {"1024x600", Kind::Monitor, "0 1 2", "0 1 2", "0 1 2"},
     {"1024x600", Kind::SavedTrace, "0 1 2", "0 1 2", "0 1 2"},
-    {"1366x768", Kind::Controller40, "0 1", "0 1", "0 1"},
-    {"1366x768", Kind::Controller2000, "0 1", "0 1", "0 1"},
+    {"1366x768", Kind::Controller40, "0 1", "0 1", "0 1", "0 1 2"},
+    {"1366x768", Kind::Controller2000, "0 1", "0 1", "0 1", "0 1 2"},
     {"1366x768", Kind::Monitor, "0 1 2", "0 1 2", "0 1 2"},
     {"1366x768", Kind::SavedTrace, "0 1 2", "0 1 2", "0 1 2"},
     {"1920x1080", Kind::Controller40, "0 1 2", "0 1 2", "0 1 2"},
@@ -240,6 +243,8 @@ private slots:
                 const char *reached = where == Place::AsOpened      ? e.asOpened
                                       : where == Place::AtRightEdge ? e.atRightEdge
                                                                     : e.maximised;
+                if (e.onX != nullptr && !widthscreens::screenTag().isEmpty())
+                    reached = e.onX;
                 QTest::newRow(size + ", " + kindName(e.kind) + ", " + place)
                     << screen << where << e.kind << QString::fromLatin1(reached);
             }
