@@ -196,6 +196,10 @@ private:
         const QPoint before = formOffset(p.child);
         const int height = sub->height();
         const bool buttonsSeen = p.buttons != nullptr && inSight(p.child, p.buttons, Extent::Down);
+        const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+        // The area has a side bar's height free below the window.
+        const bool roomBelow = !sub->isMaximized()
+                               && sub->geometry().bottom() + bar < sub->mdiArea()->viewport()->height();
         const int top = p.place().top();
         QVERIFY2(inSight(p.child, button), "the button is out of the operator's sight");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -208,10 +212,11 @@ private:
         QVERIFY2(stands(p, top), qPrintable(standing(p, top)));
         // The window keeps its height, but for what a side bar that came or
         // went covers or frees of the form's bottom.
-        const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
         QVERIFY2(qAbs(sub->height() - height) <= bar,
                  qPrintable(QStringLiteral("the window's height went from %1 to %2").arg(height).arg(sub->height())));
-        if (buttonsSeen)
+        // Without that room the form scrolls down to the row instead.
+        const QScrollArea *scroll = p.child->scrollArea();
+        if (buttonsSeen && (roomBelow || scroll == nullptr || !scroll->verticalScrollBar()->isVisible()))
             QVERIFY2(inSight(p.child, p.buttons, Extent::Down), "the button row left the operator's sight");
         const QPoint after = formOffset(p.child);
         QCOMPARE(after.y(), before.y());
