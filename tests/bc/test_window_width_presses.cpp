@@ -6,10 +6,10 @@
 // the End key.  After every press the message is whole in view and stands
 // where it stood (its distance from the list's or the page's top, as far as
 // the list's range allows and unless it had to move up to be whole), a list
-// that stood at its end is at its end, the window keeps its height and its
-// button row in sight, and the window's form keeps its vertical place and
+// that stood at its end is at its end, the window keeps its height (but for
+// a side bar's) and its button row in sight, and the window's form keeps its vertical place and
 // moves sideways only as far as the list or the page must be seen whole.
-// Offscreen it runs at both sizes; run by tests/support/on_screens.sh, on the
+// Offscreen it runs at every size; run by tests/support/on_screens.sh, on the
 // X server's screen with the main window maximised, bare and under a window
 // manager.
 #include "bcwindow.h"
@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 
@@ -188,9 +189,17 @@ private:
     void press(const Presses &p, QAbstractButton *button, int next)
     {
         QMdiSubWindow *sub = p.child->subWindow();
+        // A form scrolled down to the chosen message is scrolled back up to
+        // the button, as the operator does.
+        if (p.child->scrollArea() != nullptr && !inSight(p.child, button))
+            p.child->scrollArea()->ensureWidgetVisible(button);
         const QPoint before = formOffset(p.child);
         const int height = sub->height();
         const bool buttonsSeen = p.buttons != nullptr && inSight(p.child, p.buttons, Extent::Down);
+        const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+        // The area has a side bar's height free below the window.
+        const bool roomBelow = !sub->isMaximized()
+                               && sub->geometry().bottom() + bar < sub->mdiArea()->viewport()->height();
         const int top = p.place().top();
         QVERIFY2(inSight(p.child, button), "the button is out of the operator's sight");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -201,8 +210,13 @@ private:
         QTRY_VERIFY2_WITH_TIMEOUT(stands(p, top), qPrintable(standing(p, top)), kWindowSystemMs);
         zor::test::settle();
         QVERIFY2(stands(p, top), qPrintable(standing(p, top)));
-        QCOMPARE(sub->height(), height);
-        if (buttonsSeen)
+        // The window keeps its height, but for what a side bar that came or
+        // went covers or frees of the form's bottom.
+        QVERIFY2(qAbs(sub->height() - height) <= bar,
+                 qPrintable(QStringLiteral("the window's height went from %1 to %2").arg(height).arg(sub->height())));
+        // Without that room the form scrolls down to the row instead.
+        const QScrollArea *scroll = p.child->scrollArea();
+        if (buttonsSeen && (roomBelow || scroll == nullptr || !scroll->verticalScrollBar()->isVisible()))
             QVERIFY2(inSight(p.child, p.buttons, Extent::Down), "the button row left the operator's sight");
         const QPoint after = formOffset(p.child);
         QCOMPARE(after.y(), before.y());
@@ -306,8 +320,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!currentConfig()->bc.is_modified());
-        if (presses == 0)
-            QSKIP("neither button is enabled: the list has the one width the window can give it in view");
+        // Every screen has room for two widths at least.
+        QVERIFY2(presses > 0, "neither width button is enabled");
     }
 
     void viewer_data() { addRows({"monitor, ", "saved trace, "}); }
@@ -403,8 +417,7 @@ private slots:
         if (p.fromEnd)
             QCOMPARE(p.atEnd(), -1);
         const int presses = walk(p);
-        if (presses == 0)
-            QSKIP("neither button is enabled: the page has the one width the window can give it in view");
+        QVERIFY2(presses > 0, "neither width button is enabled");
     }
 };
 

@@ -1,23 +1,16 @@
-// The controller window in the main window's area at the sizes of small
-// screens, and the trace viewer of the monitor window beside it: one press
-// of "Шире" or "Уже" gives the list (the viewer's page) exactly the next
-// width mode's width, or the button is disabled while the window cannot give
-// it in view; and the message in view stays where it was while every row of
-// the list changes height.  Offscreen it runs at both sizes; run by
-// tests/support/on_screens.sh, on the X server's screen with the main window
-// maximised, bare and under a window manager.
+// The controller window in the main window's area: "Шире" gives the list
+// the widest mode's width where the area is exactly as wide as that takes,
+// and is disabled a pixel short of it; and the message in view stays where
+// it was while every row of the list changes height.  The widths reached on
+// each screen and placement: test_window_width_table.cpp.
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
 #include "frame_list_rig.h"
 #include "framemodel.h"
-#include "look_check.h"
 #include "mainwindow.h"
 #include "mt_window_rig.h"
-#include "mtwindow.h"
 #include "settle.h"
-#include "tracepage.h"
-#include "tracewin.h"
 #include "width_screens.h"
 
 #include <QAbstractButton>
@@ -29,8 +22,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -71,17 +62,6 @@ private:
     mtwindowtest::MainRig rig;
     // The main window over a frame of 40 messages at the screen's size.
     void showMain(const QSize &screen) { widthscreens::showMain(rig, screen, 40); }
-    // The render's name after a press: what, the row and the mode reached,
-    // and on an X server its window manager.
-    static QString renderName(const char *what, int mode)
-    {
-        QString name =
-            QStringLiteral("%1_%2_mode%3").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag())).arg(mode);
-        const QString manager = qEnvironmentVariable("ZOR_TEST_WM");
-        if (!manager.isEmpty())
-            name += QStringLiteral("_wm_") + manager;
-        return name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"));
-    }
     // A window's width buttons and the part whose width they step through
     // its three modes.
     struct WidthButtons
@@ -111,40 +91,6 @@ private:
     {
         return width >= b.width(2) ? 2 : width >= b.width(1) ? 1 : 0;
     }
-    // Whether the part can have a mode's width in view, from what the test
-    // sees of the window: the sub-window's edges around its form's view, the
-    // part's place on the form, and the area.  Wider: the sub-window (at most
-    // as wide as the area's view, a maximised one exactly that) holds the
-    // part from the form's left edge, what lies left of it and the frame
-    // right of the form's view; and a form that would come to scroll
-    // sideways must have the height of the bar that brings to spare, unless
-    // it shows one already or its bottom is out of view below.  Narrower: a
-    // sub-window of its own size narrows down to the part's minimum; a
-    // maximised one keeps the area's width, so its part narrows only by what
-    // the form reaches past the view.
-    static bool offered(const WidthButtons &b, int next)
-    {
-        const QMdiSubWindow *sub = b.child->subWindow();
-        const QScrollArea *scroll = b.child->scrollArea();
-        const QWidget *view = scroll != nullptr ? scroll->viewport() : b.child;
-        const QWidget *form = scroll != nullptr ? scroll->widget() : b.child;
-        const int width = b.width(next);
-        if (width > b.part->width()) {
-            const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
-            if (roomFor(b, width) > room)
-                return false;
-            const QSize least = b.child->formLayout()->minimumSize();
-            const int beside = qMax(form->width(), least.width()) - b.part->width();
-            const bool fitsAcross = beside + width + sub->width() - view->width() <= room;
-            const bool barShown = scroll != nullptr && scroll->horizontalScrollBar()->isVisible();
-            const bool bottomBelow = form->mapTo(view, QPoint(0, form->height())).y() > view->height();
-            const int bar = b.child->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, b.child);
-            return fitsAcross || barShown || bottomBelow || view->height() - bar >= least.height();
-        }
-        if (width < b.part->minimumWidth())
-            return false;
-        return !sub->isMaximized() || b.part->width() - width <= form->width() - view->width();
-    }
     // The width the sub-window takes to show the part `width` wide from the
     // form's left edge: what lies left of the part and the frame right of
     // the form's view beside it.
@@ -158,72 +104,11 @@ private:
         const int rightOfView = sub->width() - view->mapTo(sub, QPoint(view->width(), 0)).x();
         return leftOfPart + width + rightOfView;
     }
-    // Presses "Шире" from the mode the window shows up to the widest mode,
-    // then "Уже" down to the narrowest: after each press the part has
-    // exactly that mode's width, in view whole; a button is disabled, which
-    // stops the walk, exactly where the window cannot give that width: the
-    // part would not be seen whole, or a maximised window cannot narrow its
-    // form.
-    void walkWidths(const WidthButtons &b, const char *what)
-    {
-        QMdiSubWindow *sub = b.child->subWindow();
-        // The window's mode follows its part's width once the resize is
-        // laid out.
-        QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
-        int presses = 0;
-        const auto press = [&](QAbstractButton *button, int next) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(b.mode(), next, kWindowSystemMs);
-            QCOMPARE(b.part->width(), b.width(next));
-            QTRY_COMPARE_WITH_TIMEOUT(b.mode(), modeOfWidth(b, b.part->width()), kWindowSystemMs);
-            QVERIFY(zor::test::saveRender(rig.window.get(), renderName(what, next)));
-            const int left = b.part->mapTo(sub, QPoint(0, 0)).x();
-            QVERIFY2(left >= 0 && left + b.width(next) <= sub->width(),
-                     qPrintable(QStringLiteral("part from %1, %2 wide").arg(left).arg(b.width(next))));
-            ++presses;
-        };
-        // Presses button while it is offered, one mode further each time,
-        // down to the last mode, where it is disabled.
-        const auto walk = [&](QAbstractButton *button, int step, int last) {
-            for (int next = b.mode() + step; next * step <= last * step; next += step) {
-                const bool can = offered(b, next);
-                QTRY_COMPARE_WITH_TIMEOUT(button->isEnabled(), can, kWindowSystemMs);
-                if (!can)
-                    break;
-                press(button, next);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-            if (b.mode() == last)
-                QTRY_VERIFY_WITH_TIMEOUT(!button->isEnabled(), kWindowSystemMs);
-        };
-        walk(b.wider, 1, 2);
-        if (QTest::currentTestFailed())
-            return;
-        walk(b.narrower, -1, 0);
-        if (QTest::currentTestFailed())
-            return;
-        // Both buttons found disabled where the window gives no other width.
-        if (presses == 0)
-            QSKIP("neither width is offered: the window gives the part no other width in view");
-    }
     static void place(zor::gui::MdiChild *child, Place where) { widthscreens::place(child, where); }
 
 private slots:
     void initTestCase() { widthscreens::checkScreen(); }
     void cleanup() { rig.close(); }
-
-    void placements_data() { widthscreens::addPlacementRows(); }
-    void placements()
-    {
-        QFETCH(QSize, screen);
-        QFETCH(Place, where);
-        showMain(screen);
-        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
-        place(window, where);
-        walkWidths(controllerButtons(window), "bc_widths");
-        QVERIFY(!currentConfig()->bc.is_modified());
-    }
 
     // The area exactly as wide as the sub-window must be to show the list
     // the widest mode's width from the form's left edge, or a pixel
@@ -267,7 +152,6 @@ private slots:
         }
         QCOMPARE(area->width(), roomFor(b, b.width(2)) + spare);
         QCOMPARE(b.mode(), 1);
-        QCOMPARE(offered(b, 2), spare >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(b.wider->isEnabled(), spare >= 0, kWindowSystemMs);
         if (spare < 0)
             return;
@@ -280,30 +164,6 @@ private slots:
                                 .arg(shown.left())
                                 .arg(shown.right())
                                 .arg(area->width())));
-    }
-
-    // The monitor window's viewer: its page (its text's width and the
-    // boxes' margins).
-    void viewerPlacements_data() { placements_data(); }
-    void viewerPlacements()
-    {
-        QFETCH(QSize, screen);
-        QFETCH(Place, where);
-        showMain(screen);
-        MtWindow *window = rig.mtWindow();
-        QVERIFY(window != nullptr);
-        place(window, where);
-        auto *viewer = window->findChild<Tracewin *>();
-        QVERIFY(viewer != nullptr);
-        WidthButtons buttons;
-        buttons.child = window;
-        buttons.part = viewer->pageArea();
-        buttons.wider = viewer->findChild<QToolButton *>(QStringLiteral("incWidth"));
-        buttons.narrower = viewer->findChild<QToolButton *>(QStringLiteral("decWidth"));
-        QVERIFY(buttons.wider != nullptr && buttons.narrower != nullptr);
-        buttons.mode = [viewer] { return viewer->layout(); };
-        buttons.width = [viewer](int layout) { return viewer->layoutWidth(layout) + trace::kBoxPadding; };
-        walkWidths(buttons, "mt_widths");
     }
 
     // A change that makes every row taller or shorter leaves the message in

@@ -1,6 +1,6 @@
 // What the width tests share: the screens and placements their tables run
 // in, the main window shown at a screen's size over a frame, and a window of
-// the area put where a row says.  Offscreen a table runs at both sizes; run
+// the area put where a row says.  Offscreen a table runs at every size; run
 // by tests/support/on_screens.sh, at the X server's own size only.
 #pragma once
 
@@ -56,7 +56,7 @@ inline void forEachPlacement(
     const std::function<void(const QByteArray &size, const QSize &screen, const char *place, Place where)> &row)
 {
     const QString tag = screenTag();
-    for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
+    for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440)}) {
         const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
         if (!tag.isEmpty() && tag != QLatin1String(size))
             continue;

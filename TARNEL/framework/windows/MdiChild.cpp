@@ -2,6 +2,7 @@
 
 #include "formscroll.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -9,7 +10,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <functional>
 
@@ -83,6 +83,18 @@ MdiChild::~MdiChild()
 
 bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (scroll != nullptr && watched != nullptr && watched == scroll->viewport()) {
+        // The view's size changes as its scroll bars come and go, and with
+        // it what the width buttons offer.
+        if (event->type() == QEvent::Resize) {
+            const bool bar = scroll->horizontalScrollBar()->isVisible();
+            if (bar != sideBarShown)
+                askRoomForSideBar();
+            if (isVisible())
+                emit roomChanged();
+        }
+        return false;
+    }
     if (event->type() == QEvent::Resize && watched != nullptr && watched == areaView.data()) {
         if (isVisible())
             emit roomChanged();
@@ -101,6 +113,10 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             mdiSubWindow->raise();
             emit changingVisible(true);
         } else if (event->type() == QEvent::WindowStateChange) {
+            // A form narrowed inside a maximised window's view fills the
+            // window again once it is restored.
+            if (!mdiSubWindow->isMaximized() && scroll != nullptr)
+                scroll->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
             keepMaximisedWhole();
         } else if (event->type() == QEvent::Resize && !keeping && mdiSubWindow->isMaximized()) {
             keepMaximisedWhole();
@@ -248,28 +264,7 @@ WidthRange MdiChild::widthsOf(const QWidget *part) const
     const int room = sub->isMaximized() ? sub->width() : sub->mdiArea()->viewport()->width();
     const int left = part->mapTo(content, QPoint(0, 0)).x();
     range.most = qMax(part->width(), room - frame - left);
-    if (!sideBarFits(view)) {
-        // The part grows only as far as the form fits across the widest
-        // view.
-        const int across = qMax(content->width(), form->minimumSize().width());
-        range.most = qMax(part->width(), qMin(range.most, part->width() + room - frame - across));
-    }
-    // A maximised window keeps the area's size: only a form wider than
-    // its view narrows.
-    if (sub->isMaximized())
-        range.least = part->width() - qMax(0, qMin(spare, content->width() - view->width()));
     return range;
-}
-
-bool MdiChild::sideBarFits(const QWidget *view) const
-{
-    if (scroll != nullptr && scroll->horizontalScrollBar()->isVisible())
-        return true;
-    const QWidget *page = scroll != nullptr ? scroll->widget() : this;
-    if (page->mapTo(view, QPoint(0, page->height())).y() > view->height())
-        return true;
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return view->height() - bar >= formLayout()->minimumSize().height();
 }
 
 bool MdiChild::giveWidth(QWidget *part, int width)
@@ -277,6 +272,12 @@ bool MdiChild::giveWidth(QWidget *part, int width)
     QMdiSubWindow *sub = subWindow();
     if (sub == nullptr)
         return resizeWindowFor(window(), part, width);
+    // The press is a click on a button that takes no focus; the form's move
+    // into its scroll area (its widgets taken over by the scroll area's page)
+    // must not take the keyboard from where the operator had it either.
+    QWidget *had = QApplication::focusWidget();
+    const QPointer<QWidget> focused = isAncestorOf(had) ? had : nullptr;
+    const bool maximised = sub->isMaximized();
     const auto resizeSub = [sub](int missing) {
         if (!sub->isMaximized() && !sub->isMinimized())
             sub->resize(sub->width() + missing, sub->height());
@@ -293,12 +294,23 @@ bool MdiChild::giveWidth(QWidget *part, int width)
                 widenForm(missing);
         } else {
             widenForm(missing);
-            if (part->width() == before)
+            if (part->width() == before && maximised)
+                narrowInView(missing);
+            else if (part->width() == before)
                 resizeSub(missing);
         }
     });
+    // A form that scrolls sideways gave the part its width on its page: the
+    // window still grows to show it whole where the area lets it.
+    if (scroll != nullptr && part->width() > scroll->viewport()->width())
+        resizeSub(part->width() - scroll->viewport()->width());
     if (scroll != nullptr)
         showSideways(part);
+    // The side bar that came with the width takes its room now, not after
+    // the caller has looked at the window.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (focused != nullptr && QApplication::focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
     return reached;
 }
 
@@ -317,6 +329,17 @@ void MdiChild::showSideways(const QWidget *part)
     bar->setValue(offset);
 }
 
+void MdiChild::showDown(const QWidget *widget, const QRect &rect)
+{
+    if (scroll == nullptr || !scroll->widget()->isAncestorOf(widget))
+        return;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int top = widget->mapTo(scroll->widget(), rect.topLeft()).y();
+    int offset = qMax(bar->value(), top + rect.height() - scroll->viewport()->height());
+    offset = qMin(offset, top);
+    bar->setValue(offset);
+}
+
 void MdiChild::widenForm(int missing)
 {
     if (missing > 0)
@@ -325,9 +348,93 @@ void MdiChild::widenForm(int missing)
         return;
     QWidget *page = scroll->widget();
     const int least = formHeld->minimumSize().width();
+    const int wanted = qMax(least, page->width() + missing);
+    if (page->maximumWidth() < QWIDGETSIZE_MAX) {
+        // A maximised window's form narrowed inside its view widens inside
+        // it first.
+        const bool inView = wanted < scroll->viewport()->width();
+        page->setMaximumWidth(inView ? wanted : QWIDGETSIZE_MAX);
+        if (missing < 0 || inView) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return;
+        }
+    }
     if (missing > 0 || page->minimumWidth() > least)
-        page->setMinimumWidth(qMax(least, page->width() + missing));
+        page->setMinimumWidth(wanted);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void MdiChild::narrowInView(int missing)
+{
+    wrapInScrollArea();
+    if (scroll == nullptr || formHeld == nullptr)
+        return;
+    QWidget *page = scroll->widget();
+    const int least = formHeld->minimumSize().width();
+    // The width a wider press gave the form no longer holds it.
+    page->setMinimumWidth(least);
+    page->setMaximumWidth(qMax(least, page->width() + missing));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void MdiChild::askRoomForSideBar()
+{
+    // Inside the scroll area's own layout: the window is resized once that
+    // is done.
+    if (barRoomPending)
+        return;
+    barRoomPending = true;
+    QMetaObject::invokeMethod(this, &MdiChild::roomForSideBar, Qt::QueuedConnection);
+}
+
+void MdiChild::roomForSideBar()
+{
+    barRoomPending = false;
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr || scroll == nullptr || keeping || !sub->isVisible() || sub->isMinimized() || sub->isMaximized()
+        || sub->mdiArea() == nullptr)
+        return;
+    const QScrollBar *bar = scroll->horizontalScrollBar();
+    sideBarShown = bar->isVisible();
+    if (!sideBarShown) {
+        // The window gave back the height it took for the bar, unless the
+        // operator has sized it since.
+        if (barGrowth != 0 && sub->height() == grownHeight) {
+            keeping = true;
+            sub->resize(sub->width(), sub->height() - barGrowth);
+            keeping = false;
+        }
+        barGrowth = 0;
+        return;
+    }
+    if (barGrowth != 0 && sub->height() == grownHeight)
+        return;
+    barGrowth = 0;
+    // What of the form's height the bar covers: a form seen down to its
+    // bottom before the bar came.
+    const int missing = scroll->widget()->minimumSizeHint().height() - scroll->viewport()->height();
+    if (missing <= 0 || missing > bar->height())
+        return;
+    const QRect room = sub->mdiArea()->viewport()->rect();
+    if (sub->geometry().bottom() + missing > room.bottom())
+        return;
+    keeping = true;
+    sub->resize(sub->width(), sub->height() + missing);
+    keeping = false;
+    barGrowth = missing;
+    grownHeight = sub->height();
+}
+
+void MdiChild::growToForm()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (sub == nullptr || scroll != nullptr || !fitted || sub->isMinimized() || sub->isMaximized())
+        return;
+    if (QLayout *form = formLayout())
+        form->activate();
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    if (least.width() > sub->width() || least.height() > sub->height())
+        sub->resize(sub->size().expandedTo(least));
 }
 
 void MdiChild::wrapInScrollArea()
@@ -339,6 +446,9 @@ void MdiChild::wrapInScrollArea()
     if (scroll == nullptr)
         return;
     formHeld = form;
+    scroll->viewport()->installEventFilter(this);
+    // The scroll area has laid itself out already, its bars with it.
+    askRoomForSideBar();
     if (QLayout *frame = mdiSubWindow->layout()) {
         frame->invalidate();
         frame->activate();

@@ -41,6 +41,12 @@ public:
     // Fits the sub-window to the content's layout; runs on the first Show.
     virtual void fitSubWindow();
 
+    // After the first fit: the sub-window grows as far as its form's
+    // minimum has grown past it, and never shrinks; nothing while it is
+    // maximised or minimised, or while the form scrolls inside it (a height
+    // the operator gave it stays).
+    void growToForm();
+
     // Shows the sub-window, moves it (as little as needed) into the visible
     // part of the area, raises and activates it.  A sub-window larger than
     // that part shows its top-left corner.
@@ -52,6 +58,11 @@ public:
     // The scroll area around the form once the form did not fit the area;
     // null before.
     QScrollArea *scrollArea() const { return scroll; }
+
+    // Scrolls a form that scrolls inside its sub-window up or down as little
+    // as needed for rect, in widget's coordinates, to be seen whole (its top
+    // when it is taller than the view); its sideways place stays.
+    void showDown(const QWidget *widget, const QRect &rect);
 
     // The MdiChild that window, a sub-window, holds; null for any other
     // window.
@@ -70,13 +81,6 @@ private:
     // partWidths and givePartWidth (below) for a part of this window's form.
     WidthRange widthsOf(const QWidget *part) const;
     bool giveWidth(QWidget *part, int width);
-    // Whether the form may come to scroll sideways in view: a bar along the
-    // view's bottom edge takes its height off the view, and a form seen down
-    // to its bottom (its row of buttons) would lose that under the bar, as
-    // if the window had grown shorter.  True while the bar is shown, while
-    // the form's bottom is out of view below, and while the view has the
-    // bar's height to spare below the form's minimum.
-    bool sideBarFits(const QWidget *view) const;
     // Bounds the sub-window's size to the area's visible part and, with
     // place, moves it inside; wraps the form in a scroll area first when its
     // minimum would not fit.
@@ -88,6 +92,16 @@ private:
     // The form's page inside the scroll area made wider (missing > 0) or
     // narrower, never below what its layout needs.
     void widenForm(int missing);
+    // A maximised window's form made narrower than its view (missing < 0),
+    // never below what its layout needs: the view shows blank beside it.
+    void narrowInView(int missing);
+    // The bar along the view's bottom came or went.  Where it covers the
+    // bottom of a form seen down to it, the window grows by that much while
+    // the area has that height free below it (else the form scrolls down
+    // to it); the height is given back when the bar goes, unless the
+    // operator has sized the window since.
+    void roomForSideBar();
+    void askRoomForSideBar();
     // Scrolls the form sideways as little as needed for part to be seen
     // whole across; its vertical place stays.
     void showSideways(const QWidget *part);
@@ -104,6 +118,12 @@ private:
     // The area's view, whose size bounds the sub-window's.
     QPointer<QWidget> areaView;
     bool fitted = false;
+    bool barRoomPending = false;
+    // The bar along the view's bottom as roomForSideBar last saw it.
+    bool sideBarShown = false;
+    // What roomForSideBar added to the window, and the height it gave.
+    int barGrowth = 0;
+    int grownHeight = 0;
 };
 
 // The one way in for the width buttons (a role window's list, a trace
@@ -115,15 +135,17 @@ private:
 // up to the area's visible width and shrinks down to the form's minimum (a
 // maximised one keeps its size), and beyond that the form scrolls inside it,
 // so the part may grow as far as the sub-window shows it from the form's left
-// edge, when the bar the form then scrolls by costs it nothing of its bottom
-// (sideBarFits): the window never seems to grow shorter; an MdiChild without
-// an area grows as far as needed and shrinks down to its form's minimum; any
+// edge; a maximised one narrows its form inside its view down to the form's
+// minimum; an MdiChild without an area grows as far as needed and shrinks down to its form's minimum; any
 // other window takes any width.
 WidthRange partWidths(const QWidget *window, const QWidget *part);
-// Gives part that width, the window keeping its height.  An MdiChild's
+// Gives part that width, the window keeping its height (but for the bar a
+// form that comes to scroll sideways shows, roomForSideBar).  An MdiChild's
 // sub-window widens or narrows as far as the area allows, and what it
 // cannot give the form takes inside it, scrolled sideways, the part taking
 // the view from what lies beside it; a form widened so narrows back first.
+// A maximised window's form narrows inside the view, blank beside it.  The
+// keyboard stays on the widget of the form that had it.
 // Any other window (an MdiChild without an area: its own) is resized.
 // False when part did not reach the width.
 bool givePartWidth(QWidget *window, QWidget *part, int width);

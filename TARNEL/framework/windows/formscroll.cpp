@@ -40,6 +40,10 @@ QScrollArea *scrollForm(QWidget *owner)
     scroll->setObjectName(QLatin1String(kScrollName));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // A click on a widget of the form that takes no focus (a tool button)
+    // gives it to the first ancestor that takes it on a click: the scroll
+    // area would take the keyboard from the list the operator works in.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(page);
     auto *outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -178,6 +178,11 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     ui->frameView->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);
+    // The list scrolls to its current row once it is laid out; the form
+    // around it then shows the row whole, where the list reaches past the
+    // window's view.
+    connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { QMetaObject::invokeMethod(this, &BcWindow::showCurrentInForm, Qt::QueuedConnection); });
     // A current message the list chose is shown; one a list operation made
     // current is selected in the list as well.
     connect(editor, &FrameEditor::currentMessageChanged, this,
@@ -185,6 +190,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
     connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
+    connect(this, &MdiChild::changingVisible, this, [this](bool visible) { opened = opened || visible; });
 
     setCurrentMessage(-1);
 
@@ -286,6 +292,14 @@ void BcWindow::fitSubWindow()
     QMdiSubWindow *sub = subWindow();
     if (sub != nullptr && sub->isMinimized())
         return;
+    // Once open, the window keeps the operator's size: the editor's rows
+    // that a message's format shows or hides would else resize it at
+    // every selection.
+    if (opened) {
+        growToForm();
+        updateButtons();
+        return;
+    }
     MdiChild::fitSubWindow();
     QLayout *form = formLayout();
     if (sub == nullptr || form == nullptr)
@@ -348,6 +362,14 @@ void BcWindow::updateButtons()
     ui->frameIncrement->setEnabled(mode != WidthMode::Wide && widthFor(wider(mode)).has_value());
     ui->frameDecrement->setEnabled(mode != WidthMode::Narrow && widthFor(narrower(mode)).has_value());
     ui->new_msg->setEnabled(true);
+}
+
+void BcWindow::showCurrentInForm()
+{
+    QListView *list = ui->frameView;
+    const QRect row = list->visualRect(list->currentIndex()).intersected(list->viewport()->rect());
+    if (!row.isEmpty())
+        showDown(list->viewport(), row);
 }
 
 // List operations ---------------------------------------------------------

@@ -38,8 +38,10 @@ public:
     explicit BcWindow(zor::core::ISDEquip *equip);
     ~BcWindow() override;
 
-    // Height shrinks to the content, width never shrinks; nothing while the
-    // sub-window is minimised.
+    // Before the window first opens: height shrinks to the content, width
+    // never shrinks.  Once open: grows only as far as the form no longer
+    // fits (MdiChild::growToForm).  Nothing while the sub-window is
+    // minimised.
     void fitSubWindow() override;
 
     // For tests and the main window: the list's model and current message.
@@ -125,6 +127,8 @@ private:
     std::optional<int> widthFor(msglayout::WidthMode mode) const;
     // The width mode the list's width gives, and the buttons for it.
     void followListWidth();
+    // The current row seen whole where the form scrolls inside the window.
+    void showCurrentInForm();
     void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
@@ -155,6 +159,8 @@ private:
     int updateLock = 0;
     // By WidthMode.
     int modeWidths[3] = {0, 0, 0};
+    // The sub-window has been shown.
+    bool opened = false;
 };
 
 // The role window factory of the bus controller's equipment.
