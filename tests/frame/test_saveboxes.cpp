@@ -7,6 +7,7 @@
 #include "modal_answerer.h"
 #include "no_free_descriptor.h"
 #include "qfileerror.h"
+#include "sanitizer_runtime.h"
 #include "syshelpers.h"
 
 #include <QDir>
@@ -174,6 +175,13 @@ void TestSaveBoxes::longestNameIsShownWhole()
 // and why.
 void TestSaveBoxes::saveWithoutADescriptorSaysWhy()
 {
+    // The box's text is read inside the save, while the table is full, and
+    // the undefined-behaviour sanitizer that the address build links checks
+    // such a call's type through a pipe of its own: with no descriptor free
+    // it cannot, and stops the program on a call that is sound.  The plain
+    // build runs the case.
+    if (zor::test::underAddressSanitizer())
+        QSKIP("the address build's type check needs descriptors of its own; a full table cannot be run here");
     addTerminal(5);
     window = std::make_unique<MainWindow>();
     window->save();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -94,17 +96,29 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     QFileDevice::FileError code = QFileDevice::NoError;
     QString deviceText;
     std::string loadText = "(loaded)";
+    QFile f(path);
+    bool opened = true;
+    std::exception_ptr failure;
     {
         zor::test::NoFreeDescriptor full;
         ASSERT_TRUE(full.ok());
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            code = f.error();
-            deviceText = QFileError::message(&f);
-        }
+        opened = f.open(QIODevice::ReadOnly);
         iotest::T t;
         try {
             qvo::io::ConfFile(&t).load(path.toStdString());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Read with descriptors free again: UBSan's type check of a call needs
+    // a pipe of its own.
+    if (!opened) {
+        code = f.error();
+        deviceText = QFileError::message(&f);
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
         } catch (const QFileError &e) {
             loadText = e.what();
         }

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 #include <fcntl.h>
@@ -264,11 +265,21 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
     const QByteArray old = contents(path);
     t.a = 7;
     std::string text = "(saved)";
+    std::exception_ptr failure;
     {
         zor::test::NoFreeDescriptor full;
         ASSERT_TRUE(full.ok());
         try {
             file.save();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Read with descriptors free again: UBSan's type check of the call
+    // needs a pipe of its own.
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
         } catch (const std::exception &e) {
             text = e.what();
         }
