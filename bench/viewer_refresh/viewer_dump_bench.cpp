@@ -4,8 +4,10 @@
 // writer, committed.  Timed into a file in the temporary folder, into one on
 // /dev/shm (tmpfs) where there is one, or in the folders named on the
 // command line, and into /dev/null (a device, written in place), which
-// leaves the reads and the formatting: min, median and max of kRuns, the
-// places taken in turn (the machine is shared).
+// leaves the reads and the formatting: min, median and max of kRuns of the
+// wall time and of the process's CPU time (user and system, less at the
+// mercy of a shared machine), the places taken in turn, and the write calls
+// one dump makes.
 // Run: build/bench-bin/viewer_dump_bench [folder...]
 #include "kd4device.h"
 #include "longwork.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -37,18 +41,54 @@ constexpr int kRuns = 11;
 
 using Clock = std::chrono::steady_clock;
 
-// One dump into target; its wall time in ms, or a negative number when it
-// failed.
-double dumpOnce(const Kd4Device &device, const QString &target)
+double cpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The write calls this thread has made so far (-1: not counted here).
+qint64 writeCalls()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+struct Run
+{
+    double wallMs = -1; // negative: the dump failed
+    double cpuMs = 0;
+    qint64 writes = 0;
+};
+
+Run dumpOnce(const Kd4Device &device, const QString &target)
+{
+    Run r;
+    const qint64 writes = writeCalls();
+    const double cpu = cpuMs();
     const Clock::time_point t0 = Clock::now();
     zor::files::WholeFileWriter out(target);
     // Paced as the dialog's run, its window never shown.
     zor::gui::LongWork run(QStringLiteral("bench"), kWords, nullptr, INT_MAX);
     if (!out.open() || MemoryDump::write(device, kStart, kWords, kWidth, out, run) != MemoryDump::Outcome::Done
         || !out.commit())
-        return -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        return r;
+    r.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    r.cpuMs = cpuMs() - cpu;
+    r.writes = writeCalls() - writes;
+    return r;
+}
+
+void sortAndPrint(const char *what, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("  %s %8.1f %8.1f %8.1f ms", what, v.front(), v[v.size() / 2], v.back());
 }
 
 } // namespace
@@ -84,25 +124,30 @@ int main(int argc, char **argv)
         targets << folders.back()->filePath(QStringLiteral("dump.txt"));
     }
     targets << QStringLiteral("/dev/null");
-    std::vector<std::vector<double>> times(std::size_t(targets.size()));
+    std::vector<std::vector<double>> wall(std::size_t(targets.size())), cpu(std::size_t(targets.size()));
+    std::vector<qint64> writes(std::size_t(targets.size()));
     // One untimed round first: the module's memory and the page cache warm.
     for (int run = -1; run < kRuns; ++run) {
         for (int t = 0; t < targets.size(); ++t) {
-            const double ms = dumpOnce(device, targets.at(t));
-            if (ms < 0) {
+            const Run r = dumpOnce(device, targets.at(t));
+            if (r.wallMs < 0) {
                 std::fprintf(stderr, "the dump into %s failed\n", qPrintable(targets.at(t)));
                 return 1;
             }
-            if (run >= 0)
-                times[std::size_t(t)].push_back(ms);
+            if (run >= 0) {
+                wall[std::size_t(t)].push_back(r.wallMs);
+                cpu[std::size_t(t)].push_back(r.cpuMs);
+                writes[std::size_t(t)] = r.writes;
+            }
         }
     }
     std::printf("Dump of 0x%X words, %d a line, %d runs (min, median, max):\n", kWords, kWidth, kRuns);
     for (int t = 0; t < targets.size(); ++t) {
-        std::vector<double> &v = times[std::size_t(t)];
-        std::sort(v.begin(), v.end());
         const QString where = t < roots.size() ? roots.at(t) : targets.at(t);
-        std::printf("  into %-24s %8.1f %8.1f %8.1f ms\n", qPrintable(where), v.front(), v[v.size() / 2], v.back());
+        std::printf("  into %-12s", qPrintable(where));
+        sortAndPrint("wall", wall[std::size_t(t)]);
+        sortAndPrint("  cpu", cpu[std::size_t(t)]);
+        std::printf("  %lld writes\n", static_cast<long long>(writes[std::size_t(t)]));
     }
     return 0;
 }
