@@ -16,7 +16,7 @@
 
 #include <platform/sim.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,9 +95,8 @@ void sortAndPrint(const char *what, std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The run's pauses for the event loop need one; no window ever shows.
+    QCoreApplication app(argc, argv);
     zorsim::resetWorld();
     zorsim::setJournalEnabled(false);
     Kd4Device device;
