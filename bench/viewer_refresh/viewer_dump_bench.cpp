@@ -4,7 +4,8 @@
 // writer, committed.  Timed into a file in the temporary folder, into one on
 // /dev/shm (tmpfs) where there is one, or in the folders named on the
 // command line, and into /dev/null (a device, written in place), which
-// leaves the reads and the formatting: min, median and max of kRuns of the
+// leaves the reads and the formatting; then the same lines handed to the
+// writer alone, without the module: min, median and max of kRuns of the
 // wall time and of the process's CPU time (user and system, less at the
 // mercy of a shared machine), the places taken in turn, and the write calls
 // one dump makes.
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -62,22 +65,19 @@ qint64 writeCalls()
 
 struct Run
 {
-    double wallMs = -1; // negative: the dump failed
+    double wallMs = -1; // negative: the work failed
     double cpuMs = 0;
     qint64 writes = 0;
 };
 
-Run dumpOnce(const Kd4Device &device, const QString &target)
+// One run of work, which writes into target and says whether it did.
+Run timed(const std::function<bool(const QString &)> &work, const QString &target)
 {
     Run r;
     const qint64 writes = writeCalls();
     const double cpu = cpuMs();
     const Clock::time_point t0 = Clock::now();
-    zor::files::WholeFileWriter out(target);
-    // Paced as the dialog's run, its window never shown.
-    zor::gui::LongWork run(QStringLiteral("bench"), kWords, nullptr, INT_MAX);
-    if (!out.open() || MemoryDump::write(device, kStart, kWords, kWidth, out, run) != MemoryDump::Outcome::Done
-        || !out.commit())
+    if (!work(target))
         return r;
     r.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     r.cpuMs = cpuMs() - cpu;
@@ -89,6 +89,38 @@ void sortAndPrint(const char *what, std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     std::printf("  %s %8.1f %8.1f %8.1f ms", what, v.front(), v[v.size() / 2], v.back());
+}
+
+// kRuns runs of work into each target in turn, after an untimed round (the
+// module's memory and the page cache warm); false when one failed.
+bool measure(const char *title, const std::function<bool(const QString &)> &work, const QStringList &targets,
+             const QStringList &places)
+{
+    const std::size_t n = std::size_t(targets.size());
+    std::vector<std::vector<double>> wall(n), cpu(n);
+    std::vector<qint64> writes(n);
+    for (int run = -1; run < kRuns; ++run) {
+        for (std::size_t t = 0; t < n; ++t) {
+            const Run r = timed(work, targets.at(int(t)));
+            if (r.wallMs < 0) {
+                std::fprintf(stderr, "%s into %s failed\n", title, qPrintable(targets.at(int(t))));
+                return false;
+            }
+            if (run >= 0) {
+                wall[t].push_back(r.wallMs);
+                cpu[t].push_back(r.cpuMs);
+                writes[t] = r.writes;
+            }
+        }
+    }
+    std::printf("%s, %d runs (min, median, max):\n", title, kRuns);
+    for (std::size_t t = 0; t < n; ++t) {
+        std::printf("  into %-12s", qPrintable(places.at(int(t))));
+        sortAndPrint("wall", wall[t]);
+        sortAndPrint("  cpu", cpu[t]);
+        std::printf("  %lld writes\n", static_cast<long long>(writes[t]));
+    }
+    return true;
 }
 
 } // namespace
@@ -123,30 +155,38 @@ int main(int argc, char **argv)
         targets << folders.back()->filePath(QStringLiteral("dump.txt"));
     }
     targets << QStringLiteral("/dev/null");
-    std::vector<std::vector<double>> wall(std::size_t(targets.size())), cpu(std::size_t(targets.size()));
-    std::vector<qint64> writes(std::size_t(targets.size()));
-    // One untimed round first: the module's memory and the page cache warm.
-    for (int run = -1; run < kRuns; ++run) {
-        for (int t = 0; t < targets.size(); ++t) {
-            const Run r = dumpOnce(device, targets.at(t));
-            if (r.wallMs < 0) {
-                std::fprintf(stderr, "the dump into %s failed\n", qPrintable(targets.at(t)));
-                return 1;
-            }
-            if (run >= 0) {
-                wall[std::size_t(t)].push_back(r.wallMs);
-                cpu[std::size_t(t)].push_back(r.cpuMs);
-                writes[std::size_t(t)] = r.writes;
-            }
-        }
-    }
-    std::printf("Dump of 0x%X words, %d a line, %d runs (min, median, max):\n", kWords, kWidth, kRuns);
-    for (int t = 0; t < targets.size(); ++t) {
-        const QString where = t < roots.size() ? roots.at(t) : targets.at(t);
-        std::printf("  into %-12s", qPrintable(where));
-        sortAndPrint("wall", wall[std::size_t(t)]);
-        sortAndPrint("  cpu", cpu[std::size_t(t)]);
-        std::printf("  %lld writes\n", static_cast<long long>(writes[std::size_t(t)]));
-    }
+    const QStringList places = roots + QStringList{QStringLiteral("/dev/null")};
+    const auto dump = [&device](const QString &target) {
+        zor::files::WholeFileWriter out(target);
+        // Paced as the dialog's run, its window never shown.
+        zor::gui::LongWork run(QStringLiteral("bench"), kWords, nullptr, INT_MAX);
+        return out.open() && MemoryDump::write(device, kStart, kWords, kWidth, out, run) == MemoryDump::Outcome::Done
+               && out.commit();
+    };
+    char title[80];
+    std::snprintf(title, sizeof title, "Dump of 0x%X words, %d a line", kWords, kWidth);
+    if (!measure(title, dump, targets, places))
+        return 1;
+    // The writing alone: the dump's lines, as the last dump wrote them,
+    // handed over one at a time.
+    QFile written(targets.at(0));
+    if (!written.open(QIODevice::ReadOnly))
+        return 1;
+    QList<QByteArray> lines = written.readAll().split('\n');
+    lines.removeLast(); // after the last line's end
+    for (QByteArray &line : lines)
+        line += '\n';
+    const auto write = [&lines](const QString &target) {
+        zor::files::WholeFileWriter out(target);
+        if (!out.open())
+            return false;
+        for (const QByteArray &line : lines)
+            if (!out.write(line))
+                return false;
+        return out.commit();
+    };
+    std::snprintf(title, sizeof title, "Its %d lines alone", int(lines.size()));
+    if (!measure(title, write, targets, places))
+        return 1;
     return 0;
 }
