@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -40,6 +41,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -1256,52 +1258,161 @@ pid_t holdInWaitingChild(const QString &file, int *release)
     return holder;
 }
 
-// A holder killed between moving its lock file aside and removing it left
-// the lock under a hidden private name.  The next start of the same file
-// removes it, and only it: not the moved-aside lock of another file, nor
-// one whose holder is still in its end (it holds it), nor a file in
-// another form under such a name.
-TEST(FileHoldEnd, AKilledEndsLockIsRemovedByTheNextStart)
+// The names a hold of file moved its lock file to at its end, as a watch on
+// its folder saw them; "(no watch)" or "(not held)" when there was none.
+QStringList namesMovedToAtAnEnd(const QString &folder, const QString &file)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, local(folder).constData(), IN_MOVED_TO) < 0) {
+        if (watch >= 0)
+            ::close(watch);
+        return {QStringLiteral("(no watch)")};
+    }
+    QStringList names;
+    if (!FileHold(file).held())
+        names << QStringLiteral("(not held)");
+    // The kernel queued the events as the end renamed: all are there now.
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(watch, buffer, sizeof buffer)) > 0)
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len > 0)
+                names << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    return names;
+}
+
+bool isHiddenShortName(const QString &name)
+{
+    return QRegularExpression(QStringLiteral("^\\.zor[a-z0-9]{8}$")).match(name).hasMatch();
+}
+
+// Every end of a file's hold moves its lock file aside to one short hidden
+// name, the same each time and another file's lock's not, so that a start
+// finds what a killed end left by that name alone, without reading the
+// folder.
+TEST(FileHoldEnd, MovesTheLockAsideUnderOneNameOfTheLocksOwn)
 {
     Spot f;
     ASSERT_TRUE(f.make());
     const QString other = f.p.folder + QStringLiteral("/b.zorcfg");
     ASSERT_TRUE(writeFile(other, "<x/>"));
-    const QString killedAside = f.p.folder + QStringLiteral("/.zoraaaaaaaa");
-    const QString othersAside = f.p.folder + QStringLiteral("/.zorbbbbbbbb");
-    const QString endingAside = f.p.folder + QStringLiteral("/.zorcccccccc");
-    const QString saveLeft = f.p.folder + QStringLiteral("/.zordddddddd");
-    ASSERT_TRUE(writeFile(saveLeft, "<ZOR_CONFIG/>\n"));
+    const QStringList first = namesMovedToAtAnEnd(f.p.folder, f.p.file);
+    ASSERT_EQ(first.size(), 1) << first.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(isHiddenShortName(first.at(0))) << first.at(0).toStdString();
+    EXPECT_EQ(namesMovedToAtAnEnd(f.p.folder, f.p.file).join(QLatin1Char(' ')).toStdString(),
+              first.at(0).toStdString());
+    const QStringList others = namesMovedToAtAnEnd(f.p.folder, other);
+    ASSERT_EQ(others.size(), 1) << others.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(isHiddenShortName(others.at(0))) << others.at(0).toStdString();
+    EXPECT_NE(others.at(0).toStdString(), first.at(0).toStdString());
+    EXPECT_EQ(f.names().join(QLatin1Char(' ')).toStdString(), "a.zorcfg b.zorcfg");
+}
 
-    // Killed in its end: its lock file already aside.
+// A holder that is still in its end, holding its lock moved aside, until the
+// test lets it go.
+struct Ending
+{
+    pid_t pid = -1;
     int release = -1;
-    const pid_t killed = holdInWaitingChild(f.p.file, &release);
-    ASSERT_GT(killed, 0);
-    ASSERT_EQ(::rename(local(f.p.lock).constData(), local(killedAside).constData()), 0);
-    ::kill(killed, SIGKILL);
-    ::waitpid(killed, nullptr, 0);
+    ~Ending()
+    {
+        if (release >= 0)
+            ::close(release);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// Holds file in a child and moves its lock file to aside, as its end does
+// first; the child is then killed unless ending takes it.  False when the
+// child did not hold the file.
+bool endHalfWay(const QString &file, const QString &aside, Ending *ending = nullptr)
+{
+    int release = -1;
+    const pid_t holder = holdInWaitingChild(file, &release);
+    if (holder <= 0)
+        return false;
+    const bool moved = ::rename(local(FileHold::lockPathOf(file)).constData(), local(aside).constData()) == 0;
+    if (ending != nullptr && moved) {
+        ending->pid = holder;
+        ending->release = release;
+        return true;
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
     ::close(release);
-    // Another file's holder killed the same way.
-    const pid_t otherKilled = holdInWaitingChild(other, &release);
-    ASSERT_GT(otherKilled, 0);
-    ASSERT_EQ(::rename(local(FileHold::lockPathOf(other)).constData(), local(othersAside).constData()), 0);
-    ::kill(otherKilled, SIGKILL);
-    ::waitpid(otherKilled, nullptr, 0);
-    ::close(release);
-    // Still in its end: it holds its lock, moved aside.
-    const pid_t ending = holdInWaitingChild(f.p.file, &release);
-    ASSERT_GT(ending, 0);
-    ASSERT_EQ(::rename(local(f.p.lock).constData(), local(endingAside).constData()), 0);
+    return moved;
+}
+
+// What stands at a file's lock's aside name when the next start comes.
+struct LeftAside
+{
+    const char *name;
+    bool removed;
+    // Puts it there (aside, in f's folder); ending keeps a holder that must
+    // live on.
+    bool (*put)(Spot &f, const QString &aside, Ending *ending);
+};
+
+const LeftAside kLeftAsides[] = {
+    {"a killed end's lock", true, [](Spot &f, const QString &aside, Ending *) { return endHalfWay(f.p.file, aside); }},
+    {"another file's killed end's lock", false,
+     [](Spot &f, const QString &aside, Ending *) {
+         const QString other = f.p.folder + QStringLiteral("/b.zorcfg");
+         return writeFile(other, "<x/>") && endHalfWay(other, aside);
+     }},
+    {"a lock whose end is under way", false,
+     [](Spot &f, const QString &aside, Ending *ending) { return endHalfWay(f.p.file, aside, ending); }},
+    {"a killed end's lock with a second name", false,
+     [](Spot &f, const QString &aside, Ending *) {
+         return endHalfWay(f.p.file, aside)
+                && ::link(local(aside).constData(), local(f.p.folder + QStringLiteral("/kept")).constData()) == 0;
+     }},
+    {"a save's leftover", false,
+     [](Spot &, const QString &aside, Ending *) { return writeFile(aside, "<ZOR_CONFIG/>\n"); }},
+    {"a pipe", false, [](Spot &, const QString &aside, Ending *) { return zor::test::makeFifo(aside); }},
+};
+
+void PrintTo(const LeftAside &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FileHoldLeftAside : public ::testing::TestWithParam<LeftAside>
+{};
+
+// A holder killed between moving its lock file aside and removing it left
+// the lock under its aside name.  The next start of the same file removes
+// it, and nothing else: not another file's lock put there, nor one whose
+// holder is still in its end (it holds it), nor a file with another name
+// too, nor one in another form, nor a pipe (never waited on).
+TEST_P(FileHoldLeftAside, TheNextStartRemovesOnlyAKilledEndsLock)
+{
+    const LeftAside &c = GetParam();
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QStringList moved = namesMovedToAtAnEnd(f.p.folder, f.p.file);
+    ASSERT_EQ(moved.size(), 1) << moved.join(QLatin1Char(' ')).toStdString();
+    const QString aside = f.p.folder + QLatin1Char('/') + moved.at(0);
+    Ending ending;
+    ASSERT_TRUE(c.put(f, aside, &ending)) << c.name;
+    QStringList expected = f.names();
+    ASSERT_TRUE(expected.contains(moved.at(0))) << c.name;
+    if (c.removed)
+        expected.removeAll(moved.at(0));
 
     const Outcome o = holdInChild(f.p.file, nullptr);
-    ::close(release);
-    ::waitpid(ending, nullptr, 0);
-    ASSERT_FALSE(o.hung);
+    ASSERT_FALSE(o.hung) << c.name;
     ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
     EXPECT_TRUE(o.held) << o.refusal.toStdString();
-    EXPECT_EQ(f.names(),
-              (QStringList{QStringLiteral(".zorbbbbbbbb"), QStringLiteral(".zorcccccccc"),
-                           QStringLiteral(".zordddddddd"), QStringLiteral("a.zorcfg"), QStringLiteral("b.zorcfg")}));
+    EXPECT_EQ(f.names().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString()) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLeftAside, ::testing::ValuesIn(kLeftAsides),
+                         [](const ::testing::TestParamInfo<LeftAside> &info) { return testName(info.param.name); });
 
 } // namespace

@@ -252,6 +252,41 @@ TEST(SaveFile, AFullDiskIsAResourceError)
                   + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске").arg(folder));
 }
 
+// A dump's short lines are gathered before they go out, so the disk filling
+// under them may show only at a later write or at the commit: either way
+// with its reason and as a full disk, the previous file kept and nothing
+// else left.
+TEST(SaveFile, AFullDiskUnderShortWritesSaysSoByTheCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/dump.txt");
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
+        if (!put(target, "old"))
+            return "failed: the previous file";
+        zor::files::WholeFileWriter out(target);
+        if (!out.open())
+            return "failed: open";
+        // A megabyte in lines of 84 bytes; the writes stop at the first
+        // refused, as the dump's do.
+        const QByteArray line = QByteArray(82, 'd') + "\r\n";
+        int lines = 0;
+        while (lines < (1 << 20) / line.size() && out.write(line))
+            ++lines;
+        const bool committed = out.commit();
+        return QByteArray::number(committed) + " " + QByteArray::number(int(out.error())) + "\n"
+               + out.errorString().toUtf8() + "\n" + contents(target) + "\n"
+               + entries(folder).join(QLatin1Char(' ')).toUtf8();
+    });
+    if (report.startsWith("skip: "))
+        GTEST_SKIP() << report.mid(6).toStdString();
+    EXPECT_EQ(QString::fromUtf8(report),
+              QStringLiteral("0 %1\n").arg(int(QFileDevice::ResourceError))
+                  + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске\nold\ndump.txt").arg(folder));
+}
 
 TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
 {

@@ -39,6 +39,19 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The write calls this thread has made so far; -1 where the system does not
+// count them.
+qint64 writeCalls()
+{
+    for (const QByteArray &line : contents(QStringLiteral("/proc/thread-self/io")).split('\n'))
+        if (line.startsWith("syscw:")) {
+            bool ok = false;
+            const qint64 calls = line.mid(6).trimmed().toLongLong(&ok);
+            return ok ? calls : -1;
+        }
+    return -1;
+}
+
 using zor::test::FileSizeLimit;
 
 class WholeFile : public ::testing::Test
@@ -60,6 +73,27 @@ TEST_F(WholeFile, NewFileGetsEveryPartInOrder)
     EXPECT_TRUE(out.commit());
     EXPECT_EQ(contents(path("new.txt")), QByteArray("head body"));
     EXPECT_EQ(entries(dir.path()), QStringList{"new.txt"});
+}
+
+// A dump hands over one line at a time: a thousand lines of 84 bytes go out
+// in two writes of at most 64 KiB, not in one each, whole and in order.
+TEST_F(WholeFile, ShortWritesGoOutTogether)
+{
+    const qint64 before = writeCalls();
+    if (before < 0)
+        GTEST_SKIP() << "the system does not count a thread's writes here";
+    WholeFileWriter out(path("dump.txt"));
+    ASSERT_TRUE(out.open());
+    QByteArray all;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray line = QByteArray::number(i).rightJustified(82, '.') + "\r\n";
+        ASSERT_TRUE(out.write(line)) << i;
+        all += line;
+    }
+    ASSERT_TRUE(out.commit()) << out.errorString().toStdString();
+    EXPECT_LE(writeCalls() - before, 2);
+    EXPECT_EQ(contents(path("dump.txt")), all);
+    EXPECT_EQ(entries(dir.path()), QStringList{"dump.txt"});
 }
 
 TEST_F(WholeFile, ExistingFileIsReplacedWhole)
@@ -87,8 +121,8 @@ TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
     EXPECT_EQ(entries(path("d.txt")), QStringList());
 }
 
-// /dev/full takes nothing: a small write sits in Qt's buffer, so only the
-// flush can tell, a large one fails at once.  Either way the system's reason
+// /dev/full takes nothing: a small write is gathered, so only the commit can
+// tell, a large one fails at once.  Either way the system's reason
 // is given.  The link stays a link to the device.
 TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
 {

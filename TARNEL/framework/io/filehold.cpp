@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -144,28 +143,37 @@ bool placeChanged(int error)
     return error == ENOENT || error == ELOOP || error == EISDIR || error == ENXIO;
 }
 
+// The name the lock file named name is moved aside to first at its end (a
+// private name of its own, the same for every end of that lock), where a
+// start looks for what a killed end left.
+QByteArray asideOf(const QByteArray &name)
+{
+    return zor::files::privateNameFor(zor::files::folderOf(name), name.mid(name.lastIndexOf('/') + 1));
+}
+
 // Removes the lock file open at fd from name's place, and nothing else.  A
 // look at the place and a removal after it would remove what another
 // program renamed there in between (a pipe swapped in, say); so what looks
-// like the file is first moved aside to a name of this process's own, in
-// one rename that replaces nothing, then looked at again through that name
-// and removed only if it is the file open at fd, else put back.  Where
-// nothing can be moved aside (the file system renames only by replacing)
-// the lock file stays: a later start takes it over.
+// like the file is first moved aside to its aside name (a fresh private
+// name while that one is taken: another end of the lock under way, whose
+// kill would leave it where no start looks), in one rename that replaces
+// nothing, then looked at again through that name and removed only if it
+// is the file open at fd, else put back.  Where nothing can be moved aside
+// (the file system renames only by replacing) the lock file stays: a later
+// start takes it over.
 void removeOwn(const QByteArray &name, int fd)
 {
     struct stat own;
     if (::fstat(fd, &own) != 0 || !samePlace(name, own))
         return;
-    const QByteArray folder = zor::files::folderOf(name);
-    int error = 0;
-    const QByteArray aside = zor::files::makeUnderPrivateName(
-        folder,
-        [&name](const QByteArray &to) {
-            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        },
-        &error);
-    if (aside.isEmpty())
+    const auto moveTo = [&name](const QByteArray &to) {
+        return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    };
+    QByteArray aside = asideOf(name);
+    int error = moveTo(aside);
+    if (error == EEXIST)
+        aside = zor::files::makeUnderPrivateName(zor::files::folderOf(name), moveTo, &error);
+    if (error != 0)
         return;
     struct stat node;
     if (::lstat(aside.constData(), &node) == 0 && node.st_dev == own.st_dev && node.st_ino == own.st_ino) {
@@ -191,32 +199,24 @@ void writeAt(int fd, const QByteArray &bytes)
 }
 
 // A holder killed between moving its lock file aside and removing it left
-// it beside the lock's place under its private name, and nothing else ever
-// removes it.  Removed by a start that holds the lock: only a file in the
-// lock's own form whose lines name this lock (lockName, in folder), and
-// only once this start holds its kernel's lock too, so that no holder is
-// still in its end; removed as a hold's end removes its own.
-void removeLeftAsides(const QByteArray &folder, const QByteArray &lockName)
+// it at its aside name, and nothing else ever removes it.  Removed by a
+// start that holds the lock: only a file in the lock's own form whose lines
+// name this lock (lockName), and only once this start holds its kernel's
+// lock too, so that no holder is still in its end; removed as a hold's end
+// removes its own.  One look at one name, never a reading of the folder: a
+// configuration beside many files would pay for them at every start.
+void removeLeftAside(const QByteArray &aside, const QByteArray &lockName)
 {
-    DIR *entries = ::opendir(folder.constData());
-    if (entries == nullptr)
+    struct stat node;
+    if (::lstat(aside.constData(), &node) != 0 || !S_ISREG(node.st_mode) || node.st_size > kMaxLockBytes)
         return;
-    while (const dirent *entry = ::readdir(entries)) {
-        if (!zor::files::isPrivateName(QByteArray(entry->d_name)))
-            continue;
-        const QByteArray aside = folder + '/' + entry->d_name;
-        struct stat node;
-        if (::lstat(aside.constData(), &node) != 0 || !S_ISREG(node.st_mode) || node.st_size > kMaxLockBytes)
-            continue;
-        Descriptor left{::open(aside.constData(), O_RDONLY | kLockOpenFlags)};
-        if (left.fd < 0 || ::fstat(left.fd, &node) != 0 || !S_ISREG(node.st_mode) || node.st_nlink != 1
-            || ::flock(left.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        const LockText text = readLockText(left.fd);
-        if (text.whole && text.lockName == lockName)
-            removeOwn(aside, left.fd);
-    }
-    ::closedir(entries);
+    Descriptor left{::open(aside.constData(), O_RDONLY | kLockOpenFlags)};
+    if (left.fd < 0 || ::fstat(left.fd, &node) != 0 || !S_ISREG(node.st_mode) || node.st_nlink != 1
+        || ::flock(left.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    const LockText text = readLockText(left.fd);
+    if (text.whole && text.lockName == lockName)
+        removeOwn(aside, left.fd);
 }
 
 QByteArray withSlash(const QByteArray &folder)
@@ -369,7 +369,7 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
         if (::ftruncate(fd, 0) == 0)
             writeAt(fd, ownLockText(lockName));
         fd_ = lock.take();
-        removeLeftAsides(zor::files::folderOf(name), lockName);
+        removeLeftAside(asideOf(name), lockName);
         return;
     }
     throw inUse(churnRefusal(path, lockPath_));

@@ -40,16 +40,18 @@ public:
 // someone's notes, one with other names too) is refused and left as it is.
 // Nothing is ever removed but the hold's own lock file: at the hold's end,
 // or when the attempt that made it gives up.  Whatever then stands at the
-// lock's place is moved aside to a short name of this process's own beside
-// it (".zor" and eight letters and digits) in one rename that replaces
+// lock's place is moved aside to a short name beside it (".zor" and eight
+// letters and digits made from the lock's name, the same at every end of
+// this lock; a fresh one while that is taken) in one rename that replaces
 // nothing, removed only if it is the file the hold has open, and otherwise
 // put back; should a start have made a new lock file at the place in that
 // instant, the file moved aside keeps that name, whosever it is.  A holder
-// killed between that rename and the removal leaves its lock file under the
-// name of its own; the next start that holds the file removes it, once it
-// holds that file's kernel's lock too (no holder is still in its end) and
-// its lines name this lock.  Where the file system cannot rename without
-// replacing, the lock file stays, and a later start takes it over.
+// killed between that rename and the removal leaves its lock file under
+// that name; the next start that holds the file looks there (at that one
+// name: the folder is never read) and removes it, once it holds that file's
+// kernel's lock too (no holder is still in its end) and its lines name this
+// lock.  Where the file system cannot rename without replacing, the lock
+// file stays, and a later start takes it over.
 class FileHold
 {
 public:

@@ -1,9 +1,9 @@
 #include "privatename.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 
 namespace zor::files {
 
@@ -26,6 +26,15 @@ QByteArray privateNameIn(const QByteArray &folder)
     return name;
 }
 
+QByteArray privateNameFor(const QByteArray &folder, const QByteArray &key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    QByteArray name = folder + kPrefix;
+    for (int i = 0; i < kRandomChars; ++i)
+        name += kAlphabet[static_cast<unsigned char>(digest.at(i)) % (sizeof kAlphabet - 1)];
+    return name;
+}
+
 QByteArray makeUnderPrivateName(const QByteArray &folder, const std::function<int(const QByteArray &)> &make,
                                 int *error)
 {
@@ -37,17 +46,6 @@ QByteArray makeUnderPrivateName(const QByteArray &folder, const std::function<in
             return name;
     }
     return QByteArray();
-}
-
-bool isPrivateName(const QByteArray &name)
-{
-    const int prefix = int(sizeof kPrefix) - 2; // without the slash and the end
-    if (name.size() != prefix + kRandomChars || !name.startsWith(kPrefix + 1))
-        return false;
-    for (int i = prefix; i < name.size(); ++i)
-        if (name.at(i) == 0 || !std::strchr(kAlphabet, name.at(i)))
-            return false;
-    return true;
 }
 
 QByteArray folderOf(const QByteArray &path)

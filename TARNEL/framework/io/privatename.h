@@ -21,6 +21,12 @@ namespace zor::files {
 // made here.
 QByteArray privateNameIn(const QByteArray &folder);
 
+// The one name of that form in folder that belongs to key (a file's name in
+// folder), the same every time: where a process that ended half-way left
+// what it kept for key, so that another finds it by that name alone,
+// without reading the folder.
+QByteArray privateNameFor(const QByteArray &folder, const QByteArray &key);
+
 // Makes something under a fresh private name in folder without replacing
 // anything: make(name) does it (O_EXCL, RENAME_NOREPLACE, linkat) and
 // returns 0 or the errno of its failure.  Where a name already stands there
@@ -28,9 +34,6 @@ QByteArray privateNameIn(const QByteArray &folder);
 // made, or an empty one with *error set to the last failure's errno.
 QByteArray makeUnderPrivateName(const QByteArray &folder, const std::function<int(const QByteArray &)> &make,
                                 int *error);
-
-// Whether name (a file's name, no folder) has the form privateNameIn gives.
-bool isPrivateName(const QByteArray &name);
 
 // The folder part of path (up to its last slash; "." for a bare name).
 QByteArray folderOf(const QByteArray &path);

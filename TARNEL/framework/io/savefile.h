@@ -29,7 +29,9 @@ namespace zor::files {
 // rename or the folder's sync) and why, and failure() the Qt code, a full
 // disk or quota being QFileDevice::ResourceError wherever it was met.
 // Writes are not buffered: a short write (a disk that fills in the middle)
-// is a failure with its reason.  fileName() is the target's.
+// is a failure with its reason, and each write() is a system call, so the
+// text goes in large pieces (WholeFileWriter gathers short ones).
+// fileName() is the target's.
 //
 //     SaveFile file(name);
 //     if (!file.open(QIODevice::WriteOnly)) ...;

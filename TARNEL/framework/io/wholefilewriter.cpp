@@ -20,6 +20,8 @@ bool WholeFileWriter::open()
     failed_ = false;
     reason_.clear();
     code_ = QFileDevice::NoError;
+    buffer_.resize(0);
+    buffer_.reserve(kBufferBytes);
     // Opening a pipe for writing waits for a reader: the thread would hang.
     refusal_ = zor::files::openRefusal(fileName_, zor::files::Use::Write);
     if (!refusal_.isEmpty())
@@ -41,7 +43,24 @@ bool WholeFileWriter::write(const QByteArray &bytes)
 {
     if (failed_ || file_ == nullptr || !file_->isOpen())
         return false;
-    if (file_->write(bytes) != bytes.size())
+    if (buffer_.size() + bytes.size() > kBufferBytes && !drain())
+        return false;
+    if (bytes.size() >= kBufferBytes)
+        return send(bytes);
+    buffer_.append(bytes);
+    return true;
+}
+
+bool WholeFileWriter::drain()
+{
+    const bool sent = send(buffer_);
+    buffer_.resize(0); // reserved: kept for the next
+    return sent;
+}
+
+bool WholeFileWriter::send(const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && file_->write(bytes) != bytes.size())
         fail();
     return !failed_;
 }
@@ -60,7 +79,7 @@ bool WholeFileWriter::commit()
 {
     if (file_ == nullptr || !file_->isOpen())
         return false;
-    if (!failed_ && !file_->flush())
+    if (!failed_ && drain() && !file_->flush())
         fail();
     if (save_ != nullptr) {
         if (failed_)

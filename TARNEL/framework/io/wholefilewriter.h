@@ -13,11 +13,14 @@ namespace zor::files {
 class SaveFile;
 
 // Writes one file from start to end and says whether all of it landed.
-// Every write, the flush and the close are checked: Qt buffers writes, so a
-// full disk may only show when the buffer goes out.  A regular file (or a
+// Small writes are gathered (kBufferBytes) and go out as one when that
+// fills and at commit(): a dump hands over one line of some 80 bytes at a
+// time, and a system call for each made it a third slower.  Every write
+// out, the flush and the close are checked, so a full disk may only show at
+// a later write() or at commit(), with its reason.  A regular file (or a
 // new one) is replaced only when everything was written, so a failed write
 // keeps the file that was there; where no temporary file can be made beside
-// it, it is written in place.  A device is written directly: there is
+// it, it is written in place.  A device is written as it stands: there is
 // nothing to keep, and replacing it would remove the node.  A named pipe or
 // a socket is refused before it is opened (opening a pipe waits for a
 // reader).
@@ -39,7 +42,8 @@ public:
     // Overwrites an existing file (write-only); false when it cannot be
     // opened or created, or is refused (a pipe, a socket, a folder).
     bool open();
-    // False once any write fell short; later writes are then skipped.
+    // False once a write out fell short (this one's or one gathered
+    // before); later writes are then skipped.
     bool write(const QByteArray &bytes);
     // Flushes and closes; false when that or any write before it failed (the
     // replaced file, if any, then stays as it was).
@@ -53,11 +57,18 @@ public:
     // for a refusal before opening and while nothing failed.
     QFileDevice::FileError error() const;
 
+    // What is gathered before it goes out.
+    static constexpr int kBufferBytes = 64 * 1024;
+
 private:
     // Marks the writing failed, keeping the file's reason of the first failure.
     void fail();
+    // Writes what was gathered out; false once the writing failed.
+    bool drain();
+    bool send(const QByteArray &bytes);
 
     QString fileName_;
+    QByteArray buffer_;
     std::unique_ptr<QFile> file_;
     // file_ when the file is replaced whole; null for a device.
     SaveFile *save_ = nullptr;

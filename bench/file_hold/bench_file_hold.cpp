@@ -1,0 +1,130 @@
+// The configuration file's lock (FileHold): its take (the constructor) and
+// its end (the destructor), each timed alone, in a folder holding only the
+// file and in one with 20,000 other files beside it (100,000 with --large),
+// on the temporary folder's file system and on /dev/shm (tmpfs) where there
+// is one, or in the folders named on the command line.  A configuration
+// kept in a large folder pays the take at every start and every save.
+// Run: build/bench-bin/file_hold_bench [--large] [folder...]
+#include "filehold.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBeside = 20000;
+constexpr int kLargeBeside = 100000;
+// Takes and ends timed per folder, after a few untimed ones.
+constexpr int kRuns = 300;
+constexpr int kWarmUp = 20;
+
+using Clock = std::chrono::steady_clock;
+
+double usSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+struct Spread
+{
+    double min, median, max;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// Empty files named as a user's folder might hold them.
+bool fillFolder(const QString &folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QFile::encodeName(folder) + "/measurement-" + QByteArray::number(i) + ".dat";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    return true;
+}
+
+// Times kRuns takes and ends of the lock of a file in a fresh folder below
+// root with `beside` other files; prints one line.  False when the folder
+// cannot be made or the file is not held.
+bool measure(const QString &root, const char *where, int beside)
+{
+    QTemporaryDir dir(root + QStringLiteral("/file_hold_bench-XXXXXX"));
+    if (!dir.isValid() || !fillFolder(dir.path(), beside)) {
+        std::fprintf(stderr, "no folder with %d files below %s\n", beside, qPrintable(root));
+        return false;
+    }
+    const QString file = dir.filePath(QStringLiteral("a.zorcfg"));
+    QFile made(file);
+    if (!made.open(QIODevice::WriteOnly) || made.write("<x/>\n") != 5)
+        return false;
+    made.close();
+    std::vector<double> takes, ends;
+    for (int run = 0; run < kWarmUp + kRuns; ++run) {
+        const Clock::time_point t0 = Clock::now();
+        auto hold = std::make_unique<qvo::io::FileHold>(file);
+        const double take = usSince(t0);
+        if (!hold->held()) {
+            std::fprintf(stderr, "the file in %s is not held\n", qPrintable(dir.path()));
+            return false;
+        }
+        const Clock::time_point t1 = Clock::now();
+        hold.reset();
+        const double end = usSince(t1);
+        if (run >= kWarmUp) {
+            takes.push_back(take);
+            ends.push_back(end);
+        }
+    }
+    const Spread t = spread(takes);
+    const Spread e = spread(ends);
+    std::printf("  %-24s %6d beside  take %8.1f %8.1f %8.1f us   end %8.1f %8.1f %8.1f us\n", where, beside, t.min,
+                t.median, t.max, e.min, e.median, e.max);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int largest = kBeside;
+    QStringList roots;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0)
+            largest = kLargeBeside;
+        else
+            roots << QFile::decodeName(argv[i]);
+    }
+    if (roots.isEmpty()) {
+        roots << QDir::tempPath();
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            roots << QStringLiteral("/dev/shm");
+    }
+    std::printf("Lock of a configuration file, %d takes and ends (min, median, max):\n", kRuns);
+    bool ok = true;
+    for (const QString &root : roots) {
+        const QByteArray where = QFile::encodeName(root);
+        for (const int beside : {0, largest})
+            ok = measure(root, where.constData(), beside) && ok;
+    }
+    return ok ? 0 : 1;
+}
