@@ -36,7 +36,7 @@ QString loadFailureText()
 
 void showRefusal(const QString &text)
 {
-    zor::core::execMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Отказ"), text);
+    zor::gui::execMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Отказ"), text);
 }
 
 // What the system says about a file that could not be opened, as a
