@@ -89,7 +89,8 @@ TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
 
 // /dev/full takes nothing: a small write sits in Qt's buffer, so only the
 // flush can tell, a large one fails at once.  Either way the system's reason
-// is given.  The link stays a link to the device.
+// is given, in the program's words rather than the C library's English.  The
+// link stays a link to the device.
 TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
 {
     ASSERT_TRUE(QFile::link("/dev/full", path("x.html")));
@@ -98,7 +99,7 @@ TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
         ASSERT_TRUE(out.open());
         EXPECT_EQ(out.write(QByteArray(size, 'h')), size < 16384) << size;
         EXPECT_FALSE(out.commit()) << size;
-        EXPECT_EQ(out.errorString().toStdString(), qt_error_string(ENOSPC).toStdString()) << size;
+        EXPECT_EQ(out.errorString().toStdString(), "Нет места на диске") << size;
         EXPECT_EQ(QFileInfo(path("x.html")).symLinkTarget(), QString("/dev/full"));
         EXPECT_EQ(entries(dir.path()), QStringList{"x.html"});
     }

@@ -1,6 +1,7 @@
 #include "systemerror.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -53,6 +54,29 @@ QString systemErrorText(int error)
         return QStringLiteral("Системная ошибка %1 (%2)")
             .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+int fileErrorNumber(const QFileDevice *device)
+{
+    // Error numbers run far below this on every system the programs run on.
+    constexpr int kLastErrorNumber = 256;
+    if (device == nullptr || device->error() == QFileDevice::NoError)
+        return 0;
+    const QString text = device->errorString();
+    for (int error = 1; error < kLastErrorNumber; ++error) {
+        if (qt_error_string(error) == text)
+            return error;
+    }
+    return 0;
+}
+
+QString fileErrorText(const QFileDevice *device)
+{
+    if (device == nullptr || device->error() == QFileDevice::NoError)
+        return QString();
+    if (const int error = fileErrorNumber(device))
+        return systemErrorText(error);
+    return QStringLiteral("Системная ошибка (%1)").arg(device->errorString());
 }
 
 QString nameTooLongText(const QString &path)

@@ -6,12 +6,23 @@
 
 #include <QString>
 
+class QFileDevice;
+
 namespace zor::files {
 
 // A sentence without its closing full stop ("Нет места на диске"); an error
 // without a text of its own gets a general one with the system's words in
 // brackets.
 QString systemErrorText(int error);
+
+// The system's error number behind the failure a Qt file reports: Qt gives
+// only its text, in the C library's words (English where the locale has no
+// others); 0 when the text is none of the system's.
+int fileErrorNumber(const QFileDevice *device);
+// That failure's reason as systemErrorText words it; a failure Qt words
+// itself gets a general sentence with Qt's words in brackets; empty without
+// a failure.
+QString fileErrorText(const QFileDevice *device);
 
 // For a name too long for its folder's file system: a sentence (without the
 // closing full stop) saying so and by how many bytes; empty when it fits or

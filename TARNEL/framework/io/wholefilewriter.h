@@ -56,6 +56,8 @@ public:
 private:
     // Marks the writing failed, keeping the file's reason of the first failure.
     void fail();
+    // The file's reason of its failure, in the programs' words.
+    QString reasonOfFile() const;
 
     QString fileName_;
     std::unique_ptr<QFile> file_;
