@@ -211,8 +211,8 @@ void TestSaveBoxes::nameTooLongSaysByHowMuch()
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).text,
-             utf8("Файл %1 не сохранён.\nИмя файла длиннее допустимого на 3 байт: в нём %2 байт, а файловая "
-                  "система папки %3 принимает не больше %4.")
+             utf8("Файл %1 не сохранён.\nИмя файла длиннее допустимого на 3 байта: в нём %2 байт, а файловая "
+                  "система папки %3 принимает не больше %4 байт.")
                  .arg(target, QString::number(limit + 3), QFileInfo(target).absolutePath(), QString::number(limit)));
     QCOMPARE(answerer.unexpected(), 0);
 }

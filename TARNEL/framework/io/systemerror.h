@@ -24,6 +24,14 @@ int fileErrorNumber(const QFileDevice *device);
 // a failure.
 QString fileErrorText(const QFileDevice *device);
 
+// A count of bytes with its unit in agreement, as it stands after a word
+// that takes the nominative or accusative ("размером 34 байта", "на 3
+// байта", "в нём 258 байт").
+QString bytesText(qint64 count);
+// The same after a word that takes the genitive ("больше 1024 байт", "не
+// больше 21 байта").
+QString bytesTextGenitive(qint64 count);
+
 // For a name too long for its folder's file system: a sentence (without the
 // closing full stop) saying so and by how many bytes; empty when it fits or
 // the limit cannot be learnt.
