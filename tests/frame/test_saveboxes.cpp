@@ -99,7 +99,7 @@ void TestSaveBoxes::longestNameIsShownWhole_data()
                             << file;
     const QString lock = folder + QString(250, QLatin1Char('w')) + QStringLiteral(".lock");
     QTest::newRow("Отказ") << utf8("Отказ")
-                           << utf8("Не удалось загрузить файл конфигурации %1\nФайл %1 занят другим запущенным рабочим "
+                           << utf8("Не удалось загрузить файл конфигурации.\nФайл %1 занят другим запущенным рабочим "
                                    "местом.\nБлокировка %2 снимется, когда оно закроется.")
                                   .arg(file, lock)
                            << lock;
