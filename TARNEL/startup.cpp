@@ -29,14 +29,23 @@
 
 namespace {
 
-QString loadFailureText()
+QString loadFailure()
 {
-    return QStringLiteral("Не удалось загрузить файл конфигурации %1\n%2");
+    return QStringLiteral("Не удалось загрузить файл конфигурации");
+}
+
+// The heading (what failed) over the reason.  The heading names the file
+// unless the reason's first line does: a long path, standing in each
+// sentence, made the box several screens tall.
+QString refusalText(const QString &heading, const QString &path, const QString &reason)
+{
+    const bool named = reason.section(QLatin1Char('\n'), 0, 0).contains(path);
+    return heading + (named ? QStringLiteral(".") : QLatin1Char(' ') + path) + QLatin1Char('\n') + reason;
 }
 
 void showRefusal(const QString &text)
 {
-    zor::core::execMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Отказ"), text);
+    zor::gui::execMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Отказ"), text);
 }
 
 // What the system says about a file that could not be opened, as a
@@ -73,7 +82,9 @@ QString fileReason(const QString &path, bool creating)
             return QStringLiteral("%1 — не папка.").arg(folder);
         if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
             return systemReason(errno, folder, true);
-        return QString();
+        // The folder takes files, but not one of this name.
+        const QString tooLong = zor::files::nameTooLongText(path);
+        return tooLong.isEmpty() ? QString() : tooLong + QLatin1Char('.');
     }
     const QString refusal = zor::files::openRefusal(path, zor::files::Use::Read);
     if (!refusal.isEmpty())
@@ -88,9 +99,9 @@ QString fileReason(const QString &path, bool creating)
     return systemReason(errno, folder, false);
 }
 
-void refuseConfigFile(const QString &what, const QString &path, const std::exception &e, bool creating)
+void refuseConfigFile(const QString &heading, const QString &path, const std::exception &e, bool creating)
 {
-    QString text = what.arg(path, fromCString(e.what()));
+    QString text = refusalText(heading, path, fromCString(e.what()));
     const QString reason = fileReason(path, creating);
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
@@ -109,21 +120,21 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     try {
         session.holdConfigFile(path);
     } catch (const std::exception &e) {
-        showRefusal(loadFailureText().arg(shownPath, fromCString(e.what())));
+        showRefusal(refusalText(loadFailure(), shownPath, fromCString(e.what())));
         return false;
     }
     if (!QFileInfo::exists(shownPath)) {
         try {
             session.confFile()->save_as(path);
         } catch (const std::exception &e) {
-            refuseConfigFile(QStringLiteral("Не удалось создать файл конфигурации %1\n%2"), shownPath, e, true);
+            refuseConfigFile(QStringLiteral("Не удалось создать файл конфигурации"), shownPath, e, true);
             return false;
         }
     }
     try {
         session.confFile()->load(path);
     } catch (const std::exception &e) {
-        refuseConfigFile(loadFailureText(), shownPath, e, false);
+        refuseConfigFile(loadFailure(), shownPath, e, false);
         return false;
     }
     return true;

@@ -142,6 +142,8 @@ set(ZOR_TIMING_TESTS
   # the main window, its sub-windows and progress, renders
   frame_longwork frame_progresswindow frame_progresswindow_look frame_mdichild frame_selectdevice frame_look
   frame_mainwindowform frame_mainwindow_module frame_mainwindow_look
+  # boxes shown and framed by a window manager, renders
+  frame_messagebox frame_messagebox_screens
   # the editors' blink and pads, the settings windows' renders
   settings_settings_look widgets_hexeditor widgets_num5bit_edit
   # the monitor: the recording's threads, the acquisition thread's drain,

@@ -1295,7 +1295,7 @@ void TestMainWindowFiles::linkToAFileNotThereYetHasOneLock()
         QCOMPARE(terminalsInFile(real), oneTo(30));
     QCOMPARE(other.exitCode, 1);
     const QStringList refusals = refusalsOf(other);
-    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(real)
+    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации.\n")
                                    + heldBy(real, QStringLiteral("frame_mainwindow_files"),
                                             QCoreApplication::applicationPid(), lockOf(real))});
 }
@@ -1334,7 +1334,7 @@ void TestMainWindowFiles::longestNamesLoadHoldAndSave()
     QVERIFY(other.finished);
     QCOMPARE(other.exitCode, 1);
     const QStringList refusals = refusalsOf(other);
-    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации %1\n").arg(file)
+    QCOMPARE(refusals, QStringList{utf8("Не удалось загрузить файл конфигурации.\n")
                                    + heldBy(file, QStringLiteral("frame_mainwindow_files"),
                                             QCoreApplication::applicationPid(), lock)});
 

@@ -1,5 +1,6 @@
 // The boxes of a failed save and of a refusal: a long path is readable to
 // its end, and the box says what failed and why.
+#include "box_check.h"
 #include "devicesession.h"
 #include "mainwindow.h"
 #include "mainwindow_rig.h"
@@ -12,10 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -42,54 +41,6 @@ QString utf8(const char *text)
 const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
                         && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 
-
-// Where the shown box's text goes beyond its label or the label beyond the
-// box; empty when every line of it is in sight.
-QString overflow(QMessageBox *box)
-{
-    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (label == nullptr)
-        return QStringLiteral("no label");
-    const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
-    if (!box->rect().contains(inBox))
-        return QStringLiteral("the label (%1) leaves the box (%2)")
-            .arg(QString::number(inBox.right()), QString::number(box->width()));
-    // Painted once: the label lays its text out as it draws it.
-    box->grab();
-    const int width = label->contentsRect().width();
-    // Where Qt gave the label a text document, that is what it draws.
-    if (auto *doc = label->findChild<QTextDocument *>()) {
-        if (doc->idealWidth() > width)
-            return QStringLiteral("text %1 wide in a label %2 wide")
-                .arg(QString::number(doc->idealWidth()), QString::number(width));
-        if (doc->size().height() > label->contentsRect().height())
-            return QStringLiteral("text %1 high in a label %2 high")
-                .arg(QString::number(doc->size().height()), QString::number(label->contentsRect().height()));
-        return QString();
-    }
-    // Else the label's text laid out as the label draws it: wrapped at word
-    // boundaries when it wraps, not at all when it does not.
-    QTextOption option;
-    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
-    for (const QString &paragraph : label->text().split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, label->font());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            if (line.naturalTextWidth() > width)
-                return QStringLiteral("a line %1 wide in a label %2 wide: %3")
-                    .arg(QString::number(line.naturalTextWidth()), QString::number(width),
-                         paragraph.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
-    }
-    // All of its lines in the label's height, as the label measures them.
-    if (label->heightForWidth(label->width()) > label->height())
-        return QStringLiteral("a label %1 high for text %2 high")
-            .arg(QString::number(label->height()), QString::number(label->heightForWidth(label->width())));
-    return QString();
-}
 
 } // namespace
 
@@ -148,7 +99,7 @@ void TestSaveBoxes::longestNameIsShownWhole_data()
                             << file;
     const QString lock = folder + QString(250, QLatin1Char('w')) + QStringLiteral(".lock");
     QTest::newRow("Отказ") << utf8("Отказ")
-                           << utf8("Не удалось загрузить файл конфигурации %1\nФайл %1 занят другим запущенным рабочим "
+                           << utf8("Не удалось загрузить файл конфигурации.\nФайл %1 занят другим запущенным рабочим "
                                    "местом.\nБлокировка %2 снимется, когда оно закроется.")
                                   .arg(file, lock)
                            << lock;
@@ -161,13 +112,16 @@ void TestSaveBoxes::longestNameIsShownWhole()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(QString, path);
-    const std::unique_ptr<QMessageBox> box(zor::core::makeMessageBox(nullptr, QMessageBox::Critical, title, text));
-    // Shown: the box sizes itself and lays out its label as it shows.
+    const std::unique_ptr<QMessageBox> box(zor::gui::makeMessageBox(nullptr, QMessageBox::Critical, title, text));
+    // Shown: the box sizes itself and lays out its text as it shows.
     box->show();
-    const QString shown = box->text().remove(QChar(0x200B));
-    QCOMPARE(shown, text);
-    QVERIFY(shown.contains(path));
-    const QString beyond = overflow(box.get());
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QCOMPARE(box->text(), text);
+    QTextEdit *view = zor::gui::messageTextView(box.get());
+    QVERIFY(view != nullptr);
+    QCOMPARE(view->toPlainText(), text);
+    QVERIFY(view->toPlainText().contains(path));
+    const QString beyond = zor::test::boxOutOfReach(box.get());
     QVERIFY2(beyond.isEmpty(), qPrintable(beyond));
 }
 
@@ -257,8 +211,8 @@ void TestSaveBoxes::nameTooLongSaysByHowMuch()
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).text,
-             utf8("Файл %1 не сохранён.\nИмя файла длиннее допустимого на 3 байт: в нём %2 байт, а файловая "
-                  "система папки %3 принимает не больше %4.")
+             utf8("Файл %1 не сохранён.\nИмя файла длиннее допустимого на 3 байта: в нём %2 байт, а файловая "
+                  "система папки %3 принимает не больше %4 байт.")
                  .arg(target, QString::number(limit + 3), QFileInfo(target).absolutePath(), QString::number(limit)));
     QCOMPARE(answerer.unexpected(), 0);
 }

@@ -319,37 +319,47 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("heading");
+        // Whether the reason's first line names the file, so that the
+        // heading need not.
+        QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("reason"); // a part of the reason's text
         // The last line, saying what is wrong with the file ("%1": the
         // file's folder); empty where the reader's own text says it.
         QTest::addColumn<QString>("because");
-        const QString create = utf8("Не удалось создать файл конфигурации ");
-        const QString load = utf8("Не удалось загрузить файл конфигурации ");
-        QTest::newRow("folder missing") << "missing" << QByteArray() << create << utf8("Не могу записать данные в файл")
-                                        << utf8("Нет папки %1.");
-        QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << utf8("строка 1")
-                                 << QString();
+        const QString create = utf8("Не удалось создать файл конфигурации");
+        const QString load = utf8("Не удалось загрузить файл конфигурации");
+        QTest::newRow("folder missing") << "missing" << QByteArray() << create << true
+                                        << utf8("Не могу записать данные в файл") << utf8("Нет папки %1.");
+        // A name 3 bytes longer than the file system takes (255 bytes): the
+        // new file written beside it cannot take it.
+        QTest::newRow("name too long") << "long" << QByteArray() << create << true
+                                       << utf8("Новый файл не удаётся переименовать в ")
+                                       << utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая "
+                                               "система папки %1 принимает не больше 255 байт.");
+        QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << true
+                                 << utf8("строка 1") << QString();
         QTest::newRow("refused by the checks")
             << "file"
             << QByteArray("<ZOR_CONFIG><rt><sequence><ptr><RtConfig><RT_Number>32</RT_Number></RtConfig></ptr>"
                           "</sequence></rt></ZOR_CONFIG>")
-            << load << QStringLiteral("RT_Number") << QString();
-        QTest::newRow("a directory") << "directory" << QByteArray() << load << utf8("Не могу открыть файл")
+            << load << false << QStringLiteral("RT_Number") << QString();
+        QTest::newRow("a directory") << "directory" << QByteArray() << load << true << utf8("Не могу открыть файл")
                                      << utf8("Это папка, а не файл.");
         // Opening it would wait for a writer: the program would hang at start.
-        QTest::newRow("a named pipe") << "pipe" << QByteArray() << load << utf8("Не могу открыть файл")
+        QTest::newRow("a named pipe") << "pipe" << QByteArray() << load << true << utf8("Не могу открыть файл")
                                       << utf8("Это именованный канал, а не файл.");
         // The program runs without root's right to read any file.
-        QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << utf8("Не могу открыть файл")
-                                             << utf8("Нет прав на чтение файла.");
+        QTest::newRow("no right to read it") << "unreadable" << QByteArray() << load << true
+                                             << utf8("Не могу открыть файл") << utf8("Нет прав на чтение файла.");
     }
 
     void badFileIsRefused()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, content);
-        QFETCH(QString, prefix);
+        QFETCH(QString, heading);
+        QFETCH(bool, named);
         QFETCH(QString, reason);
         QFETCH(QString, because);
         Start start;
@@ -357,6 +367,10 @@ private slots:
         QStringList arguments = kOk;
         if (kind == QLatin1String("missing")) {
             file = start.path(QStringLiteral("no such folder/a.zorcfg"));
+        } else if (kind == QLatin1String("long")) {
+            if (::pathconf(QFile::encodeName(start.path(QString())).constData(), _PC_NAME_MAX) != 255)
+                QSKIP("the test's folder takes names of another length than 255 bytes");
+            file = start.path(QString(251, QLatin1Char('n')) + QStringLiteral(".zorcfg"));
         } else if (kind == QLatin1String("directory")) {
             file = start.path(QStringLiteral("a.zorcfg"));
             QVERIFY(QDir().mkpath(file));
@@ -381,9 +395,14 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.modals.size(), 2);
         const QString text = r.modals.at(1).value(2);
-        QVERIFY2(text.startsWith(prefix + file + QLatin1Char('\n')), qPrintable(text));
-        QVERIFY2(text.size() > prefix.size() + file.size() + 1, qPrintable(text));
+        // The file named once where the reason's first line names it.
+        const QString head = heading + (named ? QStringLiteral(".\n") : QLatin1Char(' ') + file + QLatin1Char('\n'));
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        QVERIFY2(text.size() > head.size(), qPrintable(text));
+        QCOMPARE(text.section(QLatin1Char('\n'), 1, 1).contains(file), named);
         QVERIFY2(text.contains(reason), qPrintable(text));
+        // The new file, gone by now, is not the one named.
+        QVERIFY2(!text.contains(QStringLiteral("/.zor")), qPrintable(text));
         if (!because.isEmpty()) {
             const QString line = because.contains(QLatin1String("%1")) ? because.arg(QFileInfo(file).path()) : because;
             QVERIFY2(text.endsWith(QLatin1Char('\n') + line), qPrintable(text));
@@ -450,7 +469,7 @@ private slots:
         const QByteArray held = readFile(file);
 
         const Run second = start.run(kOk);
-        checkRefused(second, utf8("Не удалось загрузить файл конфигурации %1\n"
+        checkRefused(second, utf8("Не удалось загрузить файл конфигурации.\n"
                                   "Файл %1 занят другим запущенным рабочим местом "
                                   "(программа frame_startup_child, процесс %2).\n"
                                   "Блокировка %3 снимется, когда оно закроется.")
@@ -502,7 +521,7 @@ private slots:
         const Run r = start.run(kOk);
         watchdog.stop();
         QVERIFY(!watchdog.fired());
-        checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
+        checkRefused(r, utf8("Не удалось загрузить файл конфигурации.\n"
                              "Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. %3.\n"
                              "Удалите %2.")
                             .arg(file, lock, why));
@@ -582,7 +601,7 @@ private slots:
 
         const Run r = start.run(kOk);
         QVERIFY2(!r.hung, "the start did not end");
-        checkRefused(r, utf8("Не удалось загрузить файл конфигурации %1\n"
+        checkRefused(r, utf8("Не удалось загрузить файл конфигурации.\n"
                              "Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 "
                              "байт, а блокировка не бывает больше 1024 байт.\n"
                              "Если этот файл не нужен, удалите %2.")
@@ -621,7 +640,7 @@ private slots:
         const QString spare = QFileInfo(file).canonicalPath() + QStringLiteral("/swap.spare");
         zor::test::PipeSwapper swapper(lock, spare);
         QVERIFY(swapper.ok());
-        const QString prefix = utf8("Не удалось загрузить файл конфигурации %1\n").arg(file);
+        const QString prefix = utf8("Не удалось загрузить файл конфигурации.\n");
         const QString pipeText = prefix
                                  + utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это "
                                         "именованный канал, а не файл.\nУдалите %2.")

@@ -454,19 +454,20 @@ QString unnamedWorkbench(const Place &p)
         .arg(p.file, p.lock);
 }
 
+// size: the file's size with its unit, as the text gives it.
 QString notALock(const Place &p, const char *size)
 {
-    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, а блокировка "
+    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3, а блокировка "
                 "не бывает больше 1024 байт.\nЕсли этот файл не нужен, удалите %2.")
-        .arg(p.file, p.lock, QString::fromLatin1(size));
+        .arg(p.file, p.lock, utf8(size));
 }
 
 // A small file there that is not in the lock's form.
-QString notLockLines(const Place &p, int size)
+QString notLockLines(const Place &p, const char *size)
 {
-    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, но это не "
+    return utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3, но это не "
                 "блокировка: в нём нет строк рабочего места.\nЕсли этот файл не нужен, удалите %2.")
-        .arg(p.file, p.lock, QString::number(size));
+        .arg(p.file, p.lock, utf8(size));
 }
 
 // The operator's notes, 34 bytes, where the lock would go.
@@ -618,14 +619,14 @@ const Case kCases[] = {
     // Small, but no lock: someone's own file, neither written nor removed.
     {"garbage as big as a lock", Runner::Self, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit))) && setAge(p.lock, 3600); },
-     [](const Place &p) { return notLockLines(p, int(kLockLimit)); }},
+     [](const Place &p) { return notLockLines(p, "1024 байта"); }},
     {"a small file of notes", Runner::Self, Folder::Closed, [](Place &p) { return writeFile(p.lock, kNotes); },
-     [](const Place &p) { return notLockLines(p, kNotes.size()); }},
+     [](const Place &p) { return notLockLines(p, "34 байта"); }},
     {"garbage a byte bigger than a lock", Runner::Self, Folder::Closed,
      [](Place &p) { return writeFile(p.lock, garbage(int(kLockLimit) + 1)) && setAge(p.lock, 3600); },
-     [](const Place &p) { return notALock(p, "1025"); }},
+     [](const Place &p) { return notALock(p, "1025 байт"); }},
     {"sparse file of 4 GiB", Runner::Self, Folder::Closed, [](Place &p) { return makeSparse(p.lock, qint64(4) << 30); },
-     [](const Place &p) { return notALock(p, "4294967296"); }},
+     [](const Place &p) { return notALock(p, "4294967296 байт"); }},
     // Its bytes replaced, the file's other name would change too.
     {"small file with another name", Runner::Self, Folder::Closed,
      [](Place &p) {
@@ -656,7 +657,7 @@ const Case kCases[] = {
      }},
     {"garbage, another user's", Runner::OtherUser, Folder::Shared,
      [](Place &p) { return writeFile(p.lock, "\x01\x02 no lock\n"); },
-     [](const Place &p) { return notLockLines(p, 11); }},
+     [](const Place &p) { return notLockLines(p, "11 байт"); }},
     {"empty lock, another user's", Runner::OtherUser, Folder::Shared,
      [](Place &p) { return writeFile(p.lock, QByteArray()); },
      [](const Place &p) {

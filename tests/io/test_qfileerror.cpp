@@ -1,6 +1,7 @@
 // Russian file error messages by the file device's error code.
 #include "qfileerror.h"
 #include "conffile.h"
+#include "domarchive.h"
 #include "testmodel.h"
 #include "no_free_descriptor.h"
 
@@ -89,9 +90,8 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
         iotest::T t;
         qvo::io::ConfFile(&t).save_as(path.toStdString());
     }
-    // Qt's own text for a file of Qt's; the program's Russian for its load.
-    const QString tooMany = QStringLiteral("Ошибка при работе с файлом %1\nToo many open files.").arg(path);
-    const QString tooManyLoaded =
+    // The program's Russian, for a file of Qt's as for its load.
+    const QString tooMany =
         QStringLiteral("Ошибка при работе с файлом %1\nПрограмма открыла слишком много файлов.").arg(path);
     QFileDevice::FileError code = QFileDevice::NoError;
     QString deviceText;
@@ -125,16 +125,55 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     }
     EXPECT_EQ(code, QFileDevice::ResourceError);
     EXPECT_EQ(deviceText.toStdString(), tooMany.toStdString());
-    EXPECT_EQ(loadText, tooManyLoaded.toStdString());
+    EXPECT_EQ(loadText, tooMany.toStdString());
 
+    // Without a reason, a lack of resources is a full disk.
+    EXPECT_EQ(QFileError::message(QFileDevice::ResourceError, QStringLiteral("/dev/full")).toStdString(),
+              "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
+}
+
+// Whether a word of Latin letters stands in text: Qt words a plain file's
+// failure in the C library's English.
+bool hasLatinWord(const QString &text, const QString &path)
+{
+    QString rest = text;
+    rest.remove(path);
+    for (const QChar c : rest) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return true;
+    }
+    return false;
+}
+
+// A plain file of Qt's that meets a full disk or a read error: the message
+// is the code's own text, with no Latin word beside the path.
+TEST(IoQFileError, APlainFilesFailureInTheCodesOwnWords)
+{
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
     full.write("x");
     EXPECT_FALSE(full.flush());
     EXPECT_EQ(full.error(), QFileDevice::ResourceError);
-    EXPECT_EQ(QFileError::message(&full).toStdString(),
-              "Ошибка при работе с файлом /dev/full\nNo space left on device.");
-    // Without a reason, a lack of resources is a full disk.
-    EXPECT_EQ(QFileError::message(QFileDevice::ResourceError, QStringLiteral("/dev/full")).toStdString(),
-              "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
+    const QString fullText = QFileError::message(&full);
+    EXPECT_EQ(fullText.toStdString(), "Ошибка при работе с файлом /dev/full: Недостаточно места на диске");
+    EXPECT_FALSE(hasLatinWord(fullText, full.fileName())) << fullText.toStdString();
+    EXPECT_EQ(std::string(QFileError(&full).what()), fullText.toStdString());
+
+    // The first page of a process's memory is never mapped: reading it fails.
+    const QString memory = QStringLiteral("/proc/self/mem");
+    qvo::io::DOMArchive archive;
+    archive.set_throw(true);
+    std::string readText = "(read)";
+    try {
+        archive.read_file(memory.toStdString());
+    } catch (const QFileError &e) {
+        readText = e.what();
+    } catch (const std::exception &e) {
+        readText = std::string("not a file error: ") + e.what();
+    }
+    EXPECT_EQ(readText, "Не могу прочитать данные из файла /proc/self/mem");
+    EXPECT_FALSE(hasLatinWord(QString::fromStdString(readText), memory)) << readText;
+
+    qvo::io::DOMArchive quiet;
+    EXPECT_EQ(quiet.read_file(memory.toStdString()), int(QFileDevice::ReadError));
 }

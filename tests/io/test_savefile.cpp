@@ -348,10 +348,51 @@ TEST(SystemErrorText, ANameTooLongSaysByHowMuch)
     const QString over = dir.filePath(QString(int(limit) + 45, QLatin1Char('n')));
     EXPECT_EQ(zor::files::nameTooLongText(over),
               utf8("Имя файла длиннее допустимого на 45 байт: в нём %1 байт, а файловая система папки %2 "
-                   "принимает не больше %3")
+                   "принимает не больше %3 байт")
                   .arg(limit + 45)
                   .arg(dir.path())
                   .arg(limit));
+    // The unit agrees with each count.
+    const QString more = dir.filePath(QString(int(limit) + 3, QLatin1Char('n')));
+    if (limit == 255)
+        EXPECT_EQ(zor::files::nameTooLongText(more),
+                  utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая система папки %1 "
+                       "принимает не больше 255 байт")
+                      .arg(dir.path()));
+}
+
+// A count of bytes with its unit in agreement, after words of either case.
+TEST(SystemErrorText, BytesAgreeWithTheirCount)
+{
+    const struct
+    {
+        qint64 count;
+        const char *nominative;
+        const char *genitive;
+    } cases[] = {
+        {0, "0 байт", "0 байт"},
+        {1, "1 байт", "1 байта"},
+        {2, "2 байта", "2 байт"},
+        {3, "3 байта", "3 байт"},
+        {4, "4 байта", "4 байт"},
+        {5, "5 байт", "5 байт"},
+        {11, "11 байт", "11 байт"},
+        {12, "12 байт", "12 байт"},
+        {14, "14 байт", "14 байт"},
+        {21, "21 байт", "21 байта"},
+        {22, "22 байта", "22 байт"},
+        {34, "34 байта", "34 байт"},
+        {111, "111 байт", "111 байт"},
+        {255, "255 байт", "255 байт"},
+        {1024, "1024 байта", "1024 байт"},
+        {1025, "1025 байт", "1025 байт"},
+        {4294967296, "4294967296 байт", "4294967296 байт"},
+        {4294967301, "4294967301 байт", "4294967301 байта"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(zor::files::bytesText(c.count), utf8(c.nominative)) << c.count;
+        EXPECT_EQ(zor::files::bytesTextGenitive(c.count), utf8(c.genitive)) << c.count;
+    }
 }
 
 namespace {

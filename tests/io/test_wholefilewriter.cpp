@@ -122,8 +122,9 @@ TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
 }
 
 // /dev/full takes nothing: a small write is gathered, so only the commit can
-// tell, a large one fails at once.  Either way the system's reason
-// is given.  The link stays a link to the device.
+// tell, a large one fails at once.  Either way the system's reason is given,
+// in the program's words rather than the C library's English.  The link
+// stays a link to the device.
 TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
 {
     ASSERT_TRUE(QFile::link("/dev/full", path("x.html")));
@@ -132,7 +133,7 @@ TEST_F(WholeFile, DeviceIsWrittenInPlaceAndItsFailureShows)
         ASSERT_TRUE(out.open());
         EXPECT_EQ(out.write(QByteArray(size, 'h')), size < 16384) << size;
         EXPECT_FALSE(out.commit()) << size;
-        EXPECT_EQ(out.errorString().toStdString(), qt_error_string(ENOSPC).toStdString()) << size;
+        EXPECT_EQ(out.errorString().toStdString(), "Нет места на диске") << size;
         EXPECT_EQ(QFileInfo(path("x.html")).symLinkTarget(), QString("/dev/full"));
         EXPECT_EQ(entries(dir.path()), QStringList{"x.html"});
     }

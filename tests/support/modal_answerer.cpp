@@ -1,9 +1,12 @@
 #include "modal_answerer.h"
 
+#include "messagebox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -62,8 +65,10 @@ ModalRecord ModalAnswerer::describe(QWidget *modal)
     r.title = modal->windowTitle();
     r.parent = modal->parentWidget();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        // As the operator reads it: without the break chances put into paths.
-        r.text = box->text().remove(QChar(0x200B));
+        // As the operator reads it: the text view of the boxes that may name
+        // a file, else the box's own label.
+        const QTextEdit *view = zor::gui::messageTextView(box);
+        r.text = view != nullptr ? view->toPlainText() : box->text();
         r.icon = box->icon();
         r.buttons = box->standardButtons();
         for (QAbstractButton *b : box->buttons())

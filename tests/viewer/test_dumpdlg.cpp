@@ -635,10 +635,8 @@ void TestDumpDlg::writeErrorStopsTheDump()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QVERIFY2(answerer.records().at(2).text.startsWith(QStringLiteral("Ошибка записи файла\n")),
-             qPrintable(answerer.records().at(2).text));
-    QVERIFY2(answerer.records().at(2).text.contains("No space left on device"),
-             qPrintable(answerer.records().at(2).text));
+    // The reason in the program's words, not the C library's English.
+    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка записи файла\nНет места на диске"));
     // It stopped long before the end of the range.
     QVERIFY(memoryReads().size() < 0x10000u);
     QVERIFY(QFileInfo("/dev/full").isFile() == false);

@@ -10,7 +10,7 @@ namespace {
 
 QMessageBox *openCritical(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox *box = zor::core::makeMessageBox(parent, QMessageBox::Critical, title, text);
+    QMessageBox *box = zor::gui::makeMessageBox(parent, QMessageBox::Critical, title, text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -53,8 +53,8 @@ bool DeviceActions::saveConfig()
     } catch (const std::exception &e) {
         // Left to go on, the exception would end the program with the
         // operator's edits unsaved.
-        zor::core::execMessageBox(mainWindow, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                                  QString::fromUtf8(e.what()));
+        zor::gui::execMessageBox(mainWindow, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                                 QString::fromUtf8(e.what()));
         return false;
     }
 }

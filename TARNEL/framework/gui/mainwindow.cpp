@@ -50,7 +50,7 @@
 
 using zor::core::IConfig;
 using zor::core::IHControl;
-using zor::core::execMessageBox;
+using zor::gui::execMessageBox;
 using zor::core::IRtConfig;
 using zor::core::ISDConfig;
 using zor::core::ISDEquip;

@@ -30,7 +30,7 @@ int DOMArchive::file_error(QFileDevice *device, int fallback)
     if (code == QFileDevice::NoError)
         code = fallback;
     if (throw_on_error)
-        throw utils::QFileError(code, device->fileName(), device->errorString());
+        throw utils::QFileError(code, device->fileName(), utils::QFileError::reasonOf(device));
     return code;
 }
 

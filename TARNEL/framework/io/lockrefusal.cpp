@@ -91,18 +91,18 @@ QString notReplaceableRefusal(const QString &path, const QString &lockPath, cons
 
 QString bigFileRefusal(const QString &path, const QString &lockPath, qint64 size)
 {
-    return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, "
-                          "а блокировка не бывает больше %4 байт.\n"
+    return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3, "
+                          "а блокировка не бывает больше %4.\n"
                           "Если этот файл не нужен, удалите %2.")
-        .arg(path, lockPath, QString::number(size), QString::number(kMaxLockBytes));
+        .arg(path, lockPath, zor::files::bytesText(size), zor::files::bytesTextGenitive(kMaxLockBytes));
 }
 
 QString strangeFileRefusal(const QString &path, const QString &lockPath, qint64 size)
 {
-    return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3 байт, "
+    return QStringLiteral("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером %3, "
                           "но это не блокировка: в нём нет строк рабочего места.\n"
                           "Если этот файл не нужен, удалите %2.")
-        .arg(path, lockPath, QString::number(size));
+        .arg(path, lockPath, zor::files::bytesText(size));
 }
 
 QString linkedFileRefusal(const QString &path, const QString &lockPath)

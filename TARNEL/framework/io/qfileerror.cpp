@@ -1,8 +1,11 @@
 #include "qfileerror.h"
 
 #include "savefile.h"
+#include "systemerror.h"
 
 #include <QFileDevice>
+
+#include <cerrno>
 
 namespace qvo::utils {
 
@@ -50,14 +53,25 @@ QString QFileError::message(const QFileDevice *device)
 {
     if (!device)
         return message(kUnspecified, QString());
+    if (const auto *save = dynamic_cast<const zor::files::SaveFile *>(device))
+        return message(int(save->failure()), save->fileName(), reasonOf(device));
+    return message(int(device->error()), device->fileName(), reasonOf(device));
+}
+
+QString QFileError::reasonOf(const QFileDevice *device)
+{
+    if (!device)
+        return QString();
     // A save's new file keeps its own code and reason for every failure.
     if (const auto *save = dynamic_cast<const zor::files::SaveFile *>(device))
-        return message(int(save->failure()), save->fileName(), save->errorString());
-    // Qt's text of another file's failure is the C library's: only a lack
-    // of resources, which Qt gives a full disk and a full descriptor table
-    // alike, needs it to be told apart.
-    const bool lack = device->error() == QFileDevice::ResourceError;
-    return message(int(device->error()), device->fileName(), lack ? device->errorString() : QString());
+        return save->errorString();
+    // Qt gives a full disk and a full descriptor table alike as a lack of
+    // resources, in the C library's words: the system's number behind them
+    // tells which, and a full disk is the code's own text.
+    if (device->error() != QFileDevice::ResourceError)
+        return QString();
+    const int error = zor::files::fileErrorNumber(device);
+    return error == 0 || error == ENOSPC ? QString() : zor::files::systemErrorText(error);
 }
 
 QFileError::QFileError(const QFileDevice *device) : std::runtime_error(message(device).toUtf8().toStdString()) {}

@@ -221,8 +221,9 @@ void SaveFile::note(int error, Step step)
         what = QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
         break;
     case Step::Rename:
-        what = QStringLiteral("Новый файл %1 не удаётся переименовать в %2")
-                   .arg(QFile::decodeName(temporary_), QFile::decodeName(final_));
+        // Named by the file it was to become: the new file is gone by the
+        // time the operator reads this.
+        what = QStringLiteral("Новый файл не удаётся переименовать в %1").arg(QFile::decodeName(final_));
         break;
     case Step::FolderSync:
         what = QStringLiteral("Файл %1 заменён, но папку %2 не удаётся записать на диск")

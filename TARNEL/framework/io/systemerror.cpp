@@ -1,6 +1,7 @@
 #include "systemerror.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -55,6 +56,62 @@ QString systemErrorText(int error)
     }
 }
 
+int fileErrorNumber(const QFileDevice *device)
+{
+    // Error numbers run far below this on every system the programs run on.
+    constexpr int kLastErrorNumber = 256;
+    if (device == nullptr || device->error() == QFileDevice::NoError)
+        return 0;
+    const QString text = device->errorString();
+    for (int error = 1; error < kLastErrorNumber; ++error) {
+        if (qt_error_string(error) == text)
+            return error;
+    }
+    return 0;
+}
+
+QString fileErrorText(const QFileDevice *device)
+{
+    if (device == nullptr || device->error() == QFileDevice::NoError)
+        return QString();
+    if (const int error = fileErrorNumber(device))
+        return systemErrorText(error);
+    return QStringLiteral("Системная ошибка (%1)").arg(device->errorString());
+}
+
+namespace {
+
+// Which of the three forms a count of bytes takes.
+enum class BytesForm { One, Few, Many };
+
+BytesForm bytesForm(qint64 count)
+{
+    const qint64 last = (count < 0 ? -count : count) % 100;
+    if (last / 10 == 1)
+        return BytesForm::Many;
+    if (last % 10 == 1)
+        return BytesForm::One;
+    if (last % 10 >= 2 && last % 10 <= 4)
+        return BytesForm::Few;
+    return BytesForm::Many;
+}
+
+} // namespace
+
+QString bytesText(qint64 count)
+{
+    const QString number = QString::number(count);
+    return bytesForm(count) == BytesForm::Few ? QStringLiteral("%1 байта").arg(number)
+                                              : QStringLiteral("%1 байт").arg(number);
+}
+
+QString bytesTextGenitive(qint64 count)
+{
+    const QString number = QString::number(count);
+    return bytesForm(count) == BytesForm::One ? QStringLiteral("%1 байта").arg(number)
+                                              : QStringLiteral("%1 байт").arg(number);
+}
+
 QString nameTooLongText(const QString &path)
 {
     const QFileInfo info(path);
@@ -62,9 +119,9 @@ QString nameTooLongText(const QString &path)
     const qint64 length = QFile::encodeName(info.fileName()).size();
     if (limit <= 0 || length <= limit)
         return QString();
-    return QStringLiteral("Имя файла длиннее допустимого на %1 байт: в нём %2 байт, а файловая система папки %3 "
-                          "принимает не больше %4")
-        .arg(QString::number(length - limit), QString::number(length), info.absolutePath(), QString::number(limit));
+    return QStringLiteral("Имя файла длиннее допустимого на %1: в нём %2, а файловая система папки %3 принимает не "
+                          "больше %4")
+        .arg(bytesText(length - limit), bytesText(length), info.absolutePath(), bytesTextGenitive(limit));
 }
 
 } // namespace zor::files

@@ -6,12 +6,31 @@
 
 #include <QString>
 
+class QFileDevice;
+
 namespace zor::files {
 
 // A sentence without its closing full stop ("Нет места на диске"); an error
 // without a text of its own gets a general one with the system's words in
 // brackets.
 QString systemErrorText(int error);
+
+// The system's error number behind the failure a Qt file reports: Qt gives
+// only its text, in the C library's words (English where the locale has no
+// others); 0 when the text is none of the system's.
+int fileErrorNumber(const QFileDevice *device);
+// That failure's reason as systemErrorText words it; a failure Qt words
+// itself gets a general sentence with Qt's words in brackets; empty without
+// a failure.
+QString fileErrorText(const QFileDevice *device);
+
+// A count of bytes with its unit in agreement, as it stands after a word
+// that takes the nominative or accusative ("размером 34 байта", "на 3
+// байта", "в нём 258 байт").
+QString bytesText(qint64 count);
+// The same after a word that takes the genitive ("больше 1024 байт", "не
+// больше 21 байта").
+QString bytesTextGenitive(qint64 count);
 
 // For a name too long for its folder's file system: a sentence (without the
 // closing full stop) saying so and by how many bytes; empty when it fits or

@@ -2,6 +2,7 @@
 
 #include "openablepath.h"
 #include "savefile.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ void WholeFileWriter::fail()
 {
     // Kept now: closing the file afterwards forgets the reason.
     if (!failed_) {
-        reason_ = file_->errorString();
+        reason_ = reasonOfFile();
         code_ = save_ != nullptr ? save_->failure() : file_->error();
     }
     failed_ = true;
@@ -109,7 +110,13 @@ QString WholeFileWriter::errorString() const
         return refusal_;
     if (failed_)
         return reason_;
-    return file_ != nullptr ? file_->errorString() : QString();
+    return file_ != nullptr ? reasonOfFile() : QString();
+}
+
+QString WholeFileWriter::reasonOfFile() const
+{
+    // A device's failure comes in Qt's words, which are the C library's.
+    return save_ != nullptr ? save_->errorString() : fileErrorText(file_.get());
 }
 
 } // namespace zor::files

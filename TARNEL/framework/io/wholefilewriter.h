@@ -66,6 +66,8 @@ private:
     // Writes what was gathered out; false once the writing failed.
     bool drain();
     bool send(const QByteArray &bytes);
+    // The file's reason of its failure, in the programs' words.
+    QString reasonOfFile() const;
 
     QString fileName_;
     QByteArray buffer_;

@@ -16,7 +16,7 @@ constexpr char kWriteFailure[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\
 
 void showFailure(QWidget *parent, const char *text, const QString &fileName)
 {
-    execMessageBox(parent, QMessageBox::Critical, fromCp1251(kTitle), fromCp1251(text) + fileName);
+    zor::gui::execMessageBox(parent, QMessageBox::Critical, fromCp1251(kTitle), fromCp1251(text) + fileName);
 }
 
 } // namespace

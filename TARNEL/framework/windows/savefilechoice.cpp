@@ -1,5 +1,7 @@
 #include "savefilechoice.h"
 
+#include "messagebox.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,7 +41,8 @@ bool mayReplace(QWidget *parent, const QString &caption, const QString &path)
 {
     const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                              .arg(QFileInfo(path).fileName());
-    return QMessageBox::warning(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return zor::gui::execMessageBox(parent, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No)
            == QMessageBox::Yes;
 }
 

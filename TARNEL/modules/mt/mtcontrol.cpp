@@ -7,6 +7,7 @@
 #include "devicesession.h"
 #include "frameassembler.h"
 #include "longwork.h"
+#include "messagebox.h"
 #include "mt_config.h"
 #include "mtcontrolupdatethread.h"
 #include "mttexts.h"
@@ -409,7 +410,8 @@ QWidget *MtControl::boxParent() const
 
 void MtControl::show_error(QString message)
 {
-    QMessageBox::critical(boxParent(), fromCp1251(mttext::kFailureTitle), message, QMessageBox::Ok);
+    // The trace file it could not create is named in it.
+    zor::gui::execMessageBox(boxParent(), QMessageBox::Critical, fromCp1251(mttext::kFailureTitle), message);
 }
 
 MtControl *createMtControl(MtControl **out, zor::core::ISDEquip *equip)

@@ -74,7 +74,7 @@ void Tracewin::exportAsTraceFile(const QString &target)
     // or device node in the target's place is refused before the trace is
     // merged for the copy, not replaced by a file.
     if (isBoundFile(target) || !zor::files::mayOpen(target, zor::files::Use::Read)) {
-        zor::core::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
+        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
         return;
     }
     zor::gui::LongWork guard(this);
@@ -89,15 +89,13 @@ void Tracewin::exportAsTraceFile(const QString &target)
     const bool ok = traceexport::copyBoundTrace(*traceFile, target);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        zor::core::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
+        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
 }
 
 bool Tracewin::exportAsText(const QString &target, bool html)
 {
     const QString failureTitle = fromCp1251(mttext::kFailureTitle);
-    auto fail = [&](const QString &text) {
-        zor::core::execMessageBox(this, QMessageBox::Critical, failureTitle, text);
-    };
+    auto fail = [&](const QString &text) { zor::gui::execMessageBox(this, QMessageBox::Critical, failureTitle, text); };
     // Opened for writing, the trace itself would be cut to nothing.
     if (isBoundFile(target)) {
         zor::core::showFileOpenFailure(this, target);

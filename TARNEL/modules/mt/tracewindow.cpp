@@ -5,6 +5,7 @@
 #include "devicesession.h"
 #include "devicetreemodel.h"
 #include "frameicons.h"
+#include "messagebox.h"
 #include "mtcontrol.h"
 #include "mttexts.h"
 #include "tracefile.h"
@@ -61,10 +62,8 @@ TraceWindow::TraceWindow(const QString &path) : ui(new Ui_TraceWindow), traceFil
     setLayout(layout);
 
     if (isMonitorRecording(path) || !traceFile->open(path)) {
-        QMessageBox box(QMessageBox::Critical, fromCp1251(mttext::kErrorTitle),
-                        fromCp1251(mttext::kCannotOpen).arg(path), QMessageBox::Ok, mainWidget());
-        box.setDefaultButton(QMessageBox::Ok);
-        box.exec();
+        zor::gui::execMessageBox(mainWidget(), QMessageBox::Critical, fromCp1251(mttext::kErrorTitle),
+                                 fromCp1251(mttext::kCannotOpen).arg(path));
         return;
     }
 

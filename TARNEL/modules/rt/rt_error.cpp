@@ -1,8 +1,10 @@
 #include "rt_error.h"
 
+#include "messagebox.h"
+
 #include <QMessageBox>
 
 void showRtError(QWidget *window, const QString &text)
 {
-    QMessageBox::critical(window, QStringLiteral("Error"), text, QMessageBox::Ok);
+    zor::gui::execMessageBox(window, QMessageBox::Critical, QStringLiteral("Error"), text);
 }

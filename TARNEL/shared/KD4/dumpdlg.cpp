@@ -5,6 +5,7 @@
 #include "kd4device.h"
 #include "longwork.h"
 #include "memorydump.h"
+#include "messagebox.h"
 #include "wholefilewriter.h"
 #include "ui_dumpdlg.h"
 
@@ -72,7 +73,7 @@ quint32 DumpDlg::fieldValue(const QString &text)
 
 void DumpDlg::showError(const QString &text)
 {
-    QMessageBox::critical(this, from_cp1251(kError), text, QMessageBox::Ok, QMessageBox::Ok);
+    zor::gui::execMessageBox(this, QMessageBox::Critical, from_cp1251(kError), text);
 }
 
 bool DumpDlg::refuseRange(quint32 start, quint32 count)
