@@ -114,14 +114,12 @@ void ConfFile::save_as(const std::string &path, Replace how)
     } catch (...) {
         // The new file stands there though its folder's sync failed: the
         // next save would otherwise take this save for another program's.
-        if (archive.replaced) {
+        lastReplaced = archive.replaced;
+        if (lastReplaced)
             remember(path);
-            lastReplaced = true;
-        }
         throw;
     }
     remember(path);
-    lastReplaced = true;
 }
 
 void ConfFile::save(Replace how)

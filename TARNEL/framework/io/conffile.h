@@ -55,8 +55,8 @@ public:
     // and ".." followed, as the file's hold finds its lock) or the file
     // itself on the disk.
     bool sameFile(const std::string &path) const;
-    // Whether the last save_as put its file in the target's place, also where
-    // what came after (the folder's sync) failed: the file there is then
+    // Whether the last save_as, failed, had put its file in the target's
+    // place before what failed (the folder's sync): the file there is then
     // this root's, and remembered as such.
     bool replaced() const { return lastReplaced; }
 
