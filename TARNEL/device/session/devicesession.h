@@ -87,11 +87,11 @@ public:
     void saveConfigFile(Ask ask = Ask::Operator);
     // Every save of the configuration file: under path, which becomes the
     // file's name once the file there is this configuration (a failure
-    // before it was replaced keeps the name and what was seen of the file).  The file is held first
-    // (holdConfigFile): a workbench that loaded it where its folder could
-    // keep no lock takes the hold once the folder can, and a save into a file
-    // another running workbench holds throws qvo::io::FileInUse naming it,
-    // nothing written.  A save to the file loaded or last saved, under any of
+    // before it was replaced keeps the name and what was seen of the file).
+    // The file is held first (holdConfigFile): a workbench that loaded it
+    // where its folder could keep no lock takes the hold once the folder
+    // can, and a save into a file another running workbench holds throws
+    // qvo::io::FileInUse naming it, nothing written.  A save to the file loaded or last saved, under any of
     // its names, replaces it where another program changed it since only
     // when replaceQuestion() says so: else qvo::io::ReplaceDeclined (the
     // operator's "Нет") or qvo::io::FileChanged (nobody asked) is thrown and
