@@ -16,6 +16,7 @@
 #include "save_dialog.h"
 #include "Num5BitEdit.h"
 #include "syshelpers.h"
+#include "txcfg.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSysInfo>
@@ -277,6 +279,45 @@ QStringList refusalsOf(const zor::test::ChildRecords &run)
     return out;
 }
 
+// Another program's save of a configuration with the terminals 1 to n into
+// file: no workbench, no lock.
+void saveAsAnotherProgram(const QString &file, int n)
+{
+    zor::device::Config config;
+    for (int i = 1; i <= n; ++i) {
+        auto *rt = new RtConfig;
+        rt->RT_Number = std::uint16_t(i);
+        config.rt.push_back(rt);
+    }
+    qvo::io::ConfFile(&config).save_as(toLocal8BitString(file));
+}
+
+// The question before a save replaces a file changed since it was loaded:
+// sentence says who changed it, whose names them for what "Да" loses.
+QString replaceQuestion(const QString &sentence, const char *whose = "другой программы")
+{
+    return sentence
+           + QStringLiteral("\n\nЗаменить его?\n«Да» — записать в файл конфигурацию этого рабочего места; изменения "
+                            "%1 будут потеряны.\n«Нет» — оставить файл как есть; конфигурация не будет сохранена "
+                            "(её можно сохранить под другим именем командой «Сохранить как ...»).")
+                 .arg(utf8(whose));
+}
+
+QString changedByAnotherProgram(const QString &file)
+{
+    return QStringLiteral("Файл %1 изменила другая программа после того, как это рабочее место его загрузило или "
+                          "сохранило.")
+        .arg(file);
+}
+
+// What "Нет" leaves the operator to know, where a box still follows it.
+QString notSaved(const QString &file)
+{
+    return QStringLiteral("Конфигурация не сохранена: файл %1 оставлен как есть.\nСохранить её под другим именем "
+                          "можно командой «Сохранить как ...».")
+        .arg(file);
+}
+
 QList<int> oneTo(int n)
 {
     QList<int> out;
@@ -328,6 +369,9 @@ private slots:
     void changingFilesLetsGoOfTheOldOne();
     void unheldWorkbenchKeepsAnothersWork_data();
     void unheldWorkbenchKeepsAnothersWork();
+    void saveAsUnderAnotherNameKeepsAnothersWork_data();
+    void saveAsUnderAnotherNameKeepsAnothersWork();
+    void closedFromOutsideWhileThePeriodicSaveIsDue();
     void linkToAFileNotThereYetHasOneLock();
     void longestNamesLoadHoldAndSave_data();
     void longestNamesLoadHoldAndSave();
@@ -1165,30 +1209,46 @@ void TestMainWindowFiles::changingFilesLetsGoOfTheOldOne()
 // keep no lock (A may not write there, or its file system is read-only),
 // and so runs unheld; the folder is then made usable, and B (a program of
 // its own) starts on the file, holds it, and adds 30 terminals.  A's save
-// while B runs is refused, naming B; once B has closed, A's close takes the
-// hold, finds the file changed since it loaded it and asks: "Нет" keeps
-// B's 30 terminals (and A closes without saving when told to), "Да"
+// while B runs is refused, naming B; once B has ended (closed, or killed
+// with its lock left, which then names it), A's close, "Сохранить" or
+// "Сохранить как ..." onto another name of the file (A loaded it through a
+// link) takes the hold, finds the file changed since it loaded it and asks:
+// "Нет" keeps B's 30 terminals, lets go of the hold so that B starts again
+// on its file, and (the close) closes without saving when told to; "Да"
 // replaces them with A's configuration (none).
 void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork_data()
 {
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("killed");
     QTest::addColumn<int>("answer");
-    QTest::newRow("a folder A could not write, Нет") << false << int(QMessageBox::No);
-    QTest::newRow("a folder A could not write, Да") << false << int(QMessageBox::Yes);
-    QTest::newRow("a read-only file system, Нет") << true << int(QMessageBox::No);
+    const int no = QMessageBox::No, yes = QMessageBox::Yes;
+    QTest::newRow("a folder A could not write, close, Нет") << false << "close" << false << no;
+    QTest::newRow("a folder A could not write, close, Да") << false << "close" << false << yes;
+    QTest::newRow("a read-only file system, close, Нет") << true << "close" << false << no;
+    QTest::newRow("B killed, its lock left, close, Нет") << false << "close" << true << no;
+    QTest::newRow("a folder A could not write, Сохранить, Нет") << false << "save" << false << no;
+    QTest::newRow("a read-only file system, Сохранить как, Нет") << true << "saveAs" << false << no;
+    QTest::newRow("a folder A could not write, Сохранить как, Нет") << false << "saveAs" << false << no;
+    QTest::newRow("a folder A could not write, Сохранить как, Да") << false << "saveAs" << false << yes;
 }
 
 void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
 {
     QFETCH(bool, readOnly);
+    QFETCH(QString, command);
+    QFETCH(bool, killed);
     QFETCH(int, answer);
     buildWithSavedFile();
     const QString folder = path("shared");
     QVERIFY(QDir().mkpath(folder));
     // No terminals in it: B's are 1 to 30.
     const QString file = folder + QStringLiteral("/conf.zorcfg");
-    zor::device::Config empty;
-    qvo::io::ConfFile(&empty).save_as(toLocal8BitString(file));
+    saveAsAnotherProgram(file, 0);
+    const QString link = path("link.zorcfg");
+    QVERIFY(QFile::link(file, link));
+    const bool saveAs = command == QLatin1String("saveAs");
+    const QString loaded = saveAs ? link : file;
 
     std::unique_ptr<ReadOnlyFolder> mount;
     {
@@ -1204,10 +1264,10 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
             QVERIFY(rights->ok());
         }
         zor::test::ModalAnswerer answerer;
-        answerer.answerNextWith(chooseFile(file));
+        answerer.answerNextWith(chooseFile(loaded));
         window->open();
         QCOMPARE(answerer.unexpected(), 0);
-        QCOMPARE(sessionFile(), file);
+        QCOMPARE(sessionFile(), loaded);
     }
     // A runs unheld: no lock could be made there.
     QVERIFY(!QFileInfo::exists(lockOf(file)));
@@ -1217,52 +1277,195 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
         QVERIFY(
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
-    zor::test::RunningChild other(QStringLiteral(STARTUP_CHILD),
-                                  {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay"),
-                                   QStringLiteral("--add"), QStringLiteral("30")},
-                                  otherWorkbench(dir->path(), file));
-    QVERIFY(other.waitForRecord(QStringLiteral("window")));
-    QCOMPARE(terminalsInFile(file), oneTo(30));
+    qint64 holder = 0;
     {
-        zor::test::ModalAnswerer answerer;
-        answerer.answerNext(QMessageBox::Ok);
-        window->save();
-        QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
-        QCOMPARE(answerer.records().at(0).text,
-                 heldBy(file, QStringLiteral("frame_startup_child"), other.processId(), lockOf(file)));
-        QCOMPARE(answerer.unexpected(), 0);
+        zor::test::RunningChild other(QStringLiteral(STARTUP_CHILD),
+                                      {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay"),
+                                       QStringLiteral("--add"), QStringLiteral("30")},
+                                      otherWorkbench(dir->path(), file));
+        QVERIFY(other.waitForRecord(QStringLiteral("window")));
+        holder = other.processId();
+        QCOMPARE(terminalsInFile(file), oneTo(30));
+        {
+            zor::test::ModalAnswerer answerer;
+            answerer.answerNext(QMessageBox::Ok);
+            window->save();
+            QCOMPARE(answerer.records().size(), 1);
+            QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
+            QCOMPARE(answerer.records().at(0).text,
+                     heldBy(loaded, QStringLiteral("frame_startup_child"), holder, lockOf(file)));
+            QCOMPARE(answerer.unexpected(), 0);
+        }
+        QCOMPARE(terminalsInFile(file), oneTo(30));
+        if (killed) {
+            other.kill();
+            QVERIFY(QFileInfo::exists(lockOf(file)));
+        } else {
+            const zor::test::ChildRecords ended = other.finish();
+            QVERIFY(ended.finished);
+            QCOMPARE(ended.exitCode, 0);
+        }
     }
-    QCOMPARE(terminalsInFile(file), oneTo(30));
-    const zor::test::ChildRecords ended = other.finish();
-    QVERIFY(ended.finished);
-    QCOMPARE(ended.exitCode, 0);
     QCOMPARE(terminalsInFile(file), oneTo(30));
 
     zor::test::ModalAnswerer answerer;
+    if (saveAs)
+        zor::test::queueReplaceAnswers(answerer, file, QMessageBox::Yes);
     answerer.answerNext(QMessageBox::StandardButton(answer));
-    if (answer == QMessageBox::No)
-        answerer.answerNext(QMessageBox::Yes);
-    QVERIFY(window->close());
-    window.reset();
-    const QString changed = utf8("Файл %1 изменила другая программа после того, как это рабочее место его загрузило "
-                                 "или сохранило.")
-                                .arg(file);
-    QVERIFY(answerer.records().size() >= 1);
-    QCOMPARE(answerer.records().at(0).title, utf8("Файл изменён"));
-    QCOMPARE(answerer.records().at(0).text, changed + utf8("\n\nЗаменить его?"));
-    QCOMPARE(answerer.records().at(0).buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(answerer.records().at(0).defaultButton, QMessageBox::No);
+    if (command == QLatin1String("close")) {
+        if (answer == QMessageBox::No)
+            answerer.answerNext(QMessageBox::Yes);
+        QVERIFY(window->close());
+        window.reset();
+    } else if (saveAs) {
+        window->saveAs();
+    } else {
+        window->save();
+    }
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.pending(), 0);
-    if (answer == QMessageBox::No) {
-        QCOMPARE(answerer.records().size(), 2);
-        QCOMPARE(answerer.records().at(1).text, changed + utf8("\n\nЗакрыть без сохранения?"));
-        QCOMPARE(terminalsInFile(file), oneTo(30));
-    } else {
-        QCOMPARE(answerer.records().size(), 1);
+    QList<zor::test::ModalRecord> records = answerer.records();
+    if (saveAs)
+        records = records.mid(2); // the file dialog and Qt's question
+    QVERIFY(records.size() >= 1);
+    QCOMPARE(records.at(0).title, utf8("Файл изменён"));
+    QCOMPARE(records.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(records.at(0).defaultButton, QMessageBox::No);
+    const QString saved = saveAs ? file : loaded;
+    if (killed)
+        QCOMPARE(records.at(0).text,
+                 replaceQuestion(utf8("Файл %1 изменён после того, как это рабочее место его загрузило или сохранило; "
+                                      "тем временем его занимало другое рабочее место (программа "
+                                      "frame_startup_child, процесс %2).")
+                                     .arg(saved, QString::number(holder)),
+                                 "того рабочего места"));
+    else if (!saveAs)
+        QCOMPARE(records.at(0).text, replaceQuestion(changedByAnotherProgram(saved)));
+    else
+        QVERIFY2(records.at(0).text.endsWith(replaceQuestion(QString())), qPrintable(records.at(0).text));
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(records.size(), 1);
         QCOMPARE(terminalsInFile(file), QList<int>{});
+        if (saveAs)
+            QCOMPARE(sessionFile(), file);
+        return;
     }
+    // "Нет": nothing written, and no box repeats the question; the close
+    // still asks whether to close without saving, saying what to do.
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+    if (command == QLatin1String("close")) {
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(1).text, notSaved(saved) + utf8("\n\nЗакрыть без сохранения?"));
+        return;
+    }
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(sessionFile(), loaded);
+    // The hold was taken for a save that did not happen: B starts again.
+    const zor::test::ChildRecords again = zor::test::runChild(QStringLiteral(STARTUP_CHILD),
+                                                              {QStringLiteral("--row"), QStringLiteral("0")},
+                                                              otherWorkbench(dir->path(), file));
+    QVERIFY(again.finished);
+    QCOMPARE(refusalsOf(again), QStringList());
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+}
+
+// A workbench holds its file, loaded through one name; another program
+// (which takes no lock) saves 30 terminals into it.  "Сохранить как ..."
+// onto another name of that file (the link's target, the link, a path
+// through "..") is a save to that file: after Qt's question about the taken
+// name, the one question "Файл изменён"; "Нет" writes nothing and shows no
+// other box, and the workbench keeps its file's name; "Да" replaces it.
+void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("answer");
+    const int no = QMessageBox::No, yes = QMessageBox::Yes;
+    QTest::newRow("the link's target, Нет") << "link.zorcfg"
+                                            << "real/conf.zorcfg" << no;
+    QTest::newRow("a link to it, Нет") << "real/conf.zorcfg"
+                                       << "link.zorcfg" << no;
+    QTest::newRow("a path through .., Нет") << "link.zorcfg"
+                                            << "real/../real/conf.zorcfg" << no;
+    QTest::newRow("the link's target, Да") << "link.zorcfg"
+                                           << "real/conf.zorcfg" << yes;
+}
+
+void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    build();
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("real")));
+    const QString real = path("real/conf.zorcfg");
+    saveAsAnotherProgram(real, 0);
+    QVERIFY(QFile::link(QStringLiteral("real/conf.zorcfg"), path("link.zorcfg")));
+    loaded = QDir(dir->path()).filePath(loaded);
+    chosen = QDir(dir->path()).filePath(chosen);
+    {
+        zor::test::ModalAnswerer answerer;
+        answerer.answerNextWith(chooseFile(loaded));
+        window->open();
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(sessionFile(), loaded);
+    }
+    saveAsAnotherProgram(real, 30);
+
+    zor::test::ModalAnswerer answerer;
+    zor::test::queueReplaceAnswers(answerer, chosen, QMessageBox::Yes);
+    answerer.answerNext(QMessageBox::StandardButton(answer));
+    window->saveAs();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.records().at(2).title, utf8("Файл изменён"));
+    QVERIFY2(answerer.records().at(2).text.endsWith(replaceQuestion(QString())),
+             qPrintable(answerer.records().at(2).text));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(terminalsInFile(real), oneTo(30));
+        QCOMPARE(sessionFile(), loaded);
+        QVERIFY(QFileInfo(path("link.zorcfg")).isSymLink());
+    } else {
+        QCOMPARE(terminalsInFile(real), QList<int>{});
+        QCOMPARE(QFileInfo(sessionFile()).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+    }
+}
+
+// A session's logout closes every window, not through the keyboard or the
+// mouse: the main window closed so, while the settings windows are open and
+// the transmitter window's 5 s save runs over a file another program
+// changed.  That save asks nothing and writes nothing; the close asks, the
+// operator keeps the other's work and closes without saving, and the
+// settings windows go with the interface, none in the middle of its tick.
+void TestMainWindowFiles::closedFromOutsideWhileThePeriodicSaveIsDue()
+{
+    installSettings(true);
+    build();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QString start = sessionFile();
+    TxCfg *transmitters = currentConfig()->common.tx_cfg();
+    QVERIFY(transmitters != nullptr);
+    QPointer<TxCfg> alive(transmitters);
+    saveAsAnotherProgram(start, 30);
+    currentConfig()->common.set_modified(true);
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNext(QMessageBox::No);  // "Файл изменён"
+    answerer.answerNext(QMessageBox::Yes); // "Закрыть без сохранения?"
+    QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+    transmitters->checkSave();
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!alive);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(0).text, replaceQuestion(changedByAnotherProgram(start)));
+    QCOMPARE(answerer.records().at(1).text, notSaved(start) + utf8("\n\nЗакрыть без сохранения?"));
+    QCOMPARE(terminalsInFile(start), oneTo(30));
+    window.reset();
 }
 
 // The configuration's name is a link to a file not there yet: A ("Новый"

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@
 #include <csignal>
 #include <functional>
 #include <vector>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace iotest;
@@ -487,4 +490,129 @@ TEST(IoConfFile, ASaveOverAnotherProgramsChangeIsRefused)
     tamper(other, [](QByteArray &bytes) { bytes += ' '; });
     f.save_as(other.toStdString());
     EXPECT_EQ(read_bytes(other), dom_text(loaded));
+}
+
+namespace {
+
+// Another name of a file: a link to it, or a path through "..".
+struct OtherName
+{
+    const char *name;
+    const char *loaded;
+    const char *saved;
+};
+
+} // namespace
+
+// A save to the file loaded under another of its names (the link it was
+// loaded through, that link's target, a path through "..") is a save to
+// that file: another program's change to it is refused as under the loaded
+// name, nothing written, and the remembered name stays.
+TEST(IoConfFile, EveryNameOfTheFileKeepsAnotherProgramsChange)
+{
+    const std::vector<OtherName> names = {
+        {"the link's target", "link.zorcfg", "real/conf.zorcfg"},
+        {"a link to it", "real/conf.zorcfg", "link.zorcfg"},
+        {"a path through ..", "real/conf.zorcfg", "real/../real/conf.zorcfg"},
+        {"the target through .. of a link", "link.zorcfg", "real/../real/conf.zorcfg"},
+    };
+    for (const OtherName &n : names) {
+        SCOPED_TRACE(n.name);
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real/conf.zorcfg"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("real/conf.zorcfg"), dir.filePath(QStringLiteral("link.zorcfg"))));
+        const std::string loaded = dir.filePath(QString::fromUtf8(n.loaded)).toStdString();
+        const std::string saved = dir.filePath(QString::fromUtf8(n.saved)).toStdString();
+        Bag b;
+        fill(b, 3);
+        ConfFile(&b).save_as(real.toStdString());
+        ConfFile f(&b);
+        f.load(loaded);
+
+        tamper(real, [](QByteArray &bytes) { bytes += ' '; });
+        const QByteArray theirs = read_bytes(real);
+        b.inner = U(77);
+        EXPECT_EQ(message_of([&] { f.save_as(saved); }), changed_text(QString::fromStdString(saved)));
+        EXPECT_EQ(read_bytes(real), theirs);
+        EXPECT_EQ(f.file_name(), loaded);
+        EXPECT_EQ(message_of([&] { f.save(); }), changed_text(QString::fromStdString(loaded)));
+        EXPECT_EQ(read_bytes(real), theirs);
+
+        f.save_as(saved, ConfFile::Replace::Anyway);
+        EXPECT_EQ(read_bytes(real), dom_text(b));
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.zorcfg"))).isSymLink());
+        // Its own save is no one else's change, under either name.
+        b.inner = U(78);
+        f.save_as(loaded);
+        EXPECT_EQ(read_bytes(real), dom_text(b));
+    }
+}
+
+namespace {
+
+struct timespec changeTimeOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return st.st_ctim;
+}
+
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+} // namespace
+
+// An editor that rewrites the file in place (the same inode, the same size)
+// and sets its modification time back leaves every mark but the change
+// time, which no program can set: the save sees the change all the same.
+TEST(IoConfFile, ARewriteInPlaceWithItsTimeSetBackIsSeen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.zorcfg"));
+    Bag b;
+    fill(b, 4);
+    ConfFile f(&b);
+    f.save_as(path.toStdString());
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    // The file system's clock moves in steps of some milliseconds: the
+    // rewrite comes once it has moved past the save.
+    const QString probe = dir.filePath(QStringLiteral("probe"));
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        write_bytes(probe, "x");
+    } while (!later(changeTimeOf(probe), before.st_ctim) && waited.elapsed() < 10000);
+    ASSERT_TRUE(later(changeTimeOf(probe), before.st_ctim));
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // The closing tag's first letter in the other case.
+        const int letter = bytes.lastIndexOf("</") + 2;
+        ASSERT_TRUE(QChar(bytes.at(letter)).isLetter());
+        bytes[letter] = char(bytes.at(letter) ^ 0x20);
+        ASSERT_EQ(bytes.size(), int(before.st_size));
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const QByteArray theirs = read_bytes(path);
+    ASSERT_NE(theirs, dom_text(b));
+
+    b.inner = U(5);
+    EXPECT_EQ(message_of([&] { f.save(); }), changed_text(path));
+    EXPECT_EQ(read_bytes(path), theirs);
 }

@@ -1,6 +1,7 @@
 // The whole-file save under a kill, a full disk and a full descriptor table:
 // nothing but the old file is left, and every failure keeps its reason.
 #include "conffile.h"
+#include "domarchive.h"
 #include "qfileerror.h"
 #include "savefile.h"
 #include "systemerror.h"
@@ -23,6 +24,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -457,4 +459,110 @@ TEST(SaveFile, EitherWayKeepsThePermissionsAndLeavesNothing)
         EXPECT_EQ(report.toStdString(), "604 640 new new a.zorcfg b.zorcfg")
             << (unnamedRefused ? "named from the start" : "unnamed");
     }
+}
+
+namespace {
+
+// In a child: from now on closing the descriptor fd fails with error, as a
+// network file system that writes at the close reports a full quota.
+bool failClosing(int fd, int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(fd), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | unsigned(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// In a child: root gives up its rights to pass file permissions, so that a
+// folder's mode holds for it as for an operator.
+bool asOperator()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+// The new file's close is where a file system that writes late reports a
+// full quota: the save fails with that reason, not a bare input-output
+// error, and the old file stays alone in its folder.
+TEST(SaveFile, AFailedCloseKeepsItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/a.zorcfg");
+    ASSERT_TRUE(put(target, "old"));
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        zor::files::SaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write("new") != 3)
+            return "failed: " + file.errorString().toUtf8();
+        if (!failClosing(file.handle(), EDQUOT))
+            return "failed: no seccomp filter";
+        const bool committed = file.commit();
+        return QByteArray(committed ? "committed" : "refused") + " " + QByteArray::number(int(file.failure())) + " "
+               + file.errorString().toUtf8();
+    });
+    EXPECT_EQ(report.toStdString(), QStringLiteral("refused %1 Новый файл в папке %2 не удаётся записать: %3")
+                                        .arg(int(QFileDevice::ResourceError))
+                                        .arg(folder, zor::files::systemErrorText(EDQUOT))
+                                        .toStdString());
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
+}
+
+// A folder its user may write but not list (mode 0333) cannot be opened to
+// be synced: the configuration's save there succeeds all the same, and the
+// next save takes the file for its own, not another program's.
+TEST(SaveFile, AFolderThatCannotBeListedTakesTheSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("drop"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.zorcfg");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (!asOperator())
+            return "failed: root keeps its file rights";
+        if (::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) >= 0)
+            return "failed: the folder opens for reading";
+        iotest::T t;
+        qvo::io::ConfFile file(&t);
+        QByteArray out;
+        for (const unsigned a : {1u, 2u}) {
+            t.a = a;
+            try {
+                if (a == 1)
+                    file.save_as(path.toStdString());
+                else
+                    file.save();
+                out += "saved ";
+            } catch (const std::exception &e) {
+                out += QByteArray("failed: ") + e.what() + " ";
+            }
+        }
+        return out + contents(path);
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    iotest::T written;
+    written.a = 2;
+    qvo::io::DOMArchive archive;
+    archive.indent = 0;
+    archive.serialize(&written);
+    EXPECT_EQ(report.toStdString(), "saved saved " + archive.toByteArray(0).toStdString());
+    EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
 }

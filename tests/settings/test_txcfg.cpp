@@ -1,9 +1,11 @@
 // The transmitter settings window on the simulated module: the setters with
 // their clamps, texts and register words, the step buttons, the defaults
-// button, the 5 s save, and the failed writes and saves reported once.
+// button, the 5 s save that never opens a box, and the failed writes
+// reported once.
 #include "settings_fixture.h"
 
 #include "HexWordEdit.h"
+#include "filehold.h"
 #include "modal_answerer.h"
 #include "syshelpers.h"
 #include "txcfg.h"
@@ -39,6 +41,22 @@ Field fieldNamed(const QString &name)
 }
 
 using Writes = std::vector<std::pair<unsigned, std::uint32_t>>;
+
+// What stands in the way of the 5 s save.
+enum class Obstacle { Failing, Changed, Held };
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 // The window's boxes open without waiting (QDialog::open): each one a
 // failure shows is up when the call that failed returns.
@@ -401,52 +419,70 @@ private slots:
         QCOMPARE(answerer.unexpected(), 0);
     }
 
-    // A failed save: a box at the first failure of a run; while it is open
-    // no tick saves or opens another; later failures of the run are quiet;
-    // after a successful save the next failure is shown again.
-    void failedSavesReportedOncePerRun()
+    // The 5 s save is nobody's request: whatever stops it (a save that
+    // fails, a file another program changed since, one another workbench
+    // holds), it opens no box and asks nothing, writes nothing and leaves
+    // the configuration modified; once the way is clear (for a changed file:
+    // the operator's own save, which asks) the configuration is saved.
+    void periodicSaveIsQuiet_data()
     {
+        QTest::addColumn<int>("obstacle");
+        QTest::newRow("a save that fails") << int(Obstacle::Failing);
+        QTest::newRow("a file another program changed") << int(Obstacle::Changed);
+        QTest::newRow("a file another workbench holds") << int(Obstacle::Held);
+    }
+    void periodicSaveIsQuiet()
+    {
+        QFETCH(int, obstacle);
+        DeviceSession &s = DeviceSession::instance();
         build();
-        fx.breakSaving();
-        win->checkSave();
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
-        QCOMPARE(box->windowTitle(), QStringLiteral("Ошибка"));
-        QVERIFY(box->text().startsWith(QStringLiteral("Не удалось сохранить файл конфигурации\n")));
-        QVERIFY(box->text().size() > 40);
-        QVERIFY(fx.common().is_modified());
-
-        // While the box is open: no save, even one that would succeed.
-        fx.mendSaving();
-        win->checkSave();
-        QVERIFY(fx.common().is_modified());
-        QCOMPARE(QApplication::activeModalWidget(), box);
-        // The run goes on quietly, also for a tick of the window's own timer
-        // while the box goes away.
-        fx.breakSaving();
-        QPointer<QMessageBox> gone(box);
-        box->button(QMessageBox::Ok)->click();
-        QTRY_VERIFY(!gone);
+        int asked = 0;
+        s.replaceQuestion() = [&asked](const std::string &) { return ++asked > 0; };
+        const QByteArray theirs("another program's");
+        std::unique_ptr<qvo::io::FileHold> other;
+        switch (Obstacle(obstacle)) {
+        case Obstacle::Failing:
+            fx.breakSaving();
+            break;
+        case Obstacle::Changed:
+            writeFile(fx.filePath(), theirs);
+            break;
+        case Obstacle::Held:
+            // Another opening of the lock, as another workbench's.
+            other = std::make_unique<qvo::io::FileHold>(fx.filePath());
+            QVERIFY(other->held());
+            break;
+        }
+        const QByteArray before = readFile(fx.filePath());
         ModalAnswerer answerer;
+        w<QToolButton>("tb1_rb")->click();
         win->checkSave();
         win->checkSave();
         QCOMPARE(shownMessageBoxes(), 0);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(answerer.records().size(), 0);
+        QCOMPARE(asked, 0);
         QVERIFY(fx.common().is_modified());
+        QCOMPARE(readFile(fx.filePath()), before);
 
-        // A success ends the run; the next failure is shown.
-        fx.mendSaving();
-        win->checkSave();
+        switch (Obstacle(obstacle)) {
+        case Obstacle::Failing:
+            fx.mendSaving();
+            win->checkSave();
+            break;
+        case Obstacle::Changed:
+            s.saveConfig();
+            QCOMPARE(asked, 1);
+            break;
+        case Obstacle::Held:
+            other.reset();
+            win->checkSave();
+            break;
+        }
+        s.replaceQuestion() = nullptr;
         QVERIFY(!fx.common().is_modified());
-        fx.breakSaving();
-        answerer.answerNext(QMessageBox::Ok);
-        w<QToolButton>("tb1_rb")->click();
-        win->checkSave();
-        QTRY_COMPARE(answerer.pending(), 0);
-        QCOMPARE(answerer.records().size(), 1);
-        QCOMPARE(answerer.records().at(0).title, QStringLiteral("Ошибка"));
-        QVERIFY(fx.common().is_modified());
-        QCOMPARE(fx.common().reg_txb_rft, 25);
+        QVERIFY(readFile(fx.filePath()).contains("<reg_txb_rft>0019</reg_txb_rft>"));
+        QCOMPARE(answerer.records().size(), 0);
     }
 };
 

@@ -8,7 +8,6 @@
 #include <libzor/karzor.h>
 
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -188,18 +187,16 @@ void TxCfg::connectStep(QAbstractButton *button, void (TxCfg::*setter)(int), std
 
 void TxCfg::checkSave()
 {
-    if (saveBox_ != nullptr || !common_->is_modified())
+    if (!common_->is_modified())
         return;
+    // Nobody asked for this save: it opens no box and no event loop (a box
+    // every 5 s would bury the operator, and a loop would let a close
+    // destroy this window under its own tick), and it replaces no file
+    // another program changed.  The configuration stays modified, so the
+    // next tick tries again; the operator's own save and the close report.
     try {
-        session_->saveConfig();
-        saveFailureReported_ = false;
-    } catch (const std::exception &e) {
-        // The configuration stays modified, so the next tick tries again.
-        if (saveFailureReported_)
-            return;
-        saveFailureReported_ = true;
-        saveBox_ = openSaveFailureBox(this, e.what());
-    }
+        session_->saveConfig(DeviceSession::Ask::Never);
+    } catch (const std::exception &) {}
 }
 
 void TxCfg::closeEvent(QCloseEvent *event)

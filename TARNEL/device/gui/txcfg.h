@@ -3,8 +3,6 @@
 #include "SDWindow.h"
 #include "common_config.h"
 
-#include <QPointer>
-
 #include <cstdint>
 
 class DeviceSession;
@@ -12,7 +10,6 @@ class QAbstractButton;
 class HexWordEdit;
 class QCloseEvent;
 class QLabel;
-class QMessageBox;
 class QSlider;
 class Ui_TxCfg;
 
@@ -21,7 +18,8 @@ class Ui_TxCfg;
 // step: every change is clamped, stored in the common configuration (marked
 // modified), shown, and written at once into tx_cntrl_a (register 6) or
 // tx_cntrl_b (register 7).  Every 5 s the configuration file is saved while
-// the common configuration is modified.  Closing only hides the window.
+// the common configuration is modified, quietly: a failed save is tried
+// again at the next tick.  Closing only hides the window.
 class TxCfg : public zor::core::SDWindow
 {
     Q_OBJECT
@@ -75,8 +73,4 @@ private:
     // A failed register write is reported once; the next write that
     // succeeds makes the next failure worth a box again.
     bool writeFailureReported_ = false;
-    // A failed save is reported at the first failure of a run of failures;
-    // the box, while open, holds back every save.
-    bool saveFailureReported_ = false;
-    QPointer<QMessageBox> saveBox_;
 };

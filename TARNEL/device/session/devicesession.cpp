@@ -7,11 +7,15 @@
 #include <libzor/zor.h>
 #include <platform/karbase.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+
+#include <unistd.h>
 
 static_assert(std::is_same_v<ViSession, std::uint32_t>, "the session stores VISA handles as 32-bit numbers");
 static_assert(std::is_same_v<ViStatus, std::int32_t>, "statuses are 32-bit signed numbers");
@@ -24,6 +28,31 @@ const char kUnknownError[] = "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\
 // The type character of the bus-interface mezzanine in the low byte of the
 // carrier's type answer.
 constexpr unsigned kMezzanineType = '3';
+
+// The question put before a save replaces a changed file: who changed it,
+// as far as known (the workbench whose lock this save's hold took over, one
+// that ended without letting go of it), and what each answer does.
+std::string replaceQuestionText(const QString &file, const std::string &changed, const qvo::io::LockText &holder)
+{
+    QString text = QString::fromUtf8(changed.c_str());
+    QString whose = QStringLiteral("другой программы");
+    if (holder.named && !(holder.pid == ::getpid() && qvo::io::isThisHost(holder.host))) {
+        QString who = QStringLiteral("программа %1, процесс %2").arg(holder.program, QString::number(holder.pid));
+        if (!qvo::io::isThisHost(holder.host))
+            who += QStringLiteral(" на машине %1").arg(holder.host);
+        text = QStringLiteral("Файл %1 изменён после того, как это рабочее место его загрузило или сохранило; тем "
+                              "временем его занимало другое рабочее место (%2).")
+                   .arg(file, who);
+        whose = QStringLiteral("того рабочего места");
+    }
+    return QStringLiteral(
+               "%1\n\nЗаменить его?\n«Да» — записать в файл конфигурацию этого рабочего места; изменения "
+               "%2 будут потеряны.\n«Нет» — оставить файл как есть; конфигурация не будет сохранена (её можно "
+               "сохранить под другим именем командой «Сохранить как ...»).")
+        .arg(text, whose)
+        .toUtf8()
+        .toStdString();
+}
 
 } // namespace
 
@@ -157,26 +186,53 @@ std::string DeviceSession::configFileKey() const
     return settingsGroup() + "/configfile";
 }
 
-void DeviceSession::saveConfig()
+void DeviceSession::saveConfig(Ask ask)
 {
-    saveConfigFile();
+    saveConfigFile(ask);
     clearAllModified();
 }
 
-void DeviceSession::saveConfigFile()
+void DeviceSession::saveConfigFile(Ask ask)
 {
+    saveConfigFileAs(confFile_.file_name(), ask);
+}
+
+void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
+{
+    if (path.empty())
+        throw std::runtime_error("ConfFile: no file name set");
+    const QString name = fromLocal8BitString(path);
     // Where the folder could keep no lock at loading, a second workbench
     // may have held the file and saved into it since.
-    if (!confFile_.file_name().empty())
-        holdConfigFile(confFile_.file_name());
+    const bool taken = holdConfigFile(path);
+    qvo::io::ConfFile attempt = confFile_;
     try {
-        confFile_.save();
-    } catch (const qvo::io::FileChanged &e) {
-        const ReplaceQuestion &ask = replaceQuestion();
-        if (!ask || !ask(e.what()))
-            throw;
-        confFile_.save(qvo::io::ConfFile::Replace::Anyway);
+        try {
+            attempt.save_as(path);
+        } catch (const qvo::io::FileChanged &e) {
+            const ReplaceQuestion &question = replaceQuestion();
+            if (ask == Ask::Never || !question)
+                throw;
+            const qvo::io::LockText none;
+            if (!question(replaceQuestionText(name, e.what(), taken ? configHolds_.back().left() : none)))
+                throw qvo::io::ReplaceDeclined(
+                    QStringLiteral("Конфигурация не сохранена: файл %1 оставлен как есть.\nСохранить её под "
+                                   "другим именем можно командой «Сохранить как ...».")
+                        .arg(name)
+                        .toUtf8()
+                        .toStdString());
+            attempt.save_as(path, qvo::io::ConfFile::Replace::Anyway);
+        }
+    } catch (...) {
+        if (attempt.replaced())
+            confFile_ = attempt;
+        // The workbench whose work was kept could not start on its file
+        // again while this one held it for nothing.
+        else if (taken)
+            letGoOf(path, false);
+        throw;
     }
+    confFile_ = attempt;
 }
 
 DeviceSession::ReplaceQuestion &DeviceSession::replaceQuestion()
@@ -185,7 +241,7 @@ DeviceSession::ReplaceQuestion &DeviceSession::replaceQuestion()
     return question;
 }
 
-void DeviceSession::holdConfigFile(const std::string &path)
+bool DeviceSession::holdConfigFile(const std::string &path)
 {
     const QString name = fromLocal8BitString(path);
     const QString lock = qvo::io::FileHold::lockPathOf(name);
@@ -193,21 +249,28 @@ void DeviceSession::holdConfigFile(const std::string &path)
         if (it->lockPath() != lock)
             continue;
         if (it->held())
-            return;
+            return false;
         // Loaded where no lock could be kept: a hold is taken whenever it
         // can be.
         configHolds_.erase(it);
         break;
     }
     configHolds_.emplace_back(name);
+    return configHolds_.back().held();
+}
+
+void DeviceSession::letGoOf(const std::string &path, bool others)
+{
+    const QString lock = qvo::io::FileHold::lockPathOf(fromLocal8BitString(path));
+    configHolds_.erase(
+        std::remove_if(configHolds_.begin(), configHolds_.end(),
+                       [&](const qvo::io::FileHold &hold) { return (hold.lockPath() == lock) != others; }),
+        configHolds_.end());
 }
 
 void DeviceSession::releaseOtherConfigFiles()
 {
-    const QString lock = qvo::io::FileHold::lockPathOf(fromLocal8BitString(confFile_.file_name()));
-    configHolds_.erase(std::remove_if(configHolds_.begin(), configHolds_.end(),
-                                      [&](const qvo::io::FileHold &hold) { return hold.lockPath() != lock; }),
-                       configHolds_.end());
+    letGoOf(confFile_.file_name(), true);
 }
 
 void DeviceSession::clearAllModified()

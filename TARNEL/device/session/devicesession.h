@@ -75,21 +75,32 @@ public:
     // settingsGroup() + "/configfile".
     std::string configFileKey() const;
 
+    // Whether a save may put the question of a changed file to the
+    // operator: one the operator asked for ("Сохранить", "Сохранить как ...",
+    // the close) may; one nobody asked for (the transmitter window's every
+    // 5 s) never opens a box, and replaces nothing another program changed.
+    enum class Ask { Operator, Never };
     // Saves the configuration file under its name, then clears every
     // modified flag; a failed save throws and leaves the flags set.
-    void saveConfig();
+    void saveConfig(Ask ask = Ask::Operator);
     // Saves the configuration file under its name, the flags as they stand.
+    void saveConfigFile(Ask ask = Ask::Operator);
+    // Every save of the configuration file: under path, which becomes the
+    // file's name once the file there is this configuration (a failure
+    // before it was replaced keeps the name and what was seen of the file).
     // The file is held first (holdConfigFile): a workbench that loaded it
     // where its folder could keep no lock takes the hold once the folder
     // can, and a save into a file another running workbench holds throws
-    // qvo::io::FileInUse naming it, nothing written.  A file that another
-    // program changed since it was loaded or saved is replaced only when
-    // replaceQuestion() says so; else qvo::io::FileChanged is thrown and
-    // the file stays.
-    void saveConfigFile();
-    // Asked, with a sentence naming the file (UTF-8), whether a save may
-    // replace a file that another program changed; true: replace.  The main
-    // window installs it; without it such a file is never replaced.
+    // qvo::io::FileInUse naming it, nothing written.  A save to the file loaded or last saved, under any of
+    // its names, replaces it where another program changed it since only
+    // when replaceQuestion() says so: else qvo::io::ReplaceDeclined (the
+    // operator's "Нет") or qvo::io::FileChanged (nobody asked) is thrown and
+    // the file stays.  A hold taken for a save that wrote nothing is let go.
+    void saveConfigFileAs(const std::string &path, Ask ask = Ask::Operator);
+    // Asked, with the question's whole text (UTF-8: the file, who changed
+    // it, what "Да" and "Нет" do), whether a save may replace a file that
+    // another program changed; true: replace.  The main window installs it;
+    // without it such a file is never replaced.
     using ReplaceQuestion = std::function<bool(const std::string &text)>;
     static ReplaceQuestion &replaceQuestion();
     // Holds the configuration file at path (local 8-bit) against every other
@@ -99,7 +110,8 @@ public:
     // throws qvo::io::FileInUse, naming the file, its lock and its holder,
     // when another running workbench holds it, or naming the lock and what
     // is wrong with it when the lock can be neither read nor replaced.
-    void holdConfigFile(const std::string &path);
+    // True when this call took the hold.
+    bool holdConfigFile(const std::string &path);
     // Lets go of every file held but the configuration file (its name now):
     // once a change of files is over, whether it went through or not.
     void releaseOtherConfigFiles();
@@ -128,6 +140,10 @@ public:
 private:
     DeviceSession();
     ~DeviceSession();
+
+    // Lets go of the hold of the file at path (under any of its names), or
+    // of every other file's.
+    void letGoOf(const std::string &path, bool others);
 
     zor::device::Config config_;
     qvo::io::ConfFile confFile_;

@@ -634,8 +634,7 @@ void MainWindow::rememberFile(const QString &path)
 
 bool MainWindow::askReplaceChanged(const std::string &text)
 {
-    return execMessageBox(this, QMessageBox::Warning, QStringLiteral("Файл изменён"),
-                          QStringLiteral("%1\n\nЗаменить его?").arg(fromCString(text.c_str())),
+    return execMessageBox(this, QMessageBox::Warning, QStringLiteral("Файл изменён"), fromCString(text.c_str()),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
@@ -698,10 +697,8 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
     try {
         if (fresh) {
             session().config()->reset();
-            // A copy, so that a failed write leaves the session's file name.
-            qvo::io::ConfFile attempt = *session().confFile();
-            attempt.save_as(toLocal8BitString(path));
-            *session().confFile() = attempt;
+            // Asks nothing while the interface is down.
+            session().saveConfigFileAs(toLocal8BitString(path), DeviceSession::Ask::Never);
         } else {
             // Reads into a scratch first: a refused file changes nothing.
             session().confFile()->load(toLocal8BitString(path));
@@ -747,6 +744,8 @@ void MainWindow::save()
 {
     try {
         session().saveConfig();
+    } catch (const qvo::io::ReplaceDeclined &) {
+        // The operator's own "Нет": the question said what it keeps.
     } catch (const std::exception &e) {
         showFileError(e);
     }
@@ -756,24 +755,31 @@ void MainWindow::saveAs()
 {
     const QString path = chooseConfigurationFile(this, QStringLiteral("Сохранить файл конфигурации как"),
                                                  QFileInfo(currentFile()).canonicalFilePath());
-    if (path.isEmpty() || !nameFits(path) || !holdFile(path))
+    if (path.isEmpty() || !nameFits(path))
+        return;
+    const std::string target = toLocal8BitString(path);
+    // Another name of the loaded file (a link, its target, a path through
+    // "..") is that file: one save, which asks as a save there asks, and
+    // whose "Нет" writes nothing.
+    const bool sameFile = session().confFile()->sameFile(target);
+    if (!sameFile && !holdFile(path))
         return;
     const KeepOnlyCurrentFileHeld keep;
-    // The old file may be the one that cannot be written: saving under the
-    // new name is then the way out, so its failure does not stop here.
+    // The old file may be the one that cannot be written, or hold another
+    // program's change the operator keeps: saving under the new name is then
+    // the way out, so its failure does not stop here.
+    if (!sameFile)
+        save();
     try {
-        session().saveConfig();
-    } catch (const std::exception &e) {
-        showFileError(e);
-    }
-    try {
-        qvo::io::ConfFile attempt = *session().confFile();
-        attempt.save_as(toLocal8BitString(path));
-        *session().confFile() = attempt;
+        session().saveConfigFileAs(target);
+    } catch (const qvo::io::ReplaceDeclined &) {
+        return;
     } catch (const std::exception &e) {
         showFileError(e);
         return;
     }
+    if (sameFile)
+        session().clearAllModified();
     rememberFile(path);
 }
 

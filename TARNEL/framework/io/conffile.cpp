@@ -1,7 +1,9 @@
 #include "conffile.h"
 
 #include "domarchive.h"
+#include "filehold.h"
 
+#include <QFile>
 #include <QString>
 
 #include <sys/stat.h>
@@ -13,7 +15,8 @@ ConfFile::ConfFile(ISerializable *root) : root(root) {}
 bool ConfFile::Mark::operator==(const Mark &other) const
 {
     return known == other.known && device == other.device && inode == other.inode && size == other.size
-           && seconds == other.seconds && nanoseconds == other.nanoseconds;
+           && seconds == other.seconds && nanoseconds == other.nanoseconds && changeSeconds == other.changeSeconds
+           && changeNanoseconds == other.changeNanoseconds;
 }
 
 ConfFile::Mark ConfFile::markOf(const std::string &path)
@@ -30,7 +33,34 @@ ConfFile::Mark ConfFile::markOf(const std::string &path)
     mark.size = st.st_size;
     mark.seconds = st.st_mtim.tv_sec;
     mark.nanoseconds = st.st_mtim.tv_nsec;
+    mark.changeSeconds = st.st_ctim.tv_sec;
+    mark.changeNanoseconds = st.st_ctim.tv_nsec;
     return mark;
+}
+
+namespace {
+
+// The name the file's lock is found by: one for every name of the file.
+std::string fileKeyOf(const std::string &path)
+{
+    return QFile::encodeName(FileHold::lockPathOf(QFile::decodeName(QByteArray::fromStdString(path)))).toStdString();
+}
+
+} // namespace
+
+bool ConfFile::sameFile(const std::string &path) const
+{
+    if (seenName.empty())
+        return false;
+    const Mark there = markOf(path);
+    return fileKeyOf(path) == seenName
+           || (there.known && seen.known && there.device == seen.device && there.inode == seen.inode);
+}
+
+void ConfFile::remember(const std::string &path)
+{
+    seen = markOf(path);
+    seenName = fileKeyOf(path);
 }
 
 void ConfFile::load(const std::string &path)
@@ -46,16 +76,21 @@ void ConfFile::load(const std::string &path)
     archive.deserialize(root);
     file_name_ = path;
     seen = before;
+    seenName = fileKeyOf(path);
 }
 
 void ConfFile::save_as(const std::string &path, Replace how)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
+    lastReplaced = false;
     // Another program (another workbench that held the file while this one
     // could not) may have saved its work there since: replacing it
-    // unasked would lose that work.  A file gone since replaces nothing.
-    if (how == Replace::Unchanged && path == file_name_ && seen.known) {
+    // unasked would lose that work, under whichever name the file is saved
+    // (a link, its target, a path through "..").  A file gone since
+    // replaces nothing.
+    const bool same = sameFile(path);
+    if (how == Replace::Unchanged && same && seen.known) {
         const Mark now = markOf(path);
         if (now.known && now != seen)
             throw FileChanged(QStringLiteral("Файл %1 изменила другая программа после того, как это рабочее место "
@@ -64,17 +99,27 @@ void ConfFile::save_as(const std::string &path, Replace how)
                                   .toUtf8()
                                   .toStdString());
     }
+    file_name_ = path;
     // A file of another name is replaced as the operator chose it; a failed
-    // save under the same name leaves the file that was seen.
-    if (path != file_name_) {
-        file_name_ = path;
+    // save to the same file leaves the file that was seen.
+    if (!same) {
         seen = Mark();
+        seenName.clear();
     }
     DOMArchive archive;
     archive.set_throw(true);
     archive.indent = indent;
-    archive.write_file(path, root);
-    seen = markOf(path);
+    try {
+        archive.write_file(path, root);
+    } catch (...) {
+        // The new file stands there though its folder's sync failed: the
+        // next save would otherwise take this save for another program's.
+        lastReplaced = archive.replaced;
+        if (lastReplaced)
+            remember(path);
+        throw;
+    }
+    remember(path);
 }
 
 void ConfFile::save(Replace how)

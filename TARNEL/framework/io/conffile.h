@@ -16,6 +16,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The operator would not have such a change replaced: nothing was written,
+// and what() says so and what to do, not the question again.
+class ReplaceDeclined : public FileChanged
+{
+public:
+    using FileChanged::FileChanged;
+};
+
 // Ties a root object to one XML file.  Every failure is an exception
 // derived from std::runtime_error: qvo::utils::QFileError for the file
 // system, std::runtime_error for XML syntax, size mismatch, no root or no
@@ -34,14 +42,23 @@ public:
     // the file system says of the file (device, inode, size and time).
     void load(const std::string &path);
     // Remembers path, then writes the root to it; a failed write leaves the
-    // file that was there before as it was.  A save under the remembered
-    // name first checks that the file there is still the one loaded or last
-    // saved: when another program changed it, FileChanged is thrown and
-    // nothing is written, unless how is Replace::Anyway.
+    // file that was there before as it was.  A save to the file loaded or
+    // last saved, under any of its names (sameFile), first checks that the
+    // file there is still the one seen then: when another program changed
+    // it, FileChanged is thrown and nothing is written, unless how is
+    // Replace::Anyway.
     void save_as(const std::string &path, Replace how = Replace::Unchanged);
     // save_as with the remembered name.
     void save(Replace how = Replace::Unchanged);
     std::string file_name() const { return file_name_; }
+    // Whether path names the file loaded or last saved: its real name (links
+    // and ".." followed, as the file's hold finds its lock) or the file
+    // itself on the disk.
+    bool sameFile(const std::string &path) const;
+    // Whether the last save_as, failed, had put its file in the target's
+    // place before what failed (the folder's sync): the file there is then
+    // this root's, and remembered as such.
+    bool replaced() const { return lastReplaced; }
 
     // What the file system says of a file, enough to tell it was changed
     // without reading it; known is false where no plain file stands at the
@@ -54,17 +71,25 @@ public:
         long long size = 0;
         long long seconds = 0;
         long long nanoseconds = 0;
+        // The change time, which no program can set back: a rewrite in
+        // place that restores the modification time still moves it.
+        long long changeSeconds = 0;
+        long long changeNanoseconds = 0;
         bool operator==(const Mark &other) const;
         bool operator!=(const Mark &other) const { return !(*this == other); }
     };
     static Mark markOf(const std::string &path);
 
 private:
+    void remember(const std::string &path);
+
     std::string file_name_;
     ISerializable *root;
     int indent = 0;
-    // The file at file_name_ as this object last read or wrote it.
+    // The file as this object last read or wrote it, and its real name.
     Mark seen;
+    std::string seenName;
+    bool lastReplaced = false;
 };
 
 } // namespace qvo::io

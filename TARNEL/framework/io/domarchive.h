@@ -72,6 +72,9 @@ public:
     bool write_ids = false;
     int indent = 2;
     bool throw_on_error = false;
+    // Set by write_file once the new file stands in the old one's place,
+    // also where what came after it (the folder's sync) failed.
+    bool replaced = false;
 
 private:
     void write_field(QDomElement element, IField *field, ISerializable *object);

@@ -86,7 +86,9 @@ int DOMArchive::commit(zor::files::SaveFile &file, qint64 count)
             throw std::runtime_error(kWriteErrorText);
         return 2;
     }
-    if (!file.commit())
+    const bool committed = file.commit();
+    replaced = file.replaced();
+    if (!committed)
         return save_error(file);
     if (QFileInfo(file.fileName()).size() != count) {
         if (throw_on_error)

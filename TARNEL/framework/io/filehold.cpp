@@ -358,10 +358,12 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
             throw inUse(bigFileRefusal(path, lockPath_, qint64(opened.st_size)));
         // A small file of someone's own (notes, say) is not a lock either:
         // only an empty one or one in the lock's form is taken.
-        if (opened.st_size > 0 && !readLockText(fd).whole)
+        const LockText left = opened.st_size > 0 ? readLockText(fd) : LockText();
+        if (opened.st_size > 0 && !left.whole)
             throw inUse(strangeFileRefusal(path, lockPath_, qint64(opened.st_size)));
         if (!writable)
-            throw inUse(notReplaceableRefusal(path, lockPath_, readLockText(fd), whyNotWritable(opened)));
+            throw inUse(notReplaceableRefusal(path, lockPath_, left, whyNotWritable(opened)));
+        left_ = left;
         // Emptied first: a start that reads it meanwhile finds no lines
         // rather than a killed holder's.  Only the refusals read them; a
         // lock whose lines could not be written holds all the same.
@@ -380,7 +382,8 @@ FileHold::~FileHold()
     release();
 }
 
-FileHold::FileHold(FileHold &&other) noexcept : lockPath_(std::move(other.lockPath_)), fd_(other.fd_)
+FileHold::FileHold(FileHold &&other) noexcept
+    : lockPath_(std::move(other.lockPath_)), fd_(other.fd_), left_(std::move(other.left_))
 {
     other.fd_ = -1;
 }
@@ -391,6 +394,7 @@ FileHold &FileHold::operator=(FileHold &&other) noexcept
         release();
         lockPath_ = std::move(other.lockPath_);
         fd_ = other.fd_;
+        left_ = std::move(other.left_);
         other.fd_ = -1;
     }
     return *this;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lockfilereading.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -83,6 +85,9 @@ public:
     const QString &lockPath() const { return lockPath_; }
     // Whether the lock is held.
     bool held() const { return fd_ >= 0; }
+    // The lines of a holder that ended without removing its lock file (one
+    // killed), found there when this hold took it; unnamed when none.
+    const LockText &left() const { return left_; }
 
 private:
     void release() noexcept;
@@ -90,6 +95,7 @@ private:
     QString lockPath_;
     // The lock file, its kernel's lock held; -1 when not held.
     int fd_ = -1;
+    LockText left_;
 };
 
 } // namespace qvo::io

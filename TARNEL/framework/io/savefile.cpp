@@ -38,11 +38,13 @@ int syncError(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
+// A folder its user may write but not list cannot be opened to be synced:
+// the file is in place all the same, as every other program leaves it.
 int syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return 0;
     const int error = syncError(fd);
     ::close(fd);
     return error;
@@ -64,6 +66,7 @@ bool SaveFile::open(OpenMode mode)
     unsetError();
     failure_ = NoError;
     cancelled_ = false;
+    replaced_ = false;
     direct_ = false;
     unnamed_ = false;
     final_ = QFile::encodeName(linkEnd(target_));
@@ -87,8 +90,9 @@ bool SaveFile::open(OpenMode mode)
     if (existing && !direct_)
         ::fchmod(fd, previous.st_mode & 07777);
     // Unbuffered: every write reaches writeData, which keeps the reason of
-    // a short one.
-    if (!QFile::open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    // a short one.  Closed by commit() and discard(), not by Qt, which
+    // keeps no reason of a failed close.
+    if (!QFile::open(fd, mode | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         ::close(fd);
         return fail(EBADF, Step::Make);
     }
@@ -168,7 +172,12 @@ bool SaveFile::commit()
         if (const int error = nameUnnamed())
             return fail(error, Step::Name);
     }
+    const int fd = handle();
     QFile::close();
+    // A file system that writes only at the close (a network one) reports
+    // a full disk or quota there.
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(errno, Step::Write);
     if (error() != QFileDevice::NoError)
         return fail(EIO, Step::Write);
     if (direct_)
@@ -176,6 +185,7 @@ bool SaveFile::commit()
     if (::rename(temporary_.constData(), final_.constData()) != 0)
         return fail(errno, Step::Rename);
     temporary_.clear();
+    replaced_ = true;
     if (const int error = syncFolder(folder_)) {
         note(error, Step::FolderSync);
         return false;
@@ -190,8 +200,11 @@ void SaveFile::close()
 
 void SaveFile::discard()
 {
-    if (isOpen())
+    if (isOpen()) {
+        const int fd = handle();
         QFile::close();
+        ::close(fd);
+    }
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
     temporary_.clear();

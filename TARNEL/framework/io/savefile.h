@@ -57,8 +57,12 @@ public:
     // sync, the naming or the rename failed, or the writing was cancelled:
     // the new file is then removed and the target stays.  False also when
     // the folder could not be synced after the rename: the target is then
-    // the new file, but a power loss may bring the old one back.
+    // the new file (replaced()), but a power loss may bring the old one
+    // back.  A folder that cannot be opened for its sync (one its user may
+    // write but not list) is left unsynced, as other programs leave it.
     bool commit();
+    // Whether the last commit() put the new file in the target's place.
+    bool replaced() const { return replaced_; }
     // The next commit() fails and drops what was written.
     void cancelWriting() { cancelled_ = true; }
     // Drops what was written, as an uncommitted end does.
@@ -94,6 +98,7 @@ private:
     bool direct_ = false;
     bool directFallback_ = false;
     bool cancelled_ = false;
+    bool replaced_ = false;
     FileError failure_ = NoError;
 };
 
