@@ -9,7 +9,6 @@
 // server, bare and under a window manager.
 #include "comcfg.h"
 #include "devicesession.h"
-#include "devicetreemodel.h"
 #include "mainwindow.h"
 #include "mainwindowform.h"
 #include "mt_window_rig.h"
@@ -24,11 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QStyleOptionComplex>
 #include <QToolBar>
-#include <QTreeView>
 #include <QtTest>
 
 using widthscreens::kWindowSystemMs;
@@ -88,15 +85,10 @@ private:
             QTest::mouseClick(rig.form().mainToolBar->widgetForAction(action), Qt::LeftButton);
             return;
         }
-        zor::core::IConfig *config = which == Which::Controller
-                                         ? static_cast<zor::core::IConfig *>(&currentConfig()->bc)
-                                         : &currentConfig()->mt;
-        QTreeView *tree = rig.window->deviceView();
-        const QModelIndex row = rig.window->proxyModel()->mapFromSource(rig.window->deviceModel()->indexOf(config));
-        tree->scrollTo(row);
-        const QPoint at = tree->visualRect(row).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (which == Which::Controller)
+            widthscreens::openByRow(rig, &currentConfig()->bc);
+        else
+            widthscreens::openByRow(rig, &currentConfig()->mt);
     }
     zor::gui::MdiChild *window(Which which) const
     {

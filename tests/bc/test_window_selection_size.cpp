@@ -13,7 +13,6 @@
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
-#include "devicetreemodel.h"
 #include "frame_list_rig.h"
 #include "framemodel.h"
 #include "mainwindow.h"
@@ -28,8 +27,6 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
-#include <QTreeView>
 #include <QtTest>
 
 using msglayout::WidthMode;
@@ -72,16 +69,20 @@ private:
         }
     }
 
-    // Opens "КШ" as the operator does, by a double click on its row.
-    void openByTree()
+    // "КШ" over 40 messages, opened and put where the row says, its list
+    // laid out whole.  A failure is the calling test's.
+    BcWindow *openLaidOut(const QSize &screen, Place where)
     {
-        QTreeView *tree = rig.window->deviceView();
-        const QModelIndex row = rig.window->proxyModel()->mapFromSource(
-            rig.window->deviceModel()->indexOf(&currentConfig()->bc));
-        tree->scrollTo(row);
-        const QPoint at = tree->visualRect(row).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        widthscreens::showMain(rig, screen, 40);
+        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+        widthscreens::place(window, where);
+        zor::test::settle();
+        QListView *list = window->form()->frameView;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(window->frameModel()->index(39)).isValid(), kWindowSystemMs);
+            QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
+        }();
+        return window;
     }
     // A key as the operator presses it: to the widget that has the keyboard.
     void pressKey(Qt::Key key)
@@ -119,15 +120,12 @@ private slots:
         QFETCH(Place, where);
         if (!widthscreens::screenTag().isEmpty())
             QSKIP("runs offscreen, where the test sizes the main window");
-        widthscreens::showMain(rig, screen, 40);
-        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
-        widthscreens::place(window, where);
-        zor::test::settle();
+        BcWindow *window = openLaidOut(screen, where);
+        if (QTest::currentTestFailed())
+            return;
         const Ui_BcWindow &ui = *window->form();
         QListView *list = ui.frameView;
         QMdiSubWindow *sub = window->subWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(window->frameModel()->index(39)).isValid(), kWindowSystemMs);
-        QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
         // The width a selection never takes away; a press gives another.
         int width = sub->width();
         // The sizes of each walk by keyboard, by row.
@@ -238,7 +236,7 @@ private slots:
         QFETCH(bool, press);
         widthscreens::showMain(rig, QSize(1366, 768), 40);
         auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
-        openByTree();
+        widthscreens::openByRow(rig, &currentConfig()->bc);
         QTRY_VERIFY_WITH_TIMEOUT(window->subWindow()->isVisible(), kWindowSystemMs);
         zor::test::settle();
         const Ui_BcWindow &ui = *window->form();
@@ -277,14 +275,11 @@ private slots:
     {
         QFETCH(QSize, screen);
         QFETCH(Place, where);
-        widthscreens::showMain(rig, screen, 40);
-        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
-        widthscreens::place(window, where);
-        zor::test::settle();
+        BcWindow *window = openLaidOut(screen, where);
+        if (QTest::currentTestFailed())
+            return;
         const Ui_BcWindow &ui = *window->form();
         QListView *list = ui.frameView;
-        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(window->frameModel()->index(39)).isValid(), kWindowSystemMs);
-        QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(window->frameModel()->index(0)).center());
         QTRY_COMPARE_WITH_TIMEOUT(window->current(), 0, kWindowSystemMs);

@@ -6,7 +6,9 @@
 
 #include "MdiChild.h"
 #include "devicesession.h"
+#include "devicetreemodel.h"
 #include "frame_list_rig.h"
+#include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "on_screen.h"
 
@@ -14,7 +16,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QSize>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -108,6 +112,18 @@ inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messag
         return;
     }
     zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
+}
+
+// Opens the window of config's row as the operator does: a click on the
+// row in the device tree, then a double click.
+inline void openByRow(mtwindowtest::MainRig &rig, zor::core::IConfig *config)
+{
+    QTreeView *tree = rig.window->deviceView();
+    const QModelIndex row = rig.window->proxyModel()->mapFromSource(rig.window->deviceModel()->indexOf(config));
+    tree->scrollTo(row);
+    const QPoint at = tree->visualRect(row).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Opens the child's window, as a double-click on its row does, and puts it
