@@ -8,8 +8,8 @@
 // window's row of buttons in sight or reached by the form's vertical scroll
 // bar; a button is disabled only where the table says the next width is not
 // there.  Offscreen every screen size runs; run by
-// tests/support/on_screens.sh, the X server's own size, bare and under a
-// window manager.
+// tests/support/on_screens.sh, the X server's own size, bare (the main window
+// as the program opens it) and under a window manager (maximised).
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
@@ -62,18 +62,23 @@ struct Expected
     const char *asOpened;
     const char *atRightEdge;
     const char *maximised;
-    // In every placement on an X server, where it differs: the main window
-    // maximised there leaves the area at 1366x768 room for the widest list.
-    const char *onX = nullptr;
+    // In every placement on a bare X server, where it differs: the main
+    // window as the program opens it, at three quarters of the screen, leaves
+    // the area narrower.
+    const char *onBareServer = nullptr;
+    // In every placement under a window manager, where it differs: the main
+    // window maximised there leaves the area at 1366x768 room for the widest
+    // list.
+    const char *underManager = nullptr;
 };
 
 const Expected kTable[] = {
     {"1024x600", Kind::Controller40, "0 1", "0 1", "0 1"},
     {"1024x600", Kind::Controller2000, "0 1", "0 1", "0 1"},
-    {"1024x600", Kind::Monitor, "0 1 2", "0 1 2", "0 1 2"},
-    {"1024x600", Kind::SavedTrace, "0 1 2", "0 1 2", "0 1 2"},
-    {"1366x768", Kind::Controller40, "0 1", "0 1", "0 1", "0 1 2"},
-    {"1366x768", Kind::Controller2000, "0 1", "0 1", "0 1", "0 1 2"},
+    {"1024x600", Kind::Monitor, "0 1 2", "0 1 2", "0 1 2", "0 1"},
+    {"1024x600", Kind::SavedTrace, "0 1 2", "0 1 2", "0 1 2", "0 1"},
+    {"1366x768", Kind::Controller40, "0 1", "0 1", "0 1", nullptr, "0 1 2"},
+    {"1366x768", Kind::Controller2000, "0 1", "0 1", "0 1", nullptr, "0 1 2"},
     {"1366x768", Kind::Monitor, "0 1 2", "0 1 2", "0 1 2"},
     {"1366x768", Kind::SavedTrace, "0 1 2", "0 1 2", "0 1 2"},
     {"1920x1080", Kind::Controller40, "0 1 2", "0 1 2", "0 1 2"},
@@ -243,8 +248,11 @@ private slots:
                 const char *reached = where == Place::AsOpened      ? e.asOpened
                                       : where == Place::AtRightEdge ? e.atRightEdge
                                                                     : e.maximised;
-                if (e.onX != nullptr && !widthscreens::screenTag().isEmpty())
-                    reached = e.onX;
+                if (widthscreens::bareServer() && e.onBareServer != nullptr)
+                    reached = e.onBareServer;
+                else if (!widthscreens::screenTag().isEmpty() && !widthscreens::bareServer()
+                         && e.underManager != nullptr)
+                    reached = e.underManager;
                 QTest::newRow(size + ", " + kindName(e.kind) + ", " + place)
                     << screen << where << e.kind << QString::fromLatin1(reached);
             }

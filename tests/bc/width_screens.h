@@ -6,7 +6,9 @@
 
 #include "MdiChild.h"
 #include "devicesession.h"
+#include "devicetreemodel.h"
 #include "frame_list_rig.h"
+#include "mainwindow.h"
 #include "mt_window_rig.h"
 #include "on_screen.h"
 
@@ -14,7 +16,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QSize>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -77,23 +81,49 @@ inline void addPlacementRows()
     });
 }
 
-// The main window at the screen's size over a frame of `messages` messages:
-// on an X server maximised, as an operator on a small screen has it (a bare
-// server has no one to maximise it: the window takes the screen).  A failure
-// is the calling test's.
+// Whether the X server runs without a window manager.
+inline bool bareServer()
+{
+    return !screenTag().isEmpty() && qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none");
+}
+
+// The main window over a frame of `messages` messages: offscreen at the
+// screen's size; on a bare X server as the program opens it (three quarters
+// of the screen: there is no one to maximise it), active; under a window manager
+// maximised, as an operator on a small screen has it.  A failure is the
+// calling test's.
 inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messages)
 {
     QVERIFY(rig.open());
     bctest::setFrame(bctest::mixedFrame(messages));
     currentConfig()->bc.set_modified(false);
     rig.build();
-    if (screenTag().isEmpty()) {
-        rig.window->resize(screen);
+    if (screenTag().isEmpty() || bareServer()) {
+        if (screenTag().isEmpty())
+            rig.window->resize(screen);
         rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get(), kWindowSystemMs));
+        // With no window manager to give it the keyboard, as the operator's
+        // first click into it does.
+        if (bareServer()) {
+            rig.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(rig.window.get(), kWindowSystemMs));
+        }
         return;
     }
     zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
+}
+
+// Opens the window of config's row as the operator does: a click on the
+// row in the device tree, then a double click.
+inline void openByRow(mtwindowtest::MainRig &rig, zor::core::IConfig *config)
+{
+    QTreeView *tree = rig.window->deviceView();
+    const QModelIndex row = rig.window->proxyModel()->mapFromSource(rig.window->deviceModel()->indexOf(config));
+    tree->scrollTo(row);
+    const QPoint at = tree->visualRect(row).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Opens the child's window, as a double-click on its row does, and puts it

@@ -329,6 +329,15 @@ void MdiChild::showSideways(const QWidget *part)
     bar->setValue(offset);
 }
 
+QRect MdiChild::seenPart(const QWidget *widget) const
+{
+    const QRect whole = widget->rect();
+    if (scroll == nullptr || !scroll->widget()->isAncestorOf(widget))
+        return whole;
+    const QWidget *view = scroll->viewport();
+    return whole.intersected(QRect(widget->mapFrom(view, QPoint(0, 0)), view->size()));
+}
+
 void MdiChild::showDown(const QWidget *widget, const QRect &rect)
 {
     if (scroll == nullptr || !scroll->widget()->isAncestorOf(widget))
@@ -425,16 +434,47 @@ void MdiChild::roomForSideBar()
     grownHeight = sub->height();
 }
 
-void MdiChild::growToForm()
+void MdiChild::fitToForm()
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || scroll != nullptr || !fitted || sub->isMinimized() || sub->isMaximized())
+    if (sub == nullptr || !fitted || keeping || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
         return;
-    if (QLayout *form = formLayout())
-        form->activate();
-    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    if (least.width() > sub->width() || least.height() > sub->height())
-        sub->resize(sub->size().expandedTo(least));
+    QMdiArea *area = sub->mdiArea();
+    if (area == nullptr)
+        return;
+    const QSize room = area->viewport()->size();
+    // A form that comes to scroll, or stops needing a bar beside it, lays
+    // out again in another view: a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        // A row shown or hidden inside a box of the form reaches the form's
+        // layout by posted requests, box by box.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout *form = formLayout())
+            form->activate();
+        const QWidget *content = scroll != nullptr ? scroll->widget() : this;
+        const QWidget *view = scroll != nullptr ? scroll->viewport() : this;
+        // What the sub-window puts around the form's view: its title bar and
+        // edges, and a bar of the scroll area's.  Taken as it stands rather
+        // than from the sub-window's own minimum: a form that scrolls leaves
+        // that minimum without the form's height.
+        const QSize frame = sub->size() - view->size();
+        const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+        int height = least.height() + frame.height();
+        const int width = qMax(sub->width(), qMin(least.width() + frame.width(), room.width()));
+        if (height > room.height()) {
+            // Where the area is shorter, the window takes its height and the
+            // form scrolls inside it.
+            height = room.height();
+            if (scroll == nullptr) {
+                wrapInScrollArea();
+                continue;
+            }
+        }
+        if (sub->size() == QSize(width, height))
+            break;
+        sub->resize(width, height);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 void MdiChild::wrapInScrollArea()

@@ -41,11 +41,12 @@ public:
     // Fits the sub-window to the content's layout; runs on the first Show.
     virtual void fitSubWindow();
 
-    // After the first fit: the sub-window grows as far as its form's
-    // minimum has grown past it, and never shrinks; nothing while it is
-    // maximised or minimised, or while the form scrolls inside it (a height
-    // the operator gave it stays).
-    void growToForm();
+    // After the first fit: the sub-window takes its form's height (the
+    // area's where that is shorter, the form scrolling inside it) and grows
+    // as wide as the form needs where the area lets it, never narrower than
+    // it is; nothing while it is hidden, maximised or minimised.  The size
+    // depends on the form alone: the same form gives the same size.
+    void fitToForm();
 
     // Shows the sub-window, moves it (as little as needed) into the visible
     // part of the area, raises and activates it.  A sub-window larger than
@@ -58,6 +59,10 @@ public:
     // The scroll area around the form once the form did not fit the area;
     // null before.
     QScrollArea *scrollArea() const { return scroll; }
+
+    // The part of widget, a widget of the form, in its own coordinates, that
+    // the form's view shows: all of it where the form does not scroll.
+    QRect seenPart(const QWidget *widget) const;
 
     // Scrolls a form that scrolls inside its sub-window up or down as little
     // as needed for rect, in widget's coordinates, to be seen whole (its top

@@ -190,7 +190,19 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
     connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
-    connect(this, &MdiChild::changingVisible, this, [this](bool visible) { opened = opened || visible; });
+    connect(this, &MdiChild::changingVisible, this, [this](bool visible) {
+        opened = opened || visible;
+        if (!visible)
+            return;
+        showFirstMessage();
+        // A message shown before the window first opened was fitted without
+        // the sub-window's frame known; it is once the sub-window has laid
+        // itself out.
+        QMetaObject::invokeMethod(this, &BcWindow::fitSubWindow, Qt::QueuedConnection);
+    });
+    // The main window gives an opened window the keyboard: the list takes
+    // it, so that the arrow keys walk the messages from the first moment.
+    setFocusProxy(ui->frameView);
 
     setCurrentMessage(-1);
 
@@ -292,11 +304,12 @@ void BcWindow::fitSubWindow()
     QMdiSubWindow *sub = subWindow();
     if (sub != nullptr && sub->isMinimized())
         return;
-    // Once open, the window keeps the operator's size: the editor's rows
-    // that a message's format shows or hides would else resize it at
-    // every selection.
+    // Once open, the sub-window's frame is known: the form's height is
+    // given with it.  Taken as the sub-window's size, the form's own
+    // minimum left the frame out, and the window lost that much at every
+    // selection.
     if (opened) {
-        growToForm();
+        fitToForm();
         updateButtons();
         return;
     }
@@ -339,6 +352,27 @@ void BcWindow::selectMessage(int i)
     selecting = false;
 }
 
+void BcWindow::showFirstMessage()
+{
+    const int i = editor->current() >= 0 ? editor->current() : 0;
+    if (i >= editor->count())
+        return;
+    // Left to the list, its first focus makes the first row current without
+    // selecting it, after the editor was filled: the editor shows a message
+    // the list does not mark.
+    if (editor->current() != i) {
+        editor->setCurrent(i);
+        return;
+    }
+    QItemSelectionModel *sel = ui->frameView->selectionModel();
+    const QModelIndex row = model->index(i);
+    if (sel->currentIndex() != row || !sel->isSelected(row)) {
+        selecting = true;
+        sel->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        selecting = false;
+    }
+}
+
 void BcWindow::current_msg_changed(const QModelIndex &current, const QModelIndex &)
 {
     if (selecting)
@@ -367,7 +401,29 @@ void BcWindow::updateButtons()
 void BcWindow::showCurrentInForm()
 {
     QListView *list = ui->frameView;
-    const QRect row = list->visualRect(list->currentIndex()).intersected(list->viewport()->rect());
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid())
+        return;
+    // The list scrolls inside itself first, the row into the part of it the
+    // form's view shows: scrolled instead, the form would take the width
+    // buttons beside the list and the status line above it out of sight at
+    // every step of a walk by keyboard.
+    const QRect seen = seenPart(list->viewport());
+    QRect row = list->visualRect(current);
+    if (!seen.isEmpty() && !row.isEmpty()) {
+        int shift = 0;
+        if (row.bottom() > seen.bottom())
+            shift = row.bottom() - seen.bottom();
+        // A row taller than that part shows its top.
+        if (row.top() - shift < seen.top())
+            shift = row.top() - seen.top();
+        if (shift != 0) {
+            QScrollBar *bar = list->verticalScrollBar();
+            bar->setValue(bar->value() + shift);
+        }
+    }
+    // What the list's own range cannot give, near its ends, the form does.
+    row = list->visualRect(current).intersected(list->viewport()->rect());
     if (!row.isEmpty())
         showDown(list->viewport(), row);
 }

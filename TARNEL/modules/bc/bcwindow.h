@@ -38,10 +38,9 @@ public:
     explicit BcWindow(zor::core::ISDEquip *equip);
     ~BcWindow() override;
 
-    // Before the window first opens: height shrinks to the content, width
-    // never shrinks.  Once open: grows only as far as the form no longer
-    // fits (MdiChild::growToForm).  Nothing while the sub-window is
-    // minimised.
+    // The window's height shrinks to its content while its width never
+    // shrinks (MdiChild::fitToForm once it is open).  Nothing while the
+    // sub-window is minimised or maximised.
     void fitSubWindow() override;
 
     // For tests and the main window: the list's model and current message.
@@ -112,6 +111,9 @@ private:
     void setCurrentMessage(int i);
     // The same, with row i made the list's current and selected row.
     void selectMessage(int i);
+    // On every showing: the message the editor shows (the first one when it
+    // shows none) is the list's current and selected row.
+    void showFirstMessage();
     // The list buttons after a change of the current message, the clipboard,
     // the rows or the width mode.
     void updateButtons();

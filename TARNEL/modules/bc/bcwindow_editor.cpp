@@ -134,11 +134,17 @@ public:
     void fillEnded() override
     {
         window_->lockUpdates(true);
-        if (settlePending_ && window_->updateLock == 0) {
+        if (window_->updateLock != 0)
+            return;
+        if (settlePending_) {
             settlePending_ = false;
             window_->pumpEvents();
-            window_->fitSubWindow();
         }
+        // The fill shows and hides rows after its page was fitted (the
+        // word editors, a terminal's or the data words' rows): the window's
+        // height is the form's as the fill leaves it.
+        if (!window_->editor->renormalizing())
+            window_->fitSubWindow();
     }
     void showModeCommandsRefused() override
     {
