@@ -8,6 +8,7 @@
 // another user to meet another user's lock.
 #include "filehold.h"
 #include "fifo_watchdog.h"
+#include "no_kernel_locks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -1417,3 +1418,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLeftAside, ::testing::ValuesIn(kLeftAsid
                          [](const ::testing::TestParamInfo<LeftAside> &info) { return testName(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// What stands at the lock's place of a file whose folder keeps no kernel's
+// locks for the process that tries to hold it.
+enum class LockLines { None, LiveHolder, Killed, OtherMachine, TheTrier };
+
+struct WithoutKernelLocks
+{
+    const char *name;
+    LockLines lines;
+    bool refused; // else the file goes unheld
+};
+
+const WithoutKernelLocks kWithoutKernelLocks[] = {
+    {"no lock there", LockLines::None, false},
+    {"a live workbench holds it", LockLines::LiveHolder, true},
+    {"a killed workbench's lock", LockLines::Killed, false},
+    {"a live process of another machine named", LockLines::OtherMachine, false},
+    {"the trying process itself named", LockLines::TheTrier, false},
+};
+
+class FileHoldWithoutKernelLocks : public ::testing::TestWithParam<WithoutKernelLocks>
+{};
+
+} // namespace
+
+// Where the kernel's lock cannot be taken (flock fails with ENOLCK, as on a
+// file system without such locks), a lock whose lines name a live process on
+// this machine, not the one trying, is a holder's: the start is refused
+// naming it.  Any other lock, or none, leaves the file unheld, and nothing
+// at the lock's place is changed.
+TEST_P(FileHoldWithoutKernelLocks, ALiveHolderNamedInTheLockHoldsTheFile)
+{
+    const WithoutKernelLocks &c = GetParam();
+    Spot f;
+    ASSERT_TRUE(f.make());
+    std::unique_ptr<FileHold> holder;
+    switch (c.lines) {
+    case LockLines::None:
+    case LockLines::TheTrier:
+        break;
+    case LockLines::LiveHolder:
+        holder = std::make_unique<FileHold>(f.p.file);
+        ASSERT_TRUE(holder->held());
+        break;
+    case LockLines::Killed:
+        ASSERT_TRUE(writeFile(f.p.lock, ownLines(deadPid())));
+        break;
+    case LockLines::OtherMachine:
+        ASSERT_TRUE(writeFile(f.p.lock, QByteArray::number(qint64(::getpid())) + "\nTARNEL\nelsewhere."
+                                            + QSysInfo::machineHostName().toUtf8() + "\na.zorcfg.lock\n"));
+        break;
+    }
+    const QByteArray before = readLockLines(f.p.lock);
+    const QString lock = f.p.lock;
+    const Outcome o = holdInChild(f.p.file, nullptr, {}, [&]() -> QByteArray {
+        if (c.lines == LockLines::TheTrier && !writeFile(lock, ownLines(::getpid())))
+            return "the lock";
+        return zor::test::refuseKernelLocks() ? QByteArray() : QByteArray("skip: no seccomp filter here");
+    });
+    if (!o.skipped.isEmpty())
+        GTEST_SKIP() << o.skipped.toStdString();
+    ASSERT_FALSE(o.hung);
+    ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+    if (c.refused) {
+        EXPECT_FALSE(o.held) << "held beside a live holder";
+        EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(f.p, ::getpid()).toStdString());
+    } else {
+        EXPECT_TRUE(o.held) << o.refusal.toStdString();
+        EXPECT_EQ(o.lock.toStdString(), "(no lock file)");
+    }
+    if (c.lines != LockLines::TheTrier)
+        EXPECT_EQ(readLockLines(f.p.lock).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileHoldWithoutKernelLocks, ::testing::ValuesIn(kWithoutKernelLocks),
+                         [](const ::testing::TestParamInfo<WithoutKernelLocks> &info) {
+                             return testName(info.param.name);
+                         });
