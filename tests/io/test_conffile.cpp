@@ -649,7 +649,8 @@ void setBack(const QString &path, const struct stat &before)
 } // namespace
 
 // A change of the file's rights or owner, or a new hard link to it (beside
-// it or in another folder), moves its change time and nothing else: the
+// it or in another folder; one another program then saved through, which
+// takes the name from it), moves its change time and nothing else: the
 // next save, after the load as after a save, asks nothing and writes.  Its
 // content still tells: bytes changed in place along with the rights, the
 // modification time set back, are another program's change.
@@ -667,6 +668,18 @@ TEST(IoConfFile, AChangeOfRightsOwnerOrLinksAloneIsNoChange)
              const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other"));
              ASSERT_TRUE(QDir().mkpath(other));
              ASSERT_EQ(::link(name(path).constData(), name(other + "/config.zorcfg").constData()), 0);
+         }},
+        // Another program's save through the link replaces the link's
+        // file: the loaded one loses a name.
+        {"a hard link saved through by another program", false,
+         [&](const QString &path) {
+             ASSERT_EQ(::link(name(path).constData(), name(path + ".link").constData()), 0);
+             Bag theirs;
+             fill(theirs, 5);
+             ConfFile(&theirs).save_as((path + ".link").toStdString());
+             struct stat linked;
+             ASSERT_EQ(::stat(name(path).constData(), &linked), 0);
+             ASSERT_EQ(linked.st_nlink, 1u);
          }},
         {"its bytes in place with its rights", true,
          [&](const QString &path) {

@@ -1498,3 +1498,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldWithoutKernelLocks, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<WithoutKernelLocks> &info) {
                              return testName(info.param.name);
                          });
+
+namespace {
+
+// In a child: folder seen at `at` too, as another mount of it, in a mount
+// namespace of the child's own (and a user namespace of its own, the same
+// user inside, where it is not root).  Empty when done, else "skip: " and
+// why not.
+QByteArray mountAgainInChild(const QString &folder, const QString &at)
+{
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return "skip: no mount namespace of its own here: " + QByteArray(std::strerror(errno));
+    } else {
+        const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+        const QByteArray gid = QByteArray::number(qulonglong(::getegid()));
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "skip: no user and mount namespace of its own here: " + QByteArray(std::strerror(errno));
+        if (!writeFile(QStringLiteral("/proc/self/setgroups"), "deny")
+            || !writeFile(QStringLiteral("/proc/self/uid_map"), uid + ' ' + uid + " 1\n")
+            || !writeFile(QStringLiteral("/proc/self/gid_map"), gid + ' ' + gid + " 1\n"))
+            return "skip: no user of its own in the namespace here";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(local(folder).constData(), local(at).constData(), nullptr, MS_BIND, nullptr) != 0)
+        return "skip: no bind mount here: " + QByteArray(std::strerror(errno));
+    return QByteArray();
+}
+
+} // namespace
+
+// Every path to a file is one file: a link, its target, a path through "..",
+// a relative name, a link to its folder, a link to a file not there yet and
+// the file made through it.  A hard link, another name of the same content,
+// is a file of its own, and so is another file of the folder.
+TEST(FileIdentityOf, EveryPathToAFileIsOneFileAndAHardLinkAnother)
+{
+    using qvo::io::FileIdentity;
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString sub = f.p.folder + QStringLiteral("/sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../a.zorcfg"), sub + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(f.p.folder, f.p.folder + QStringLiteral("/folder link")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("later.zorcfg"), f.p.folder + QStringLiteral("/to later")));
+    ASSERT_EQ(::link(local(f.p.file).constData(), local(f.p.folder + QStringLiteral("/hard.zorcfg")).constData()), 0);
+    const FileIdentity file(f.p.file);
+    const QString relative = QDir::current().relativeFilePath(f.p.file);
+    ASSERT_FALSE(relative.startsWith(QLatin1Char('/')));
+    for (const QString &path : {f.p.file, sub + QStringLiteral("/link"), sub + QStringLiteral("/../a.zorcfg"), relative,
+                                f.p.folder + QStringLiteral("/folder link/a.zorcfg")})
+        EXPECT_EQ(FileIdentity(path), file) << path.toStdString();
+    for (const QString &path : {f.p.folder + QStringLiteral("/hard.zorcfg"), f.p.folder + QStringLiteral("/b.zorcfg"),
+                                sub + QStringLiteral("/a.zorcfg")})
+        EXPECT_NE(FileIdentity(path), file) << path.toStdString();
+    const FileIdentity later(f.p.folder + QStringLiteral("/to later"));
+    ASSERT_TRUE(writeFile(f.p.folder + QStringLiteral("/to later"), "<x/>"));
+    EXPECT_EQ(later, FileIdentity(f.p.folder + QStringLiteral("/later.zorcfg")));
+}
+
+// Another mount of the file's folder (a bind mount, seen by a child alone)
+// leads to the same file and the same lock: the child finds the file one
+// with its real name, and its hold through that mount is refused naming
+// the holder, this process.
+TEST(FileIdentityOf, AnotherMountOfTheFolderIsTheSameFile)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString at = QFileInfo(elsewhere.path()).canonicalFilePath();
+    const QString bound = at + QStringLiteral("/a.zorcfg");
+    FileHold hold(f.p.file);
+    ASSERT_TRUE(hold.held());
+    const QString real = f.p.file;
+    const Outcome o = holdInChild(bound, nullptr, {}, [&]() -> QByteArray {
+        if (const QByteArray why = mountAgainInChild(f.p.folder, at); !why.isEmpty())
+            return why;
+        if (qvo::io::FileIdentity(bound) != qvo::io::FileIdentity(real))
+            return "another mount of the folder taken for another file";
+        return QByteArray();
+    });
+    if (!o.skipped.isEmpty())
+        GTEST_SKIP() << o.skipped.toStdString();
+    ASSERT_FALSE(o.hung);
+    ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+    EXPECT_FALSE(o.held);
+    Place p = f.p;
+    p.file = bound;
+    p.lock = bound + QStringLiteral(".lock");
+    EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(p, ::getpid()).toStdString());
+}
