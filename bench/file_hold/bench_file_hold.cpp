@@ -4,7 +4,12 @@
 // on the temporary folder's file system and on /dev/shm (tmpfs) where there
 // is one, or in the folders named on the command line.  A configuration
 // kept in a large folder pays the take at every start and every save.
+// Then the device session's save of a held configuration (the default one,
+// loaded through a link and saved under the link's name): one that finds the
+// file holding its bytes already (the transmitter window's quiet save while
+// nothing changed) and one that replaces it (a change every time).
 // Run: build/bench-bin/file_hold_bench [--large] [folder...]
+#include "devicesession.h"
 #include "filehold.h"
 
 #include <QByteArray>
@@ -102,6 +107,45 @@ bool measure(const QString &root, const char *where, int beside)
     return true;
 }
 
+// Times kRuns saves of the session's held configuration in a fresh folder
+// below root; prints one line per kind of save.
+bool measureSaves(const QString &root, const char *where)
+{
+    QTemporaryDir dir(root + QStringLiteral("/file_hold_bench-XXXXXX"));
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("real")))
+        return false;
+    const QString real = dir.filePath(QStringLiteral("real/a.zorcfg"));
+    const QString link = dir.filePath(QStringLiteral("a.zorcfg"));
+    if (!QFile::link(QStringLiteral("real/a.zorcfg"), link))
+        return false;
+    DeviceSession &session = DeviceSession::instance();
+    const std::string name = QFile::encodeName(link).toStdString();
+    try {
+        session.saveConfigFileAs(name);
+        session.confFile()->load(name);
+        session.holdConfigFile(name);
+        for (const bool change : {false, true}) {
+            std::vector<double> saves;
+            for (int run = 0; run < kWarmUp + kRuns; ++run) {
+                if (change)
+                    session.config()->rsname = run % 2 == 0 ? "a" : "b";
+                const Clock::time_point t0 = Clock::now();
+                session.saveConfigFile(DeviceSession::Ask::Never);
+                if (run >= kWarmUp)
+                    saves.push_back(usSince(t0));
+            }
+            const Spread s = spread(saves);
+            std::printf("  %-24s %-16s save %8.1f %8.1f %8.1f us\n", where, change ? "replaced" : "unchanged", s.min,
+                        s.median, s.max);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "the save in %s failed: %s\n", qPrintable(dir.path()), e.what());
+        return false;
+    }
+    session.releaseOtherConfigFiles();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,5 +170,8 @@ int main(int argc, char **argv)
         for (const int beside : {0, largest})
             ok = measure(root, where.constData(), beside) && ok;
     }
+    std::printf("Save of the held configuration under a link's name, %d saves (min, median, max):\n", kRuns);
+    for (const QString &root : roots)
+        ok = measureSaves(root, QFile::encodeName(root).constData()) && ok;
     return ok ? 0 : 1;
 }

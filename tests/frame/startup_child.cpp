@@ -18,14 +18,24 @@
 // that a file's permissions hold for the program as for an operator.
 // "--stay" keeps the main window open, once its "window" line is out, until
 // the standard input ends: a workbench that runs while a test starts others.
+// Meanwhile it takes commands from its standard input, one a line (its
+// first word; the rest tells one line from another), and prints
+// "done<TAB>line" after each:
+//   save    the main window's "Сохранить" (a box it shows is answered OK)
+//   tick    a transmitter setting changed, then the transmitter window's
+//           5 s save at once
+// "--no-kernel-locks" refuses every flock of the process (ENOLCK), as where
+// its file system keeps no such locks.
 // "--add N", once the main window shows, adds the terminals 1 to N through
 // its "Добавить" (each saved as the window saves it), then prints
 //   added   the number of remote terminals in the configuration
 #include "devicesession.h"
 #include "mainwindow.h"
 #include "modal_answerer.h"
+#include "no_kernel_locks.h"
 #include "qt_texts.h"
 #include "startup.h"
+#include "txcfg.h"
 
 #include <platform/sim.h>
 
@@ -41,6 +51,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -98,6 +109,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot give up root's file rights\n");
             return 3;
         }
+        // Before any thread starts: each takes the filter of the one that
+        // starts it.
+        if (std::strcmp(argv[i], "--no-kernel-locks") == 0 && !zor::test::refuseKernelLocks()) {
+            std::fprintf(stderr, "cannot refuse the kernel's locks\n");
+            return 3;
+        }
     }
     QApplication application(argc, argv);
     int row = -1;
@@ -111,42 +128,63 @@ int main(int argc, char **argv)
 
     zor::test::ModalAnswerer answerer;
     int nextTerminal = 1;
+    const std::function<void(QWidget *)> answer = [row, &nextTerminal](QWidget *modal) {
+        // The new terminal's dialog: the next number.
+        if (QWidget *number = modal->findChild<QWidget *>(QStringLiteral("numEdit"))) {
+            number->setProperty("value", nextTerminal++);
+            static_cast<QDialog *>(modal)->accept();
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+            return;
+        }
+        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
+        if (buttons && buttons->button(QDialogButtonBox::Cancel))
+            print("cancel", buttons->button(QDialogButtonBox::Cancel)->text());
+        if (buttons && table && row >= 0 && row < table->rowCount()) {
+            table->selectRow(row);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        } else if (buttons) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        }
+        // A dialog that is still open was not the one expected.
+        if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+            dialog->reject();
+    };
     for (int i = 0; i < 6 + adding; ++i)
-        answerer.answerNextWith([row, &nextTerminal](QWidget *modal) {
-            // The new terminal's dialog: the next number.
-            if (QWidget *number = modal->findChild<QWidget *>(QStringLiteral("numEdit"))) {
-                number->setProperty("value", nextTerminal++);
-                static_cast<QDialog *>(modal)->accept();
-                return;
-            }
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-                return;
-            }
-            auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
-            if (buttons && buttons->button(QDialogButtonBox::Cancel))
-                print("cancel", buttons->button(QDialogButtonBox::Cancel)->text());
-            if (buttons && table && row >= 0 && row < table->rowCount()) {
-                table->selectRow(row);
-                buttons->button(QDialogButtonBox::Ok)->click();
-            } else if (buttons) {
-                buttons->button(QDialogButtonBox::Cancel)->click();
-            }
-            // A dialog that is still open was not the one expected.
-            if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
-                dialog->reject();
-        });
+        answerer.answerNextWith(answer);
 
     bool stay = false;
     for (int i = 1; i < argc; ++i)
         stay = stay || std::strcmp(argv[i], "--stay") == 0;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray commands;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
             input.setEnabled(false);
             stay = false;
+            return;
+        }
+        commands.append(buffer, int(n));
+        for (int end = commands.indexOf('\n'); end >= 0; end = commands.indexOf('\n')) {
+            // Its first word; the rest tells one from another in the records.
+            const QByteArray line = commands.left(end);
+            const QByteArray command = line.split(' ').value(0);
+            commands.remove(0, end + 1);
+            zor::device::CommonConfig &common = DeviceSession::instance().config()->common;
+            if (command == "save" && zor::gui::mainWindow != nullptr) {
+                answerer.answerNextWith(answer);
+                zor::gui::mainWindow->save();
+            } else if (command == "tick" && common.tx_cfg() != nullptr) {
+                common.tx_cfg()->set_txa_rft(common.reg_txa_rft == 0 ? 1 : common.reg_txa_rft - 1);
+                common.tx_cfg()->checkSave();
+            }
+            print("done", QString::fromUtf8(line));
+            std::fflush(stdout);
         }
     });
     input.setEnabled(stay);

@@ -202,16 +202,16 @@ private:
     bool changed_ = false;
 };
 
-// A folder that this thread alone (in a mount namespace of its own, which
-// the programs it starts inherit) sees read-only until writable() makes it
-// writable again; why() says why it could not be made here.
-class ReadOnlyFolder
+// While it lives, this thread (and the programs it starts) sees the file
+// system in a mount namespace of its own, where a test mounts what it needs;
+// why() says why that could not be made here.
+class OwnMounts
 {
 public:
-    explicit ReadOnlyFolder(const QString &folder) : folder_(QFile::encodeName(folder))
+    OwnMounts()
     {
         if (::geteuid() != 0) {
-            why_ = QStringLiteral("a read-only mount is made by root only");
+            why_ = QStringLiteral("a mount of this thread's own is made by root only");
             return;
         }
         original_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
@@ -221,33 +221,68 @@ public:
             return;
         }
         inNamespace_ = true;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(folder_.constData(), folder_.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            why_ = QStringLiteral("no bind mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        mounted_ = true;
-        if (::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            why_ = QStringLiteral("no read-only remount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            why_ = QStringLiteral("no private mounts here: ") + QString::fromLocal8Bit(std::strerror(errno));
     }
-    ~ReadOnlyFolder()
+    ~OwnMounts()
     {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
+        for (auto it = mounted_.crbegin(); it != mounted_.crend(); ++it)
+            ::umount2(it->constData(), MNT_DETACH);
         if (inNamespace_)
             ::setns(original_, CLONE_NEWNS);
         if (original_ >= 0)
             ::close(original_);
     }
     const QString &why() const { return why_; }
-    bool writable() { return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0; }
+    // folder seen at at too (at: a folder there already), as another mount
+    // of the same folder; false, with why(), where it cannot be.
+    bool bind(const QString &folder, const QString &at)
+    {
+        if (!why_.isEmpty())
+            return false;
+        const QByteArray target = QFile::encodeName(at);
+        if (::mount(QFile::encodeName(folder).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            why_ = QStringLiteral("no bind mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        mounted_ << target;
+        return true;
+    }
+    // folder read-only, or writable again.
+    bool setReadOnly(const QString &folder, bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0);
+        if (::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, flags, nullptr) == 0)
+            return true;
+        if (why_.isEmpty())
+            why_ = QStringLiteral("no read-only remount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
 
 private:
-    QByteArray folder_;
     QString why_;
     int original_ = -1;
     bool inNamespace_ = false;
-    bool mounted_ = false;
+    QList<QByteArray> mounted_;
+};
+
+// A folder that this thread alone (in a mount namespace of its own, which
+// the programs it starts inherit) sees read-only until writable() makes it
+// writable again; why() says why it could not be made here.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : folder_(folder)
+    {
+        if (mounts_.bind(folder_, folder_))
+            mounts_.setReadOnly(folder_, true);
+    }
+    const QString &why() const { return mounts_.why(); }
+    bool writable() { return mounts_.setReadOnly(folder_, false); }
+
+private:
+    OwnMounts mounts_;
+    QString folder_;
 };
 
 // The environment of another workbench (the start-up child) whose stored
@@ -371,6 +406,8 @@ private slots:
     void unheldWorkbenchKeepsAnothersWork();
     void saveAsUnderAnotherNameKeepsAnothersWork_data();
     void saveAsUnderAnotherNameKeepsAnothersWork();
+    void heldFileIsSavedThroughAnotherMountOfItsFolder();
+    void withoutKernelLocksALiveHolderStopsEverySave();
     void closedFromOutsideWhileThePeriodicSaveIsDue();
     void linkToAFileNotThereYetHasOneLock();
     void longestNamesLoadHoldAndSave_data();
@@ -1212,7 +1249,8 @@ void TestMainWindowFiles::changingFilesLetsGoOfTheOldOne()
 // while B runs is refused, naming B; once B has ended (closed, or killed
 // with its lock left, which then names it), A's close, "Сохранить" or
 // "Сохранить как ..." onto another name of the file (A loaded it through a
-// link) takes the hold, finds the file changed since it loaded it and asks:
+// link, or saves it through another mount of its folder) takes the hold,
+// finds the file changed since it loaded it and asks (no box names A itself):
 // "Нет" keeps B's 30 terminals, lets go of the hold so that B starts again
 // on its file, and (the close) closes without saving when told to; "Да"
 // replaces them with A's configuration (none).
@@ -1231,6 +1269,8 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork_data()
     QTest::newRow("a read-only file system, Сохранить как, Нет") << true << "saveAs" << false << no;
     QTest::newRow("a folder A could not write, Сохранить как, Нет") << false << "saveAs" << false << no;
     QTest::newRow("a folder A could not write, Сохранить как, Да") << false << "saveAs" << false << yes;
+    QTest::newRow("a folder A could not write, Сохранить как through another mount of it, Нет")
+        << false << "saveAsBound" << false << no;
 }
 
 void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
@@ -1247,8 +1287,18 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
     saveAsAnotherProgram(file, 0);
     const QString link = path("link.zorcfg");
     QVERIFY(QFile::link(file, link));
-    const bool saveAs = command == QLatin1String("saveAs");
-    const QString loaded = saveAs ? link : file;
+    const bool bound = command == QLatin1String("saveAsBound");
+    const bool saveAs = command == QLatin1String("saveAs") || bound;
+    const QString loaded = saveAs && !bound ? link : file;
+    // The same folder mounted at "bound" too.
+    QString chosen = file;
+    OwnMounts mounts;
+    if (bound) {
+        QVERIFY(QDir().mkpath(path("bound")));
+        if (!mounts.bind(folder, path("bound")))
+            QSKIP(qPrintable(mounts.why()));
+        chosen = path("bound/conf.zorcfg");
+    }
 
     std::unique_ptr<ReadOnlyFolder> mount;
     {
@@ -1310,7 +1360,7 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
 
     zor::test::ModalAnswerer answerer;
     if (saveAs)
-        zor::test::queueReplaceAnswers(answerer, file, QMessageBox::Yes);
+        zor::test::queueReplaceAnswers(answerer, chosen, QMessageBox::Yes);
     answerer.answerNext(QMessageBox::StandardButton(answer));
     if (command == QLatin1String("close")) {
         if (answer == QMessageBox::No)
@@ -1327,6 +1377,9 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
     QList<zor::test::ModalRecord> records = answerer.records();
     if (saveAs)
         records = records.mid(2); // the file dialog and Qt's question
+    for (const zor::test::ModalRecord &record : records)
+        QVERIFY2(!record.text.contains(utf8("процесс %1)").arg(QCoreApplication::applicationPid())),
+                 qPrintable(record.text));
     QVERIFY(records.size() >= 1);
     QCOMPARE(records.at(0).title, utf8("Файл изменён"));
     QCOMPARE(records.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
@@ -1390,6 +1443,8 @@ void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork_data()
                                             << "real/../real/conf.zorcfg" << no;
     QTest::newRow("the link's target, Да") << "link.zorcfg"
                                            << "real/conf.zorcfg" << yes;
+    QTest::newRow("another mount of its folder, Нет") << "real/conf.zorcfg"
+                                                      << "bound/conf.zorcfg" << no;
 }
 
 void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork()
@@ -1402,6 +1457,13 @@ void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork()
     const QString real = path("real/conf.zorcfg");
     saveAsAnotherProgram(real, 0);
     QVERIFY(QFile::link(QStringLiteral("real/conf.zorcfg"), path("link.zorcfg")));
+    // "bound": the folder "real" mounted there too.
+    OwnMounts mounts;
+    if (chosen.startsWith(QLatin1String("bound/"))) {
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("bound")));
+        if (!mounts.bind(path("real"), path("bound")))
+            QSKIP(qPrintable(mounts.why()));
+    }
     loaded = QDir(dir->path()).filePath(loaded);
     chosen = QDir(dir->path()).filePath(chosen);
     {
@@ -1431,6 +1493,84 @@ void TestMainWindowFiles::saveAsUnderAnotherNameKeepsAnothersWork()
         QCOMPARE(terminalsInFile(real), QList<int>{});
         QCOMPARE(QFileInfo(sessionFile()).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
     }
+}
+
+// A workbench that holds its file saves it through another mount of its
+// folder ("Сохранить как ..." onto the same file there): Qt's question about
+// the taken name and nothing else, no refusal against itself; the file stays
+// held, so that another workbench started on it is refused naming this one.
+void TestMainWindowFiles::heldFileIsSavedThroughAnotherMountOfItsFolder()
+{
+    const QString start = buildWithSavedFile();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    OwnMounts mounts;
+    if (!mounts.bind(QFileInfo(start).absolutePath(), elsewhere.path()))
+        QSKIP(qPrintable(mounts.why()));
+    const QString bound = QDir(elsewhere.path()).filePath(QFileInfo(start).fileName());
+
+    zor::test::ModalAnswerer answerer;
+    zor::test::queueReplaceAnswers(answerer, bound, QMessageBox::Yes);
+    window->saveAs();
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(zor::test::boxTexts(answerer).size(), 1); // Qt's question
+    QCOMPARE(sessionFile(), bound);
+    QCOMPARE(terminalsInFile(start), QList<int>{5});
+
+    const zor::test::ChildRecords other = zor::test::runChild(QStringLiteral(STARTUP_CHILD),
+                                                              {QStringLiteral("--row"), QStringLiteral("0")},
+                                                              otherWorkbench(dir->path(), start));
+    QVERIFY(other.finished);
+    QCOMPARE(other.exitCode, 1);
+    QCOMPARE(refusalsOf(other), QStringList{utf8("Не удалось загрузить файл конфигурации.\n")
+                                            + heldBy(start, QStringLiteral("frame_mainwindow_files"),
+                                                     QCoreApplication::applicationPid(), lockOf(start))});
+}
+
+// A workbench whose file system keeps no kernel's locks for it (a program of
+// its own, flock refused) starts on a file unheld; this one then holds the
+// file.  While this one lives on it, neither the other's 5 s save nor its
+// "Сохранить" writes anything: the 5 s save is quiet, "Сохранить" is
+// refused naming this workbench.  Once this one lets go, the 5 s save goes
+// through.
+void TestMainWindowFiles::withoutKernelLocksALiveHolderStopsEverySave()
+{
+    const QString file = path("shared.zorcfg");
+    saveAsAnotherProgram(file, 0);
+    zor::test::RunningChild other(
+        QStringLiteral(STARTUP_CHILD),
+        {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay"), QStringLiteral("--no-kernel-locks")},
+        otherWorkbench(dir->path(), file));
+    QVERIFY(other.waitForRecord(QStringLiteral("window")));
+    // It runs unheld: the lock it made could not be locked.
+    QVERIFY(!QFileInfo::exists(lockOf(file)));
+    const QByteArray bytes = readFile(file);
+    const QList<qint64> marks = fileMarks(file);
+
+    auto hold = std::make_unique<qvo::io::FileHold>(file);
+    QVERIFY(hold->held());
+    for (const char *command : {"tick", "save"}) {
+        other.send(command);
+        QVERIFY(other.waitForRecord(QStringLiteral("done"), QString::fromLatin1(command)));
+        QCOMPARE(fileMarks(file), marks);
+        QCOMPARE(readFile(file), bytes);
+    }
+    hold.reset();
+    other.send("tick again");
+    QVERIFY(other.waitForRecord(QStringLiteral("done"), QStringLiteral("tick again")));
+    QVERIFY(readFile(file) != bytes);
+
+    const zor::test::ChildRecords ended = other.finish();
+    QVERIFY(ended.finished);
+    QCOMPARE(ended.exitCode, 0);
+    QStringList boxes;
+    for (const QStringList &record : ended.records)
+        if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
+            boxes << record.value(2) + QLatin1Char(':') + record.value(3);
+    QCOMPARE(boxes, QStringList{utf8("Ошибка:")
+                                + heldBy(file, QStringLiteral("frame_mainwindow_files"),
+                                         QCoreApplication::applicationPid(), lockOf(file))});
 }
 
 // A session's logout closes every window, not through the keyboard or the

@@ -564,6 +564,36 @@ bool later(const struct timespec &a, const struct timespec &b)
     return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
 }
 
+// Waits until the file system's clock, which moves in steps of some
+// milliseconds, has moved past time (a file's change time): a change made
+// then moves that file's change time.  False when it does not move.
+bool clockPast(const QString &folder, const struct timespec &time)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral("probe"));
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        write_bytes(probe, "x");
+    } while (!later(changeTimeOf(probe), time) && waited.elapsed() < 10000);
+    const bool past = later(changeTimeOf(probe), time);
+    QFile::remove(probe);
+    return past;
+}
+
+// The closing tag's first letter in the other case: the same size, other
+// content.
+void flipALetterInPlace(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int letter = bytes.lastIndexOf("</") + 2;
+    ASSERT_TRUE(QChar(bytes.at(letter)).isLetter());
+    bytes[letter] = char(bytes.at(letter) ^ 0x20);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 } // namespace
 
 // An editor that rewrites the file in place (the same inode, the same size)
@@ -579,28 +609,9 @@ TEST(IoConfFile, ARewriteInPlaceWithItsTimeSetBackIsSeen)
     f.save_as(path.toStdString());
     struct stat before;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-    // The file system's clock moves in steps of some milliseconds: the
-    // rewrite comes once it has moved past the save.
-    const QString probe = dir.filePath(QStringLiteral("probe"));
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        write_bytes(probe, "x");
-    } while (!later(changeTimeOf(probe), before.st_ctim) && waited.elapsed() < 10000);
-    ASSERT_TRUE(later(changeTimeOf(probe), before.st_ctim));
-
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        // The closing tag's first letter in the other case.
-        const int letter = bytes.lastIndexOf("</") + 2;
-        ASSERT_TRUE(QChar(bytes.at(letter)).isLetter());
-        bytes[letter] = char(bytes.at(letter) ^ 0x20);
-        ASSERT_EQ(bytes.size(), int(before.st_size));
-        ASSERT_TRUE(file.seek(0));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
+    // The rewrite comes once the clock has moved past the save.
+    ASSERT_TRUE(clockPast(dir.path(), before.st_ctim));
+    flipALetterInPlace(path);
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     struct stat after;
@@ -615,4 +626,102 @@ TEST(IoConfFile, ARewriteInPlaceWithItsTimeSetBackIsSeen)
     b.inner = U(5);
     EXPECT_EQ(message_of([&] { f.save(); }), changed_text(path));
     EXPECT_EQ(read_bytes(path), theirs);
+}
+
+namespace {
+
+// A change to a file that moves its change time: of its rights, its owner,
+// its links, or (changesContent) of its bytes in place along with its
+// rights, the modification time set back.
+struct ChangeTimeMoved
+{
+    const char *name;
+    bool changesContent;
+    std::function<void(const QString &path)> apply;
+};
+
+void setBack(const QString &path, const struct stat &before)
+{
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+} // namespace
+
+// A change of the file's rights or owner, or a new hard link to it (beside
+// it or in another folder; one another program then saved through, which
+// takes the name from it), moves its change time and nothing else: the
+// next save, after the load as after a save, asks nothing and writes.  Its
+// content still tells: bytes changed in place along with the rights, the
+// modification time set back, are another program's change.
+TEST(IoConfFile, AChangeOfRightsOwnerOrLinksAloneIsNoChange)
+{
+    const auto name = [](const QString &path) { return QFile::encodeName(path); };
+    const std::vector<ChangeTimeMoved> changes = {
+        {"its rights", false, [&](const QString &path) { ASSERT_EQ(::chmod(name(path).constData(), 0600), 0); }},
+        {"its owner", false,
+         [&](const QString &path) { ASSERT_EQ(::chown(name(path).constData(), ::getuid(), ::getgid()), 0); }},
+        {"a hard link beside it", false,
+         [&](const QString &path) { ASSERT_EQ(::link(name(path).constData(), name(path + ".link").constData()), 0); }},
+        {"a hard link in another folder", false,
+         [&](const QString &path) {
+             const QString other = QFileInfo(path).dir().filePath(QStringLiteral("other"));
+             ASSERT_TRUE(QDir().mkpath(other));
+             ASSERT_EQ(::link(name(path).constData(), name(other + "/config.zorcfg").constData()), 0);
+         }},
+        // Another program's save through the link replaces the link's
+        // file: the loaded one loses a name.
+        {"a hard link saved through by another program", false,
+         [&](const QString &path) {
+             ASSERT_EQ(::link(name(path).constData(), name(path + ".link").constData()), 0);
+             Bag theirs;
+             fill(theirs, 5);
+             ConfFile(&theirs).save_as((path + ".link").toStdString());
+             struct stat linked;
+             ASSERT_EQ(::stat(name(path).constData(), &linked), 0);
+             ASSERT_EQ(linked.st_nlink, 1u);
+         }},
+        {"its bytes in place with its rights", true,
+         [&](const QString &path) {
+             struct stat before;
+             ASSERT_EQ(::stat(name(path).constData(), &before), 0);
+             flipALetterInPlace(path);
+             setBack(path, before);
+             ASSERT_EQ(::chmod(name(path).constData(), 0600), 0);
+         }},
+    };
+    for (const bool afterLoad : {true, false}) {
+        for (const ChangeTimeMoved &c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (afterLoad ? ", after the load" : ", after a save"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("config.zorcfg"));
+            Bag b;
+            fill(b, 2);
+            ConfFile f(&b);
+            if (afterLoad) {
+                ConfFile(&b).save_as(path.toStdString());
+                f.load(path.toStdString());
+            } else {
+                f.save_as(path.toStdString());
+            }
+            struct stat before;
+            ASSERT_EQ(::stat(name(path).constData(), &before), 0);
+            ASSERT_TRUE(clockPast(dir.path(), before.st_ctim));
+            c.apply(path);
+            struct stat after;
+            ASSERT_EQ(::stat(name(path).constData(), &after), 0);
+            ASSERT_TRUE(later(after.st_ctim, before.st_ctim));
+            ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            const QByteArray there = read_bytes(path);
+
+            b.inner = U(9);
+            if (c.changesContent) {
+                EXPECT_EQ(message_of([&] { f.save(); }), changed_text(path));
+                EXPECT_EQ(read_bytes(path), there);
+            } else {
+                EXPECT_EQ(message_of([&] { f.save(); }), "(no exception)");
+                EXPECT_EQ(read_bytes(path), dom_text(b));
+            }
+        }
+    }
 }

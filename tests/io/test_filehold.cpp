@@ -8,6 +8,7 @@
 // another user to meet another user's lock.
 #include "filehold.h"
 #include "fifo_watchdog.h"
+#include "no_kernel_locks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -1417,3 +1418,174 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLeftAside, ::testing::ValuesIn(kLeftAsid
                          [](const ::testing::TestParamInfo<LeftAside> &info) { return testName(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// What stands at the lock's place of a file whose folder keeps no kernel's
+// locks for the process that tries to hold it.
+enum class LockLines { None, LiveHolder, Killed, OtherMachine, TheTrier };
+
+struct WithoutKernelLocks
+{
+    const char *name;
+    LockLines lines;
+    bool refused; // else the file goes unheld
+};
+
+const WithoutKernelLocks kWithoutKernelLocks[] = {
+    {"no lock there", LockLines::None, false},
+    {"a live workbench holds it", LockLines::LiveHolder, true},
+    {"a killed workbench's lock", LockLines::Killed, false},
+    {"a live process of another machine named", LockLines::OtherMachine, false},
+    {"the trying process itself named", LockLines::TheTrier, false},
+};
+
+class FileHoldWithoutKernelLocks : public ::testing::TestWithParam<WithoutKernelLocks>
+{};
+
+} // namespace
+
+// Where the kernel's lock cannot be taken (flock fails with ENOLCK, as on a
+// file system without such locks), a lock whose lines name a live process on
+// this machine, not the one trying, is a holder's: the start is refused
+// naming it.  Any other lock, or none, leaves the file unheld, and nothing
+// at the lock's place is changed.
+TEST_P(FileHoldWithoutKernelLocks, ALiveHolderNamedInTheLockHoldsTheFile)
+{
+    const WithoutKernelLocks &c = GetParam();
+    Spot f;
+    ASSERT_TRUE(f.make());
+    std::unique_ptr<FileHold> holder;
+    switch (c.lines) {
+    case LockLines::None:
+    case LockLines::TheTrier:
+        break;
+    case LockLines::LiveHolder:
+        holder = std::make_unique<FileHold>(f.p.file);
+        ASSERT_TRUE(holder->held());
+        break;
+    case LockLines::Killed:
+        ASSERT_TRUE(writeFile(f.p.lock, ownLines(deadPid())));
+        break;
+    case LockLines::OtherMachine:
+        ASSERT_TRUE(writeFile(f.p.lock, QByteArray::number(qint64(::getpid())) + "\nTARNEL\nelsewhere."
+                                            + QSysInfo::machineHostName().toUtf8() + "\na.zorcfg.lock\n"));
+        break;
+    }
+    const QByteArray before = readLockLines(f.p.lock);
+    const QString lock = f.p.lock;
+    const Outcome o = holdInChild(f.p.file, nullptr, {}, [&]() -> QByteArray {
+        if (c.lines == LockLines::TheTrier && !writeFile(lock, ownLines(::getpid())))
+            return "the lock";
+        return zor::test::refuseKernelLocks() ? QByteArray() : QByteArray("skip: no seccomp filter here");
+    });
+    if (!o.skipped.isEmpty())
+        GTEST_SKIP() << o.skipped.toStdString();
+    ASSERT_FALSE(o.hung);
+    ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+    if (c.refused) {
+        EXPECT_FALSE(o.held) << "held beside a live holder";
+        EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(f.p, ::getpid()).toStdString());
+    } else {
+        EXPECT_TRUE(o.held) << o.refusal.toStdString();
+        EXPECT_EQ(o.lock.toStdString(), "(no lock file)");
+    }
+    if (c.lines != LockLines::TheTrier)
+        EXPECT_EQ(readLockLines(f.p.lock).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileHoldWithoutKernelLocks, ::testing::ValuesIn(kWithoutKernelLocks),
+                         [](const ::testing::TestParamInfo<WithoutKernelLocks> &info) {
+                             return testName(info.param.name);
+                         });
+
+namespace {
+
+// In a child: folder seen at `at` too, as another mount of it, in a mount
+// namespace of the child's own (and a user namespace of its own, the same
+// user inside, where it is not root).  Empty when done, else "skip: " and
+// why not.
+QByteArray mountAgainInChild(const QString &folder, const QString &at)
+{
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return "skip: no mount namespace of its own here: " + QByteArray(std::strerror(errno));
+    } else {
+        const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+        const QByteArray gid = QByteArray::number(qulonglong(::getegid()));
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "skip: no user and mount namespace of its own here: " + QByteArray(std::strerror(errno));
+        if (!writeFile(QStringLiteral("/proc/self/setgroups"), "deny")
+            || !writeFile(QStringLiteral("/proc/self/uid_map"), uid + ' ' + uid + " 1\n")
+            || !writeFile(QStringLiteral("/proc/self/gid_map"), gid + ' ' + gid + " 1\n"))
+            return "skip: no user of its own in the namespace here";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(local(folder).constData(), local(at).constData(), nullptr, MS_BIND, nullptr) != 0)
+        return "skip: no bind mount here: " + QByteArray(std::strerror(errno));
+    return QByteArray();
+}
+
+} // namespace
+
+// Every path to a file is one file: a link, its target, a path through "..",
+// a relative name, a link to its folder, a link to a file not there yet and
+// the file made through it.  A hard link, another name of the same content,
+// is a file of its own, and so is another file of the folder.
+TEST(FileIdentityOf, EveryPathToAFileIsOneFileAndAHardLinkAnother)
+{
+    using qvo::io::FileIdentity;
+    Spot f;
+    ASSERT_TRUE(f.make());
+    const QString sub = f.p.folder + QStringLiteral("/sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../a.zorcfg"), sub + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(f.p.folder, f.p.folder + QStringLiteral("/folder link")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("later.zorcfg"), f.p.folder + QStringLiteral("/to later")));
+    ASSERT_EQ(::link(local(f.p.file).constData(), local(f.p.folder + QStringLiteral("/hard.zorcfg")).constData()), 0);
+    const FileIdentity file(f.p.file);
+    const QString relative = QDir::current().relativeFilePath(f.p.file);
+    ASSERT_FALSE(relative.startsWith(QLatin1Char('/')));
+    for (const QString &path : {f.p.file, sub + QStringLiteral("/link"), sub + QStringLiteral("/../a.zorcfg"), relative,
+                                f.p.folder + QStringLiteral("/folder link/a.zorcfg")})
+        EXPECT_EQ(FileIdentity(path), file) << path.toStdString();
+    for (const QString &path : {f.p.folder + QStringLiteral("/hard.zorcfg"), f.p.folder + QStringLiteral("/b.zorcfg"),
+                                sub + QStringLiteral("/a.zorcfg")})
+        EXPECT_NE(FileIdentity(path), file) << path.toStdString();
+    const FileIdentity later(f.p.folder + QStringLiteral("/to later"));
+    ASSERT_TRUE(writeFile(f.p.folder + QStringLiteral("/to later"), "<x/>"));
+    EXPECT_EQ(later, FileIdentity(f.p.folder + QStringLiteral("/later.zorcfg")));
+}
+
+// Another mount of the file's folder (a bind mount, seen by a child alone)
+// leads to the same file and the same lock: the child finds the file one
+// with its real name, and its hold through that mount is refused naming
+// the holder, this process.
+TEST(FileIdentityOf, AnotherMountOfTheFolderIsTheSameFile)
+{
+    Spot f;
+    ASSERT_TRUE(f.make());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString at = QFileInfo(elsewhere.path()).canonicalFilePath();
+    const QString bound = at + QStringLiteral("/a.zorcfg");
+    FileHold hold(f.p.file);
+    ASSERT_TRUE(hold.held());
+    const QString real = f.p.file;
+    const Outcome o = holdInChild(bound, nullptr, {}, [&]() -> QByteArray {
+        if (const QByteArray why = mountAgainInChild(f.p.folder, at); !why.isEmpty())
+            return why;
+        if (qvo::io::FileIdentity(bound) != qvo::io::FileIdentity(real))
+            return "another mount of the folder taken for another file";
+        return QByteArray();
+    });
+    if (!o.skipped.isEmpty())
+        GTEST_SKIP() << o.skipped.toStdString();
+    ASSERT_FALSE(o.hung);
+    ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
+    EXPECT_FALSE(o.held);
+    Place p = f.p;
+    p.file = bound;
+    p.lock = bound + QStringLiteral(".lock");
+    EXPECT_EQ(o.refusal.toStdString(), runningWorkbench(p, ::getpid()).toStdString());
+}

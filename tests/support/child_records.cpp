@@ -72,21 +72,28 @@ RunningChild::~RunningChild()
         finish();
 }
 
-bool RunningChild::waitForRecord(const QString &key)
+bool RunningChild::waitForRecord(const QString &key, const QString &value)
 {
     const QByteArray start = key.toUtf8() + '\t';
+    const QByteArray whole = start + value.toUtf8();
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         output_ += process_->readAllStandardOutput();
         for (const QByteArray &line : output_.split('\n'))
-            if (line.startsWith(start))
+            if (value.isNull() ? line.startsWith(start) : line == whole)
                 return true;
         const qint64 left = kChildTimeMs - waited.elapsed();
         if (process_->state() == QProcess::NotRunning || left <= 0)
             return false;
         process_->waitForReadyRead(int(left));
     }
+}
+
+void RunningChild::send(const QByteArray &line)
+{
+    process_->write(line + '\n');
+    process_->waitForBytesWritten(kChildTimeMs);
 }
 
 qint64 RunningChild::processId() const

@@ -43,9 +43,12 @@ public:
     RunningChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env);
     ~RunningChild();
 
-    // Waits up to two minutes for a record whose first field is key; false
-    // when the child ended or the time ran out first.
-    bool waitForRecord(const QString &key);
+    // Waits up to two minutes for a record whose first field is key (and,
+    // where value is given, whose rest is value); false when the child ended
+    // or the time ran out first.
+    bool waitForRecord(const QString &key, const QString &value = QString());
+    // Writes line and a line end to its standard input.
+    void send(const QByteArray &line);
     qint64 processId() const;
     // Ends it at once, as a crash would (SIGKILL), and waits until it has
     // gone.

@@ -202,13 +202,16 @@ void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
     if (path.empty())
         throw std::runtime_error("ConfFile: no file name set");
     const QString name = fromLocal8BitString(path);
+    // Worked out once: the hold and the check of the file are of one file,
+    // whatever path names it.
+    const qvo::io::FileIdentity identity(QByteArray::fromStdString(path));
     // Where the folder could keep no lock at loading, a second workbench
     // may have held the file and saved into it since.
-    const bool taken = holdConfigFile(path);
+    const bool taken = hold(name, identity);
     qvo::io::ConfFile attempt = confFile_;
     try {
         try {
-            attempt.save_as(path);
+            attempt.save_as(path, identity);
         } catch (const qvo::io::FileChanged &e) {
             const ReplaceQuestion &question = replaceQuestion();
             if (ask == Ask::Never || !question)
@@ -221,7 +224,7 @@ void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
                         .arg(name)
                         .toUtf8()
                         .toStdString());
-            attempt.save_as(path, qvo::io::ConfFile::Replace::Anyway);
+            attempt.save_as(path, identity, qvo::io::ConfFile::Replace::Anyway);
         }
     } catch (...) {
         if (attempt.replaced())
@@ -229,7 +232,7 @@ void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
         // The workbench whose work was kept could not start on its file
         // again while this one held it for nothing.
         else if (taken)
-            letGoOf(path, false);
+            letGoOf(identity, false);
         throw;
     }
     confFile_ = attempt;
@@ -243,10 +246,15 @@ DeviceSession::ReplaceQuestion &DeviceSession::replaceQuestion()
 
 bool DeviceSession::holdConfigFile(const std::string &path)
 {
-    const QString name = fromLocal8BitString(path);
-    const QString lock = qvo::io::FileHold::lockPathOf(name);
+    return hold(fromLocal8BitString(path), qvo::io::FileIdentity(QByteArray::fromStdString(path)));
+}
+
+bool DeviceSession::hold(const QString &name, const qvo::io::FileIdentity &identity)
+{
+    // By the file, not by the path: a second hold of its own file through
+    // another path would collide with this workbench's own lock.
     for (auto it = configHolds_.begin(); it != configHolds_.end(); ++it) {
-        if (it->lockPath() != lock)
+        if (it->identity() != identity)
             continue;
         if (it->held())
             return false;
@@ -255,22 +263,21 @@ bool DeviceSession::holdConfigFile(const std::string &path)
         configHolds_.erase(it);
         break;
     }
-    configHolds_.emplace_back(name);
+    configHolds_.emplace_back(name, identity);
     return configHolds_.back().held();
 }
 
-void DeviceSession::letGoOf(const std::string &path, bool others)
+void DeviceSession::letGoOf(const qvo::io::FileIdentity &identity, bool others)
 {
-    const QString lock = qvo::io::FileHold::lockPathOf(fromLocal8BitString(path));
     configHolds_.erase(
         std::remove_if(configHolds_.begin(), configHolds_.end(),
-                       [&](const qvo::io::FileHold &hold) { return (hold.lockPath() == lock) != others; }),
+                       [&](const qvo::io::FileHold &hold) { return (hold.identity() == identity) != others; }),
         configHolds_.end());
 }
 
 void DeviceSession::releaseOtherConfigFiles()
 {
-    letGoOf(confFile_.file_name(), true);
+    letGoOf(qvo::io::FileIdentity(QByteArray::fromStdString(confFile_.file_name())), true);
 }
 
 void DeviceSession::clearAllModified()

@@ -105,7 +105,8 @@ public:
     static ReplaceQuestion &replaceQuestion();
     // Holds the configuration file at path (local 8-bit) against every other
     // running workbench, beside the files held already; nothing when it is
-    // held already, and tried again when it was loaded unheld.  Each workbench saves its own state into the file it
+    // held already (under whichever path: qvo::io::FileIdentity), and tried
+    // again when it was loaded unheld.  Each workbench saves its own state into the file it
     // loaded on every change, so two on one file drop each other's changes:
     // throws qvo::io::FileInUse, naming the file, its lock and its holder,
     // when another running workbench holds it, or naming the lock and what
@@ -141,9 +142,11 @@ private:
     DeviceSession();
     ~DeviceSession();
 
-    // Lets go of the hold of the file at path (under any of its names), or
-    // of every other file's.
-    void letGoOf(const std::string &path, bool others);
+    // holdConfigFile for the file identity names, path's own (name).
+    bool hold(const QString &name, const qvo::io::FileIdentity &identity);
+    // Lets go of the hold of the file identity names, or of every other
+    // file's.
+    void letGoOf(const qvo::io::FileIdentity &identity, bool others);
 
     zor::device::Config config_;
     qvo::io::ConfFile confFile_;

@@ -1,12 +1,18 @@
 #include "conffile.h"
 
 #include "domarchive.h"
-#include "filehold.h"
+#include "openablepath.h"
+#include "textpieces.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvo::io {
 
@@ -40,71 +46,123 @@ ConfFile::Mark ConfFile::markOf(const std::string &path)
 
 namespace {
 
-// The name the file's lock is found by: one for every name of the file.
-std::string fileKeyOf(const std::string &path)
+// Bytes read at a time for a file's digest.
+constexpr int kDigestPiece = 64 * 1024;
+
+// The digest of the content of the regular file at path; empty where it
+// cannot be read whole.
+QByteArray contentDigestOf(const QByteArray &path)
 {
-    return QFile::encodeName(FileHold::lockPathOf(QFile::decodeName(QByteArray::fromStdString(path)))).toStdString();
+    const int fd = zor::files::openFile(QFile::decodeName(path), O_RDONLY | O_CLOEXEC, 0, zor::files::Use::Read,
+                                        nullptr);
+    if (fd < 0)
+        return QByteArray();
+    QCryptographicHash digest(kContentDigest);
+    QByteArray piece(kDigestPiece, Qt::Uninitialized);
+    bool whole = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), std::size_t(piece.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        digest.addData(piece.constData(), int(n));
+    }
+    ::close(fd);
+    return whole ? digest.result() : QByteArray();
 }
 
 } // namespace
 
 bool ConfFile::sameFile(const std::string &path) const
 {
-    if (seenName.empty())
-        return false;
-    const Mark there = markOf(path);
-    return fileKeyOf(path) == seenName
-           || (there.known && seen.known && there.device == seen.device && there.inode == seen.inode);
+    const FileIdentity identity(QByteArray::fromStdString(path));
+    return sameFile(identity, markOf(identity.path().toStdString()));
 }
 
-void ConfFile::remember(const std::string &path)
+bool ConfFile::sameFile(const FileIdentity &identity) const
 {
-    seen = markOf(path);
-    seenName = fileKeyOf(path);
+    return sameFile(identity, markOf(identity.path().toStdString()));
+}
+
+bool ConfFile::sameFile(const FileIdentity &identity, const Mark &now) const
+{
+    if (seenFile.isEmpty())
+        return false;
+    return identity == seenFile || (now.known && seen.known && now.device == seen.device && now.inode == seen.inode);
+}
+
+bool ConfFile::unchangedSince(const FileIdentity &identity, const Mark &now) const
+{
+    if (now == seen)
+        return true;
+    // A change of the file's rights or owner, or a new link to it (one
+    // through which it was saved), moves its change time and nothing else:
+    // its content tells whether anyone changed it.
+    const bool onlyChangeTime = now.known && now.device == seen.device && now.inode == seen.inode
+                                && now.size == seen.size && now.seconds == seen.seconds
+                                && now.nanoseconds == seen.nanoseconds;
+    return onlyChangeTime && !seenDigest.isEmpty() && contentDigestOf(identity.path()) == seenDigest;
+}
+
+void ConfFile::remember(const FileIdentity &identity, const QByteArray &digest)
+{
+    seen = markOf(identity.path().toStdString());
+    seenFile = identity;
+    seenDigest = digest;
 }
 
 void ConfFile::load(const std::string &path)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
+    const FileIdentity identity(QByteArray::fromStdString(path));
     // Taken before the reading: a change made while it reads makes the next
     // save ask rather than pass unseen.
-    const Mark before = markOf(path);
+    const Mark before = markOf(identity.path().toStdString());
     DOMArchive archive;
     archive.set_throw(true);
     archive.read_file(path);
     archive.deserialize(root);
     file_name_ = path;
     seen = before;
-    seenName = fileKeyOf(path);
+    seenFile = identity;
+    seenDigest = archive.digest;
 }
 
 void ConfFile::save_as(const std::string &path, Replace how)
+{
+    save_as(path, FileIdentity(QByteArray::fromStdString(path)), how);
+}
+
+void ConfFile::save_as(const std::string &path, const FileIdentity &identity, Replace how)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
     lastReplaced = false;
     // Another program (another workbench that held the file while this one
     // could not) may have saved its work there since: replacing it
-    // unasked would lose that work, under whichever name the file is saved
-    // (a link, its target, a path through "..").  A file gone since
-    // replaces nothing.
-    const bool same = sameFile(path);
-    if (how == Replace::Unchanged && same && seen.known) {
-        const Mark now = markOf(path);
-        if (now.known && now != seen)
-            throw FileChanged(QStringLiteral("Файл %1 изменила другая программа после того, как это рабочее место "
-                                             "его загрузило или сохранило.")
-                                  .arg(QString::fromLocal8Bit(path.c_str()))
-                                  .toUtf8()
-                                  .toStdString());
-    }
+    // unasked would lose that work, under whichever path the file is saved
+    // (a link, its target, a path through "..", another mount of its
+    // folder).  A file gone since replaces nothing.
+    const Mark now = markOf(identity.path().toStdString());
+    const bool same = sameFile(identity, now);
+    const bool checked = how == Replace::Unchanged && same && seen.known && now.known;
+    if (checked && !unchangedSince(identity, now))
+        throw FileChanged(QStringLiteral("Файл %1 изменила другая программа после того, как это рабочее место "
+                                         "его загрузило или сохранило.")
+                              .arg(QString::fromLocal8Bit(path.c_str()))
+                              .toUtf8()
+                              .toStdString());
     file_name_ = path;
     // A file of another name is replaced as the operator chose it; a failed
     // save to the same file leaves the file that was seen.
     if (!same) {
         seen = Mark();
-        seenName.clear();
+        seenFile = FileIdentity();
+        seenDigest.clear();
     }
     DOMArchive archive;
     archive.set_throw(true);
@@ -116,10 +174,16 @@ void ConfFile::save_as(const std::string &path, Replace how)
         // next save would otherwise take this save for another program's.
         lastReplaced = archive.replaced;
         if (lastReplaced)
-            remember(path);
+            remember(identity, archive.digest);
         throw;
     }
-    remember(path);
+    // Where the file held the text already nothing was written: its content
+    // is the one checked above, or else read again (rarely: a file of
+    // another name, or one replaced anyway, that held the same text).
+    QByteArray digest = archive.digest;
+    if (digest.isEmpty())
+        digest = checked ? seenDigest : contentDigestOf(identity.path());
+    remember(identity, digest);
 }
 
 void ConfFile::save(Replace how)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "fileidentity.h"
+
+#include <QByteArray>
+
 #include <stdexcept>
 #include <string>
 
@@ -39,22 +43,29 @@ public:
 
     // Reads the whole file, then the root; a file that cannot be read or
     // parsed leaves the root and the file name unchanged.  Remembers what
-    // the file system says of the file (device, inode, size and time).
+    // the file system says of the file (device, inode, size and time) and
+    // the digest of its content.
     void load(const std::string &path);
     // Remembers path, then writes the root to it; a failed write leaves the
     // file that was there before as it was.  A save to the file loaded or
     // last saved, under any of its names (sameFile), first checks that the
     // file there is still the one seen then: when another program changed
     // it, FileChanged is thrown and nothing is written, unless how is
-    // Replace::Anyway.
+    // Replace::Anyway.  Where only its change time moved (a change of its
+    // rights or owner, a new hard link), its content is compared with the
+    // digest kept from the load or the last save.
     void save_as(const std::string &path, Replace how = Replace::Unchanged);
+    // The same, for the file identity names (path's, worked out already by
+    // a caller that holds the file under it too).
+    void save_as(const std::string &path, const FileIdentity &identity, Replace how = Replace::Unchanged);
     // save_as with the remembered name.
     void save(Replace how = Replace::Unchanged);
     std::string file_name() const { return file_name_; }
-    // Whether path names the file loaded or last saved: its real name (links
-    // and ".." followed, as the file's hold finds its lock) or the file
-    // itself on the disk.
+    // Whether path names the file loaded or last saved: the same name in
+    // the same folder (FileIdentity: whatever path leads there, as the
+    // file's hold finds its lock) or the file itself on the disk.
     bool sameFile(const std::string &path) const;
+    bool sameFile(const FileIdentity &identity) const;
     // Whether the last save_as, failed, had put its file in the target's
     // place before what failed (the folder's sync): the file there is then
     // this root's, and remembered as such.
@@ -81,14 +92,21 @@ public:
     static Mark markOf(const std::string &path);
 
 private:
-    void remember(const std::string &path);
+    // Whether the file, seen now as now, is the one seen last.
+    bool sameFile(const FileIdentity &identity, const Mark &now) const;
+    // Whether the file there now, seen as now, is the one this object last
+    // read or wrote there.
+    bool unchangedSince(const FileIdentity &identity, const Mark &now) const;
+    void remember(const FileIdentity &identity, const QByteArray &digest);
 
     std::string file_name_;
     ISerializable *root;
     int indent = 0;
-    // The file as this object last read or wrote it, and its real name.
+    // The file as this object last read or wrote it, which file it was, and
+    // the digest of its content (empty where unknown).
     Mark seen;
-    std::string seenName;
+    FileIdentity seenFile;
+    QByteArray seenDigest;
     bool lastReplaced = false;
 };
 

@@ -75,6 +75,10 @@ public:
     // Set by write_file once the new file stands in the old one's place,
     // also where what came after it (the folder's sync) failed.
     bool replaced = false;
+    // The digest (kContentDigest, textpieces.h) of the bytes read_file read,
+    // or of those write_file wrote into a new file; empty where it wrote
+    // none (the file held the document already) or read nothing.
+    QByteArray digest;
 
 private:
     void write_field(QDomElement element, IField *field, ISerializable *object);
@@ -82,7 +86,8 @@ private:
     void write_pointer(QDomElement element, const IPointerType *type, void *address);
     void write_container(QDomElement element, const IContainerType *type, void *address);
 
-    int parse(QIODevice *device);
+    // bytesDigest, where given, takes the digest of the bytes read.
+    int parse(QIODevice *device, QByteArray *bytesDigest);
 
     // What read and read_file read, which deserialize then walks in place of
     // the DOM; empty while nothing was read.

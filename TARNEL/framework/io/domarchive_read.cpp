@@ -7,11 +7,13 @@
 #include "metaobject.h"
 #include "openablepath.h"
 #include "serializable.h"
+#include "textpieces.h"
 #include "types.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"
 #include "xmltext.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -279,21 +281,23 @@ int DOMArchive::read_file(const std::string &path)
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return open_failure(name);
-    return parse(&file);
+    return parse(&file, &digest);
 }
 
 int DOMArchive::read(QIODevice *device)
 {
     device->open(QIODevice::ReadOnly);
-    return parse(device);
+    return parse(device, nullptr);
 }
 
-int DOMArchive::parse(QIODevice *device)
+int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
 {
     const QByteArray bytes = device->readAll();
     auto *file = qobject_cast<QFileDevice *>(device);
     if (file && file->error() != QFileDevice::NoError)
         return file_error(file, QFileDevice::ReadError);
+    if (bytesDigest != nullptr)
+        *bytesDigest = QCryptographicHash::hash(bytes, kContentDigest);
 
     const QString name = file ? file->fileName() : QString();
     // Status 100, or the refusal's text naming the file and the place.

@@ -61,6 +61,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
                 continue;
             if (pieces.failure() != 0)
                 return save_error(pieces.file()); // the old file stays
+            digest = pieces.digest();
             return commit(pieces.file(), pieces.size());
         }
         serialize(root);
@@ -73,6 +74,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
         return save_error(file);
     if (file.write(bytes) != bytes.size())
         return save_error(file); // the old file stays
+    digest = QCryptographicHash::hash(bytes, kContentDigest);
     return commit(file, bytes.size());
 }
 

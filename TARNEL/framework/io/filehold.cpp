@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +30,6 @@ constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // How often a start opens the lock's place again after finding that another
 // file was put there while it locked the one it had opened.
 constexpr int kPlaceTries = 20;
-// Links followed in a chain before giving up, as the kernel does (ELOOP).
-constexpr int kMaxLinkHops = 40;
 // What a lock's name ends in.
 constexpr char kLockEnding[] = ".lock";
 // Hexadecimal digits of the whole name's digest in a long name's lock.
@@ -224,33 +223,6 @@ QByteArray withSlash(const QByteArray &folder)
     return folder.endsWith('/') ? folder : folder + '/';
 }
 
-// The real name of path as the file system has it now: every link in its
-// chain followed, also where the chain ends where no file is yet, so that a
-// file made later through a link has the lock its real name has.
-QByteArray realNameOf(const QByteArray &path)
-{
-    QByteArray name = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        char resolved[PATH_MAX];
-        if (::realpath(name.constData(), resolved) != nullptr)
-            return QByteArray(resolved);
-        const QByteArray folder = zor::files::folderOf(name);
-        QByteArray real;
-        if (::realpath(folder.constData(), resolved) != nullptr)
-            real = resolved;
-        else
-            real = QFile::encodeName(QFileInfo(QFile::decodeName(folder)).absoluteFilePath());
-        const QByteArray here = withSlash(real) + name.mid(name.lastIndexOf('/') + 1);
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(here.constData(), target.data(), std::size_t(target.size()));
-        if (n <= 0 || n >= target.size())
-            return here;
-        target.truncate(int(n));
-        name = target.startsWith('/') ? target : withSlash(real) + target;
-    }
-    return name;
-}
-
 // The lock's name for the file named name in folder: the name and ".lock";
 // where that is longer than the folder's file system takes, the name cut
 // short (at a character's start) with a digest of the whole name between
@@ -272,9 +244,22 @@ QByteArray lockNameOf(const QByteArray &folder, const QByteArray &name)
     return name.left(keep) + digest + ending;
 }
 
+// Whether the lines of a lock whose kernel's lock cannot be taken name a
+// holder: a live process on this machine other than this one.  Where the
+// kernel keeps no such locks, the lines are all there is to tell by.
+bool namesLiveHolder(const LockText &lines)
+{
+    if (!lines.named || !isThisHost(lines.host) || lines.pid == qint64(::getpid()) || lines.pid > INT_MAX)
+        return false;
+    return ::kill(pid_t(lines.pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
 
-FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
+FileHold::FileHold(const QString &path) : FileHold(path, FileIdentity(path)) {}
+
+FileHold::FileHold(const QString &path, const FileIdentity &identity)
+    : identity_(identity), lockPath_(lockPathOf(identity))
 {
     const QByteArray name = QFile::encodeName(lockPath_);
     for (int attempt = 0; attempt < kPlaceTries; ++attempt) {
@@ -341,8 +326,15 @@ FileHold::FileHold(const QString &path) : lockPath_(lockPathOf(path))
             // The file this attempt made would stand there unheld.
             if (made)
                 removeOwn(name, fd);
-            if (placeHoldsNoLock(error))
+            if (placeHoldsNoLock(error)) {
+                // Another workbench may hold it where its kernel's lock can
+                // be taken (another machine's mount, or a process let
+                // through): a live one named there is a holder all the same.
+                const LockText lines = made ? LockText() : readLockText(fd);
+                if (namesLiveHolder(lines))
+                    throw inUse(heldRefusal(path, lockPath_, lines));
                 return;
+            }
             throw inUse(unlockableRefusal(path, lockPath_, error));
         }
         // A lock on a file that its place no longer names (a hold that ended
@@ -383,7 +375,8 @@ FileHold::~FileHold()
 }
 
 FileHold::FileHold(FileHold &&other) noexcept
-    : lockPath_(std::move(other.lockPath_)), fd_(other.fd_), left_(std::move(other.left_))
+    : identity_(std::move(other.identity_)), lockPath_(std::move(other.lockPath_)), fd_(other.fd_),
+      left_(std::move(other.left_))
 {
     other.fd_ = -1;
 }
@@ -392,6 +385,7 @@ FileHold &FileHold::operator=(FileHold &&other) noexcept
 {
     if (this != &other) {
         release();
+        identity_ = std::move(other.identity_);
         lockPath_ = std::move(other.lockPath_);
         fd_ = other.fd_;
         left_ = std::move(other.left_);
@@ -413,9 +407,19 @@ void FileHold::release() noexcept
 
 QString FileHold::lockPathOf(const QString &path)
 {
-    const QByteArray real = realNameOf(QFile::encodeName(path));
-    const QByteArray folder = zor::files::folderOf(real);
-    return QFile::decodeName(withSlash(folder) + lockNameOf(folder, real.mid(real.lastIndexOf('/') + 1)));
+    return lockPathOf(FileIdentity(path));
+}
+
+QString FileHold::lockPathOf(const FileIdentity &identity)
+{
+    // Named by the folder's real path, as the refusals show it; the folder
+    // itself is the one the identity knows, however it was reached.
+    char resolved[PATH_MAX];
+    const QByteArray folder = ::realpath(identity.folder().constData(), resolved) != nullptr
+                                  ? QByteArray(resolved)
+                                  : QFile::encodeName(
+                                      QFileInfo(QFile::decodeName(identity.folder())).absoluteFilePath());
+    return QFile::decodeName(withSlash(folder) + lockNameOf(folder, identity.name()));
 }
 
 } // namespace qvo::io

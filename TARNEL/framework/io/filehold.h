@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileidentity.h"
 #include "lockfilereading.h"
 
 #include <QString>
@@ -20,14 +21,16 @@ public:
 
 // A file held for this process, as long as the object lives, against every
 // other program that holds its files this way: the kernel's lock (flock) on
-// a lock file beside it.  The lock file stands beside the file's real name
-// (every link of its chain followed as it stands, also where the chain ends
-// at no file yet, so that the file made through a link later has the same
-// lock) and is named after it: the name followed by ".lock", or, where that
+// a lock file beside it.  The lock file stands in the folder of the file's
+// identity (FileIdentity: every link of its chain followed as it stands,
+// also where the chain ends at no file yet, so that the file made through a
+// link later has the same lock; the folder known by its device and inode,
+// whatever path reached it) and is named after the file's name there
+// (a hard link, another name, has a lock of its own): the name followed by ".lock", or, where that
 // is longer than the folder's file system takes, the name cut short (at a
 // character's start) followed by a dot, the first 16 hexadecimal digits of
 // the SHA-256 of the whole name, and ".lock", so that every name the file
-// system takes has a lock, the same for every program and every name of the
+// system takes has a lock, the same for every program and every path to the
 // file.  The kernel lets go of it when its holder ends, however it ends, so
 // a killed holder's lock is free at once and nothing is ever taken over.
 // The holder writes its process number, program, host and the lock's own
@@ -69,20 +72,30 @@ public:
     // program hold the file and write it.  So a holder that goes on unheld
     // tries again before each save, and each save checks that the file is
     // still the one it loaded (DeviceSession::saveConfigFile, ConfFile).
+    // Where only the kernel's lock cannot be taken (its file system keeps
+    // none, or refuses this process), a lock file whose lines name a live
+    // process on this machine, not this one, is held by it: FileInUse as
+    // where the kernel's lock is held.
     // Any other failure to make or lock the lock file (a full disk or
     // descriptor table) throws FileInUse naming the lock file and the
     // system's error.
     explicit FileHold(const QString &path);
+    // The same, for the file identity names (path's, worked out already).
+    FileHold(const QString &path, const FileIdentity &identity);
     ~FileHold();
     FileHold(FileHold &&other) noexcept;
     FileHold &operator=(FileHold &&other) noexcept;
     FileHold(const FileHold &) = delete;
     FileHold &operator=(const FileHold &) = delete;
 
-    // Where the hold of path is kept.  Two names of one file give one place,
-    // also a link to a file not there yet and, once made, the file.
+    // Where the hold of path is kept, the folder named by its real path.
+    // Every path to one file gives one place, also a link to a file not
+    // there yet and, once made, the file.
     static QString lockPathOf(const QString &path);
+    static QString lockPathOf(const FileIdentity &identity);
     const QString &lockPath() const { return lockPath_; }
+    // The file held, or tried: two holds of one identity are one file's.
+    const FileIdentity &identity() const { return identity_; }
     // Whether the lock is held.
     bool held() const { return fd_ >= 0; }
     // The lines of a holder that ended without removing its lock file (one
@@ -92,6 +105,7 @@ public:
 private:
     void release() noexcept;
 
+    FileIdentity identity_;
     QString lockPath_;
     // The lock file, its kernel's lock held; -1 when not held.
     int fd_ = -1;
