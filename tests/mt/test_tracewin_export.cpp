@@ -165,6 +165,13 @@ private:
         return list;
     }
 
+    // The text of a failed trace-file copy's box: its line naming the
+    // target, and the reason under it.
+    static QString copyFailure(const QString &target, const QString &reason)
+    {
+        return QStringLiteral("Ошибка записи в файл\n%1\n%2.").arg(target, reason);
+    }
+
     static std::unique_ptr<TraceFile> openAt(const QString &path, const std::vector<TraceMessage> &messages, bool merge)
     {
         if (!writeTrace(path, messages, merge))
@@ -581,9 +588,9 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(shown[0].text,
-                 QStringLiteral("Ошибка записи в файл\n%1\nТрассу %2 не удаётся подготовить к копированию: %3.")
-                     .arg(target, source, why));
+        QCOMPARE(
+            shown[0].text,
+            copyFailure(target, QStringLiteral("Трассу %1 не удаётся подготовить к копированию: %2").arg(source, why)));
         QCOMPARE(shown[0].parent.data(), &w);
         QCOMPARE(shown[0].defaultButton, QMessageBox::Ok);
         QVERIFY(!QFile::exists(target));
@@ -613,7 +620,7 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл\n%1\nТрасса ещё не записана.").arg(target));
+        QCOMPARE(shown[0].text, copyFailure(target, QStringLiteral("Трасса ещё не записана")));
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
@@ -665,8 +672,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(shown[0].text,
-                 QStringLiteral("Ошибка записи в файл\n%1\nНовый файл в папке %2 не удаётся записать: %3.")
-                     .arg(target, folder, why));
+                 copyFailure(target, QStringLiteral("Новый файл в папке %1 не удаётся записать: %2").arg(folder, why)));
         QCOMPARE(left, QStringList());
         QCOMPARE(readFile(source), before);
         QCOMPARE(file->state(), TraceFile::State::Reading);
