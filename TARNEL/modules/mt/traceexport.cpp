@@ -53,15 +53,18 @@ bool copyWhole(const QString &source, const QString &target, QString *reason)
     // Under a temporary name of its own: QSaveFile's could not save a name
     // within seven bytes of the file system's limit.
     zor::files::SaveFile out(target);
+    // The save file's own sentence, where it failed (Qt's "Unknown error"
+    // otherwise).
+    auto unwritten = [&out] { return out.failure() != QFileDevice::NoError ? out.errorString() : QString(); };
     if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
+        return fail(unwritten());
     if (!copyBytes(in, out, in.size(), kCopyPiece)) {
         const QString why = in.error() != QFileDevice::NoError ? unread(source, zor::files::fileErrorText(&in))
-                                                               : out.errorString();
+                                                               : unwritten();
         out.cancelWriting();
         return fail(why);
     }
-    return out.commit() || fail(out.errorString());
+    return out.commit() || fail(unwritten());
 }
 
 TextExport::TextExport(const TraceFile &file, QFile &out, int layout, bool html)
