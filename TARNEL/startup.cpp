@@ -102,8 +102,9 @@ QString fileReason(const QString &path, bool creating)
 void refuseConfigFile(const QString &heading, const QString &path, const std::exception &e, bool creating)
 {
     QString text = refusalText(heading, path, fromCString(e.what()));
+    // The reader names the reason itself for a node it refuses to open.
     const QString reason = fileReason(path, creating);
-    if (!reason.isEmpty())
+    if (!reason.isEmpty() && !text.endsWith(QLatin1Char('\n') + reason))
         text += QLatin1Char('\n') + reason;
     showRefusal(text);
 }

@@ -779,6 +779,8 @@ void TestMainWindowFiles::failuresKeepEverything_data()
                                          << "pipe";
     QTest::newRow("open a folder") << "open"
                                    << "folder";
+    QTest::newRow("open a device") << "open"
+                                   << "device";
 }
 
 void TestMainWindowFiles::failuresKeepEverything()
@@ -804,7 +806,12 @@ void TestMainWindowFiles::failuresKeepEverything()
     }
     if (!node.isEmpty()) {
         chosen = path("node.zorcfg");
-        QVERIFY(node == QLatin1String("pipe") ? zor::test::makeFifo(chosen) : QDir().mkpath(chosen));
+        if (node == QLatin1String("pipe"))
+            QVERIFY(zor::test::makeFifo(chosen));
+        else if (node == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), chosen));
+        else
+            QVERIFY(QDir().mkpath(chosen));
     }
     zor::test::ModalAnswerer answerer;
     answerer.answerNextWith(chooseFile(chosen));
@@ -819,9 +826,15 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
     if (!node.isEmpty()) {
-        QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen);
+        // The reason under the line: the path is there, but no file.
+        const QString reason = node == QLatin1String("pipe") ? utf8("Это именованный канал, а не файл.")
+                               : node == QLatin1String("device") ? utf8("Это устройство, а не файл.")
+                                                                 : utf8("Это папка, а не файл.");
+        QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason);
         QCOMPARE(zor::test::isFifo(chosen), node == QLatin1String("pipe"));
         QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
+        if (node == QLatin1String("device"))
+            QCOMPARE(QFile::symLinkTarget(chosen), QStringLiteral("/dev/full"));
     }
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(sessionFile(), start);

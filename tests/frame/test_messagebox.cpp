@@ -6,8 +6,10 @@
 #include "box_check.h"
 #include "look_check.h"
 #include "messagebox.h"
+#include "modal_answerer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,6 +60,8 @@ class TestMessageBox : public QObject
 private slots:
     void textIsCopiedAsItIs_data();
     void textIsCopiedAsItIs();
+    void keysWorkOnAFreshBox_data();
+    void keysWorkOnAFreshBox();
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
 };
@@ -102,6 +106,79 @@ void TestMessageBox::textIsCopiedAsItIs()
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(clipboard->text(), text);
+}
+
+void TestMessageBox::keysWorkOnAFreshBox_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    // The line of buttons as Qt's own boxes copy it, without the marks of
+    // their shortcut letters.
+    QTest::addColumn<QString>("buttonLine");
+    const int ok = int(QMessageBox::Ok);
+    const int yes = int(QMessageBox::Yes);
+    const int no = int(QMessageBox::No);
+    const int yesNo = int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("OK, Enter") << ok << ok << int(Qt::Key_Return) << ok << QStringLiteral("OK   ");
+    QTest::newRow("OK, Esc") << ok << ok << int(Qt::Key_Escape) << ok << QStringLiteral("OK   ");
+    QTest::newRow("Yes or No, Yes by default, Enter")
+        << yesNo << yes << int(Qt::Key_Return) << yes << QStringLiteral("Yes   No   ");
+    QTest::newRow("Yes or No, Yes by default, Esc")
+        << yesNo << yes << int(Qt::Key_Escape) << no << QStringLiteral("Yes   No   ");
+    QTest::newRow("Yes or No, No by default, Enter")
+        << yesNo << no << int(Qt::Key_Return) << no << QStringLiteral("Yes   No   ");
+}
+
+// A box just shown, the keyboard at its default button and the text never
+// clicked: Ctrl+C copies the whole box, Ctrl+A selects the text for Ctrl+C
+// to copy as it is, and Enter and Esc still answer the box.
+void TestMessageBox::keysWorkOnAFreshBox()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(QString, buttonLine);
+    const QString title = utf8("Ошибка");
+    const QString text = utf8("Не могу открыть файл /home/operator/стенд 3/a&b.zorcfg\nЭто устройство, а не файл.");
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QString whole;
+    QString selected;
+    QString keptBy;
+    bool answered = false;
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith([&](QWidget *modal) {
+        if (QTest::qWaitForWindowActive(modal)) {
+            QWidget *keys = QApplication::focusWidget();
+            clipboard->setText(QStringLiteral("(not copied)"));
+            QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+            whole = clipboard->text();
+            clipboard->setText(QStringLiteral("(not copied)"));
+            QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+            selected = clipboard->text();
+            keptBy = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className()
+                                                            : QStringLiteral("(nothing)");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        }
+        answered = !modal->isVisible();
+        if (!answered)
+            modal->close();
+    });
+    const int pressed = zor::gui::execMessageBox(nullptr, QMessageBox::Critical, title, text,
+                                                 QMessageBox::StandardButtons(buttons),
+                                                 QMessageBox::StandardButton(defaultButton));
+    QCOMPARE(answerer.records().size(), 1);
+    QVERIFY(answered);
+    QCOMPARE(pressed, answer);
+    const QString rule = QStringLiteral("---------------------------\n");
+    QCOMPARE(whole, rule + title + QLatin1Char('\n') + rule + text + QLatin1Char('\n') + rule + buttonLine
+                        + QLatin1Char('\n') + rule);
+    QCOMPARE(selected, text);
+    // The keys left the keyboard with the buttons.
+    QCOMPARE(keptBy, QStringLiteral("QPushButton"));
 }
 
 void TestMessageBox::boxFitsTheScreen_data()

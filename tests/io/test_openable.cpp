@@ -146,15 +146,18 @@ TEST_F(Openable, DescriptorOpening)
 }
 
 // Loading, saving under the name and saving again: each refused node gives
-// the box's usual "cannot open" text, and keeps its kind and the holder's
-// previous name.
+// the box's usual "cannot open" text with the reason under it, and keeps its
+// kind and the holder's previous name.
 TEST_F(Openable, ConfigurationFileRefusesPipesSocketsFoldersAndDevices)
 {
     const std::string good = local("file.zorcfg");
-    for (const char *name : {"pipe.zorcfg", "link-to-pipe.zorcfg", "socket.zorcfg", "folder.zorcfg", "device.zorcfg"}) {
+    for (const Case &c : kCases) {
+        if (*c.read == 0)
+            continue;
+        const char *name = c.name;
         FifoWatchdog watchdog(pipes());
         const char before = kindOf(path(name));
-        const std::string expected = "Не могу открыть файл " + local(name);
+        const std::string expected = "Не могу открыть файл " + local(name) + "\n" + c.read + ".";
         T t;
         ConfFile f(&t);
         f.save_as(good);

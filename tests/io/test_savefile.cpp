@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -337,6 +338,43 @@ TEST(SystemErrorText, RussianForTheErrorsReported)
     // Any other: a general text, the system's own words in brackets.
     EXPECT_EQ(zor::files::systemErrorText(ECHILD),
               utf8("Системная ошибка %1 (%2)").arg(ECHILD).arg(QString::fromLocal8Bit(std::strerror(ECHILD))));
+}
+
+// Every error a save, an export or a load can meet has a Russian text of
+// its own: a box never shows the C library's English ("File too large" for
+// a large trace copied to a stick of FAT).
+TEST(SystemErrorText, EveryErrorAFileMeetsIsInRussian)
+{
+    const struct
+    {
+        int error;
+        const char *name;
+    } cases[] = {
+        {EFBIG, "EFBIG"},   {EROFS, "EROFS"},
+        {EDQUOT, "EDQUOT"}, {EIO, "EIO"},
+        {ENOENT, "ENOENT"}, {ENOTDIR, "ENOTDIR"},
+        {EISDIR, "EISDIR"}, {ETXTBSY, "ETXTBSY"},
+        {ELOOP, "ELOOP"},   {EXDEV, "EXDEV"},
+        {EPERM, "EPERM"},   {EACCES, "EACCES"},
+        {ENOSPC, "ENOSPC"}, {ENAMETOOLONG, "ENAMETOOLONG"},
+        {EMFILE, "EMFILE"}, {ENFILE, "ENFILE"},
+        {ENOMEM, "ENOMEM"}, {EBUSY, "EBUSY"},
+        {EEXIST, "EEXIST"}, {ENOLCK, "ENOLCK"},
+    };
+    QStringList seen;
+    for (const auto &c : cases) {
+        const QString text = zor::files::systemErrorText(c.error);
+        ASSERT_FALSE(text.isEmpty()) << c.name;
+        EXPECT_TRUE(text.at(0).isUpper() && text.at(0).script() == QChar::Script_Cyrillic)
+            << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.endsWith(QLatin1Char('.'))) << c.name << ": " << text.toStdString();
+        // Neither the system's words nor its number.
+        const bool foreign = std::any_of(text.begin(), text.end(),
+                                         [](QChar ch) { return ch.script() == QChar::Script_Latin || ch.isDigit(); });
+        EXPECT_FALSE(foreign) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(seen.contains(text)) << c.name << " says what another error says: " << text.toStdString();
+        seen << text;
+    }
 }
 
 TEST(SystemErrorText, ANameTooLongSaysByHowMuch)

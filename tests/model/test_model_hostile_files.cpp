@@ -205,7 +205,7 @@ TEST_F(HostileFiles, AFolderIsRefusedAsAFileThatCannotBeOpened)
         file_.load(folder);
         ADD_FAILURE() << "the folder was accepted";
     } catch (const qvo::utils::QFileError &e) {
-        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + folder);
+        EXPECT_EQ(std::string(e.what()), "Не могу открыть файл " + folder + "\nЭто папка, а не файл.");
     }
     expectUntouched();
 }

@@ -2,6 +2,7 @@
 // index reads that fail: counts stay true, merges undo themselves, and the
 // file still opens with everything that was counted.
 #include "bytecopy.h"
+#include "systemerror.h"
 #include "trace_test_util.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -337,4 +339,8 @@ TEST(CopyBytes, FailsWhenTheTargetIsFull)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     FileSizeLimit cap(3000);
     EXPECT_FALSE(copyBytes(buffer, target, 5000, 1024));
+    // The write cut short at the limit is taken up, and the one refused
+    // leaves the system's reason with the file.
+    EXPECT_EQ(target.size(), 3000);
+    EXPECT_EQ(zor::files::fileErrorNumber(&target), EFBIG) << target.errorString().toStdString();
 }

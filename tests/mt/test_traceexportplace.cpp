@@ -111,8 +111,14 @@ TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
     ASSERT_TRUE(copied.open(copy));
     EXPECT_EQ(copied.messageCount(), 5u);
 
-    // Into a folder that does not exist: false, and the trace reads on.
-    EXPECT_FALSE(traceexport::copyBoundTrace(bound.file, bound.dir.filePath(QStringLiteral("gone/copy.zort"))));
+    // Into a folder that does not exist: false with the save's reason, and
+    // the trace reads on.
+    QString reason;
+    EXPECT_FALSE(
+        traceexport::copyBoundTrace(bound.file, bound.dir.filePath(QStringLiteral("gone/copy.zort")), &reason));
+    EXPECT_TRUE(reason.contains(bound.dir.filePath(QStringLiteral("gone")))
+                && reason.contains(QStringLiteral("Файл или папка не найдены")))
+        << reason.toStdString();
     EXPECT_EQ(bound.file.state(), TraceFile::State::Reading);
     EXPECT_EQ(bound.file.messageCount(), 5u);
 }

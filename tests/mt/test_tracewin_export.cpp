@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,6 +35,12 @@ namespace {
 const QByteArray kHead = "<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=windows-1251 "
                          "></head>\n<body>\n";
 const QByteArray kTail = "\n</body>\n</html>\n";
+
+// Mounts of this test program's own, taken before main() while it has one
+// thread: a small file system mounted on a test's folder is seen by no other
+// process.
+const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 
 // Root writes read-only files; for the time of a test the calling thread
 // gives up that right, so that a read-only trace is read-only to it too.
@@ -156,6 +163,13 @@ private:
                 list << r;
         }
         return list;
+    }
+
+    // The text of a failed trace-file copy's box: its line naming the
+    // target, and the reason under it.
+    static QString copyFailure(const QString &target, const QString &reason)
+    {
+        return QStringLiteral("Ошибка записи в файл\n%1\n%2.").arg(target, reason);
     }
 
     static std::unique_ptr<TraceFile> openAt(const QString &path, const std::vector<TraceMessage> &messages, bool merge)
@@ -537,12 +551,15 @@ private slots:
     void mergeFails_data()
     {
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("read-only trace") << true;
-        QTest::newRow("RLIMIT_FSIZE") << false;
+        // The system's reason, under the line that names the target.
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only trace") << true << QStringLiteral("Нет прав доступа");
+        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("Файл слишком велик для файловой системы");
     }
     void mergeFails()
     {
         QFETCH(bool, readOnly);
+        QFETCH(QString, why);
         const QString source = fresh(QStringLiteral("rec.zortrc"));
         auto file = openAt(source, busMessages(40, {1}), false);
         QVERIFY(file);
@@ -571,7 +588,9 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл\n") + target);
+        QCOMPARE(
+            shown[0].text,
+            copyFailure(target, QStringLiteral("Трассу %1 не удаётся подготовить к копированию: %2").arg(source, why)));
         QCOMPARE(shown[0].parent.data(), &w);
         QCOMPARE(shown[0].defaultButton, QMessageBox::Ok);
         QVERIFY(!QFile::exists(target));
@@ -583,6 +602,81 @@ private slots:
         TestTracewinWalks::show(w, 39);
         QCOMPARE(TestTracewinWalks::position(w), quint64(39));
         QVERIFY(TestTracewinWalks::prepared(w) > 0);
+    }
+
+    // The monitor's trace before its first recording, as its window hands it
+    // to the viewer: there is nothing to save, and the box says so under its
+    // line instead of leaving the target to blame; nothing is written.
+    void noTraceYet()
+    {
+        TraceFile none;
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(&none);
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const QString target = fresh(QStringLiteral("t9.zort"));
+        exportAs(w, answerer, target, {QMessageBox::Ok});
+        QCOMPARE(answerer.pending(), 0);
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(shown[0].text, copyFailure(target, QStringLiteral("Трасса ещё не записана")));
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(none.state(), TraceFile::State::Closed);
+    }
+
+    // The copy finds no room where it goes: the box gives the system's
+    // reason under its line, as the configuration's save does; the trace
+    // stays whole and readable, and nothing is left beside the target.
+    void copyWithoutRoomSaysWhy_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a full disk") << "disk" << QStringLiteral("Нет места на диске");
+        // As on a stick of FAT, which holds no file of 4 GiB.
+        QTest::newRow("a file too large") << "limit" << QStringLiteral("Файл слишком велик для файловой системы");
+    }
+    void copyWithoutRoomSaysWhy()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, why);
+        if (room == QLatin1String("disk") && !kOwnMounts)
+            QSKIP("no mount namespace of this program's own here (root only)");
+        const QString source = fresh(QStringLiteral("rec.zort"));
+        auto file = openAt(source, busMessages(2000, {1}), true);
+        QVERIFY(file);
+        const QByteArray before = readFile(source);
+        QVERIFY2(before.size() > 64 * 1024, QByteArray::number(before.size()).constData());
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        if (room == QLatin1String("disk"))
+            QVERIFY(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0);
+        const QString target = folder + QStringLiteral("/t9.zort");
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(file.get());
+        ModalAnswerer answerer;
+        answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (room == QLatin1String("limit"))
+                limit = std::make_unique<FileSizeLimit>(before.size() / 2);
+            exportAs(w, answerer, target, {QMessageBox::Ok});
+        }
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                        | QDir::NoDotAndDotDot);
+        if (room == QLatin1String("disk"))
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        QCOMPARE(answerer.pending(), 0);
+        const auto shown = boxes(answerer);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(shown[0].text,
+                 copyFailure(target, QStringLiteral("Новый файл в папке %1 не удаётся записать: %2").arg(folder, why)));
+        QCOMPARE(left, QStringList());
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(file->state(), TraceFile::State::Reading);
+        QCOMPARE(file->messageCount(), quint64(2000));
     }
 
     // The data file lost its end under the viewer: no merge, no copy.

@@ -2,6 +2,7 @@
 // failed.
 #include "domarchive.h"
 
+#include "openablepath.h"
 #include "qfileerror.h"
 #include "savefile.h"
 #include "systemerror.h"
@@ -18,8 +19,10 @@ namespace qvo::io {
 
 int DOMArchive::refused_file(const QString &name)
 {
+    // With its reason: "cannot open" alone leaves the operator to guess why
+    // a path that exists does not open.
     if (throw_on_error)
-        throw utils::QFileError(QFileDevice::OpenError, name);
+        throw utils::QFileError(QFileDevice::OpenError, name, zor::files::openRefusal(name, zor::files::Use::Read));
     return QFileDevice::OpenError;
 }
 

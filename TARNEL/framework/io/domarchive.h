@@ -108,7 +108,8 @@ private:
     // A failed save: the new file's own code and reason (a write error
     // where it reports none, as a size that came out wrong).
     int save_error(zor::files::SaveFile &file);
-    // A path refused before opening: status 5, as a file that cannot be opened.
+    // A path refused before opening: status 5, as a file that cannot be
+    // opened; thrown with the refusal's reason on a line of its own.
     int refused_file(const QString &name);
 };
 

@@ -50,6 +50,12 @@ QString systemErrorText(int error)
         return QStringLiteral("Файл занят");
     case EXDEV:
         return QStringLiteral("Файлы на разных файловых системах");
+    case EFBIG:
+        // A copy of a large trace to a stick of FAT, which holds no file of
+        // 4 GiB, as a file size limit of the process would.
+        return QStringLiteral("Файл слишком велик для файловой системы");
+    case ETXTBSY:
+        return QStringLiteral("Файл занят: его выполняет запущенная программа");
     default:
         return QStringLiteral("Системная ошибка %1 (%2)")
             .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));

@@ -1,11 +1,14 @@
 #include "messagebox.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextDocument>
@@ -75,9 +78,32 @@ public:
         palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
         view_->setPalette(palette);
         placeText();
+        // The keys work from the moment the box shows, while the keyboard is
+        // with the buttons (which keep Enter and Esc): without them Ctrl+C
+        // copied nothing until the text was clicked.
+        for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Copy))
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, &TextMessageBox::copy);
+        for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::SelectAll))
+            connect(new QShortcut(keys, this), &QShortcut::activated, view_, &QTextEdit::selectAll);
     }
 
     QTextEdit *view() const { return view_; }
+
+    // The selection as it is; with none, the whole box as Qt's own boxes
+    // copy theirs on Windows: title, text and buttons between rules.
+    void copy()
+    {
+        if (view_->textCursor().hasSelection()) {
+            view_->copy();
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString buttonTexts;
+        for (const QAbstractButton *button : buttons())
+            buttonTexts += withoutMnemonic(button->text()) + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text()
+                                              + QLatin1Char('\n') + rule + buttonTexts + QLatin1Char('\n') + rule);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -158,6 +184,18 @@ private:
         width = qMax(lines, qMin(width, roomWidth - bar));
         view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view_->setFixedSize(width + bar, qMax(roomHeight, 2 * lines));
+    }
+
+    // A button's text as it reads: "&Да" is "Да", "&&" one ampersand.
+    static QString withoutMnemonic(const QString &text)
+    {
+        QString plain;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            plain += text.at(i);
+        }
+        return plain;
     }
 
     QTextEdit *view_;

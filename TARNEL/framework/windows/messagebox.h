@@ -8,8 +8,12 @@
 // place: it wraps between words and, where a word is longer than a line,
 // anywhere inside it, without a character added, so that what the operator
 // selects and copies is the text as it is (a path pasted into a shell or a
-// file dialog names the file).  The box takes no more than its screen's
-// free area, buttons included; a text taller than that scrolls inside it.
+// file dialog names the file).  From the moment the box shows, with the
+// keyboard at its buttons (Enter and Esc answer it as ever), Ctrl+A selects
+// the text and Ctrl+C copies the selection, or with none the whole box:
+// title, text and buttons between rules, as Qt's boxes copy theirs on
+// Windows.  The box takes no more than its screen's free area, buttons
+// included; a text taller than that scrolls inside it.
 // QtWidgets only: the standalone viewer links it without the workbench's
 // libraries.
 

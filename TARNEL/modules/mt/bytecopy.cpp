@@ -24,7 +24,16 @@ bool copyBytes(QIODevice &from, QFileDevice &to, qint64 count, qint64 piece)
         const qint64 got = from.read(buffer.get(), want);
         if (got != want)
             return false;
-        if (to.write(buffer.get(), got) != got || !to.flush())
+        // A write cut short is taken up where it stopped: at a full disk or
+        // a size limit the next one fails, and the file keeps the system's
+        // reason for the box.
+        for (qint64 done = 0; done < got;) {
+            const qint64 put = to.write(buffer.get() + done, got - done);
+            if (put <= 0)
+                return false;
+            done += put;
+        }
+        if (!to.flush())
             return false;
         remaining -= got;
     }

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "openablepath.h"
 #include "savefile.h"
+#include "systemerror.h"
 #include "tracefile.h"
 
 #include <QFile>
@@ -33,23 +34,37 @@ bool wordsAllThere(const TraceFile &file)
     return last.offset + quint64(last.word_count) * sizeof(WordRecord) <= dataEnd;
 }
 
-bool copyWhole(const QString &source, const QString &target)
+bool copyWhole(const QString &source, const QString &target, QString *reason)
 {
-    if (!zor::files::mayOpen(source, zor::files::Use::Read))
+    auto fail = [reason](const QString &why) {
+        if (reason != nullptr)
+            *reason = why;
         return false;
+    };
+    // The trace that cannot be read, not the copy, is then at fault.
+    auto unread = [](const QString &path, const QString &why) {
+        return QStringLiteral("Трассу %1 не удаётся прочитать: %2").arg(path, why);
+    };
+    if (const QString refusal = zor::files::openRefusal(source, zor::files::Use::Read); !refusal.isEmpty())
+        return fail(unread(source, refusal));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(unread(source, zor::files::fileErrorText(&in)));
     // Under a temporary name of its own: QSaveFile's could not save a name
     // within seven bytes of the file system's limit.
     zor::files::SaveFile out(target);
+    // The save file's own sentence, where it failed (Qt's "Unknown error"
+    // otherwise).
+    auto unwritten = [&out] { return out.failure() != QFileDevice::NoError ? out.errorString() : QString(); };
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return fail(unwritten());
     if (!copyBytes(in, out, in.size(), kCopyPiece)) {
+        const QString why = in.error() != QFileDevice::NoError ? unread(source, zor::files::fileErrorText(&in))
+                                                               : unwritten();
         out.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return out.commit();
+    return out.commit() || fail(unwritten());
 }
 
 TextExport::TextExport(const TraceFile &file, QFile &out, int layout, bool html)

@@ -25,8 +25,9 @@ namespace traceexport {
 bool wordsAllThere(const TraceFile &file);
 
 // Copies the file through a save file: the target is replaced only by a
-// complete copy.
-bool copyWhole(const QString &source, const QString &target);
+// complete copy.  On failure *reason (when given) says why, a sentence
+// without its full stop, where the system or the save file tells.
+bool copyWhole(const QString &source, const QString &target, QString *reason = nullptr);
 
 // Writes a trace's messages as a web page or plain text to a file open for
 // unbuffered writing.  The bytes are collected and written in large pieces,

@@ -43,12 +43,26 @@ bool isTraceOrIndex(const QString &target, const QString &source)
     return path == canonical(source) || path == canonical(source + QStringLiteral(".index"));
 }
 
-bool copyBoundTrace(TraceFile &trace, const QString &target)
+bool copyBoundTrace(TraceFile &trace, const QString &target, QString *reason)
 {
     const QString source = trace.fileName();
+    // The monitor's trace before its first recording: the box would blame
+    // the target, with nothing wrong with it.
+    if (trace.state() == TraceFile::State::Closed && source.isEmpty()) {
+        if (reason != nullptr)
+            *reason = QStringLiteral("Трасса ещё не записана");
+        return false;
+    }
     // close(true) is true only when the file now holds its index, so a copy
     // made after it opens alone.
-    const bool ok = wordsAllThere(trace) && trace.close(true) && copyWhole(source, target) && trace.open(source);
+    bool ok = wordsAllThere(trace);
+    if (ok && !trace.close(true)) {
+        ok = false;
+        if (reason != nullptr && !trace.mergeFailure().isEmpty())
+            *reason =
+                QStringLiteral("Трассу %1 не удаётся подготовить к копированию: %2").arg(source, trace.mergeFailure());
+    }
+    ok = ok && copyWhole(source, target, reason) && trace.open(source);
     if (!ok && trace.state() != TraceFile::State::Reading)
         trace.open(source);
     return ok;

@@ -24,7 +24,9 @@ void rememberFolder(const QString &target);
 bool isTraceOrIndex(const QString &target, const QString &source);
 // Copies `trace` whole to `target`, merged so the copy needs no side index:
 // its words all there, closed with its index merged, copied and opened
-// again.  Whatever failed, the trace is open for reading again; false then.
-bool copyBoundTrace(TraceFile &trace, const QString &target);
+// again.  Whatever failed, the trace is open for reading again; false then,
+// and *reason (when given) says why where that is known: no trace recorded
+// yet, or the system's reason, a sentence without its full stop.
+bool copyBoundTrace(TraceFile &trace, const QString &target, QString *reason = nullptr);
 
 } // namespace traceexport

@@ -2,11 +2,13 @@
 
 #include "bytecopy.h"
 #include "openablepath.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QMetaObject>
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <vector>
@@ -54,6 +56,17 @@ bool wordsInside(const TraceIndexRecord &r, quint64 size)
 bool mayRead(const QString &path)
 {
     return zor::files::mayOpen(path, zor::files::Use::Read);
+}
+
+// Why the first of the files that failed did, in the programs' words for
+// the system's error; empty when none did.
+QString failureOf(std::initializer_list<const QFileDevice *> files)
+{
+    for (const QFileDevice *file : files) {
+        if (file != nullptr && file->error() != QFileDevice::NoError)
+            return zor::files::fileErrorText(file);
+    }
+    return QString();
 }
 
 } // namespace
@@ -208,6 +221,7 @@ bool TraceFile::close(bool merge)
 
 bool TraceFile::closeLocked(bool merge)
 {
+    mergeFailure_.clear();
     switch (state_) {
     case State::Closed:
         return true;
@@ -219,6 +233,8 @@ bool TraceFile::closeLocked(bool merge)
         // A merge that did not happen is a failure: the caller (an export)
         // would otherwise hand on a file without its index.
         const bool merged = merge && ok && mergeIndexLocked();
+        if (merge && !merged && mergeFailure_.isEmpty())
+            mergeFailure_ = failureOf({data_.get(), sideIndex_.get()});
         const QString side = sideIndexPath();
         dropFilesLocked();
         if (merged)
@@ -231,8 +247,11 @@ bool TraceFile::closeLocked(bool merge)
             data_->close();
             // ExistingOnly: a file removed meanwhile must not come back as an
             // empty one with an index and no data.
-            result = mayRead(data_->fileName())
-                     && data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | kUnbuffered) && mergeIndexLocked();
+            const QString refusal = zor::files::openRefusal(data_->fileName(), zor::files::Use::Read);
+            result = refusal.isEmpty() && data_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | kUnbuffered)
+                     && mergeIndexLocked();
+            if (!result && mergeFailure_.isEmpty())
+                mergeFailure_ = refusal.isEmpty() ? failureOf({data_.get(), sideIndex_.get()}) : refusal;
         }
         const QString side = sideIndexPath();
         const bool removeSide = merge && result && sideIndex_;
@@ -262,6 +281,8 @@ bool TraceFile::mergeIndexLocked()
         ok = writeHeaderLocked() && data_->flush();
     }
     if (!ok) {
+        // Before the repair below clears the files' errors.
+        mergeFailure_ = failureOf({data_.get(), index_});
         header_.index_offset = 0;
         data_->resize(old);
         writeHeaderLocked();
@@ -500,6 +521,12 @@ TraceHeader TraceFile::header() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return header_;
+}
+
+QString TraceFile::mergeFailure() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mergeFailure_;
 }
 
 QString TraceFile::fileName() const

@@ -45,6 +45,10 @@ public:
     // file and removed; true only when the file is then complete in itself
     // (or already was).
     bool close(bool merge);
+    // Why the last close failed to merge, in the programs' words for the
+    // system's error (systemerror.h), without a full stop; empty after any
+    // other close or where the system gave no reason.
+    QString mergeFailure() const;
     // Closes without merge and opens the same path for reading (the side
     // index stays beside the recording).  True when the file is open again.
     bool reopenForReading();
@@ -140,6 +144,8 @@ private:
     QFile *index_ = nullptr;
     QString path_;
     TraceHeader header_;
+    // The last close's reason for a merge that failed.
+    QString mergeFailure_;
     // An emit_appended() call is queued and has not run yet.
     bool appendPending_ = false;
     bool buffered_ = false;

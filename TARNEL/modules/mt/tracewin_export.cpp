@@ -86,10 +86,14 @@ void Tracewin::exportAsTraceFile(const QString &target)
         QApplication::restoreOverrideCursor();
         return;
     }
-    const bool ok = traceexport::copyBoundTrace(*traceFile, target);
+    QString reason;
+    const bool ok = traceexport::copyBoundTrace(*traceFile, target, &reason);
     QApplication::restoreOverrideCursor();
-    if (!ok)
-        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
+    // The reason under the line, as the boxes of the other files give it.
+    if (!ok) {
+        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle),
+                                 reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason + QLatin1Char('.'));
+    }
 }
 
 bool Tracewin::exportAsText(const QString &target, bool html)
