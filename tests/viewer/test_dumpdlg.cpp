@@ -13,6 +13,7 @@
 #include "progress_records.h"
 #include "progresswindow.h"
 #include "save_dialog.h"
+#include "without_file_rights.h"
 
 #include <libzor/karzor.h>
 
@@ -30,10 +31,8 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace viewertest;
@@ -98,41 +97,6 @@ QByteArray repeated(const char *slot, int n)
 // a small file system mounted on a test's folder is seen by no other.
 const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
                         && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-
-// While it lives, root's thread has no right to pass over file permissions,
-// so that a folder's mode holds for it as for an operator.
-class AsOperator
-{
-public:
-    AsOperator()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::geteuid() != 0) {
-            ok_ = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ok_ = lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~AsOperator()
-    {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    AsOperator(const AsOperator &) = delete;
-    AsOperator &operator=(const AsOperator &) = delete;
-
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-    bool lowered_ = false;
-};
 
 QString driverText(ViStatus status)
 {
@@ -717,7 +681,7 @@ void TestDumpDlg::dumpInPlaceOntoAFullDiskKeepsTheFile()
     answerer.answerNextWith(chooseFile(path));
     answerer.answerNext(QMessageBox::Ok);
     {
-        AsOperator rights;
+        zor::test::WithoutFileRights rights;
         QVERIFY(rights.ok());
         QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(small).constData(), W_OK, AT_EACCESS) != 0);
         dialog.exec();
