@@ -300,6 +300,10 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
     iotest::T t;
     qvo::io::ConfFile file(&t);
     file.save_as(path.toStdString());
+    // Saved once more over the file there, with descriptors free: UBSan
+    // checks a call's type by a pipe of its own the first time it meets it,
+    // so the save under a full table meets only checks it made before.
+    file.save();
     const QByteArray old = contents(path);
     t.a = 7;
     std::string text = "(saved)";
