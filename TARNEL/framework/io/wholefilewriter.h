@@ -23,10 +23,9 @@ class SaveFile;
 // it, it is written in place, over its old content where open() was told the
 // size and the disk could reserve it (a full disk then keeps the old file),
 // else after cutting it (a failure then says its old content is lost).  A
-// device is written as it stands: there is
-// nothing to keep, and replacing it would remove the node.  A named pipe or
-// a socket is refused before it is opened (opening a pipe waits for a
-// reader).
+// device is written as it stands: there is nothing to keep, and replacing it
+// would remove the node.  A named pipe or a socket is refused before it is
+// opened (opening a pipe waits for a reader).
 //
 //     WholeFileWriter out(name);
 //     if (!out.open()) ...;          // nothing was written
