@@ -3,8 +3,9 @@
 # then every test, built into build-ci/ (or $ZOR_BUILD_DIR) with every
 # benchmark compiled and linked beside them (ZOR_BENCH_IN_ALL; none is run),
 # then the tests of the driver, memory manager, simulated platform, trace
-# file, the three roles, the widget library and the settings windows again,
-# built with the address and undefined-behaviour sanitizers into a build
+# file, the three roles, the widget library, the settings windows, the file
+# code (lock, whole-file save, configuration) and the main window's frame
+# again, built with the address and undefined-behaviour sanitizers into a build
 # folder of their own (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those
 # labels' tests and what they link are built there.
 #
@@ -72,12 +73,15 @@ ZOR_BUILD_DIR=${ZOR_BUILD_DIR:-$here/build-ci} \
 
 # Threads and raw memory: the driver and platform, the monitor's acquisition
 # and trace windows, the terminal's and controller's editors over word
-# buffers; and the widgets' lifetimes: the widget library and the settings
+# buffers; the widgets' lifetimes: the widget library and the settings
 # windows, where a child's signal reaching a half-destroyed editor shows only
-# as UBSan's bad downcast.  The configuration reader is not here: the test
-# suite's fuzz run (model_conffile_fuzz) has ASan and UBSan already.
+# as UBSan's bad downcast; and the files: the lock, the whole-file save and
+# the configuration's reading and writing (io), and the main window's saves,
+# boxes and start-up over them (frame).  The configuration reader's fuzzing
+# stays with the test suite's fuzz run (model_conffile_fuzz), which has ASan
+# and UBSan already.
 echo "ci: sanitizer build, $(date -u +%T)"
-labels='^(driver|platform|mt|rt|bc|settings|widgets)$'
+labels='^(driver|platform|mt|rt|bc|settings|widgets|io|frame)$'
 asan=${ZOR_CI_ASAN_DIR:-$here/build-ci-asan}
 cmake -S "$here" -B "$asan" -G Ninja -DZOR_SANITIZE=address -DZOR_BUILD_BENCH=OFF "${link[@]}" "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" \

@@ -17,6 +17,7 @@
 #include "Num5BitEdit.h"
 #include "syshelpers.h"
 #include "txcfg.h"
+#include "without_file_rights.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -37,11 +38,9 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace mainwindow_test;
@@ -168,39 +167,6 @@ QList<qint64> fileMarks(const QString &path)
     return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_blocks), qint64(st.st_mtim.tv_sec),
             qint64(st.st_mtim.tv_nsec)};
 }
-
-// While it lives, this thread (the one that loads and saves) passes file
-// permissions only as an operator does: root gives up its rights to pass
-// them, which it takes back at the end.
-class WithoutFileRights
-{
-public:
-    WithoutFileRights()
-    {
-        if (::geteuid() != 0) {
-            ok_ = true;
-            return;
-        }
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct data[2] = {saved_[0], saved_[1]};
-        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ok_ = changed_ = ::syscall(SYS_capset, &header_, data) == 0;
-    }
-    ~WithoutFileRights()
-    {
-        if (changed_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-    bool changed_ = false;
-};
 
 // While it lives, this thread (and the programs it starts) sees the file
 // system in a mount namespace of its own, where a test mounts what it needs;
@@ -1315,7 +1281,7 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
 
     std::unique_ptr<ReadOnlyFolder> mount;
     {
-        std::unique_ptr<WithoutFileRights> rights;
+        std::unique_ptr<zor::test::WithoutFileRights> rights;
         if (readOnly) {
             mount = std::make_unique<ReadOnlyFolder>(folder);
             if (!mount->why().isEmpty())
@@ -1323,7 +1289,7 @@ void TestMainWindowFiles::unheldWorkbenchKeepsAnothersWork()
         } else {
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
-            rights = std::make_unique<WithoutFileRights>();
+            rights = std::make_unique<zor::test::WithoutFileRights>();
             QVERIFY(rights->ok());
         }
         zor::test::ModalAnswerer answerer;

@@ -189,8 +189,7 @@ void TestSaveBoxes::diskFilledMidwaySaysWhy()
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).text,
-             utf8("Ошибка при работе с файлом %1\nНовый файл в папке %2 не удаётся записать: Нет места на диске.")
-                 .arg(target, small));
+             utf8("Ошибка при работе с файлом %1\nФайл %1 не удаётся сохранить: Нет места на диске.").arg(target));
     QCOMPARE(left, QStringList());
     QCOMPARE(answerer.unexpected(), 0);
 }

@@ -89,6 +89,10 @@ TEST(IoQFileError, ALackOfResourcesSaysWhichOne)
     {
         iotest::T t;
         qvo::io::ConfFile(&t).save_as(path.toStdString());
+        // Loaded once with descriptors free: UBSan checks a call's type by
+        // a pipe of its own the first time it meets it, so the load under a
+        // full table meets only checks it made before.
+        qvo::io::ConfFile(&t).load(path.toStdString());
     }
     // The program's Russian, for a file of Qt's as for its load.
     const QString tooMany =

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -226,7 +227,7 @@ TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
     const QStringList lines = QString::fromUtf8(report).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << report.toStdString();
     EXPECT_EQ(lines.at(0), utf8("Ошибка при работе с файлом %1").arg(path));
-    EXPECT_EQ(lines.at(1), utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске.").arg(folder));
+    EXPECT_EQ(lines.at(1), utf8("Файл %1 не удаётся сохранить: Нет места на диске.").arg(path));
     EXPECT_EQ(lines.at(2), QStringLiteral("a.zorcfg"));
     EXPECT_EQ(lines.at(3), QStringLiteral("kept"));
 }
@@ -252,7 +253,7 @@ TEST(SaveFile, AFullDiskIsAResourceError)
         GTEST_SKIP() << report.mid(6).toStdString();
     EXPECT_EQ(QString::fromUtf8(report),
               QStringLiteral("100 %1\n").arg(int(QFileDevice::ResourceError))
-                  + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске").arg(folder));
+                  + utf8("Файл %1/export.txt не удаётся сохранить: Нет места на диске").arg(folder));
 }
 
 // A dump's short lines are gathered before they go out, so the disk filling
@@ -288,7 +289,7 @@ TEST(SaveFile, AFullDiskUnderShortWritesSaysSoByTheCommit)
         GTEST_SKIP() << report.mid(6).toStdString();
     EXPECT_EQ(QString::fromUtf8(report),
               QStringLiteral("0 %1\n").arg(int(QFileDevice::ResourceError))
-                  + utf8("Новый файл в папке %1 не удаётся записать: Нет места на диске\nold\ndump.txt").arg(folder));
+                  + utf8("Файл %1 не удаётся сохранить: Нет места на диске\nold\ndump.txt").arg(target));
 }
 
 TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
@@ -300,6 +301,10 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
     iotest::T t;
     qvo::io::ConfFile file(&t);
     file.save_as(path.toStdString());
+    // Saved once more over the file there, with descriptors free: UBSan
+    // checks a call's type by a pipe of its own the first time it meets it,
+    // so the save under a full table meets only checks it made before.
+    file.save();
     const QByteArray old = contents(path);
     t.a = 7;
     std::string text = "(saved)";
@@ -394,11 +399,12 @@ TEST(SystemErrorText, ANameTooLongSaysByHowMuch)
                   .arg(limit));
     // The unit agrees with each count.
     const QString more = dir.filePath(QString(int(limit) + 3, QLatin1Char('n')));
-    if (limit == 255)
+    if (limit == 255) {
         EXPECT_EQ(zor::files::nameTooLongText(more),
                   utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая система папки %1 "
                        "принимает не больше 255 байт")
                       .arg(dir.path()));
+    }
 }
 
 // A count of bytes with its unit in agreement, after words of either case.
@@ -554,9 +560,9 @@ TEST(SaveFile, AFailedCloseKeepsItsReason)
         return QByteArray(committed ? "committed" : "refused") + " " + QByteArray::number(int(file.failure())) + " "
                + file.errorString().toUtf8();
     });
-    EXPECT_EQ(report.toStdString(), QStringLiteral("refused %1 Новый файл в папке %2 не удаётся записать: %3")
+    EXPECT_EQ(report.toStdString(), QStringLiteral("refused %1 Файл %2 не удаётся сохранить: %3")
                                         .arg(int(QFileDevice::ResourceError))
-                                        .arg(folder, zor::files::systemErrorText(EDQUOT))
+                                        .arg(target, zor::files::systemErrorText(EDQUOT))
                                         .toStdString());
     EXPECT_EQ(contents(target), "old");
     EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
@@ -602,5 +608,143 @@ TEST(SaveFile, AFolderThatCannotBeListedTakesTheSave)
     archive.indent = 0;
     archive.serialize(&written);
     EXPECT_EQ(report.toStdString(), "saved saved " + archive.toByteArray(0).toStdString());
+    EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
+}
+
+namespace {
+
+// In a child: from now on no room can be reserved (fallocate fails with
+// EOPNOTSUPP), as on a file system that reserves none.
+bool refuseReserving()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A dump written in place into a folder that takes no new file, on a small
+// file system (half a megabyte).
+struct InPlace
+{
+    const char *name;
+    int oldBytes;
+    // The dump's lines of 84 bytes.
+    int lines;
+    // Its size told to open() (the writing's own, else unknown).
+    bool sized;
+    bool reservable;
+    // What the writer says ("" for a success; %1 the file) and what the file
+    // then holds: "old", "new" or "cut" (neither).
+    const char *said;
+    const char *left;
+};
+
+const InPlace kInPlace[] = {
+    {"too large, reserved", 3, 12483, true, true,
+     "Файл %1 не удаётся переписать на месте, он остался прежним: Нет места на диске", "old"},
+    {"too large, nothing reservable", 3, 12483, true, false,
+     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Нет места на диске", "cut"},
+    {"too large, of unknown size", 3, 12483, false, true,
+     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Нет места на диске", "cut"},
+    {"shorter than the old file", 300000, 1000, true, true, "", "new"},
+    {"longer than the old file", 3000, 1000, true, true, "", "new"},
+    {"empty", 3000, 0, true, true, "", "new"},
+};
+
+class WrittenInPlace : public ::testing::TestWithParam<InPlace>
+{};
+
+} // namespace
+
+// Where the folder takes no new file, a file written in place has the room
+// of the whole new content reserved before its old content is touched: a
+// disk without that room refuses the opening and leaves the file as it was,
+// and one that fills where nothing could be reserved says the old content is
+// lost.  Either way the file is known by its own name, and written in place
+// it ends where the new content does.
+TEST_P(WrittenInPlace, KeepsTheOldFileOrSaysItIsLost)
+{
+    const InPlace &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/dump.txt");
+    const QByteArray old = c.oldBytes == 3 ? QByteArray("old") : QByteArray(c.oldBytes, 'o');
+    QByteArray dump;
+    for (int i = 0; i < c.lines; ++i)
+        dump += QByteArray::number(i).rightJustified(82, '.') + "\r\n";
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (const QByteArray why = mountSmall(folder); !why.isEmpty())
+            return why;
+        if (!put(target, old) || ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+            return "failed: the previous file";
+        if (!asOperator())
+            return "failed: root keeps its file rights";
+        if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0)
+            return "failed: the folder takes new files";
+        if (!c.reservable && !refuseReserving())
+            return "failed: no seccomp filter";
+        zor::files::WholeFileWriter out(target);
+        bool done = out.open(c.sized ? dump.size() : -1);
+        for (int at = 0; done && at < dump.size(); at += 84)
+            done = out.write(dump.mid(at, 84));
+        done = done && out.commit();
+        const QByteArray now = contents(target);
+        const char *left = now == old ? "old" : now == dump ? "new" : "cut";
+        return (done ? QByteArray() : out.errorString().toUtf8()) + "\n" + left + "\n"
+               + entries(folder).join(QLatin1Char(' ')).toUtf8();
+    });
+    if (report.startsWith("skip: "))
+        GTEST_SKIP() << report.mid(6).toStdString();
+    const QString said = *c.said ? utf8(c.said).arg(target) : QString();
+    EXPECT_EQ(report.toStdString(), (said + QStringLiteral("\n%1\ndump.txt").arg(c.left)).toStdString()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, WrittenInPlace, ::testing::ValuesIn(kInPlace),
+                         [](const ::testing::TestParamInfo<InPlace> &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// With the descriptor table full once the new file is in place, the folder
+// cannot be opened for its sync: the save says so rather than passing it by
+// as a folder its user may not list.
+TEST(SaveFile, AFolderSyncWithoutADescriptorSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/a.zorcfg");
+    ASSERT_TRUE(put(target, "old"));
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        zor::files::SaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write("new") != 3)
+            return "failed: " + file.errorString().toUtf8();
+        // Every descriptor below the new file's is taken: once it is closed,
+        // its own is the only one free, and the limit keeps that one.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return "failed: no descriptor limit";
+        limit.rlim_cur = rlim_t(file.handle());
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return "failed: the limit was not lowered";
+        const bool committed = file.commit();
+        return QByteArray(committed ? "committed" : "refused") + " " + QByteArray(file.replaced() ? "replaced" : "kept")
+               + " " + QByteArray::number(int(file.failure())) + " " + file.errorString().toUtf8();
+    });
+    EXPECT_EQ(report.toStdString(),
+              utf8("refused replaced %1 Файл %2 заменён, но папку %3 не удаётся записать на диск: %4")
+                  .arg(int(QFileDevice::WriteError))
+                  .arg(target, folder, zor::files::systemErrorText(EMFILE))
+                  .toStdString());
+    EXPECT_EQ(contents(target), "new");
     EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
 }

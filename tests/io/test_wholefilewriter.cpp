@@ -10,9 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,18 +44,56 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The write calls this thread has made so far; -1 where the system does not
-// count them.
-qint64 writeCalls()
+// The folder (its path and a slash) whose files' writes are counted, while
+// one is set, and their count.
+std::atomic<const char *> watchedFolder{nullptr};
+std::atomic<int> writesInFolder{0};
+
+// Counts the write calls that reach a file of the watched folder from now on,
+// until it ends.
+class FolderWrites
 {
-    for (const QByteArray &line : contents(QStringLiteral("/proc/thread-self/io")).split('\n'))
-        if (line.startsWith("syscw:")) {
-            bool ok = false;
-            const qint64 calls = line.mid(6).trimmed().toLongLong(&ok);
-            return ok ? calls : -1;
-        }
-    return -1;
+public:
+    explicit FolderWrites(const QString &folder)
+        : prefix_(QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/')
+    {
+        writesInFolder = 0;
+        watchedFolder = prefix_.constData();
+    }
+    ~FolderWrites() { watchedFolder = nullptr; }
+    FolderWrites(const FolderWrites &) = delete;
+    FolderWrites &operator=(const FolderWrites &) = delete;
+
+    int count() const { return writesInFolder; }
+
+private:
+    const QByteArray prefix_;
+};
+
+} // namespace
+
+// Every write call of the program's code, Qt's included, comes here on its
+// way to the C library (or the sanitizers' interceptor before it), and is
+// counted where its descriptor names a file of the watched folder (an unnamed
+// one too: "/folder/#inode (deleted)").  The sanitizers' runtime writes its
+// reports and probes by system calls of its own, which do not pass here.
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    using Write = ssize_t (*)(int, const void *, size_t);
+    static const Write next = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
+    if (const char *folder = watchedFolder.load()) {
+        char link[32];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char name[PATH_MAX];
+        const ssize_t length = ::readlink(link, name, sizeof name);
+        const std::size_t wanted = std::strlen(folder);
+        if (length > 0 && std::size_t(length) > wanted && std::memcmp(name, folder, wanted) == 0)
+            ++writesInFolder;
+    }
+    return next(fd, data, size);
 }
+
+namespace {
 
 using zor::test::FileSizeLimit;
 
@@ -79,9 +122,7 @@ TEST_F(WholeFile, NewFileGetsEveryPartInOrder)
 // in two writes of at most 64 KiB, not in one each, whole and in order.
 TEST_F(WholeFile, ShortWritesGoOutTogether)
 {
-    const qint64 before = writeCalls();
-    if (before < 0)
-        GTEST_SKIP() << "the system does not count a thread's writes here";
+    FolderWrites writes(dir.path());
     WholeFileWriter out(path("dump.txt"));
     ASSERT_TRUE(out.open());
     QByteArray all;
@@ -91,7 +132,8 @@ TEST_F(WholeFile, ShortWritesGoOutTogether)
         all += line;
     }
     ASSERT_TRUE(out.commit()) << out.errorString().toStdString();
-    EXPECT_LE(writeCalls() - before, 2);
+    EXPECT_GE(writes.count(), 1);
+    EXPECT_LE(writes.count(), 2);
     EXPECT_EQ(contents(path("dump.txt")), all);
     EXPECT_EQ(entries(dir.path()), QStringList{"dump.txt"});
 }

@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(shown[0].text,
-                 copyFailure(target, QStringLiteral("Новый файл в папке %1 не удаётся записать: %2").arg(folder, why)));
+                 copyFailure(target, QStringLiteral("Файл %1 не удаётся сохранить: %2").arg(target, why)));
         QCOMPARE(left, QStringList());
         QCOMPARE(readFile(source), before);
         QCOMPARE(file->state(), TraceFile::State::Reading);

@@ -8,10 +8,12 @@
 #include "file_size_limit.h"
 #include "journal_access.h"
 #include "kd4device.h"
+#include "memorydump.h"
 #include "modal_answerer.h"
 #include "progress_records.h"
 #include "progresswindow.h"
 #include "save_dialog.h"
+#include "without_file_rights.h"
 
 #include <libzor/karzor.h>
 
@@ -28,6 +30,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace viewertest;
@@ -88,6 +93,11 @@ QByteArray repeated(const char *slot, int n)
     return QByteArray(slot).repeated(n);
 }
 
+// A mount namespace of this program's own, made before Qt starts a thread:
+// a small file system mounted on a test's folder is seen by no other.
+const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+
 QString driverText(ViStatus status)
 {
     char text[256] = {};
@@ -126,6 +136,7 @@ private slots:
     void longDumpShowsProgressAndCancels();
     void longFillShowsProgressAndCancels();
     void writeErrorStopsTheDump();
+    void dumpInPlaceOntoAFullDiskKeepsTheFile();
     void bufferedWriteErrorKeepsTheOldFile();
     void failedFillWritesAreReported();
     void renderBothModes();
@@ -304,6 +315,9 @@ void TestDumpDlg::dumpFiles()
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(1).title, QStringLiteral("Сохранить дамп как"));
     QCOMPARE(readAll(path), expected);
+    // The room a file written in place reserves is the dump's own.
+    QCOMPARE(MemoryDump::textBytes(addr.toUInt(nullptr, 16), size.toUInt(nullptr, 16), MemoryDump::kWidths[width]),
+             quint64(expected.size()));
     QVERIFY(memoryWrites().empty());
 }
 
@@ -376,7 +390,7 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
 }
@@ -451,7 +465,7 @@ void TestDumpDlg::pipeOrSocketIsRefused()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Ошибка открытия файла"));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
     QCOMPARE(zor::test::isFifo(path), socket == nullptr);
@@ -640,6 +654,53 @@ void TestDumpDlg::writeErrorStopsTheDump()
     // It stopped long before the end of the range.
     QVERIFY(memoryReads().size() < 0x10000u);
     QVERIFY(QFileInfo("/dev/full").isFile() == false);
+}
+
+// A folder that takes no new file has the dump written over the file in
+// place, into the room of the whole dump reserved first: on a disk without
+// it the opening is refused saying so, before a word is read, and the
+// previous file stays as it was.
+void TestDumpDlg::dumpInPlaceOntoAFullDiskKeepsTheFile()
+{
+    if (!kOwnMounts)
+        QSKIP("no mount namespace of this program's own here (root only)");
+    const QString small = dir_.filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(small));
+    QVERIFY(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=512k") == 0);
+    const QString path = small + QStringLiteral("/dump.txt");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("old"), qint64(3));
+    }
+    QVERIFY(::chmod(QFile::encodeName(small).constData(), 0555) == 0);
+    DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
+    ModalAnswerer answerer;
+    // 8192 lines of 84 bytes: more than the whole file system.
+    answerer.answerNextWith(fillIn("00400000", "00010000", 2));
+    answerer.answerNextWith(chooseFile(path));
+    answerer.answerNext(QMessageBox::Ok);
+    {
+        zor::test::WithoutFileRights rights;
+        QVERIFY(rights.ok());
+        QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(small).constData(), W_OK, AT_EACCESS) != 0);
+        dialog.exec();
+    }
+    ::chmod(QFile::encodeName(small).constData(), 0755);
+    const QByteArray left = readAll(path);
+    const QStringList names = QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot);
+    ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    QCOMPARE(answerer.records().size(), 3);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.records().at(2).title, kErrorTitle);
+    QCOMPARE(answerer.records().at(2).text,
+             QStringLiteral("Ошибка открытия файла\nФайл %1 не удаётся переписать на месте, он остался прежним: "
+                            "Нет места на диске")
+                 .arg(path));
+    QCOMPARE(left, QByteArray("old"));
+    QCOMPARE(names, QStringList{QStringLiteral("dump.txt")});
+    QVERIFY(memoryReads().empty());
 }
 
 // A word write is five carrier writes (address, data, strobe last);

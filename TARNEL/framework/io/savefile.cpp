@@ -38,13 +38,14 @@ int syncError(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-// A folder its user may write but not list cannot be opened to be synced:
-// the file is in place all the same, as every other program leaves it.
+// A folder its user may write but not list cannot be opened to be synced
+// (EACCES): the file is in place all the same, as every other program leaves
+// it.  Any other failure to open it (a full descriptor table) is the sync's.
 int syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return errno == EACCES ? 0 : errno;
     const int error = syncError(fd);
     ::close(fd);
     return error;
@@ -68,6 +69,9 @@ bool SaveFile::open(OpenMode mode)
     cancelled_ = false;
     replaced_ = false;
     direct_ = false;
+    reserved_ = false;
+    cut_ = false;
+    previousSize_ = 0;
     unnamed_ = false;
     final_ = QFile::encodeName(linkEnd(target_));
     folder_ = folderOf(final_);
@@ -113,10 +117,44 @@ bool SaveFile::openNamed(bool existing, int *fd)
         return true;
     if (!(directFallback_ && error == EACCES))
         return fail(error, Step::Make);
-    *fd = ::open(final_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return openDirect(fd);
+}
+
+bool SaveFile::openDirect(int *fd)
+{
+    *fd = ::open(final_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (*fd < 0)
         return fail(errno, Step::Direct);
     direct_ = true;
+    struct stat st;
+    previousSize_ = ::fstat(*fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    // The room for the whole new content, taken before a byte of the old is
+    // touched: written over in place, the old content's own blocks and the
+    // reserved ones are all it needs.  Past the end (KEEP_SIZE) the file
+    // keeps its length and its content until the writing reaches there.
+    if (reserveBytes_ == 0) {
+        reserved_ = true;
+    } else if (reserveBytes_ > 0) {
+        if (::fallocate(*fd, FALLOC_FL_KEEP_SIZE, 0, off_t(reserveBytes_)) == 0) {
+            reserved_ = true;
+        } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
+            const int error = errno;
+            // What a refused reservation took past the end goes back.
+            ::ftruncate(*fd, off_t(previousSize_));
+            ::close(*fd);
+            return fail(error, Step::Reserve);
+        }
+    }
+    if (reserved_)
+        return true;
+    // Nothing could be reserved: the old content goes at once, and its room
+    // with it, to the new.
+    if (::ftruncate(*fd, 0) != 0) {
+        const int error = errno;
+        ::close(*fd);
+        return fail(error, Step::Direct);
+    }
+    cut_ = previousSize_ > 0;
     return true;
 }
 
@@ -134,6 +172,7 @@ qint64 SaveFile::writeData(const char *data, qint64 len)
             note(n < 0 ? errno : ENOSPC, Step::Write);
             return -1;
         }
+        cut_ = cut_ || direct_;
         done += n;
     }
     return done;
@@ -172,6 +211,12 @@ bool SaveFile::commit()
         if (const int error = nameUnnamed())
             return fail(error, Step::Name);
     }
+    // Written over in place, the file ends where the new content does.
+    if (direct_ && reserved_) {
+        const off_t end = ::lseek(handle(), 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(handle(), end) != 0)
+            return fail(errno, Step::Write);
+    }
     const int fd = handle();
     QFile::close();
     // A file system that writes only at the close (a network one) reports
@@ -202,6 +247,14 @@ void SaveFile::discard()
 {
     if (isOpen()) {
         const int fd = handle();
+        // Written over in place: an untouched file gives back the room
+        // reserved past its end, a touched one ends where the new content
+        // does, with no old tail after it.
+        if (direct_ && reserved_) {
+            const off_t end = cut_ ? ::lseek(fd, 0, SEEK_CUR) : off_t(previousSize_);
+            if (end >= 0)
+                ::ftruncate(fd, end);
+        }
         QFile::close();
         ::close(fd);
     }
@@ -227,8 +280,17 @@ void SaveFile::note(int error, Step step)
     case Step::Direct:
         what = QStringLiteral("Файл %1 не удаётся открыть для записи").arg(QFile::decodeName(final_));
         break;
+    case Step::Reserve:
+        what = keptText();
+        break;
     case Step::Write:
-        what = QStringLiteral("Новый файл в папке %1 не удаётся записать").arg(folder);
+        if (!direct_)
+            what = QStringLiteral("Файл %1 не удаётся сохранить").arg(QFile::decodeName(final_));
+        else if (cut_)
+            what = QStringLiteral("Файл %1 переписывался на месте, и его прежнее содержимое потеряно")
+                       .arg(QFile::decodeName(final_));
+        else
+            what = keptText();
         break;
     case Step::Name:
         what = QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
@@ -246,8 +308,13 @@ void SaveFile::note(int error, Step step)
     if (error == ENOSPC || error == EDQUOT)
         failure_ = ResourceError;
     else
-        failure_ = step == Step::Direct ? OpenError : WriteError;
+        failure_ = step == Step::Direct || step == Step::Reserve ? OpenError : WriteError;
     setErrorString(what + QStringLiteral(": ") + systemErrorText(error));
+}
+
+QString SaveFile::keptText() const
+{
+    return QStringLiteral("Файл %1 не удаётся переписать на месте, он остался прежним").arg(QFile::decodeName(final_));
 }
 
 bool SaveFile::fail(int error, Step step)

@@ -25,9 +25,11 @@ namespace zor::files {
 // ".zorXXXXXXXX" beside the target that nothing removes.
 //
 // Every failure keeps its system reason: errorString() is a Russian
-// sentence naming what failed (the new file's making, writing, naming, the
-// rename or the folder's sync) and why, and failure() the Qt code, a full
-// disk or quota being QFileDevice::ResourceError wherever it was met.
+// sentence naming what failed (the new file's making, the target's writing,
+// the new file's naming, the rename or the folder's sync; for a file written
+// in place, whether its old content is kept or lost) and why, and failure()
+// the Qt code, a full disk or quota being QFileDevice::ResourceError
+// wherever it was met.
 // Writes are not buffered: a short write (a disk that fills in the middle)
 // is a failure with its reason, and each write() is a system call, so the
 // text goes in large pieces (WholeFileWriter gathers short ones).
@@ -48,7 +50,18 @@ public:
 
     // Where no file can be made in the target's folder (no right to write
     // into it), the target itself is opened and written in place instead.
-    void setDirectWriteFallback(bool enabled) { directFallback_ = enabled; }
+    // bytes, where known (not negative), is what will be written: open()
+    // reserves that room on the disk before anything of the old content is
+    // touched (refusing, with the old file as it was, where the disk has
+    // none), the new content is written over the old, and commit() cuts the
+    // file where it ends; a write that fails once the old content was
+    // written over says that it is lost.  Where the size is unknown or the
+    // file system reserves nothing, open() cuts the old content at once.
+    void setDirectWriteFallback(bool enabled, qint64 bytes = -1)
+    {
+        directFallback_ = enabled;
+        reserveBytes_ = bytes;
+    }
 
     // Write-only (Truncate and Text allowed); false when the new file cannot
     // be made or the target may not be written, errorString() saying why.
@@ -78,7 +91,7 @@ protected:
 
 private:
     // What was being done when a failure came, for its text.
-    enum class Step { Replace, Make, Direct, Write, Name, Rename, FolderSync };
+    enum class Step { Replace, Make, Direct, Reserve, Write, Name, Rename, FolderSync };
 
     void discard();
     // Records the failure (error: errno) without touching the file.
@@ -86,6 +99,9 @@ private:
     // Records it and drops the new file.
     bool fail(int error, Step step);
     bool openNamed(bool existing, int *fd);
+    bool openDirect(int *fd);
+    // A failure that left the file written in place as it was.
+    QString keptText() const;
     int nameUnnamed();
 
     QString target_;
@@ -97,6 +113,13 @@ private:
     bool unnamed_ = false;
     bool direct_ = false;
     bool directFallback_ = false;
+    // Written in place: the bytes to reserve (negative: unknown), whether
+    // they were, the file's size before, and whether its old content was
+    // cut or written over.
+    qint64 reserveBytes_ = -1;
+    bool reserved_ = false;
+    qint64 previousSize_ = 0;
+    bool cut_ = false;
     bool cancelled_ = false;
     bool replaced_ = false;
     FileError failure_ = NoError;

@@ -14,7 +14,7 @@ WholeFileWriter::WholeFileWriter(const QString &fileName) : fileName_(fileName) 
 // SaveFile discards an uncommitted temporary file itself.
 WholeFileWriter::~WholeFileWriter() = default;
 
-bool WholeFileWriter::open()
+bool WholeFileWriter::open(qint64 bytes)
 {
     file_.reset();
     save_ = nullptr;
@@ -32,7 +32,7 @@ bool WholeFileWriter::open()
         file_ = std::make_unique<QFile>(fileName_);
     } else {
         auto save = std::make_unique<SaveFile>(fileName_);
-        save->setDirectWriteFallback(true);
+        save->setDirectWriteFallback(true, bytes);
         save_ = save.get();
         file_ = std::move(save);
     }

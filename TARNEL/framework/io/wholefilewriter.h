@@ -20,10 +20,12 @@ class SaveFile;
 // a later write() or at commit(), with its reason.  A regular file (or a
 // new one) is replaced only when everything was written, so a failed write
 // keeps the file that was there; where no temporary file can be made beside
-// it, it is written in place.  A device is written as it stands: there is
-// nothing to keep, and replacing it would remove the node.  A named pipe or
-// a socket is refused before it is opened (opening a pipe waits for a
-// reader).
+// it, it is written in place, over its old content where open() was told the
+// size and the disk could reserve it (a full disk then keeps the old file),
+// else after cutting it (a failure then says its old content is lost).  A
+// device is written as it stands: there is nothing to keep, and replacing it
+// would remove the node.  A named pipe or a socket is refused before it is
+// opened (opening a pipe waits for a reader).
 //
 //     WholeFileWriter out(name);
 //     if (!out.open()) ...;          // nothing was written
@@ -40,8 +42,10 @@ public:
     WholeFileWriter &operator=(const WholeFileWriter &) = delete;
 
     // Overwrites an existing file (write-only); false when it cannot be
-    // opened or created, or is refused (a pipe, a socket, a folder).
-    bool open();
+    // opened or created, or is refused (a pipe, a socket, a folder), or is
+    // to be written in place and the disk has no room for bytes (what will
+    // be written, where known).
+    bool open(qint64 bytes = -1);
     // False once a write out fell short (this one's or one gathered
     // before); later writes are then skipped.
     bool write(const QByteArray &bytes);

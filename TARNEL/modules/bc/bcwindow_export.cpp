@@ -50,13 +50,17 @@ void BcWindow::exportFrame()
         return;
     const bool html = choice.kind == 0;
 
+    // Made whole first: a file written in place has its room reserved
+    // before its old content is touched.
+    const QByteArray bytes = frameExportBytes(control, config->messages, model->widthMode(), ui->cbDetails->isChecked(),
+                                              html);
     zor::files::WholeFileWriter file(name);
-    if (!file.open()) {
+    if (!file.open(bytes.size())) {
         zor::core::showFileOpenFailure(this, name);
         return;
     }
 
-    file.write(frameExportBytes(control, config->messages, model->widthMode(), ui->cbDetails->isChecked(), html));
+    file.write(bytes);
     // Unchecked, a full disk or a failing device would leave a short file,
     // show nothing and store the folder as that of a good export.
     if (!file.commit()) {

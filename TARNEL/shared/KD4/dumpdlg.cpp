@@ -107,13 +107,18 @@ void DumpDlg::process_dump()
     // A file is replaced only by a complete dump (or a cancelled one, which
     // keeps the whole lines written so far): a failed dump leaves the
     // previous file as it was.  Where no temporary file can be made beside
-    // it, and for a device, the file is written in place.  A pipe or socket
-    // is refused like a file that cannot be opened: opening a pipe waits for
-    // a reader, and the window would hang.
+    // it, and for a device, the file is written in place, into the room of
+    // the whole dump reserved first: a disk without it refuses the opening
+    // and the file stays.  A pipe or socket is refused like a file that
+    // cannot be opened: opening a pipe waits for a reader, and the window
+    // would hang.
     zor::files::WholeFileWriter file(name);
-    if (!file.open()) {
+    if (!file.open(qint64(MemoryDump::textBytes(start, count, width)))) {
         // "Ошибка открытия файла"
-        showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0"));
+        const QString text = from_cp1251(
+            "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0");
+        const QString reason = file.errorString();
+        showError(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
         return;
     }
 

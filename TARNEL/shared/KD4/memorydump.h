@@ -31,6 +31,14 @@ constexpr bool fits(quint32 start, quint32 count)
 
 enum class Outcome { Done, Cancelled, WriteFailed };
 
+// The bytes write() gives for the whole range: 12 a line (its address, " |"
+// and CR LF) and 9 a slot, a word's or a blank one before the start.
+constexpr quint64 textBytes(quint32 start, quint32 count, int width)
+{
+    const quint64 places = quint64(start) % quint64(width) + count;
+    return (places + quint64(width) - 1) / quint64(width) * 12 + places * 9;
+}
+
 // Writes the dump text of the range, `width` words a line, to `out`: each
 // line its address, " |", then per word 9 blanks (before the start), its
 // eight digits after a blank, or " XXXXXXXX" when the read gave any status
