@@ -1,7 +1,9 @@
 #include "conffile.h"
 
 #include "domarchive.h"
+#include "exceptions.h"
 #include "filehold.h"
+#include "serializable.h"
 
 #include <QFile>
 #include <QString>
@@ -72,7 +74,17 @@ void ConfFile::load(const std::string &path)
     const Mark before = markOf(path);
     DOMArchive archive;
     archive.set_throw(true);
-    archive.read_file(path);
+    // A file of another kind would be read as a configuration of defaults,
+    // which the next save writes over the operator's document.
+    const QString refusal =
+        QStringLiteral("Файл %1 не является файлом конфигурации.").arg(QString::fromLocal8Bit(path.c_str()));
+    try {
+        archive.read_file(path);
+    } catch (const SyntaxError &e) {
+        throw NotConfiguration((refusal + QLatin1Char('\n') + QString::fromUtf8(e.place())).toUtf8().toStdString());
+    }
+    if (!archive.document_is_of(*root->metaobject()))
+        throw NotConfiguration(refusal.toUtf8().toStdString());
     archive.deserialize(root);
     file_name_ = path;
     seen = before;
