@@ -356,6 +356,8 @@ private slots:
     void takenFileIsAskedAbout();
     void failuresKeepEverything_data();
     void failuresKeepEverything();
+    void openTakesOnlyAConfiguration_data();
+    void openTakesOnlyAConfiguration();
     void unsavableOldFile();
     void closeThatCannotSave();
     void fileOfAnotherWorkbenchIsRefused_data();
@@ -803,6 +805,84 @@ void TestMainWindowFiles::failuresKeepEverything()
     currentConfig()->rt.at(0)->RT_Number = 6;
     window->save();
     QCOMPARE(terminalsInFile(start), (QList<int>{6, 3}));
+}
+
+void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The terminals it holds once opened; empty: refused.
+    QTest::addColumn<QList<int>>("opened");
+    // Whether the reader's own refusal (place and reason) follows the
+    // sentence.
+    QTest::addColumn<bool>("syntax");
+    QTest::newRow("another kind of XML") << utf8("<?xml version=\"1.0\"?><notes><item>чай</item></notes>").toUtf8()
+                                         << QList<int>{} << false;
+    QTest::newRow("an empty element") << QByteArray("<data/>") << QList<int>{} << false;
+    QTest::newRow("XML cut short") << utf8("<notes><item>чай</item>").toUtf8() << QList<int>{} << true;
+    QTest::newRow("a configuration under another tag")
+        << QByteArray("<CONFIG><rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence>"
+                      "</rt></CONFIG>")
+        << QList<int>{7} << false;
+}
+
+// What "Открыть ..." finds to be no configuration is refused, the file left as
+// it was and the current configuration kept; a configuration under another
+// root tag opens.
+void TestMainWindowFiles::openTakesOnlyAConfiguration()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, opened);
+    QFETCH(bool, syntax);
+    addTerminal(5);
+    addTerminal(3);
+    build();
+    window->save();
+    const QString start = sessionFile();
+    const QByteArray bytes = readFile(start);
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
+    const QString display = QGuiApplication::applicationDisplayName();
+    const QStringList rows = shownTerminalRows(*window);
+    const QString chosen = path("документ.zorcfg");
+    {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const QList<qint64> marks = fileMarks(chosen);
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    window->open();
+    QCOMPARE(answerer.unexpected(), 0);
+    if (!opened.isEmpty()) {
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(sessionFile(), chosen);
+        QCOMPARE(terminals(), opened);
+        return;
+    }
+    QCOMPARE(answerer.records().size(), 2);
+    const zor::test::ModalRecord &box = answerer.records().at(1);
+    QCOMPARE(box.title, utf8("Ошибка"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    const QString sentence = utf8("Файл %1 не является файлом конфигурации.").arg(chosen);
+    if (syntax) {
+        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока 1, столбец ")), qPrintable(box.text));
+        QVERIFY2(box.text.count(chosen) == 1, qPrintable(box.text));
+    } else {
+        QCOMPARE(box.text, sentence);
+    }
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
+    QCOMPARE(terminals(), (QList<int>{5, 3}));
+    QCOMPARE(shownTerminalRows(*window), rows);
+    // Saves go on into the file the session had; the refused one is
+    // neither written nor replaced.
+    window->save();
+    window->close();
+    QCOMPARE(readFile(start), bytes);
+    QCOMPARE(readFile(chosen), content);
+    QCOMPARE(fileMarks(chosen), marks);
 }
 
 // The file in use cannot be written.  Save says so; new and open stop before anything is
