@@ -390,6 +390,17 @@ private:
     }
     QString path(const char *name) const { return QDir(dir->path()).filePath(QString::fromUtf8(name)); }
     QString buildWithSavedFile();
+    // The window built on terminals 5 and 3, saved into the session's file,
+    // which the settings name: what a refused command leaves as it is.
+    struct Kept
+    {
+        QString file;
+        QByteArray bytes;
+        QString display;
+        QStringList rows;
+    };
+    Kept buildWithTwoTerminals();
+    void checkKept(const Kept &kept);
     void commandIsRefused(const QString &command, const QString &chosen, const QString &text);
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -724,6 +735,32 @@ void TestMainWindowFiles::takenFileIsAskedAbout()
     }
 }
 
+TestMainWindowFiles::Kept TestMainWindowFiles::buildWithTwoTerminals()
+{
+    addTerminal(5);
+    addTerminal(3);
+    build();
+    window->save();
+    Kept kept;
+    kept.file = sessionFile();
+    kept.bytes = readFile(kept.file);
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), kept.file);
+    kept.display = QGuiApplication::applicationDisplayName();
+    kept.rows = shownTerminalRows(*window);
+    return kept;
+}
+
+void TestMainWindowFiles::checkKept(const Kept &kept)
+{
+    QCOMPARE(sessionFile(), kept.file);
+    QCOMPARE(readFile(kept.file), kept.bytes);
+    QCOMPARE(storedKey(), kept.file);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), kept.display);
+    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
+    QCOMPARE(terminals(), (QList<int>{5, 3}));
+    QCOMPARE(shownTerminalRows(*window), kept.rows);
+}
+
 void TestMainWindowFiles::failuresKeepEverything_data()
 {
     QTest::addColumn<QString>("command");
@@ -750,15 +787,7 @@ void TestMainWindowFiles::failuresKeepEverything()
 {
     QFETCH(QString, command);
     QFETCH(QString, node);
-    addTerminal(5);
-    addTerminal(3);
-    build();
-    window->save();
-    const QString start = sessionFile();
-    const QByteArray bytes = readFile(start);
-    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
-    const QString display = QGuiApplication::applicationDisplayName();
-    const QStringList rows = shownTerminalRows(*window);
+    const Kept kept = buildWithTwoTerminals();
 
     QString chosen = unwritablePath(dir->path());
     if (command == QLatin1String("open")) {
@@ -789,13 +818,9 @@ void TestMainWindowFiles::failuresKeepEverything()
         QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
     }
     QCOMPARE(answerer.unexpected(), 0);
-    QCOMPARE(sessionFile(), start);
-    QCOMPARE(readFile(start), bytes);
-    QCOMPARE(storedKey(), start);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
-    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
-    QCOMPARE(terminals(), (QList<int>{5, 3}));
-    QCOMPARE(shownTerminalRows(*window), rows);
+    checkKept(kept);
+    if (QTest::currentTestFailed())
+        return;
     for (RtConfig *rt : currentConfig()->rt)
         QVERIFY(rt->equip()->control() != nullptr && rt->equip()->window() != nullptr);
     QVERIFY(currentConfig()->bc.equip()->control() != nullptr);
@@ -804,7 +829,7 @@ void TestMainWindowFiles::failuresKeepEverything()
     // Save goes on into the file the session had.
     currentConfig()->rt.at(0)->RT_Number = 6;
     window->save();
-    QCOMPARE(terminalsInFile(start), (QList<int>{6, 3}));
+    QCOMPARE(terminalsInFile(kept.file), (QList<int>{6, 3}));
 }
 
 void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
@@ -833,15 +858,7 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     QFETCH(QByteArray, content);
     QFETCH(QList<int>, opened);
     QFETCH(bool, syntax);
-    addTerminal(5);
-    addTerminal(3);
-    build();
-    window->save();
-    const QString start = sessionFile();
-    const QByteArray bytes = readFile(start);
-    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
-    const QString display = QGuiApplication::applicationDisplayName();
-    const QStringList rows = shownTerminalRows(*window);
+    const Kept kept = buildWithTwoTerminals();
     const QString chosen = path("документ.zorcfg");
     {
         QFile file(chosen);
@@ -871,16 +888,14 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     } else {
         QCOMPARE(box.text, sentence);
     }
-    QCOMPARE(sessionFile(), start);
-    QCOMPARE(storedKey(), start);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
-    QCOMPARE(terminals(), (QList<int>{5, 3}));
-    QCOMPARE(shownTerminalRows(*window), rows);
+    checkKept(kept);
+    if (QTest::currentTestFailed())
+        return;
     // Saves go on into the file the session had; the refused one is
     // neither written nor replaced.
     window->save();
     window->close();
-    QCOMPARE(readFile(start), bytes);
+    QCOMPARE(readFile(kept.file), kept.bytes);
     QCOMPARE(readFile(chosen), content);
     QCOMPARE(fileMarks(chosen), marks);
 }
