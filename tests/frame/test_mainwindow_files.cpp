@@ -898,6 +898,8 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     QCOMPARE(readFile(kept.file), kept.bytes);
     QCOMPARE(readFile(chosen), content);
     QCOMPARE(fileMarks(chosen), marks);
+    // Nor is it held.
+    QVERIFY(!QFileInfo::exists(lockOf(chosen)));
 }
 
 // The file in use cannot be written.  Save says so; new and open stop before anything is

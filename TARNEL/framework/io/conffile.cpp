@@ -76,15 +76,19 @@ void ConfFile::load(const std::string &path)
     archive.set_throw(true);
     // A file of another kind would be read as a configuration of defaults,
     // which the next save writes over the operator's document.
-    const QString refusal =
-        QStringLiteral("Файл %1 не является файлом конфигурации.").arg(QString::fromLocal8Bit(path.c_str()));
+    const auto refusal = [&path](const QString &more) {
+        return NotConfiguration(QStringLiteral("Файл %1 не является файлом конфигурации.%2")
+                                    .arg(QString::fromLocal8Bit(path.c_str()), more)
+                                    .toUtf8()
+                                    .toStdString());
+    };
     try {
         archive.read_file(path);
     } catch (const SyntaxError &e) {
-        throw NotConfiguration((refusal + QLatin1Char('\n') + QString::fromUtf8(e.place())).toUtf8().toStdString());
+        throw refusal(QLatin1Char('\n') + QString::fromUtf8(e.place()));
     }
     if (!archive.document_is_of(*root->metaobject()))
-        throw NotConfiguration(refusal.toUtf8().toStdString());
+        throw refusal(QString());
     archive.deserialize(root);
     file_name_ = path;
     seen = before;
