@@ -126,7 +126,10 @@ bool loadConfigFile(DeviceSession &session, const std::string &path)
     }
     if (!QFileInfo::exists(shownPath)) {
         try {
-            session.confFile()->save_as(path);
+            // Through the one guarded save, as every write of the file:
+            // nobody asked for it, so it asks nothing, and a failure leaves
+            // the session without the name of a file it never made.
+            session.saveConfigFileAs(path, DeviceSession::Ask::Never);
         } catch (const std::exception &e) {
             refuseConfigFile(QStringLiteral("Не удалось создать файл конфигурации"), shownPath, e, true);
             return false;

@@ -357,6 +357,8 @@ private slots:
     void takenFileIsAskedAbout();
     void failuresKeepEverything_data();
     void failuresKeepEverything();
+    void openTakesOnlyAConfiguration_data();
+    void openTakesOnlyAConfiguration();
     void unsavableOldFile();
     void closeThatCannotSave();
     void fileOfAnotherWorkbenchIsRefused_data();
@@ -391,6 +393,17 @@ private:
     }
     QString path(const char *name) const { return QDir(dir->path()).filePath(QString::fromUtf8(name)); }
     QString buildWithSavedFile();
+    // The window built on terminals 5 and 3, saved into the session's file,
+    // which the settings name: what a refused command leaves as it is.
+    struct Kept
+    {
+        QString file;
+        QByteArray bytes;
+        QString display;
+        QStringList rows;
+    };
+    Kept buildWithTwoTerminals();
+    void checkKept(const Kept &kept);
     void commandIsRefused(const QString &command, const QString &chosen, const QString &text);
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -725,6 +738,32 @@ void TestMainWindowFiles::takenFileIsAskedAbout()
     }
 }
 
+TestMainWindowFiles::Kept TestMainWindowFiles::buildWithTwoTerminals()
+{
+    addTerminal(5);
+    addTerminal(3);
+    build();
+    window->save();
+    Kept kept;
+    kept.file = sessionFile();
+    kept.bytes = readFile(kept.file);
+    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), kept.file);
+    kept.display = QGuiApplication::applicationDisplayName();
+    kept.rows = shownTerminalRows(*window);
+    return kept;
+}
+
+void TestMainWindowFiles::checkKept(const Kept &kept)
+{
+    QCOMPARE(sessionFile(), kept.file);
+    QCOMPARE(readFile(kept.file), kept.bytes);
+    QCOMPARE(storedKey(), kept.file);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), kept.display);
+    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
+    QCOMPARE(terminals(), (QList<int>{5, 3}));
+    QCOMPARE(shownTerminalRows(*window), kept.rows);
+}
+
 void TestMainWindowFiles::failuresKeepEverything_data()
 {
     QTest::addColumn<QString>("command");
@@ -753,15 +792,7 @@ void TestMainWindowFiles::failuresKeepEverything()
 {
     QFETCH(QString, command);
     QFETCH(QString, node);
-    addTerminal(5);
-    addTerminal(3);
-    build();
-    window->save();
-    const QString start = sessionFile();
-    const QByteArray bytes = readFile(start);
-    QSettings().setValue(QString::fromStdString(DeviceSession::instance().configFileKey()), start);
-    const QString display = QGuiApplication::applicationDisplayName();
-    const QStringList rows = shownTerminalRows(*window);
+    const Kept kept = buildWithTwoTerminals();
 
     QString chosen = unwritablePath(dir->path());
     if (command == QLatin1String("open")) {
@@ -803,13 +834,9 @@ void TestMainWindowFiles::failuresKeepEverything()
             QCOMPARE(QFile::symLinkTarget(chosen), QStringLiteral("/dev/full"));
     }
     QCOMPARE(answerer.unexpected(), 0);
-    QCOMPARE(sessionFile(), start);
-    QCOMPARE(readFile(start), bytes);
-    QCOMPARE(storedKey(), start);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), display);
-    QCOMPARE(window->windowTitle(), utf8("ЗОР-ТК"));
-    QCOMPARE(terminals(), (QList<int>{5, 3}));
-    QCOMPARE(shownTerminalRows(*window), rows);
+    checkKept(kept);
+    if (QTest::currentTestFailed())
+        return;
     for (RtConfig *rt : currentConfig()->rt)
         QVERIFY(rt->equip()->control() != nullptr && rt->equip()->window() != nullptr);
     QVERIFY(currentConfig()->bc.equip()->control() != nullptr);
@@ -818,7 +845,77 @@ void TestMainWindowFiles::failuresKeepEverything()
     // Save goes on into the file the session had.
     currentConfig()->rt.at(0)->RT_Number = 6;
     window->save();
-    QCOMPARE(terminalsInFile(start), (QList<int>{6, 3}));
+    QCOMPARE(terminalsInFile(kept.file), (QList<int>{6, 3}));
+}
+
+void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The terminals it holds once opened; empty: refused.
+    QTest::addColumn<QList<int>>("opened");
+    // Whether the reader's own refusal (place and reason) follows the
+    // sentence.
+    QTest::addColumn<bool>("syntax");
+    QTest::newRow("another kind of XML") << utf8("<?xml version=\"1.0\"?><notes><item>чай</item></notes>").toUtf8()
+                                         << QList<int>{} << false;
+    QTest::newRow("an empty element") << QByteArray("<data/>") << QList<int>{} << false;
+    QTest::newRow("XML cut short") << utf8("<notes><item>чай</item>").toUtf8() << QList<int>{} << true;
+    QTest::newRow("a configuration under another tag")
+        << QByteArray("<CONFIG><rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence>"
+                      "</rt></CONFIG>")
+        << QList<int>{7} << false;
+}
+
+// What "Открыть ..." finds to be no configuration is refused, the file left as
+// it was and the current configuration kept; a configuration under another
+// root tag opens.
+void TestMainWindowFiles::openTakesOnlyAConfiguration()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, opened);
+    QFETCH(bool, syntax);
+    const Kept kept = buildWithTwoTerminals();
+    const QString chosen = path("документ.zorcfg");
+    {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const QList<qint64> marks = fileMarks(chosen);
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    window->open();
+    QCOMPARE(answerer.unexpected(), 0);
+    if (!opened.isEmpty()) {
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(sessionFile(), chosen);
+        QCOMPARE(terminals(), opened);
+        return;
+    }
+    QCOMPARE(answerer.records().size(), 2);
+    const zor::test::ModalRecord &box = answerer.records().at(1);
+    QCOMPARE(box.title, utf8("Ошибка"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    const QString sentence = utf8("Файл %1 не является файлом конфигурации.").arg(chosen);
+    if (syntax) {
+        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока 1, столбец ")), qPrintable(box.text));
+        QVERIFY2(box.text.count(chosen) == 1, qPrintable(box.text));
+    } else {
+        QCOMPARE(box.text, sentence);
+    }
+    checkKept(kept);
+    if (QTest::currentTestFailed())
+        return;
+    // Saves go on into the file the session had; the refused one is
+    // neither written nor replaced.
+    window->save();
+    window->close();
+    QCOMPARE(readFile(kept.file), kept.bytes);
+    QCOMPARE(readFile(chosen), content);
+    QCOMPARE(fileMarks(chosen), marks);
+    // Nor is it held.
+    QVERIFY(!QFileInfo::exists(lockOf(chosen)));
 }
 
 // The file in use cannot be written.  Save says so; new and open stop before anything is

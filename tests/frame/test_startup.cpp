@@ -180,6 +180,19 @@ QString storedConfig(Start &start)
     return file;
 }
 
+// What tells that a file was written or replaced: its inode and its
+// modification time to the nanosecond; empty where nothing stands.
+QString stampOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1 %2.%3")
+        .arg(st.st_ino)
+        .arg(st.st_mtim.tv_sec)
+        .arg(st.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
 QString lockOf(const QString &file)
 {
     return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
@@ -283,11 +296,24 @@ private slots:
         QVERIFY(!readFile(start.settingsFile()).contains("configfile"));
     }
 
+    // A configuration is known by its root's tag or, under another one, by
+    // the configuration's own elements in it.
+    void storedExistingFileIsLoadedUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("root");
+        QTest::newRow("the configuration's tag") << QByteArray("ZOR_CONFIG");
+        QTest::newRow("another tag") << QByteArray("CONFIG");
+    }
+
     void storedExistingFileIsLoadedUnchanged()
     {
+        QFETCH(QByteArray, root);
         Start start;
         const QString file = start.path(QStringLiteral("a.zorcfg"));
-        const QByteArray content = fixture("one_of_each.zorcfg");
+        QByteArray content = fixture("one_of_each.zorcfg");
+        QVERIFY(content.startsWith("<ZOR_CONFIG>") && content.trimmed().endsWith("</ZOR_CONFIG>"));
+        const QByteArray asWritten = content;
+        content.replace("ZOR_CONFIG>", root + '>');
         QVERIFY(writeFile(file, content));
         start.setSetting(configFileKey(0, 5), file);
         const Run r = start.run(kOk);
@@ -296,11 +322,12 @@ private slots:
         // Saved again on closing: as loaded, but for the transmitter A
         // amplitude code, which the transmitters' window holds to 511, and
         // the terminal's minimum pause, which its window takes from the
-        // common settings (the same 16 ticks).
-        QByteArray saved = content;
+        // common settings (the same 16 ticks); under the configuration's
+        // own tag.
+        QByteArray saved = asWritten;
         saved.replace("<reg_txa_vpp>0310</reg_txa_vpp>", "<reg_txa_vpp>01FF</reg_txa_vpp>");
         saved.replace("<min_pqnr_common>FALSE</min_pqnr_common>", "<min_pqnr_common>TRUE</min_pqnr_common>");
-        QVERIFY(saved != content);
+        QVERIFY(saved != asWritten);
         QCOMPARE(readFile(file), saved);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
     }
@@ -337,8 +364,18 @@ private slots:
                                        << utf8("Новый файл не удаётся переименовать в ")
                                        << utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая "
                                                "система папки %1 принимает не больше 255 байт.");
+        // The reader's own place and reason after the sentence an operator
+        // reads.
         QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << true
-                                 << utf8("строка 1") << QString();
+                                 << utf8(" не является файлом конфигурации.\nСтрока 1, столбец 1: ") << QString();
+        // XML of another kind, which a load by the fields' names would take
+        // for an empty configuration and the next save write over.
+        const QString notConfiguration = utf8("Файл %1/a.zorcfg не является файлом конфигурации.");
+        QTest::newRow("another kind of XML")
+            << "file" << utf8("<?xml version=\"1.0\"?><notes><item>чай</item></notes>").toUtf8() << load << true
+            << utf8("не является") << notConfiguration;
+        QTest::newRow("an empty element")
+            << "file" << QByteArray("<data/>") << load << true << utf8("не является") << notConfiguration;
         QTest::newRow("refused by the checks")
             << "file"
             << QByteArray("<ZOR_CONFIG><rt><sequence><ptr><RtConfig><RT_Number>32</RT_Number></RtConfig></ptr>"
@@ -388,6 +425,7 @@ private slots:
             QVERIFY(writeFile(file, content));
         }
         start.setSetting(configFileKey(0, 5), file);
+        const QString stamp = stampOf(file);
         zor::test::FifoWatchdog watchdog({file});
         const Run r = start.run(arguments);
         watchdog.stop();
@@ -419,7 +457,11 @@ private slots:
             QVERIFY(zor::test::isFifo(file));
         else
             QCOMPARE(readFile(file), content);
+        QCOMPARE(stampOf(file), stamp);
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
+        // The default file that could not be made is not the session's, as
+        // the file that could not be loaded is not.
+        QCOMPARE(r.file, QString());
         // The module was open; the session closes it at exit.
         QVERIFY(closedAtExit(r));
     }

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <fcntl.h>
@@ -270,6 +272,68 @@ TEST(IoConfFile, SyntaxErrorLeavesTheWholeRootUnchanged)
         std::runtime_error);
     EXPECT_EQ(write_xml(&b), before);
     EXPECT_EQ(f.file_name(), good.toStdString());
+}
+
+// What a load makes of a document: read as the root's where its root element
+// bears the root's tag or, under another tag, an element of one of its
+// fields; refused, the root and the name kept, where it is no XML or XML of
+// another kind.
+TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        bool read;
+        std::uint32_t a; // the root's a once read
+        bool syntax;     // refused by the reader, whose text follows
+    };
+    const Case cases[] = {
+        {"the root's tag", "<T><a>7</a></T>", true, 7, false},
+        {"the root's tag, nothing in it", "<T/>", true, 42, false},
+        {"another tag, one field", "<config><s>x</s></config>", true, 42, false},
+        {"another tag, a field among others", "<?xml version=\"1.0\"?><c><n/><a>3</a></c>", true, 3, false},
+        {"notes", "<?xml version=\"1.0\"?><notes><item>чай</item></notes>", false, 0, false},
+        {"an empty element", "<data/>", false, 0, false},
+        // Deeper down is not the document's own.
+        {"a field's name deeper down", "<notes><item><a>5</a></item></notes>", false, 0, false},
+        {"no XML", "чай с лимоном\n", false, 0, true},
+        {"cut short", "<T><a>7</a>", false, 0, true},
+    };
+    QTemporaryDir dir;
+    const std::string good = (dir.path() + QStringLiteral("/good.zorcfg")).toStdString();
+    for (const Case &c : cases) {
+        T t;
+        ConfFile f(&t);
+        t.a = 1;
+        f.save_as(good);
+        t.a = 2;
+        const QString path = dir.path() + QStringLiteral("/документ.zorcfg");
+        write_bytes(path, c.text);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        if (c.read) {
+            EXPECT_EQ(message, "(no exception)") << c.what;
+            EXPECT_EQ(t.a, c.a) << c.what;
+            EXPECT_EQ(f.file_name(), path.toStdString()) << c.what;
+            continue;
+        }
+        EXPECT_THROW(f.load(path.toStdString()), NotConfiguration) << c.what;
+        const std::string first = "Файл " + path.toStdString() + " не является файлом конфигурации.";
+        EXPECT_EQ(message.substr(0, std::min(message.size(), first.size())), first) << c.what;
+        // The reader's own text, its place and reason, without the file
+        // named a second time.
+        std::string place;
+        if (c.syntax) {
+            const std::string located = read_error(c.text, path);
+            const std::string named = "Файл " + path.toStdString() + ", с";
+            ASSERT_EQ(located.substr(0, named.size()), named) << c.what;
+            place = "\nС" + located.substr(named.size());
+        }
+        EXPECT_EQ(message, first + place) << c.what;
+        EXPECT_EQ(t.a, 2u) << c.what;
+        EXPECT_EQ(f.file_name(), good) << c.what;
+        EXPECT_EQ(read_bytes(path), c.text) << c.what;
+    }
 }
 
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)

@@ -152,7 +152,7 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
 {
     const std::string deep = "элементы вложены глубже 64 уровней";
     const Hostile cases[] = {
-        {"a whole file of 100 000 nested elements", nested(100000), {", строка 1: " + deep}},
+        {"a whole file of 100 000 nested elements", nested(100000), {"\nСтрока 1: " + deep}},
         {"100 000 levels inside the root", "<ZOR_CONFIG>" + nested(100000) + "</ZOR_CONFIG>", {deep}},
         {"100 000 levels inside a terminal", one_of_each_with("<RtConfig>", nested(100000)), {deep}},
         {"100 000 levels inside a response table", nested_in_response_table(100000), {deep}},
@@ -160,13 +160,13 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
         {"an internal entity expansion bomb", billion_laughs(), {"сущность раскрывается в текст длиннее допустимого"}},
         {"10 MB of attributes on one element",
          one_of_each_with("<RtConfig", attribute_flood(10000000)),
-         {", строка ", ": у элемента больше 64 атрибутов"}},
+         {"\nСтрока ", ": у элемента больше 64 атрибутов"}},
         {"a 20 MB attribute value",
          one_of_each_with("<RtConfig", " id=\"" + std::string(20000000, 'x') + "\""),
-         {", строка ", ": значение атрибута длиннее 4096 символов"}},
+         {"\nСтрока ", ": значение атрибута длиннее 4096 символов"}},
         {"20 MB of empty elements inside a terminal",
          one_of_each_with("<RtConfig>", "\n" + repeated("<x/>", 5000000) + "\n"),
-         {", строка ", ": в файле больше 2000000 элементов"}},
+         {"\nСтрока ", ": в файле больше 2000000 элементов"}},
         {"a truncated file", fixture("one_of_each.zorcfg").substr(0, 1800), {}},
         {"an empty file", "", {}},
         {"random bytes", random_bytes(4096), {}},
@@ -184,14 +184,20 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
             ADD_FAILURE() << "the file was accepted";
         } catch (const qvo::utils::QFileError &e) {
             ADD_FAILURE() << "a file error: " << e.what();
-        } catch (const std::runtime_error &e) {
+        } catch (const qvo::io::NotConfiguration &e) {
+            // Said first in words an operator reads, then the reader's own
+            // place and reason.
             const std::string what = e.what();
-            EXPECT_FALSE(what.empty());
+            const std::string first = "Файл " + bad + " не является файлом конфигурации.\n";
+            EXPECT_EQ(what.rfind(first, 0), 0u) << what;
+            EXPECT_GT(what.size(), first.size()) << what;
             for (const std::string &part : c.error_parts)
                 EXPECT_NE(what.find(part), std::string::npos) << what << " lacks " << part;
             if (what.find(deep) != std::string::npos) {
-                EXPECT_EQ(what.rfind("Файл " + bad + ", строка ", 0), 0u) << what;
+                EXPECT_EQ(what.rfind(first + "Строка ", 0), 0u) << what;
             }
+        } catch (const std::runtime_error &e) {
+            ADD_FAILURE() << "not refused as no configuration: " << e.what();
         }
         expectUntouched();
     }

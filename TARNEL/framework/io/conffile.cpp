@@ -1,7 +1,10 @@
 #include "conffile.h"
 
 #include "domarchive.h"
+#include "exceptions.h"
+#include "filehold.h"
 #include "openablepath.h"
+#include "serializable.h"
 #include "textpieces.h"
 
 #include <QCryptographicHash>
@@ -124,7 +127,21 @@ void ConfFile::load(const std::string &path)
     const Mark before = markOf(identity.path().toStdString());
     DOMArchive archive;
     archive.set_throw(true);
-    archive.read_file(path);
+    // A file of another kind would be read as a configuration of defaults,
+    // which the next save writes over the operator's document.
+    const auto refusal = [&path](const QString &more) {
+        return NotConfiguration(QStringLiteral("Файл %1 не является файлом конфигурации.%2")
+                                    .arg(QString::fromLocal8Bit(path.c_str()), more)
+                                    .toUtf8()
+                                    .toStdString());
+    };
+    try {
+        archive.read_file(path);
+    } catch (const SyntaxError &e) {
+        throw refusal(QLatin1Char('\n') + QString::fromUtf8(e.place()));
+    }
+    if (!archive.document_is_of(*root->metaobject()))
+        throw refusal(QString());
     archive.deserialize(root);
     file_name_ = path;
     seen = before;

@@ -28,10 +28,21 @@ public:
     using FileChanged::FileChanged;
 };
 
+// The file is none of the root's: no XML, or XML of another kind.  Nothing
+// was read into the root and the file was not touched.  what() is the UTF-8
+// form of a Russian text that first names the file and says it is not a
+// configuration file, then, where it is no XML, the reader's own refusal.
+class NotConfiguration : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Ties a root object to one XML file.  Every failure is an exception
 // derived from std::runtime_error: qvo::utils::QFileError for the file
-// system, std::runtime_error for XML syntax, size mismatch, no root or no
-// file name, FileChanged for a file that another program changed.
+// system, NotConfiguration for a file that is not the root's, std::runtime_error
+// for a size mismatch, no root or no file name, FileChanged for a file that
+// another program changed.
 class ConfFile
 {
 public:
@@ -42,9 +53,11 @@ public:
     explicit ConfFile(ISerializable *root);
 
     // Reads the whole file, then the root; a file that cannot be read or
-    // parsed leaves the root and the file name unchanged.  Remembers what
-    // the file system says of the file (device, inode, size and time) and
-    // the digest of its content.
+    // parsed leaves the root and the file name unchanged.  Only a document of
+    // the root's (DOMArchive::document_is_of) is read: any other, and one
+    // that does not parse, throws NotConfiguration.  Remembers what the file
+    // system says of the file (device, inode, size and time) and the digest
+    // of its content.
     void load(const std::string &path);
     // Remembers path, then writes the root to it; a failed write leaves the
     // file that was there before as it was.  A save to the file loaded or

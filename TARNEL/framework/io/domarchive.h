@@ -20,6 +20,7 @@ namespace qvo::io {
 class IAtomType;
 class IContainerType;
 class IField;
+class IMetaobject;
 class IPointerType;
 
 // The XML archive: the archive is the DOM document that serialize fills and
@@ -36,6 +37,11 @@ public:
     void serialize(ISerializable *root) override;
     // Reads the root from the document element, whatever its tag.
     void deserialize(ISerializable *root) override;
+    // Whether the document read is one of the class's: its root element
+    // bears the class's tag, or, under another tag, holds the element of one
+    // of the class's fields.  Anything else that parsed is another kind of
+    // document, which deserialize would read as the class's defaults.
+    bool document_is_of(const IMetaobject &metaobject) const;
     // Statuses: see IArchive.  Paths are in the system's local 8-bit encoding.
     int read_file(const std::string &path) override;
     // Writes to a temporary file in the same folder, which replaces the old

@@ -3,6 +3,7 @@
 #include "domarchive.h"
 
 #include "domarchive_parts.h"
+#include "exceptions.h"
 #include "field.h"
 #include "metaobject.h"
 #include "openablepath.h"
@@ -242,9 +243,31 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     }
 }
 
+// Whether the element is of the class: its tag is the class's, or, under
+// another tag, it holds the element of one of the class's fields.
+template<typename View>
+bool element_is_of(const View &view, const typename View::Node &element, const IMetaobject &metaobject)
+{
+    if (view.is_null(view.as_element(element)))
+        return false;
+    if (view.tag_name(element) == to_dom(metaobject.tag_name()))
+        return true;
+    for (auto it = metaobject.fields_begin(); it != metaobject.fields_end(); ++it)
+        if (!view.is_null(view.first_child_element(element, to_dom((*it)->name()))))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // --- the object graph -------------------------------------------------------
+
+bool DOMArchive::document_is_of(const IMetaobject &metaobject) const
+{
+    if (tree.empty())
+        return element_is_of(DomView(), documentElement(), metaobject);
+    return element_is_of(TreeView{&tree}, tree.document_element(), metaobject);
+}
 
 void DOMArchive::deserialize(ISerializable *root)
 {
@@ -303,7 +326,8 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
     // Status 100, or the refusal's text naming the file and the place.
     auto refuse = [&](qint64 line, qint64 column, const QString &reason) {
         if (throw_on_error)
-            throw std::runtime_error(located_message(name, line, column, reason).toUtf8().toStdString());
+            throw SyntaxError(located_message(name, line, column, reason).toUtf8().toStdString(),
+                              located_message(QString(), line, column, reason).toUtf8().toStdString());
         return 100;
     };
     // Before any reader sees the tags: Qt's stream reader takes time that

@@ -19,6 +19,21 @@ private:
     int code_;
 };
 
+// A document the reader refuses: no well-formed XML, or beyond the reader's
+// limits (depth, elements, a tag's attributes).  what() names the file and
+// the place ("Файл <name>, строка L, столбец C: <reason>"); place() says the
+// same without the file ("Строка L, ..."), for a text that has named it.
+class SyntaxError : public std::runtime_error
+{
+public:
+    SyntaxError(const std::string &located, const std::string &place);
+    const char *place() const noexcept { return place_.what(); }
+
+private:
+    // A runtime_error, not a string: copying an exception must not throw.
+    std::runtime_error place_;
+};
+
 class not_sup : public exception
 {
 public:
