@@ -8,8 +8,14 @@
 // loaded through a link and saved under the link's name): one that finds the
 // file holding its bytes already (the transmitter window's quiet save while
 // nothing changed) and one that replaces it (a change every time).
+// Then, in the temporary folder, a start (the take, held or refused) with
+// each thing that may stand at the lock's place, and starts while a pipe and
+// a plain file are swapped there as fast as a child can: a start answers at
+// once whatever it meets, which the tests, on a machine of any load, leave
+// to this program.
 // Run: build/bench-bin/file_hold_bench [--large] [folder...]
 #include "devicesession.h"
+#include "fifo_watchdog.h"
 #include "filehold.h"
 
 #include <QByteArray>
@@ -17,16 +23,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +156,117 @@ bool measureSaves(const QString &root, const char *where)
     return true;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// A process number no process can have: above the system's largest.
+QByteArray deadPid()
+{
+    QFile max(QStringLiteral("/proc/sys/kernel/pid_max"));
+    bool ok = false;
+    const qint64 value = max.open(QIODevice::ReadOnly) ? max.readAll().trimmed().toLongLong(&ok) : 0;
+    return QByteArray::number(ok ? value + 1 : 4194305);
+}
+
+bool nothingAt(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0;
+}
+
+// Held for the whole run, so that a start meets a live holder.
+int liveHolder = -1;
+
+// What may stand at the lock's place, put there (again) whenever nothing
+// does: a start that holds the file removes its lock at its end.  A killed
+// holder leaves what a dead process does: its lock file, the kernel's lock
+// gone with it.
+struct Standing
+{
+    const char *name;
+    std::function<bool(const QString &file, const QString &lock)> put;
+};
+
+const Standing kStandings[] = {
+    {"nothing", [](const QString &, const QString &) { return true; }},
+    {"empty lock just made", [](const QString &, const QString &lock) { return writeFile(lock, QByteArray()); }},
+    {"lock a dead process left",
+     [](const QString &, const QString &lock) {
+         return writeFile(lock, deadPid() + "\nTARNEL\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+                                    + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+     }},
+    {"live holder",
+     [](const QString &, const QString &lock) {
+         if (!writeFile(lock, "4242\nTARNEL\nother-machine\n"))
+             return false;
+         liveHolder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+         return liveHolder >= 0 && ::flock(liveHolder, LOCK_EX | LOCK_NB) == 0;
+     }},
+    {"pipe", [](const QString &, const QString &lock) { return zor::test::makeFifo(lock); }},
+    {"link to a device", [](const QString &, const QString &lock) { return QFile::link("/dev/zero", lock); }},
+    {"folder", [](const QString &, const QString &lock) { return QDir().mkpath(lock); }},
+    {"garbage a byte bigger than a lock",
+     [](const QString &, const QString &lock) { return writeFile(lock, QByteArray(1025, '\x01')); }},
+    {"sparse file of 4 GiB",
+     [](const QString &, const QString &lock) {
+         QFile big(lock);
+         return big.open(QIODevice::WriteOnly) && big.resize(qint64(4) << 30);
+     }},
+};
+
+// Times kRuns starts with `what` at the lock's place, or with a pipe and a
+// plain file swapped there when what is null, in a fresh folder below root;
+// prints one line.  False when the place cannot be made.
+bool measureStart(const QString &root, const Standing *what)
+{
+    QTemporaryDir dir(root + QStringLiteral("/file_hold_bench-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("a.zorcfg"));
+    if (!dir.isValid() || !writeFile(file, "<x/>\n")) {
+        std::fprintf(stderr, "no folder below %s\n", qPrintable(root));
+        return false;
+    }
+    const QString lock = qvo::io::FileHold::lockPathOf(file);
+    std::unique_ptr<zor::test::PipeSwapper> swapper;
+    if (what == nullptr) {
+        swapper = std::make_unique<zor::test::PipeSwapper>(lock, dir.filePath(QStringLiteral("swap.spare")));
+        if (!swapper->ok()) {
+            std::fprintf(stderr, "the swapper does not run\n");
+            return false;
+        }
+    }
+    std::vector<double> takes;
+    int held = 0;
+    for (int run = 0; run < kWarmUp + kRuns; ++run) {
+        if (what != nullptr && nothingAt(lock) && !what->put(file, lock)) {
+            std::fprintf(stderr, "%s cannot be put at %s\n", what->name, qPrintable(lock));
+            return false;
+        }
+        const Clock::time_point t0 = Clock::now();
+        std::unique_ptr<qvo::io::FileHold> hold;
+        try {
+            hold = std::make_unique<qvo::io::FileHold>(file);
+        } catch (const qvo::io::FileInUse &) {}
+        const double take = usSince(t0);
+        if (run >= kWarmUp) {
+            takes.push_back(take);
+            held += hold && hold->held() ? 1 : 0;
+        }
+        hold.reset();
+    }
+    if (liveHolder >= 0) {
+        ::close(liveHolder);
+        liveHolder = -1;
+    }
+    swapper.reset();
+    const Spread t = spread(takes);
+    std::printf("  %-36s start %8.1f %8.1f %8.1f us   held %3d of %d\n",
+                what != nullptr ? what->name : "a pipe swapped in", t.min, t.median, t.max, held, kRuns);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,5 +294,9 @@ int main(int argc, char **argv)
     std::printf("Save of the held configuration under a link's name, %d saves (min, median, max):\n", kRuns);
     for (const QString &root : roots)
         ok = measureSaves(root, QFile::encodeName(root).constData()) && ok;
+    std::printf("A start with what stands at the lock's place, %d each (min, median, max):\n", kRuns);
+    for (const Standing &what : kStandings)
+        ok = measureStart(QDir::tempPath(), &what) && ok;
+    ok = measureStart(QDir::tempPath(), nullptr) && ok;
     return ok ? 0 : 1;
 }

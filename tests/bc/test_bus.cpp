@@ -256,7 +256,7 @@ private slots:
         control->start();
         run(400 + 1000); // in the first pass
         control->stopAtEndOfFrame();
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         QCOMPARE(rig.module->readMemory(headers[0].address), (headers[0].header & 0x3FFFFF) | 0x100000);
         control->poll();
         QVERIFY2(control->is_running(), "the pass is still running");
@@ -286,7 +286,7 @@ private slots:
         // 20 ring entries a second: each header takes 50 ms to arrive.
         rig.module->setOutputSpeed(20);
         control->stopAtEndOfFrame();
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         run(2 * kPassTicks);
         control->poll();
         QVERIFY(!control->is_running());

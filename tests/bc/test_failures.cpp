@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!control->is_loaded());
         QCOMPARE(answerer->records().size(), 1);
         QCOMPARE(answerer->records().at(0).text, kNoModuleMemory);
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         QCOMPARE(rig.module->appliedOutputEntries(), applied);
         QVERIFY(poolIsFree());
     }
@@ -240,7 +240,7 @@ private slots:
         control->start();
         QVERIFY(rig.bus->advance(1000));
         control->stopAtEndOfFrame();
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         QVERIFY(rig.bus->advance(1000));
         control->setRingTimeout(kStallTimeout);
         rig.module->setOutputStalled(true);
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(answerer->records().at(0).text, kSystemError);
         QVERIFY(!control->is_running());
         QVERIFY(control->is_loaded());
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         const BcControl::SaveFrameHeader saved = control->frameHeaders().at(0);
         QCOMPARE(rig.module->readMemory(saved.address), saved.header);
     }

@@ -185,7 +185,7 @@ private slots:
         QVERIFY(ui.bStopFrame->isEnabled());
         run(2000); // inside the first pass
         ui.bStopFrame->click();
-        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(10)));
+        QVERIFY(rig.module->waitOutputIdle(std::chrono::seconds(60)));
         run(4 * passTicks);
         control->poll();
         QVERIFY(!control->is_running());

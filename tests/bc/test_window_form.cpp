@@ -3,6 +3,7 @@
 // of the number editors, and the pictures.
 #include "bcwindowform.h"
 #include "look_check.h"
+#include "messageeditor.h"
 
 #include <QtTest>
 
@@ -22,7 +23,12 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -249,6 +255,56 @@ private slots:
         QCOMPARE(w->whatsThis(), whatsThis);
         if (cls == QLatin1String("Num5BitEdit"))
             QVERIFY(w->property("editable").toBool());
+    }
+
+    // Every field of the message editor names one widget of the form, of a
+    // class the window's view drives for what the editor asks of the field:
+    // a combo box's index, a button's check, a number editor's range, a
+    // value, a command word, a text, the hex editor's words; frames and
+    // captions are only shown and hidden.  A field whose name the form lost,
+    // or gave a widget of another kind, would show and edit nothing.
+    void messageEditorFieldsNameTheirWidgets()
+    {
+        using Field = MessageEditorView::Field;
+        const std::pair<QStringList, std::vector<Field>> kinds[] = {
+            {{"QComboBox"}, {Field::cbxFormat, Field::srvModeSelect}},
+            {{"QAbstractButton"},
+             {Field::selChnA, Field::selChnB, Field::cbOverlay, Field::cbWaitResponse, Field::grp, Field::dw_cou_cb}},
+            {{"Num5BitEdit"}, {Field::rxRt, Field::rxSa, Field::txRt, Field::txSa, Field::wc, Field::dw_cou_ne}},
+            {{"Num5BitEdit", "QComboBox", "IntEdit", "EditStructData"},
+             {Field::edGap, Field::wgPwEdit, Field::codDataEdit}},
+            {{"QLineEdit"}, {Field::cw1, Field::cw2}},
+            {{"QLabel", "QLineEdit", "QTextEdit"}, {Field::wcc, Field::srvCmd, Field::xCurrentWord}},
+            {{"HexEditor"}, {Field::hexEditor}},
+            {{"QWidget"},
+             {Field::xRxRt, Field::xRxSa, Field::rxFrame, Field::xTxRt, Field::txFrame, Field::srvFrame, Field::wcFrame,
+              Field::cwFrame, Field::dwFrame}},
+        };
+        std::map<Field, QStringList> kindOf;
+        for (const auto &[classes, fields] : kinds)
+            for (Field f : fields)
+                QVERIFY(kindOf.emplace(f, classes).second);
+        std::set<QWidget *> bound;
+        int named = 0;
+        for (const MessageEditorView::FieldName &n : MessageEditorView::fieldNames()) {
+            ++named;
+            const QString name = QString::fromLatin1(n.objectName);
+            const QList<QWidget *> found = window->findChildren<QWidget *>(name);
+            QVERIFY2(found.size() == 1, qPrintable(QStringLiteral("%1 widgets named %2").arg(found.size()).arg(name)));
+            QWidget *w = found.front();
+            QVERIFY2(bound.insert(w).second, qPrintable(name + QStringLiteral(" bound twice")));
+            const auto kind = kindOf.find(n.field);
+            QVERIFY2(kind != kindOf.end(), qPrintable(name + QStringLiteral(": a field of no kind")));
+            const QStringList &classes = kind->second;
+            QVERIFY2(std::any_of(classes.begin(), classes.end(),
+                                 [w](const QString &c) { return w->inherits(qPrintable(c)); }),
+                     qPrintable(QStringLiteral("%1 is a %2, not a %3")
+                                    .arg(name, QLatin1String(w->metaObject()->className()),
+                                         classes.join(QStringLiteral(" or ")))));
+        }
+        // Every field the editor knows is named, each once.
+        QCOMPARE(named, MessageEditorView::kFieldCount);
+        QCOMPARE(int(kindOf.size()), MessageEditorView::kFieldCount);
     }
 
     void latinCInTheDataWordCount()

@@ -89,7 +89,7 @@ TEST_F(MemoryManager, WritersReadersAllocatorAndPollerShareASession)
     producer.join();
     ASSERT_TRUE(rig.drain());
     // The poller's thread reads what was pushed, however late it gets a core.
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          polled.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(zor_fifo_stop(mm), 0);

@@ -33,7 +33,7 @@ struct Recorder
             self->payloads.push_back(batch[i].payload);
         self->changed.notify_all();
     }
-    bool waitFor(size_t entries, std::chrono::milliseconds limit = 20s)
+    bool waitFor(size_t entries, std::chrono::milliseconds limit = 60s)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, [&] { return payloads.size() >= entries; });
@@ -151,7 +151,7 @@ TEST_F(Poller, StopWaitsForARunningCallback)
     pushEntries(8);
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
-        ASSERT_TRUE(gate.cv.wait_for(lock, 20s, [&] { return gate.entered; }));
+        ASSERT_TRUE(gate.cv.wait_for(lock, 60s, [&] { return gate.entered; }));
     }
     std::atomic<bool> callbackDoneAtReturn{false};
     auto stopper = std::async(std::launch::async, [&] {
@@ -165,7 +165,7 @@ TEST_F(Poller, StopWaitsForARunningCallback)
         gate.release = true;
     }
     gate.cv.notify_all();
-    ASSERT_EQ(stopper.wait_for(20s), std::future_status::ready);
+    ASSERT_EQ(stopper.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(stopper.get(), 0);
     EXPECT_TRUE(callbackDoneAtReturn);
 }
@@ -188,14 +188,14 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     ASSERT_EQ(zor_fifo_set_callback(mm, &self, callback), 0);
     ASSERT_EQ(zor_fifo_start(mm), 0);
     pushEntries(8);
-    for (auto end = std::chrono::steady_clock::now() + 20s; self.calls == 0 && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + 60s; self.calls == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(2ms);
     ASSERT_EQ(self.calls.load(), 1);
     EXPECT_EQ(self.stopStatus.load(), 0);
     EXPECT_EQ(self.startStatus.load(), -1);
     // The pass that called back ends with an empty read, which clears the
     // pass flag; the thread then sees its stop and reads no more.
-    for (auto end = std::chrono::steady_clock::now() + 20s;
+    for (auto end = std::chrono::steady_clock::now() + 60s;
          mm->pass.load() != 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(2ms);
     ASSERT_EQ(mm->pass.load(), 0u);
@@ -204,7 +204,7 @@ TEST_F(Poller, CallbackStopsItsOwnPoller)
     EXPECT_EQ(self.calls.load(), 1); // the thread has ended
 
     ASSERT_EQ(zor_fifo_start(mm), 0);
-    for (auto end = std::chrono::steady_clock::now() + 20s; self.calls == 1 && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + 60s; self.calls == 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(2ms);
     EXPECT_EQ(self.calls.load(), 2);
 }

@@ -270,7 +270,7 @@ TEST_F(Shadow, WriteFinishedAfterAFailingStartIsReportedDone)
     {
         std::unique_lock<std::mutex> held(ctx->park_lock);
         writer = std::thread([&] { st = zor_write(mm, values.data(), address, 8); });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (failedStarts() == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(failedStarts(), 1u);

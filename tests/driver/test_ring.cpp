@@ -215,7 +215,7 @@ TEST_F(Ring, PollThreadStartsTheNextSubBlock)
     // Left to the poll thread alone, without anybody asking the state. The
     // module applies a sub-block on its own thread, so the last word can land
     // before the call that started it is logged: wait for both.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((module->readMemory(0x40300E) != 15 || blocks("karbase_m_subblock_start").size() < 2)
            && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

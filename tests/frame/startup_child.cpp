@@ -33,6 +33,7 @@
 #include "mainwindow.h"
 #include "modal_answerer.h"
 #include "no_kernel_locks.h"
+#include "proc_figures.h"
 #include "qt_texts.h"
 #include "startup.h"
 #include "txcfg.h"
@@ -82,22 +83,6 @@ bool dropFileRights()
     data[0].effective &= ~rights;
     data[0].permitted &= ~rights;
     return syscall(SYS_capset, &header, data) == 0;
-}
-
-// The number after key in one of this process's /proc files (VmHWM: of
-// status, rchar: of io); -1 when it cannot be read.
-qint64 procField(const char *file, const char *key)
-{
-    QFile status(QString::fromLatin1(file));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key)) {
-            bool ok = false;
-            const qint64 value = line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
-            return ok ? value : -1;
-        }
-    return -1;
 }
 
 } // namespace
@@ -228,8 +213,8 @@ int main(int argc, char **argv)
     print("file", QString::fromLocal8Bit(session.confFile()->file_name().c_str()));
     print("rts", QString::number(session.config()->rt.size()));
     print("handles", QString::number(zorsim::openHandles()));
-    print("peak", QString::number(procField("/proc/self/status", "VmHWM:")));
-    print("read", QString::number(procField("/proc/self/io", "rchar:")));
+    print("peak", QString::number(zor::test::statusKb("VmHWM:")));
+    print("read", QString::number(zor::test::bytesRead()));
     print("exit", QString::number(exitCode));
     std::fflush(stdout);
     return exitCode;

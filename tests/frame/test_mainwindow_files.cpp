@@ -13,6 +13,7 @@
 #include "mainwindow_rig.h"
 #include "mainwindowform.h"
 #include "modal_answerer.h"
+#include "proc_figures.h"
 #include "save_dialog.h"
 #include "Num5BitEdit.h"
 #include "syshelpers.h"
@@ -22,7 +23,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -132,29 +132,6 @@ void runFileCommand(MainWindow &window, const QString &command)
 QString lockOf(const QString &file)
 {
     return QFileInfo(file).canonicalFilePath() + QStringLiteral(".lock");
-}
-
-// A line of /proc/self/status, in kB; -1 when it cannot be read.
-qint64 statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key)) {
-            bool ok = false;
-            const qint64 kb = line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
-            return ok ? kb : -1;
-        }
-    return -1;
-}
-
-// Starts the peak memory afresh from what the process has now; false when
-// it cannot.
-bool resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5", 1) == 1;
 }
 
 // What the file system says of a file: enough to see it unchanged without
@@ -1137,20 +1114,21 @@ void TestMainWindowFiles::bigFileAtTheLockIsRefusedUnread()
     const QList<qint64> before = fileMarks(lock);
     QCOMPARE(before.value(1), qint64(4) << 30);
 
-    QVERIFY(resetPeakMemory());
-    const qint64 resident = statusKb("VmRSS:");
-    QElapsedTimer timer;
-    timer.start();
+    QVERIFY(zor::test::resetPeakMemory());
+    const qint64 resident = zor::test::statusKb("VmRSS:");
+    const qint64 readBefore = zor::test::bytesRead();
     commandIsRefused(command, chosen,
                      utf8("Файл %1 не удаётся занять: на месте его блокировки %2 стоит файл размером 4294967296 байт, "
                           "а блокировка не бывает больше 1024 байт.\nЕсли этот файл не нужен, удалите %2.")
                          .arg(chosen, lock));
-    const qint64 ms = timer.elapsed();
-    const qint64 growth = statusKb("VmHWM:") - resident;
-    qInfo("refused in %lld ms, peak memory %lld kB above the %lld kB before", ms, growth, resident);
-    // The dialog and the box take well under this; reading the file took
-    // most of a minute and gigabytes.
-    QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+    const qint64 read = zor::test::bytesRead() - readBefore;
+    const qint64 growth = zor::test::statusKb("VmHWM:") - resident;
+    qInfo("refused, %lld bytes read, peak memory %lld kB above the %lld kB before", read, growth, resident);
+    // The dialog and the box read and keep well under this; reading the
+    // file took most of a minute and gigabytes.  What was read, not how long
+    // it took: a loaded machine stretches any time.
+    if (readBefore >= 0)
+        QVERIFY2(read < 64 * 1024 * 1024, qPrintable(QString::number(read)));
     QVERIFY2(resident > 0 && growth < 256 * 1024, qPrintable(QString::number(growth)));
     QCOMPARE(fileMarks(lock), before);
 }

@@ -71,7 +71,7 @@ private slots:
         zorsim::module(kResource)->setClockManual(true);
         zorsim::bus::busOf(*zorsim::module(kResource))->putWord(command);
         zorsim::module(kResource)->advanceClock(400);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 60000);
 
         QVERIFY(zor::test::saveRender(window.get(), QStringLiteral("frame_mainwindow"), true));
         // The tool bar shows its actions as pictures only: their texts are

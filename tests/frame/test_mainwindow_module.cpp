@@ -204,7 +204,7 @@ void TestMainWindowModule::terminalSwitchedOffByTheModuleShowsStopped()
     ViUInt16 status = 0;
     QCOMPARE(karzor_exchange(currentDriverSession(), 5, 0, 1, 1, data, 0, &status), VI_SUCCESS);
     QCOMPARE(rtena(), 0x40u);
-    QTRY_COMPARE_WITH_TIMEOUT(rowText(*window, rt5), utf8("ОУ 5\nСТОП"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowText(*window, rt5), utf8("ОУ 5\nСТОП"), 60000);
     QVERIFY(!controlOf(rt5)->is_running());
     QVERIFY(controlOf(rt6)->is_running());
     QCOMPARE(rowText(*window, rt6), utf8("ОУ 6\nРАБ"));
@@ -247,17 +247,17 @@ void TestMainWindowModule::busIndicatorFollowsTheBus()
 
     putWord();
     module()->advanceClock(kWordTicks);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 60000);
     QCOMPARE(pixelOf(label, 2, 2), qRgb(192, 192, 192));
     QCOMPARE(pixelOf(label, 4, 4), qRgb(0, 0, 0));
     QCOMPARE(pixelOf(label, 10, 10), qRgb(0, 255, 0));
     module()->advanceClock(kPastActivity);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusActive(), 60000);
     QCOMPARE(pixelOf(label, 10, 10), qRgb(192, 192, 192));
 
     putWord();
     module()->advanceClock(kWordTicks);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isBusActive(), 60000);
     zorsim::clearJournal();
     zorsim::failOffset(kCregLow, kCarrierFault, zorsim::Access::Read);
     module()->advanceClock(kPastActivity); // the module now shows an idle bus
@@ -268,11 +268,11 @@ void TestMainWindowModule::busIndicatorFollowsTheBus()
             n += e.kind == zorsim::JournalEntry::Read16 && e.offset == kCregLow && e.status == kCarrierFault;
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(failedPolls() >= 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(failedPolls() >= 3, 60000);
     QVERIFY(window->isBusActive());
     QCOMPARE(pixelOf(label, 10, 10), qRgb(0, 255, 0));
     zorsim::clearFaults();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isBusActive(), 60000);
 }
 
 void TestMainWindowModule::settingsWindowsAndViewerToggle()

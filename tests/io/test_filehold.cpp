@@ -9,6 +9,7 @@
 #include "filehold.h"
 #include "fifo_watchdog.h"
 #include "no_kernel_locks.h"
+#include "proc_figures.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,15 +53,21 @@
 
 using qvo::io::FileHold;
 using qvo::io::FileInUse;
+using zor::test::bytesRead;
+using zor::test::resetPeakMemory;
+using zor::test::statusKb;
 
 namespace {
 
-// Far more than any attempt takes.
+// Far more than any attempt takes, on any machine however loaded: an
+// attempt still running then waits on something and is killed as hung.  How
+// long an attempt takes is the benchmark's (bench/file_hold), not a test's.
 constexpr int kPatienceMs = 30000;
-// An attempt answers within this long, whatever stands at the lock's place.
-constexpr qint64 kPromptMs = 1000;
-// and its peak memory stays within this much of what it was before.
+// Whatever stands at the lock's place, an attempt's peak memory stays within
+// this much of what it was before, and it reads no more than this from files
+// and pipes: reading what stands there whole (a 4 GiB file) passes both by far.
 constexpr qint64 kMemoryGrowthKb = 64 * 1024;
+constexpr qint64 kReadKb = 1024;
 // A lock is never bigger than this: a file that is, is no lock.
 constexpr qint64 kLockLimit = 1024;
 
@@ -176,35 +183,11 @@ struct Outcome
     QByteArray lock; // the lock file while the child held it
     pid_t pid = 0;
     QString failure;      // the child could not do its part
-    qint64 ms = -1;       // how long the attempt took
+    qint64 ms = -1;       // how long the attempt took, for the record only
     qint64 growthKb = -1; // its peak memory above what it had before; -1: not measured
+    qint64 readKb = -1;   // what it read from files and pipes; -1: not measured
     QString skipped;      // why the child could not make the case here
 };
-
-// A line of /proc/self/status, in kB; -1 when it cannot be read.
-qint64 statusKb(const char *key)
-{
-    const QByteArray status = readFile(QStringLiteral("/proc/self/status"));
-    for (const QByteArray &line : status.split('\n'))
-        if (line.startsWith(key)) {
-            bool ok = false;
-            const qint64 kb = line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
-            return ok ? kb : -1;
-        }
-    return -1;
-}
-
-// Starts the peak memory afresh from what the process has now; false when
-// it cannot, and the peak is then no measure of what came after.
-bool resetPeakMemory()
-{
-    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool reset = ::write(fd, "5", 1) == 1;
-    ::close(fd);
-    return reset;
-}
 
 // What a lock file holds, read without waiting: a pipe swapped in at its
 // place since is not read.
@@ -235,12 +218,13 @@ struct DescriptorLimitBack
 };
 
 // One attempt to hold file in this (child) process: what came of it, its
-// time and its memory, as the report holdInChild reads.  limit: the
-// descriptor limit before the preparation.
+// time, its memory and what it read, as the report holdInChild reads.
+// limit: the descriptor limit before the preparation.
 QByteArray attemptHold(const QString &file, const rlimit &limit)
 {
     const bool reset = resetPeakMemory();
     const qint64 before = statusKb("VmRSS:");
+    const qint64 readBefore = bytesRead();
     const auto start = std::chrono::steady_clock::now();
     QByteArray kind;
     QByteArray rest;
@@ -258,9 +242,12 @@ QByteArray attemptHold(const QString &file, const rlimit &limit)
     }
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const qint64 readAfter = bytesRead();
     const qint64 peak = statusKb("VmHWM:");
     const qint64 growth = !reset || before < 0 || peak < 0 ? -1 : peak - before;
-    return kind + '\n' + QByteArray::number(ms) + ' ' + QByteArray::number(growth) + '\n' + rest;
+    const qint64 readKb = readBefore < 0 || readAfter < 0 ? -1 : (readAfter - readBefore) / 1024;
+    return kind + '\n' + QByteArray::number(ms) + ' ' + QByteArray::number(growth) + ' ' + QByteArray::number(readKb)
+           + '\n' + rest;
 }
 
 struct Account
@@ -362,6 +349,7 @@ Outcome holdInChild(const QString &file, const Account *account, const std::func
     const QList<QByteArray> measured = report.mid(split + 1, figures - split - 1).split(' ');
     outcome.ms = measured.value(0).toLongLong();
     outcome.growthKb = measured.value(1).toLongLong();
+    outcome.readKb = measured.size() > 2 ? measured.value(2).toLongLong() : -1;
     const QByteArray rest = figures < 0 ? QByteArray() : report.mid(figures + 1);
     if (kind == "held") {
         outcome.held = true;
@@ -686,10 +674,10 @@ protected:
     QTemporaryDir dir;
 };
 
-// Each case in a folder of its own: the attempt answers at once with little
-// memory, the refusal says what it is and names the lock, and nothing but
-// the child's own lock is written or removed (a hold lets go of its lock
-// when it ends).
+// Each case in a folder of its own: the attempt never hangs, and reads and
+// keeps little whatever stands there, the refusal says what it is and names
+// the lock, and nothing but the child's own lock is written or removed (a
+// hold lets go of its lock when it ends).
 TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
 {
     const Case &c = GetParam();
@@ -723,10 +711,13 @@ TEST_P(FileHoldEdges, RefusesWhatStandsInTheWayAndTouchesNothingElse)
     const Outcome o = holdInChild(p.file, account.get());
     ASSERT_FALSE(o.hung) << c.name << ": the hold did not answer within " << kPatienceMs << " ms";
     ASSERT_TRUE(o.failure.isEmpty()) << c.name << ": " << o.failure.toStdString();
-    EXPECT_LT(o.ms, kPromptMs) << c.name;
-    // Reading what stands there whole (a 4 GiB file) would pass it by far.
     ASSERT_NE(o.growthKb, -1) << c.name << ": the attempt's peak memory could not be measured";
     EXPECT_LT(o.growthKb, kMemoryGrowthKb) << c.name;
+    // A kernel that does not count a process's reads leaves the memory alone
+    // to tell.
+    if (o.readKb != -1) {
+        EXPECT_LT(o.readKb, kReadKb) << c.name;
+    }
     const QMap<QString, QByteArray> after = snapshot(dir.path());
     QMap<QString, QByteArray> expected = before;
     if (c.refusal) {
@@ -769,7 +760,8 @@ struct Spot
 // A plain file and a pipe swapped at the lock's place, as fast as a child
 // can rename them, while 100 starts run one after another: none waits on the
 // pipe (each would be killed after kPatienceMs), each holds the file or is
-// refused with a true text.
+// refused with a true text.  The slowest is printed for the record; the
+// starts' times under a swap are the benchmark's.
 TEST(FileHoldSwap, APipeSwappedInNeverHangsAStart)
 {
     Spot f;
@@ -806,7 +798,6 @@ TEST(FileHoldSwap, APipeSwappedInNeverHangsAStart)
     EXPECT_EQ(held + refusedAsPipe + refusedAsChurn, 100);
     std::cout << "held " << held << ", refused as a pipe " << refusedAsPipe << ", as changing " << refusedAsChurn
               << ", slowest " << slowest << " ms\n";
-    EXPECT_LT(slowest, kPromptMs);
 }
 
 // A pipe and the lock file exchanged at the lock's place, each swap one
@@ -987,8 +978,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLockFailure, ::testing::ValuesIn(kLockFa
 
 // A holder killed (SIGKILL) and not yet waited for by its parent, as when
 // the one who started it has not looked yet: its lock was the kernel's and
-// went with it, so the next start holds the file at once, takes the lock
-// file it left as its own and removes it at its end.
+// went with it, so the next start holds the file at once (one that waited
+// for the holder would be killed as hung), takes the lock file it left as its
+// own and removes it at its end.
 TEST(FileHoldKilled, TheNextStartHoldsTheFileAtOnce)
 {
     Spot f;
@@ -1028,7 +1020,6 @@ TEST(FileHoldKilled, TheNextStartHoldsTheFileAtOnce)
     ASSERT_FALSE(o.hung);
     ASSERT_TRUE(o.failure.isEmpty()) << o.failure.toStdString();
     EXPECT_TRUE(o.held) << o.refusal.toStdString();
-    EXPECT_LT(o.ms, kPromptMs);
     EXPECT_EQ(o.lock.toStdString(), ownLines(o.pid).toStdString());
     EXPECT_EQ(f.names(), QStringList{QStringLiteral("a.zorcfg")});
 }

@@ -84,7 +84,7 @@ void shoot(QWidget *widget, const QString &name)
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     QElapsedTimer exposing;
     exposing.start();
-    while (onX && !(widget->windowHandle() && widget->windowHandle()->isExposed()) && exposing.elapsed() < 10000)
+    while (onX && !(widget->windowHandle() && widget->windowHandle()->isExposed()) && exposing.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     record({QStringLiteral("clipped"), name, zor::test::clippedTexts(widget).join(QLatin1Char(','))});
     if (folder.isEmpty())

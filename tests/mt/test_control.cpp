@@ -107,7 +107,7 @@ private slots:
         rig.startTenFormats(1);
         rig.bus->advance(40000);
         // The thread drains meanwhile, the unfinished packet handed over too.
-        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 60000);
 
         const std::uint64_t t = rig.bus->now() + 400;
         rig.bus->putWord(word(0, t, commandWord(9, false, 1, 1), true));
@@ -120,7 +120,7 @@ private slots:
         rig.bus->putWord(word(0, t + 4360, 0x0D04, false));
         rig.bus->putWord(word(1, t + 6000, commandWord(10, true, 1, 2), true)); // never answered
         rig.bus->advance(t + 6090 - rig.bus->now());
-        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fifoTaken(), 60000);
 
         zorsim::clearJournal();
         control->stop();

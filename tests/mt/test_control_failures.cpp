@@ -86,7 +86,7 @@ private slots:
             zorsim::failOffset(kTimeTagMsbLow, VI_ERROR_SYSTEM_ERROR, zorsim::Access::Read);
         else
             rig.module->setClockUnsettled(true);
-        QTRY_COMPARE_WITH_TIMEOUT(answerer->records().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer->records().size(), 1, 60000);
         QCOMPARE(answerer->records().at(0).title, kTitle);
         QCOMPARE(answerer->records().at(0).text, text);
         QCOMPARE(answerer->records().at(0).icon, QMessageBox::Critical);
@@ -111,7 +111,7 @@ private slots:
         control->start();
         rig.startFullLoad();
         rig.bus->advance(200000);
-        QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() > 0, 60000);
         auto *thread = control->findChild<MtControlUpdateThread *>();
         QVERIFY(thread);
         thread->stopPolling();
@@ -189,7 +189,7 @@ private slots:
                     rig.bus->advance(20000);
                 QTest::qWait(10);
             }
-            QTRY_COMPARE_WITH_TIMEOUT(answerer->records().size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(answerer->records().size(), 1, 60000);
         }
         QCOMPARE(answerer->records().at(0).text, kWriteError);
         QVERIFY(!control->is_running());

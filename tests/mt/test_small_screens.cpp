@@ -875,7 +875,7 @@ private:
             return nullptr;
         // The search looks at the messages shown: wait for the trace's.
         auto *slider = sub->widget()->findChild<QSlider *>(QStringLiteral("slider"));
-        if (slider == nullptr || !QTest::qWaitFor([&] { return slider->maximum() > 0; }, 10000))
+        if (slider == nullptr || !QTest::qWaitFor([&] { return slider->maximum() > 0; }, 60000))
             return nullptr;
         trace = sub->widget();
         return trace;

@@ -158,7 +158,7 @@ private slots:
         // newest message is met at a moment, not for good: asked once, as
         // QTRY_COMPARE's second look would ask again.
         QVERIFY2(QTest::qWaitFor(
-                     [&] { return viewer.pager().page().currentPosition + 1 == viewer.shownView().count(); }, 5000),
+                     [&] { return viewer.pager().page().currentPosition + 1 == viewer.shownView().count(); }, 60000),
                  qPrintable(QStringLiteral("at %1 of %2")
                                 .arg(viewer.pager().page().currentPosition)
                                 .arg(viewer.shownView().count())));

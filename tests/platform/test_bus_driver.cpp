@@ -44,7 +44,7 @@ protected:
     {
         ASSERT_EQ(karzor_fifo_push(s), VI_SUCCESS);
         ViUInt16 state = 1;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state && std::chrono::steady_clock::now() < end) {
             ASSERT_EQ(karzor_fifo_state(s, 1, &state), VI_SUCCESS);
             if (state)

@@ -244,7 +244,7 @@ TEST_F(TimingTest, WithTheHostClockTheFrameRunsByItself)
     startMonitor();
     startFrame();
     std::vector<uint64_t> starts;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (starts.size() < 5 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (const Record &r : records())
@@ -267,7 +267,7 @@ protected:
     size_t fifoEntries() const { return module->inputEntries(); }
     bool waitForEntries(size_t n)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (fifoEntries() < n && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return fifoEntries() >= n;

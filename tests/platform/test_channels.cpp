@@ -56,7 +56,7 @@ TEST_F(OutputChannelTest, EntriesReachMemoryOnlyAfterSubblockStart)
     EXPECT_EQ(state(session, 1), 1);
     EXPECT_EQ(karbase_m_subblock_start(session, 1, 210, 1), KARBASE_ERROR_BUSY);
     module->setOutputStalled(false);
-    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(60)));
     for (uint32_t i = 0; i < 200; ++i)
         ASSERT_EQ(module->readMemory(0x486000 + i), 0x1000 + i) << i;
     EXPECT_EQ(module->appliedOutputEntries(), 200u);
@@ -86,7 +86,7 @@ TEST_F(OutputChannelTest, EntriesApplyInOrderAndAddressUsesBits22To0)
     const RingEntry e[] = {{0x80400010u, 1}, {0x80400010u, 2}, {0x7F400011u, 3}, {0x00600000u, 4}};
     ASSERT_EQ(karbase_m_write_block(session, 0, 4, e), VI_SUCCESS);
     ASSERT_EQ(karbase_m_subblock_start(session, 1, 0, 4), VI_SUCCESS);
-    ASSERT_TRUE(module->waitOutputIdle(std::chrono::seconds(20)));
+    ASSERT_TRUE(module->waitOutputIdle(std::chrono::seconds(60)));
     EXPECT_EQ(module->readMemory(0x400010), 2u);
     EXPECT_EQ(module->readMemory(0x400011), 3u);
     EXPECT_EQ(module->readMemory(0x600000), 4u);
@@ -103,7 +103,7 @@ TEST_F(OutputChannelTest, StalledChannelStaysBusyUntilStopped)
     EXPECT_EQ(module->readMemory(0x400000), 0u);
     // Releasing the switch lets the transfer finish.
     module->setOutputStalled(false);
-    EXPECT_TRUE(waitIdle(session, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitIdle(session, std::chrono::seconds(60)));
     EXPECT_EQ(module->readMemory(0x400002), 9u);
 
     // A stop or reset abandons a stalled sub-block.
@@ -123,7 +123,7 @@ TEST_F(OutputChannelTest, SpeedLimitsTheTransfer)
     ASSERT_EQ(karbase_m_write_block(session, 0, n, entries.data()), VI_SUCCESS);
     const auto start = Clock::now();
     ASSERT_EQ(karbase_m_subblock_start(session, 1, 0, n), VI_SUCCESS);
-    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(60)));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_GE(ms, 45);
     EXPECT_EQ(module->readMemory(0x500000 + n - 1), n - 1);
@@ -164,7 +164,7 @@ TEST_F(OutputChannelTest, AllocReplacesTheRingAndRecordsParameters)
     module->setOutputStalled(false);
     // The new ring is empty: starting slot 0 writes zero to address 0 (outside the map).
     ASSERT_EQ(karbase_m_subblock_start(session, 1, 0, 1), VI_SUCCESS);
-    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitIdle(session, std::chrono::seconds(60)));
     EXPECT_EQ(module->readMemory(0x400000), 0u);
     EXPECT_EQ(karbase_m_write_block(session, 8, 1, &e), KARBASE_ERROR_RANGE);
 

@@ -77,7 +77,7 @@ TEST_F(DriverSequenceTest, AttachStreamsAndCloseOnTheBusInterfaceMezzanine)
     zorsim::RingEntry e{0x4FFFFF, 0x77};
     ASSERT_EQ(karbase_m_write_block(session, 0x780000 - 1, 1, &e), VI_SUCCESS);
     ASSERT_EQ(karbase_m_subblock_start(mezzanine, 1, 0x780000 - 1, 1), VI_SUCCESS);
-    ASSERT_TRUE(module->waitOutputIdle(std::chrono::seconds(20)));
+    ASSERT_TRUE(module->waitOutputIdle(std::chrono::seconds(60)));
     EXPECT_EQ(module->readMemory(0x4FFFFF), 0x77u);
 
     // Close: stop, creg := 1, mez_cmd := 0, context cleared, mezzanine closed

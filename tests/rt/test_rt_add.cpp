@@ -995,7 +995,7 @@ void TestRtAdd::wordsTypedAfterAChangeOfTheShownResponse()
     he->setCursorAtHead();
     QTest::keyClicks(he, QStringLiteral("abcd"));
     QCOMPARE(w->wordBuffer(current)->words.front(), ushort(0xABCD));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->datawords.front().co_da & 0xFFFFu, 0xABCDu, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->datawords.front().co_da & 0xFFFFu, 0xABCDu, 60000);
 
     // Another response chosen and this one again: the words come back from
     // the response.

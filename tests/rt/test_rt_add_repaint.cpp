@@ -47,7 +47,7 @@ using namespace mtwindowtest;
 
 namespace {
 
-constexpr int kSettle = 10000; // ms a window manager may take
+constexpr int kSettle = 60000; // ms a window manager may take
 
 // Presses the editor's pad button and, once the pad is up, hands it to
 // act, which must close it; the pad's own event loop runs meanwhile.

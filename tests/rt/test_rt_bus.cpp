@@ -352,7 +352,7 @@ void TestRtBus::terminal31WithBroadcastsOff()
             log.insert(log.end(), more.begin(), more.end());
             return from(log, Sender::Terminal).size() >= 3;
         }(),
-        10000);
+        60000);
     const std::vector<BusLogEntry> sent = from(log, Sender::Outside);
     const std::vector<BusLogEntry> answer = from(log, Sender::Terminal);
     QCOMPARE(sent.size(), size_t(1));

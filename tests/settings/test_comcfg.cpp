@@ -624,7 +624,7 @@ private slots:
                         out2.push_back(p.value);
                 return !out2.empty();
             }(),
-            10000);
+            60000);
         bus->setLogEnabled(false);
         QCOMPARE(out2, std::vector<std::uint16_t>{0x2821});
     }

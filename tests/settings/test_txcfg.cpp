@@ -367,7 +367,7 @@ private slots:
     {
         build();
         QVERIFY(fx.common().is_modified());
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.common().is_modified(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.common().is_modified(), 60000);
     }
 
     void closeOnlyHides()

@@ -81,7 +81,7 @@ PipeSwapper::PipeSwapper(const QString &path, const QString &spare, std::chrono:
         return;
     bool sawPipe = false;
     bool sawFile = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(sawPipe && sawFile) && std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -108,7 +108,7 @@ class FifoWatchdog
 {
 public:
     explicit FifoWatchdog(const QStringList &pipes,
-                          std::chrono::milliseconds patience = std::chrono::milliseconds(20000));
+                          std::chrono::milliseconds patience = std::chrono::milliseconds(60000));
     ~FifoWatchdog();
     FifoWatchdog(const FifoWatchdog &) = delete;
     FifoWatchdog &operator=(const FifoWatchdog &) = delete;

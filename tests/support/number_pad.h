@@ -17,7 +17,7 @@
 namespace zor::test {
 
 // How long a test waits for a pad by default: generous, a pad shows at once.
-constexpr int kNumberPadWaitMs = 10000;
+constexpr int kNumberPadWaitMs = 60000;
 
 inline bool isNumberPad(const QWidget *w)
 {

@@ -588,8 +588,6 @@ void TestDumpDlg::longDumpShowsProgressAndCancels()
         part<QPushButton>(w, "btnCancel")->click();
     });
     answerer.answerNext(QMessageBox::Yes);
-    QElapsedTimer clock;
-    clock.start();
     dialog.exec();
     // The window may be met once more between the answer and its closing.
     QCOMPARE(unexpectedOtherThanProgress(answerer), 0);

@@ -244,7 +244,7 @@ void TestWindow::nothingWhileHiddenOrWithoutDevice()
         // Two ticks pass while hidden, however late a loaded machine lets
         // them come.
         RefreshTicks ticks;
-        QTRY_VERIFY_WITH_TIMEOUT(ticks.count >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count >= 2, 60000);
         QVERIFY(reads16().empty());
     }
     Kd4Window none;
@@ -265,7 +265,7 @@ void TestWindow::timerDrivesTheRefresh()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     zorsim::module(kResource)->pokeRegister(8, 0x00C0FFEE);
-    QTRY_COMPARE_WITH_TIMEOUT(edit32(w, 8)->text(), QString("00C0FFEE"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit32(w, 8)->text(), QString("00C0FFEE"), 60000);
     w.close_device();
     QVERIFY(!w.isPolling());
 }

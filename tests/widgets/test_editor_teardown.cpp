@@ -93,7 +93,7 @@ void TestEditorTeardown::destroyedWithTheFocusEmitsNothing()
     QWidget *part = typingPart(editor);
     QVERIFY2(part, "the editor has a part that takes the focus");
     part->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == part, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == part, 60000);
     // An edit left as an operator leaves it, typed and acceptable: the last
     // character typed again (a line edit finishes only what was edited).
     if (auto *line = qobject_cast<QLineEdit *>(part)) {

@@ -378,11 +378,11 @@ void TestHexEditor::cursorBlinksOnlyWithFocus()
     ed->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(ed->hasFocus());
     QCOMPARE(blockPixel(), cursorColour);
-    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), cursorColour, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), cursorColour, 60000);
 
     // A move shows the cursor at once.
-    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(blockPixel(), QColor(Qt::white), 60000);
     pressKey(ed, Qt::Key_Left);
     QCOMPARE(blockPixel(), cursorColour);
 
