@@ -1481,8 +1481,9 @@ TEST_P(FileHoldWithoutKernelLocks, ALiveHolderNamedInTheLockHoldsTheFile)
         EXPECT_TRUE(o.held) << o.refusal.toStdString();
         EXPECT_EQ(o.lock.toStdString(), "(no lock file)");
     }
-    if (c.lines != LockLines::TheTrier)
+    if (c.lines != LockLines::TheTrier) {
         EXPECT_EQ(readLockLines(f.p.lock).toStdString(), before.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileHoldWithoutKernelLocks, ::testing::ValuesIn(kWithoutKernelLocks),
