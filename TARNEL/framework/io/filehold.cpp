@@ -218,11 +218,6 @@ void removeLeftAside(const QByteArray &aside, const QByteArray &lockName)
         removeOwn(aside, left.fd);
 }
 
-QByteArray withSlash(const QByteArray &folder)
-{
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-
 // The lock's name for the file named name in folder: the name and ".lock";
 // where that is longer than the folder's file system takes, the name cut
 // short (at a character's start) with a digest of the whole name between
@@ -419,7 +414,7 @@ QString FileHold::lockPathOf(const FileIdentity &identity)
                                   ? QByteArray(resolved)
                                   : QFile::encodeName(
                                       QFileInfo(QFile::decodeName(identity.folder())).absoluteFilePath());
-    return QFile::decodeName(withSlash(folder) + lockNameOf(folder, identity.name()));
+    return QFile::decodeName(pathInFolder(folder, lockNameOf(folder, identity.name())));
 }
 
 } // namespace qvo::io

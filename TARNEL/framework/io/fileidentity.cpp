@@ -17,12 +17,12 @@ namespace {
 // Links followed in a chain before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinkHops = 40;
 
-QByteArray withSlash(const QByteArray &folder)
-{
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-
 } // namespace
+
+QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name)
+{
+    return (folder.endsWith('/') ? folder : folder + '/') + name;
+}
 
 FileIdentity::FileIdentity(const QString &path) : FileIdentity(QFile::encodeName(path)) {}
 
@@ -42,7 +42,7 @@ FileIdentity::FileIdentity(const QByteArray &path)
         if (n <= 0 || n >= target.size())
             break;
         target.truncate(int(n));
-        name = target.startsWith('/') ? target : withSlash(zor::files::folderOf(name)) + target;
+        name = target.startsWith('/') ? target : pathInFolder(zor::files::folderOf(name), target);
     }
     folder_ = zor::files::folderOf(name);
     name_ = name.mid(name.lastIndexOf('/') + 1);
@@ -58,7 +58,7 @@ FileIdentity::FileIdentity(const QByteArray &path)
 
 QByteArray FileIdentity::path() const
 {
-    return withSlash(folder_) + name_;
+    return pathInFolder(folder_, name_);
 }
 
 bool FileIdentity::operator==(const FileIdentity &other) const

@@ -5,6 +5,9 @@
 
 namespace qvo::io {
 
+// folder/name, with one slash between them however the folder ends.
+QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name);
+
 // Which file a name means, as the file system has it: the folder the name
 // resolves to, known by its device and inode, and the file's name in it.
 // Every link of the name's chain is followed as it stands, also where the
