@@ -128,7 +128,11 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             // window again once it is restored.
             if (!mdiSubWindow->isMaximized() && scroll != nullptr)
                 scroll->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
-            fitWindow(QSize(), false);
+            // A window restored is fitted by the resize that follows; a
+            // resize now, before the sub-window's own handling, would take
+            // the change of state away.
+            if (mdiSubWindow->isMaximized())
+                fitWindow(QSize(), false);
         } else if (event->type() == QEvent::Resize && !keeping) {
             // A form that grows keeps its window in view; one that the
             // operator had moved partly out of view stays where it is.
@@ -217,9 +221,14 @@ void MdiChild::fitWindow(QSize asked, bool place)
     // A form that comes to scroll lays out again in another view, with the
     // bars it needs: a second round settles it.
     for (int round = 0; round < 2; ++round) {
-        settleLayouts(sub);
-        if (QLayout *form = formLayout())
-            form->activate();
+        // A maximised window is laid out by the area, in the middle of its
+        // change of state, where a layout pass of the sub-window's own would
+        // take its state away: its form's minimum is read as it stands.
+        if (!sub->isMaximized()) {
+            settleLayouts(sub);
+            if (QLayout *form = formLayout())
+                form->activate();
+        }
         const QWidget *content = scroll != nullptr ? scroll->widget() : this;
         const QWidget *view = scroll != nullptr ? scroll->viewport() : this;
         // What the sub-window puts around the form's view: its title bar and
@@ -249,15 +258,23 @@ void MdiChild::fitWindow(QSize asked, bool place)
         }
         // A form larger than the window scrolls inside it, with the bar for
         // the side it is cut at.
-        if (scroll == nullptr && (whole.width() > size.width() || whole.height() > size.height())) {
+        // Another window's form is cut only past the area: its sub-window's
+        // minimum holds it whole otherwise.
+        const QSize cut = followForm ? size : room.size();
+        if (scroll == nullptr && (whole.width() > cut.width() || whole.height() > cut.height())) {
             wrapInScrollArea();
             if (scroll != nullptr)
                 continue;
         }
-        if (!sub->isMaximized())
+        // Within what the sub-window accepts, where the rule changed its size.
+        if (!sub->isMaximized() && size != sub->size())
             size = QLayout::closestAcceptableSize(sub, size);
         if (sub->isMaximized()) {
-            if (sub->geometry() != room)
+            // The area gives a maximised window its view, but never less
+            // than the sub-window's minimum: only then is it given the view
+            // here (any other resize takes its state away).
+            const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+            if ((least.width() > room.width() || least.height() > room.height()) && sub->geometry() != room)
                 sub->setGeometry(room);
         } else if (size != sub->size()) {
             sub->resize(size);

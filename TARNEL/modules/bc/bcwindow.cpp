@@ -176,6 +176,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(model, &FrameModel::allRowsRefreshed, anchor, &ListAnchor::restore);
     ui->frameView->setMinimumWidth(modeWidths[0]);
     ui->frameView->installEventFilter(this);
+    ui->frameView->viewport()->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);
     // The list scrolls to its current row once it is laid out; the form
@@ -603,11 +604,23 @@ bool BcWindow::eventFilter(QObject *watched, QEvent *event)
     // A form that scrolls inside the window changes the list's width
     // without resizing the window.  Whatever resized the list (maximise,
     // restore, a width press, a drag, a message's form), the current
-    // message stays in its view, once the rows have their new heights.
-    if (watched == ui->frameView && event->type() == QEvent::Resize) {
+    // message the operator saw in its view stays there, once the rows have
+    // their new heights.
+    const QListView *list = ui->frameView;
+    if (watched == list && event->type() == QEvent::Resize) {
+        // Before the list handles its resize, its view and rows stand as
+        // the operator saw them; a hidden list (a sub-window hides itself
+        // while it is maximised or restored) as it was last drawn.
+        if (list->isVisible())
+            currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));
         followListWidth();
-        QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInList, Qt::QueuedConnection);
+        // After the list's own put-back of its place for a new width mode,
+        // queued by followListWidth.
+        if (currentSeen)
+            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInList, Qt::QueuedConnection);
     }
+    if (watched == list->viewport() && event->type() == QEvent::Paint)
+        currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));
     return SDWindow::eventFilter(watched, event);
 }
 

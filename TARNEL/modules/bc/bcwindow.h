@@ -162,6 +162,8 @@ private:
     int updateLock = 0;
     // By WidthMode.
     int modeWidths[3] = {0, 0, 0};
+    // The current row was in the list's view as the operator last saw it.
+    bool currentSeen = false;
 };
 
 // The role window factory of the bus controller's equipment.
