@@ -115,11 +115,26 @@ private:
     {
         QTest::addColumn<QSize>("screen");
         const QString tag = widthscreens::screenTag();
+        bool any = false;
         for (const QSize &screen : screens) {
             const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            if (tag.isEmpty() || tag == QLatin1String(size))
+            if (tag.isEmpty() || tag == QLatin1String(size)) {
                 QTest::newRow(size.constData()) << screen;
+                any = true;
+            }
         }
+        // Another X server's size: a row that skips.
+        if (!any)
+            QTest::newRow("other screen") << QSize();
+    }
+    // The renders' name: what, where, under which window manager.
+    static QString renderName(const char *what, const QSize &screen)
+    {
+        return QStringLiteral("bc_%1_%2x%3_%4")
+            .arg(QLatin1String(what))
+            .arg(screen.width())
+            .arg(screen.height())
+            .arg(qEnvironmentVariable("ZOR_TEST_WM", QStringLiteral("offscreen")));
     }
 
     // "КШ" over `messages` messages, opened as the operator opens it, the
@@ -214,6 +229,8 @@ private slots:
     void walk()
     {
         QFETCH(QSize, screen);
+        if (!screen.isValid())
+            QSKIP("runs at the sizes of its rows");
         const int messages = 40;
         BcWindow *window = openFresh(screen, messages);
         if (QTest::currentTestFailed())
@@ -245,11 +262,7 @@ private slots:
             if (resizes.count != before)
                 ++resizedSteps;
             if (row == 9)
-                QVERIFY(zor::test::saveRender(
-                    rig.window.get(), QStringLiteral("bc_walk_%1x%2_%3")
-                                          .arg(screen.width())
-                                          .arg(screen.height())
-                                          .arg(qEnvironmentVariable("ZOR_TEST_WM", QStringLiteral("offscreen")))));
+                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("walk", screen)));
         }
         qInfo("%s: the window resized on %d of %d steps", QTest::currentDataTag(), resizedSteps, messages - 1);
     }
@@ -260,6 +273,8 @@ private slots:
     void rightEdgeWider()
     {
         QFETCH(QSize, screen);
+        if (!screen.isValid())
+            QSKIP("runs at the sizes of its rows");
         BcWindow *window = openFresh(screen, 40);
         if (QTest::currentTestFailed())
             return;
@@ -294,11 +309,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             if (press == 1)
-                QVERIFY(zor::test::saveRender(
-                    rig.window.get(), QStringLiteral("bc_right_edge_%1x%2_%3")
-                                          .arg(screen.width())
-                                          .arg(screen.height())
-                                          .arg(qEnvironmentVariable("ZOR_TEST_WM", QStringLiteral("offscreen")))));
+                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("right_edge", screen)));
         }
     }
 
@@ -308,6 +319,8 @@ private slots:
     void maximiseKeepsCurrent()
     {
         QFETCH(QSize, screen);
+        if (!screen.isValid())
+            QSKIP("runs at the sizes of its rows");
         BcWindow *window = openFresh(screen, 2000);
         if (QTest::currentTestFailed())
             return;
@@ -337,6 +350,8 @@ private slots:
     void widthAsOpened()
     {
         QFETCH(QSize, screen);
+        if (!screen.isValid())
+            QSKIP("runs at the sizes of its rows");
         BcWindow *window = openFresh(screen, 40);
         if (QTest::currentTestFailed())
             return;
