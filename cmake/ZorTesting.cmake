@@ -135,7 +135,8 @@ set(ZOR_TIMING_TESTS
   bc_bus bc_control bc_host_clock bc_window bc_window_form bc_window_row_sizes bc_window_bus
   bc_editor_fill bc_frame_delegate bc_window_widths bc_window_width_presses
   bc_window_width_presses_screens bc_window_width_table bc_window_width_table_screens bc_window_selection_size
-  bc_window_selection_size_screens bc_window_hidden_maximised bc_window_hidden_maximised_screens
+  bc_window_selection_size_screens bc_window_hidden_maximised bc_window_hidden_maximised_screens bc_window_walk
+  bc_window_walk_screens
   # the terminals: the window's key sync, the running module, renders, the
   # screen repainted under a window manager
   rt_running rt_bus rt_editors_bus rt_window rt_window_look rt_add_look rt_editors_look rt_dlgdumprange_look

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <vector>
 
 namespace widthscreens {
 
@@ -87,15 +88,15 @@ inline bool bareServer()
     return !screenTag().isEmpty() && qEnvironmentVariable("ZOR_TEST_WM") == QLatin1String("none");
 }
 
-// The main window over a frame of `messages` messages: offscreen at the
+// The main window over a frame: offscreen at the
 // screen's size; on a bare X server as the program opens it (three quarters
 // of the screen: there is no one to maximise it), active; under a window manager
 // maximised, as an operator on a small screen has it.  A failure is the
 // calling test's.
-inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messages)
+inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, const std::vector<bctest::Msg> &frame)
 {
     QVERIFY(rig.open());
-    bctest::setFrame(bctest::mixedFrame(messages));
+    bctest::setFrame(frame);
     currentConfig()->bc.set_modified(false);
     rig.build();
     if (screenTag().isEmpty() || bareServer()) {
@@ -112,6 +113,12 @@ inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messag
         return;
     }
     zor::test::showMaximisedOnScreen(rig.window.get(), kWindowSystemMs);
+}
+
+// The same over the mixed frame of `messages` messages.
+inline void showMain(mtwindowtest::MainRig &rig, const QSize &screen, int messages)
+{
+    showMain(rig, screen, bctest::mixedFrame(messages));
 }
 
 // Opens the window of config's row as the operator does: a click on the

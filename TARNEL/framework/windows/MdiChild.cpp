@@ -23,19 +23,31 @@ namespace {
 // comes within a pixel in eight steps.
 constexpr int kWidthSteps = 8;
 
+// Lays out what is due under root, root included, and nothing elsewhere in
+// the program: a row shown or hidden inside a box reaches the layouts above
+// it by posted requests, box by box, each handled here before its parent's.
+void settleLayouts(QWidget *root)
+{
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    // Found parents first: backwards, every widget comes before its parent.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it)
+        QCoreApplication::sendPostedEvents(*it, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(root, QEvent::LayoutRequest);
+}
+
 // Calls give with the width part still misses, again after each call has
 // been laid out, until part has the width or a call changed nothing; at most
 // a few times.  False when part did not reach the width.  The part is a
 // widget of the form that takes the form's extra width; the layout may share
 // that width with other parts, hence the steps.
-bool stepPartWidth(QWidget *part, int width, const std::function<void(int missing)> &give)
+bool stepPartWidth(QWidget *part, int width, QWidget *root, const std::function<void(int missing)> &give)
 {
     for (int step = 0; step < kWidthSteps && part->width() != width; ++step) {
         const int before = part->width();
         give(width - before);
         // A changed minimum size reaches the layouts above it by posted
         // requests: the part's width is read once they are done.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        settleLayouts(root);
         if (part->width() == before)
             break;
     }
@@ -46,7 +58,7 @@ bool stepPartWidth(QWidget *part, int width, const std::function<void(int missin
 // height.
 bool resizeWindowFor(QWidget *window, QWidget *part, int width)
 {
-    return stepPartWidth(part, width,
+    return stepPartWidth(part, width, window,
                          [window](int missing) { window->resize(window->width() + missing, window->height()); });
 }
 
@@ -108,8 +120,7 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
                 fitSubWindow();
             // The area's own placement puts a large window where only a
             // strip of its title bar can be seen.
-            keepInView(true);
-            keepMaximisedWhole();
+            fitWindow(QSize(), true);
             mdiSubWindow->raise();
             emit changingVisible(true);
         } else if (event->type() == QEvent::WindowStateChange) {
@@ -117,9 +128,11 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             // window again once it is restored.
             if (!mdiSubWindow->isMaximized() && scroll != nullptr)
                 scroll->widget()->setMaximumWidth(QWIDGETSIZE_MAX);
-            keepMaximisedWhole();
-        } else if (event->type() == QEvent::Resize && !keeping && mdiSubWindow->isMaximized()) {
-            keepMaximisedWhole();
+            // A window restored is fitted by the resize that follows; a
+            // resize now, before the sub-window's own handling, would take
+            // the change of state away.
+            if (mdiSubWindow->isMaximized())
+                fitWindow(QSize(), false);
         } else if (event->type() == QEvent::Resize && !keeping) {
             // A form that grows keeps its window in view; one that the
             // operator had moved partly out of view stays where it is.
@@ -127,7 +140,7 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
             const QMdiArea *area = mdiSubWindow->mdiArea();
             const bool wasInside = area != nullptr
                                    && area->viewport()->rect().contains(QRect(mdiSubWindow->pos(), resize->oldSize()));
-            keepInView(wasInside);
+            fitWindow(QSize(), wasInside);
         }
         if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange
              || event->type() == QEvent::Resize)
@@ -139,11 +152,29 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
 
 void MdiChild::fitSubWindow()
 {
+    QMdiSubWindow *sub = subWindow();
+    if (followForm) {
+        // Fitted once shown, with the sub-window's frame known: fitted
+        // before, the frame would be left out and corrected later.
+        if (sub == nullptr || !sub->isVisible())
+            return;
+        // It opens as narrow as its form lets it, the width its width mode
+        // gives it later, and never shrinks after.
+        const bool first = !fitted;
+        fitted = true;
+        fitWindow(first ? QSize(0, -1) : QSize(), false);
+        return;
+    }
     if (layout() != nullptr)
         layout()->activate();
-    if (subWindow() != nullptr)
-        mdiSubWindow->resize(QLayout::closestAcceptableSize(mdiSubWindow, size()));
+    if (sub != nullptr)
+        fitWindow(QLayout::closestAcceptableSize(sub, size()), false);
     fitted = true;
+}
+
+void MdiChild::setFollowsForm(bool follows)
+{
+    followForm = follows;
 }
 
 void MdiChild::bringIntoView()
@@ -156,7 +187,7 @@ void MdiChild::bringIntoView()
     }
     sub->show();
     // Already shown, it may lie out of view where the operator left it.
-    keepInView(true);
+    fitWindow(QSize(), true);
     sub->raise();
     if (QMdiArea *area = sub->mdiArea())
         area->setActiveSubWindow(sub);
@@ -167,55 +198,101 @@ QLayout *MdiChild::formLayout() const
     return formHeld != nullptr ? formHeld : layout();
 }
 
-void MdiChild::keepInView(bool place)
+void MdiChild::fitWindow(QSize asked, bool place)
 {
     QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || keeping || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
+    if (sub == nullptr || keeping || sub->isMinimized())
         return;
     QMdiArea *area = sub->mdiArea();
-    if (area == nullptr || !area->isVisible())
+    const bool shown = sub->isVisible() && area != nullptr && area->isVisible();
+    const QRect room = shown ? area->viewport()->rect() : QRect();
+    if (!shown) {
+        // Nothing to bound it by yet: the size asked as it stands.
+        if (asked.isValid() && !sub->isMaximized() && asked != sub->size()) {
+            keeping = true;
+            sub->resize(asked);
+            keeping = false;
+        }
         return;
-    const QRect room = area->viewport()->rect();
+    }
     if (room.isEmpty())
         return;
     keeping = true;
-    const QSize size = sub->size();
-    if (size.width() > room.width() || size.height() > room.height()) {
-        const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-        if (least.width() > room.width() || least.height() > room.height())
+    // A form that comes to scroll lays out again in another view, with the
+    // bars it needs: a second round settles it.
+    for (int round = 0; round < 2; ++round) {
+        // A maximised window is laid out by the area, in the middle of its
+        // change of state, where a layout pass of the sub-window's own would
+        // take its state away: its form's minimum is read as it stands.
+        if (!sub->isMaximized()) {
+            settleLayouts(sub);
+            if (QLayout *form = formLayout())
+                form->activate();
+        }
+        const QWidget *content = scroll != nullptr ? scroll->widget() : this;
+        const QWidget *view = scroll != nullptr ? scroll->viewport() : this;
+        // What the sub-window puts around the form's view: its title bar and
+        // edges, and a bar of the scroll area's.  Taken as it stands rather
+        // than from the sub-window's own minimum: a form that scrolls leaves
+        // that minimum without the form's size.
+        const QSize frame = sub->size() - view->size();
+        const QSize whole = content->minimumSizeHint().expandedTo(content->minimumSize()) + frame;
+        QSize size;
+        if (sub->isMaximized()) {
+            // The area gives a maximised window its view, never less than
+            // the form's minimum: the form scrolls inside it instead.
+            size = room.size();
+        } else {
+            size = sub->size();
+            if (asked.width() >= 0)
+                size.setWidth(asked.width());
+            if (asked.height() >= 0)
+                size.setHeight(asked.height());
+            if (followForm) {
+                // The form's height, and at least its width, where the area
+                // has the room.
+                size.setHeight(whole.height());
+                size.setWidth(qMax(size.width(), qMin(whole.width(), room.width())));
+            }
+            size = size.boundedTo(room.size());
+        }
+        // A form larger than the window scrolls inside it, with the bar for
+        // the side it is cut at.
+        // Another window's form is cut only past the area: its sub-window's
+        // minimum holds it whole otherwise.
+        const QSize cut = followForm ? size : room.size();
+        if (scroll == nullptr && (whole.width() > cut.width() || whole.height() > cut.height())) {
             wrapInScrollArea();
-        sub->resize(QLayout::closestAcceptableSize(sub, size.boundedTo(room.size())));
+            if (scroll != nullptr)
+                continue;
+        }
+        // Within what the sub-window accepts, where the rule changed its size.
+        if (!sub->isMaximized() && size != sub->size())
+            size = QLayout::closestAcceptableSize(sub, size);
+        if (sub->isMaximized()) {
+            // The area gives a maximised window its view, but never less
+            // than the sub-window's minimum: only then is it given the view
+            // here (any other resize takes its state away).
+            const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+            if ((least.width() > room.width() || least.height() > room.height()) && sub->geometry() != room)
+                sub->setGeometry(room);
+        } else if (size != sub->size()) {
+            sub->resize(size);
+        }
+        if (scroll == nullptr || round == 1)
+            break;
+        // The bars of a scroll area come and go with its page's size: read
+        // again once laid out in the new size.
+        if (sub->size() == size && frame == sub->size() - view->size())
+            break;
     }
-    if (place) {
-        const QRect frame = sub->geometry();
-        const QPoint at(inside(frame.x(), frame.width(), room.x(), room.width()),
-                        inside(frame.y(), frame.height(), room.y(), room.height()));
-        if (at != frame.topLeft())
-            sub->move(at);
+    if (place && !sub->isMaximized()) {
+        const QRect at = sub->geometry();
+        const QPoint corner(inside(at.x(), at.width(), room.x(), room.width()),
+                            inside(at.y(), at.height(), room.y(), room.height()));
+        if (corner != at.topLeft())
+            sub->move(corner);
     }
-    keeping = false;
-}
-
-void MdiChild::keepMaximisedWhole()
-{
-    QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || keeping || !sub->isMaximized())
-        return;
-    QMdiArea *area = sub->mdiArea();
-    if (area == nullptr)
-        return;
-    const QRect room = area->viewport()->rect();
-    if (room.isEmpty())
-        return;
-    // The area gives a maximised window its view, but never less than the
-    // form's minimum: a form taller or wider than the view would lose its
-    // bottom or right edge past the view, with no scroll bar to reach it.
-    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    if (least.width() <= room.width() && least.height() <= room.height())
-        return;
-    keeping = true;
-    wrapInScrollArea();
-    sub->setGeometry(room);
     keeping = false;
 }
 
@@ -272,18 +349,13 @@ bool MdiChild::giveWidth(QWidget *part, int width)
     QMdiSubWindow *sub = subWindow();
     if (sub == nullptr)
         return resizeWindowFor(window(), part, width);
-    // The press is a click on a button that takes no focus; the form's move
-    // into its scroll area (its widgets taken over by the scroll area's page)
-    // must not take the keyboard from where the operator had it either.
-    QWidget *had = QApplication::focusWidget();
-    const QPointer<QWidget> focused = isAncestorOf(had) ? had : nullptr;
     const bool maximised = sub->isMaximized();
-    const auto resizeSub = [sub](int missing) {
-        if (!sub->isMaximized() && !sub->isMinimized())
-            sub->resize(sub->width() + missing, sub->height());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto resizeSub = [this, sub](int missing) {
+        if (!sub->isMaximized())
+            fitWindow(QSize(sub->width() + missing, -1), inView());
+        settleLayouts(sub);
     };
-    const bool reached = stepPartWidth(part, width, [&](int missing) {
+    const bool reached = stepPartWidth(part, width, sub, [&](int missing) {
         const int before = part->width();
         if (missing > 0) {
             // A form narrower than its minimum (cut at its right edge) takes
@@ -309,9 +381,14 @@ bool MdiChild::giveWidth(QWidget *part, int width)
     // The side bar that came with the width takes its room now, not after
     // the caller has looked at the window.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    if (focused != nullptr && QApplication::focusWidget() != focused)
-        focused->setFocus(Qt::OtherFocusReason);
     return reached;
+}
+
+bool MdiChild::inView() const
+{
+    const QMdiSubWindow *sub = subWindow();
+    const QMdiArea *area = sub != nullptr ? sub->mdiArea() : nullptr;
+    return area != nullptr && area->viewport()->rect().contains(sub->geometry());
 }
 
 void MdiChild::showSideways(const QWidget *part)
@@ -344,9 +421,10 @@ void MdiChild::showDown(const QWidget *widget, const QRect &rect)
         return;
     QScrollBar *bar = scroll->verticalScrollBar();
     const int top = widget->mapTo(scroll->widget(), rect.topLeft()).y();
-    int offset = qMax(bar->value(), top + rect.height() - scroll->viewport()->height());
+    int offset = qMax(0, top + rect.height() - scroll->viewport()->height());
     offset = qMin(offset, top);
-    bar->setValue(offset);
+    if (offset != bar->value())
+        bar->setValue(offset);
 }
 
 void MdiChild::widenForm(int missing)
@@ -364,13 +442,13 @@ void MdiChild::widenForm(int missing)
         const bool inView = wanted < scroll->viewport()->width();
         page->setMaximumWidth(inView ? wanted : QWIDGETSIZE_MAX);
         if (missing < 0 || inView) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            settleLayouts(mdiSubWindow);
             return;
         }
     }
     if (missing > 0 || page->minimumWidth() > least)
         page->setMinimumWidth(wanted);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settleLayouts(mdiSubWindow);
 }
 
 void MdiChild::narrowInView(int missing)
@@ -383,7 +461,7 @@ void MdiChild::narrowInView(int missing)
     // The width a wider press gave the form no longer holds it.
     page->setMinimumWidth(least);
     page->setMaximumWidth(qMax(least, page->width() + missing));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settleLayouts(mdiSubWindow);
 }
 
 void MdiChild::askRoomForSideBar()
@@ -405,14 +483,16 @@ void MdiChild::roomForSideBar()
         return;
     const QScrollBar *bar = scroll->horizontalScrollBar();
     sideBarShown = bar->isVisible();
+    // A window that follows its form counts the bar in its height.
+    if (followForm) {
+        fitWindow(QSize(), false);
+        return;
+    }
     if (!sideBarShown) {
         // The window gave back the height it took for the bar, unless the
         // operator has sized it since.
-        if (barGrowth != 0 && sub->height() == grownHeight) {
-            keeping = true;
-            sub->resize(sub->width(), sub->height() - barGrowth);
-            keeping = false;
-        }
+        if (barGrowth != 0 && sub->height() == grownHeight)
+            fitWindow(QSize(sub->width(), sub->height() - barGrowth), false);
         barGrowth = 0;
         return;
     }
@@ -427,54 +507,9 @@ void MdiChild::roomForSideBar()
     const QRect room = sub->mdiArea()->viewport()->rect();
     if (sub->geometry().bottom() + missing > room.bottom())
         return;
-    keeping = true;
-    sub->resize(sub->width(), sub->height() + missing);
-    keeping = false;
+    fitWindow(QSize(sub->width(), sub->height() + missing), false);
     barGrowth = missing;
     grownHeight = sub->height();
-}
-
-void MdiChild::fitToForm()
-{
-    QMdiSubWindow *sub = subWindow();
-    if (sub == nullptr || !fitted || keeping || !sub->isVisible() || sub->isMinimized() || sub->isMaximized())
-        return;
-    QMdiArea *area = sub->mdiArea();
-    if (area == nullptr)
-        return;
-    const QSize room = area->viewport()->size();
-    // A form that comes to scroll, or stops needing a bar beside it, lays
-    // out again in another view: a few rounds settle it.
-    for (int round = 0; round < 3; ++round) {
-        // A row shown or hidden inside a box of the form reaches the form's
-        // layout by posted requests, box by box.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QLayout *form = formLayout())
-            form->activate();
-        const QWidget *content = scroll != nullptr ? scroll->widget() : this;
-        const QWidget *view = scroll != nullptr ? scroll->viewport() : this;
-        // What the sub-window puts around the form's view: its title bar and
-        // edges, and a bar of the scroll area's.  Taken as it stands rather
-        // than from the sub-window's own minimum: a form that scrolls leaves
-        // that minimum without the form's height.
-        const QSize frame = sub->size() - view->size();
-        const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
-        int height = least.height() + frame.height();
-        const int width = qMax(sub->width(), qMin(least.width() + frame.width(), room.width()));
-        if (height > room.height()) {
-            // Where the area is shorter, the window takes its height and the
-            // form scrolls inside it.
-            height = room.height();
-            if (scroll == nullptr) {
-                wrapInScrollArea();
-                continue;
-            }
-        }
-        if (sub->size() == QSize(width, height))
-            break;
-        sub->resize(width, height);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
 }
 
 void MdiChild::wrapInScrollArea()
@@ -482,7 +517,15 @@ void MdiChild::wrapInScrollArea()
     if (scroll != nullptr)
         return;
     QLayout *form = layout();
+    // The form's widgets move to the scroll area's page, and a widget moved
+    // loses the keyboard to the next one that takes it (the sub-window
+    // itself, say): the keyboard stays where the operator had it, the list
+    // walked by Down among them.
+    QWidget *had = window()->focusWidget();
+    const QPointer<QWidget> focused = isAncestorOf(had) ? had : nullptr;
     scroll = scrollForm(this);
+    if (focused != nullptr && window()->focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
     if (scroll == nullptr)
         return;
     formHeld = form;

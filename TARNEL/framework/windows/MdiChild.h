@@ -39,14 +39,13 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Fits the sub-window to the content's layout; runs on the first Show.
+    // A window that follows its form (setFollowsForm) is fitted again by
+    // each call: it takes its form's height (the area's where that is
+    // shorter, the form scrolling inside it) and grows as wide as the form
+    // needs where the area lets it, never narrower than it is; it opens as
+    // narrow as its form lets it.  The size depends on the form alone: the
+    // same form gives the same size.
     virtual void fitSubWindow();
-
-    // After the first fit: the sub-window takes its form's height (the
-    // area's where that is shorter, the form scrolling inside it) and grows
-    // as wide as the form needs where the area lets it, never narrower than
-    // it is; nothing while it is hidden, maximised or minimised.  The size
-    // depends on the form alone: the same form gives the same size.
-    void fitToForm();
 
     // Shows the sub-window, moves it (as little as needed) into the visible
     // part of the area, raises and activates it.  A sub-window larger than
@@ -64,14 +63,20 @@ public:
     // the form's view shows: all of it where the form does not scroll.
     QRect seenPart(const QWidget *widget) const;
 
-    // Scrolls a form that scrolls inside its sub-window up or down as little
-    // as needed for rect, in widget's coordinates, to be seen whole (its top
-    // when it is taller than the view); its sideways place stays.
+    // Scrolls a form that scrolls inside its sub-window to the least offset
+    // from its top that shows rect, in widget's coordinates, whole (its top
+    // when it is taller than the view): the form's top stays in sight
+    // wherever rect lets it.  Its sideways place stays.
     void showDown(const QWidget *widget, const QRect &rect);
 
     // The MdiChild that window, a sub-window, holds; null for any other
     // window.
     static MdiChild *heldBy(const QWidget *window);
+
+protected:
+    // The window's size follows its form's after every fitSubWindow (the
+    // controller's window, whose editor's rows come and go by message).
+    void setFollowsForm(bool follows);
 
 signals:
     // The sub-window is being shown (true) or hidden (false).
@@ -86,13 +91,18 @@ private:
     // partWidths and givePartWidth (below) for a part of this window's form.
     WidthRange widthsOf(const QWidget *part) const;
     bool giveWidth(QWidget *part, int width);
-    // Bounds the sub-window's size to the area's visible part and, with
-    // place, moves it inside; wraps the form in a scroll area first when its
-    // minimum would not fit.
-    void keepInView(bool place);
-    // A maximised sub-window whose form's minimum exceeds the area's view
-    // gets its form scrolled and the view's size.
-    void keepMaximisedWhole();
+    // The one place the sub-window's size is decided, resizing it only when
+    // the size changes.  The width and height asked (-1: as it stands;
+    // before the window shows, the size is taken as asked), or a window
+    // that follows its form its form's height and at least its width; a
+    // maximised one the area's view.  Bounded by the area's visible part,
+    // the form scrolling inside where its minimum is larger than the window
+    // on either side, with the bar for that side.  With place, the
+    // sub-window is moved (as little as needed) into the area's visible
+    // part.  Only this window's own layout is settled for it.
+    void fitWindow(QSize asked, bool place);
+    // The sub-window lies wholly inside the area's visible part.
+    bool inView() const;
     void wrapInScrollArea();
     // The form's page inside the scroll area made wider (missing > 0) or
     // narrower, never below what its layout needs.
@@ -114,7 +124,7 @@ private:
     QMdiSubWindow *mdiSubWindow = nullptr;
     QScrollArea *scroll = nullptr;
     QLayout *formHeld = nullptr;
-    // Set while keepInView resizes or moves, whose own events come back here.
+    // Set while fitWindow resizes or moves, whose own events come back here.
     bool keeping = false;
     // The MDI area deletes its sub-windows (and with them this widget) when
     // it goes first.  A guard of the QObject base, so that the destructor
@@ -123,6 +133,7 @@ private:
     // The area's view, whose size bounds the sub-window's.
     QPointer<QWidget> areaView;
     bool fitted = false;
+    bool followForm = false;
     bool barRoomPending = false;
     // The bar along the view's bottom as roomForSideBar last saw it.
     bool sideBarShown = false;

@@ -176,6 +176,7 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(model, &FrameModel::allRowsRefreshed, anchor, &ListAnchor::restore);
     ui->frameView->setMinimumWidth(modeWidths[0]);
     ui->frameView->installEventFilter(this);
+    ui->frameView->viewport()->installEventFilter(this);
     connect(ui->frameView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BcWindow::current_msg_changed);
     // The list scrolls to its current row once it is laid out; the form
@@ -190,15 +191,12 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
     connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
+    // The window's size is its form's: fitted once shown, and after every
+    // message shown.
+    setFollowsForm(true);
     connect(this, &MdiChild::changingVisible, this, [this](bool visible) {
-        opened = opened || visible;
-        if (!visible)
-            return;
-        showFirstMessage();
-        // A message shown before the window first opened was fitted without
-        // the sub-window's frame known; it is once the sub-window has laid
-        // itself out.
-        QMetaObject::invokeMethod(this, &BcWindow::fitSubWindow, Qt::QueuedConnection);
+        if (visible)
+            showFirstMessage();
     });
     // The main window gives an opened window the keyboard: the list takes
     // it, so that the arrow keys walk the messages from the first moment.
@@ -301,27 +299,9 @@ BcWindow::~BcWindow()
 
 void BcWindow::fitSubWindow()
 {
-    QMdiSubWindow *sub = subWindow();
-    if (sub != nullptr && sub->isMinimized())
-        return;
-    // Once open, the sub-window's frame is known: the form's height is
-    // given with it.  Taken as the sub-window's size, the form's own
-    // minimum left the frame out, and the window lost that much at every
-    // selection.
-    if (opened) {
-        fitToForm();
-        updateButtons();
-        return;
-    }
-    MdiChild::fitSubWindow();
-    QLayout *form = formLayout();
-    if (sub == nullptr || form == nullptr)
-        return;
-    updateGeometry();
-    form->activate();
-    QSize size = QLayout::closestAcceptableSize(sub, form->minimumSize());
-    size.setWidth(qMax(size.width(), sub->width()));
-    sub->resize(size);
+    SDWindow::fitSubWindow();
+    // The room for the next widths changes with the form.
+    updateButtons();
 }
 
 // Current message ------------------------------------------------------
@@ -422,10 +402,19 @@ void BcWindow::showCurrentInForm()
             bar->setValue(bar->value() + shift);
         }
     }
-    // What the list's own range cannot give, near its ends, the form does.
+    // What the list's own range cannot give, near its ends, the form does,
+    // no further than the row needs.
     row = list->visualRect(current).intersected(list->viewport()->rect());
     if (!row.isEmpty())
         showDown(list->viewport(), row);
+}
+
+void BcWindow::keepCurrentInList()
+{
+    QListView *list = ui->frameView;
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid() && !list->viewport()->rect().intersects(list->visualRect(current)))
+        list->scrollTo(current);
 }
 
 // List operations ---------------------------------------------------------
@@ -613,9 +602,25 @@ void BcWindow::resizeEvent(QResizeEvent *event)
 bool BcWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A form that scrolls inside the window changes the list's width
-    // without resizing the window.
-    if (watched == ui->frameView && event->type() == QEvent::Resize)
+    // without resizing the window.  Whatever resized the list (maximise,
+    // restore, a width press, a drag, a message's form), the current
+    // message the operator saw in its view stays there, once the rows have
+    // their new heights.
+    const QListView *list = ui->frameView;
+    if (watched == list && event->type() == QEvent::Resize) {
+        // Before the list handles its resize, its view and rows stand as
+        // the operator saw them; a hidden list (a sub-window hides itself
+        // while it is maximised or restored) as it was last drawn.
+        if (list->isVisible())
+            currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));
         followListWidth();
+        // After the list's own put-back of its place for a new width mode,
+        // queued by followListWidth.
+        if (currentSeen)
+            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInList, Qt::QueuedConnection);
+    }
+    if (watched == list->viewport() && event->type() == QEvent::Paint)
+        currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));
     return SDWindow::eventFilter(watched, event);
 }
 

@@ -38,9 +38,8 @@ public:
     explicit BcWindow(zor::core::ISDEquip *equip);
     ~BcWindow() override;
 
-    // The window's height shrinks to its content while its width never
-    // shrinks (MdiChild::fitToForm once it is open).  Nothing while the
-    // sub-window is minimised or maximised.
+    // The window follows its form (MdiChild::fitSubWindow), and the width
+    // buttons the room it leaves.
     void fitSubWindow() override;
 
     // For tests and the main window: the list's model and current message.
@@ -131,6 +130,8 @@ private:
     void followListWidth();
     // The current row seen whole where the form scrolls inside the window.
     void showCurrentInForm();
+    // The current row back in the list's view after the list was resized.
+    void keepCurrentInList();
     void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
@@ -161,8 +162,8 @@ private:
     int updateLock = 0;
     // By WidthMode.
     int modeWidths[3] = {0, 0, 0};
-    // The sub-window has been shown.
-    bool opened = false;
+    // The current row was in the list's view as the operator last saw it.
+    bool currentSeen = false;
 };
 
 // The role window factory of the bus controller's equipment.
