@@ -7,8 +7,9 @@
 // "Шире" is seen whole or has its sideways bar; maximised and restored, the
 // current row stays in the list's view; and one width mode gives one width:
 // "Шире", "Шире", "Уже", "Уже" and a selection leave the window as wide as it
-// opened.  Offscreen at each screen size; run by tests/support/on_screens.sh,
-// on the X server's screen, bare and under a window manager.
+// opened.  The walk changes nothing in the configuration.  Offscreen at
+// each screen size; run by tests/support/on_screens.sh, on the X server's
+// screen, bare and under a window manager.
 #include "bcwindow.h"
 #include "bcwindowform.h"
 #include "devicesession.h"
@@ -67,10 +68,12 @@ std::vector<bctest::Msg> walkFrame(int n)
             m.commands = {cw(kStart | gapField(3000), 0x0822), cw(false, 0x1442)};
             break;
         case 5:
-            // Transmit vector word: one data word from the terminal.
-            m.format = 5;
+            // Synchronise with its data word: the controller sends the word,
+            // so the frame holds it (a code whose word the terminal sends
+            // holds none).
+            m.format = 6;
             m.gap = 3000;
-            m.commands = {cw(kStart | gapField(3000), command(1, true, 0, 16))};
+            m.commands = {cw(kStart | gapField(3000), command(1, false, 0, 17))};
             m.data = {dw(false, 0x1234)};
             break;
         case 6:
@@ -127,9 +130,11 @@ private:
         if (!any)
             QTest::newRow("other screen") << QSize();
     }
-    // The renders' name: what, where, under which window manager.
-    static QString renderName(const char *what, const QSize &screen)
+    // The renders' name: what, at the row's screen size, under which window
+    // manager.
+    static QString renderName(const char *what)
     {
+        QFETCH(QSize, screen);
         return QStringLiteral("bc_%1_%2x%3_%4")
             .arg(QLatin1String(what))
             .arg(screen.width())
@@ -137,10 +142,17 @@ private:
             .arg(qEnvironmentVariable("ZOR_TEST_WM", QStringLiteral("offscreen")));
     }
 
-    // "КШ" over `messages` messages, opened as the operator opens it, the
-    // list with the keyboard.  A failure is the calling test's.
-    BcWindow *openFresh(const QSize &screen, int messages)
+    // "КШ" over `messages` messages at the row's screen size, opened as the
+    // operator opens it, the list with the keyboard.  Null when the row
+    // skips or the opening failed (the calling test's failure): the caller
+    // returns.
+    BcWindow *openFresh(int messages)
     {
+        QFETCH(QSize, screen);
+        if (!screen.isValid()) {
+            [] { QSKIP("runs at the sizes of its rows"); }();
+            return nullptr;
+        }
         widthscreens::showMain(rig, screen, walkFrame(messages));
         if (QTest::currentTestFailed())
             return nullptr;
@@ -151,7 +163,7 @@ private:
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window->form()->frameView, kWindowSystemMs);
         }();
         zor::test::settle();
-        return window;
+        return QTest::currentTestFailed() ? nullptr : window;
     }
     // A key as the operator presses it: to the main window, which hands it
     // to the widget that has the keyboard, if any.
@@ -224,20 +236,18 @@ private slots:
 
     // Down from the first message to the last: the row moves at every press
     // and the list keeps the keyboard; the status line and the width buttons
-    // stay in sight.
+    // stay in sight; the configuration stays unmodified.
     void walk_data() { addScreenRows({QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1600)}); }
     void walk()
     {
-        QFETCH(QSize, screen);
-        if (!screen.isValid())
-            QSKIP("runs at the sizes of its rows");
         const int messages = 40;
-        BcWindow *window = openFresh(screen, messages);
-        if (QTest::currentTestFailed())
+        BcWindow *window = openFresh(messages);
+        if (window == nullptr)
             return;
         const Ui_BcWindow &ui = *window->form();
         QListView *list = ui.frameView;
         QCOMPARE(window->current(), 0);
+        QVERIFY(!currentConfig()->bc.is_modified());
         ResizeCount resizes(window->subWindow());
         int resizedSteps = 0;
         const QWidget *buttons[] = {ui.frameIncrement, ui.frameDecrement};
@@ -251,6 +261,10 @@ private slots:
                                     .arg(row)
                                     .arg(focused != nullptr ? focused->objectName() : QStringLiteral("nobody"))));
             QVERIFY2(window->current() == row, qPrintable(QStringLiteral("Down did not move at step %1").arg(row)));
+            // Showing a message as the operator's editor made it rewrites
+            // nothing.
+            QVERIFY2(!currentConfig()->bc.is_modified(),
+                     qPrintable(QStringLiteral("showing message %1 marked the configuration modified").arg(row)));
             QCOMPARE(list->currentIndex().row(), row);
             QVERIFY2(currentInView(window), qPrintable(QStringLiteral("message %1 out of the list's view").arg(row)));
             const bool rowNeedsForm = !formOnlyForRow(window);
@@ -262,7 +276,7 @@ private slots:
             if (resizes.count != before)
                 ++resizedSteps;
             if (row == 9)
-                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("walk", screen)));
+                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("walk")));
         }
         qInfo("%s: the window resized on %d of %d steps", QTest::currentDataTag(), resizedSteps, messages - 1);
     }
@@ -272,11 +286,8 @@ private slots:
     void rightEdgeWider_data() { addScreenRows({QSize(1366, 768), QSize(1920, 1080)}); }
     void rightEdgeWider()
     {
-        QFETCH(QSize, screen);
-        if (!screen.isValid())
-            QSKIP("runs at the sizes of its rows");
-        BcWindow *window = openFresh(screen, 40);
-        if (QTest::currentTestFailed())
+        BcWindow *window = openFresh(40);
+        if (window == nullptr)
             return;
         widthscreens::place(window, Place::AtRightEdge);
         zor::test::settle();
@@ -309,7 +320,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             if (press == 1)
-                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("right_edge", screen)));
+                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("right_edge")));
         }
     }
 
@@ -318,11 +329,8 @@ private slots:
     void maximiseKeepsCurrent_data() { addScreenRows({QSize(1366, 768), QSize(1920, 1080)}); }
     void maximiseKeepsCurrent()
     {
-        QFETCH(QSize, screen);
-        if (!screen.isValid())
-            QSKIP("runs at the sizes of its rows");
-        BcWindow *window = openFresh(screen, 2000);
-        if (QTest::currentTestFailed())
+        BcWindow *window = openFresh(2000);
+        if (window == nullptr)
             return;
         QListView *list = window->form()->frameView;
         QTRY_COMPARE_WITH_TIMEOUT(list->layoutMode(), QListView::SinglePass, kWindowSystemMs);
@@ -349,11 +357,8 @@ private slots:
     void widthAsOpened_data() { addScreenRows({QSize(1366, 768), QSize(1920, 1080)}); }
     void widthAsOpened()
     {
-        QFETCH(QSize, screen);
-        if (!screen.isValid())
-            QSKIP("runs at the sizes of its rows");
-        BcWindow *window = openFresh(screen, 40);
-        if (QTest::currentTestFailed())
+        BcWindow *window = openFresh(40);
+        if (window == nullptr)
             return;
         const Ui_BcWindow &ui = *window->form();
         const QMdiSubWindow *sub = window->subWindow();
