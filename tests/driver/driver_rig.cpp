@@ -1,5 +1,6 @@
 #include "driver_rig.h"
 
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -92,6 +93,17 @@ size_t pollThreads()
             ++count;
     }
     closedir(tasks);
+    return count;
+}
+
+size_t pollThreadsAfterJoins()
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    size_t count = pollThreads();
+    while (count != 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = pollThreads();
+    }
     return count;
 }
 

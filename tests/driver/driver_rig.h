@@ -48,6 +48,10 @@ public:
 
 // Driver poll threads running in this process (the driver names them).
 size_t pollThreads();
+// The same once a thread the driver has joined is gone from the list: the
+// kernel takes an ended thread's task away a moment after the join returns,
+// so this waits (up to a minute) for the count to reach none.
+size_t pollThreadsAfterJoins();
 
 // Journal entries of one function, and the 16-bit register accesses.
 using zor::test::journal::accesses;

@@ -272,7 +272,7 @@ TEST_F(Ring, CloseWhileTransferringJoinsThePollThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         ASSERT_EQ(pollThreads(), 1u);
         ASSERT_EQ(rig.close(), VI_SUCCESS);
-        EXPECT_EQ(pollThreads(), 0u) << "round " << round;
+        EXPECT_EQ(pollThreadsAfterJoins(), 0u) << "round " << round;
         const size_t after = zorsim::journal().size();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(zorsim::journal().size(), after) << "round " << round;

@@ -233,7 +233,7 @@ TEST(Session, CloseStopsClearsAndReleases)
     EXPECT_EQ(pollThreads(), 1u);
     zorsim::clearJournal();
     ASSERT_EQ(rig.close(), VI_SUCCESS);
-    EXPECT_EQ(pollThreads(), 0u) << "the poll thread ends with its session";
+    EXPECT_EQ(pollThreadsAfterJoins(), 0u) << "the poll thread ends with its session";
     const std::vector<std::string> expected = {
         "karbase_m_stop(0x2)", "W 42=0x0000", "W 10=0x0001", "W 34=0x0000", "karbase_m_set_attribute(0x3FFF0808,0x0)",
         "karbase_m_close()",
@@ -304,7 +304,7 @@ TEST(Session, AttachFailureAfterStreamsLeavesNoThreadBehind)
     // thread were started.
     zorsim::failCall("karbase_m_start", 1, KARBASE_ERROR_BUSY);
     EXPECT_EQ(rig.attach(), KARBASE_ERROR_BUSY);
-    EXPECT_EQ(pollThreads(), 0u);
+    EXPECT_EQ(pollThreadsAfterJoins(), 0u);
     ViUInt32 value = 0;
     EXPECT_EQ(karzor_reg_read(rig.session, 1, &value), VI_ERROR_INV_OBJECT);
     EXPECT_EQ(rig.close(), VI_SUCCESS);
