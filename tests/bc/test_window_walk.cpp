@@ -126,9 +126,13 @@ private:
                 any = true;
             }
         }
-        // Another X server's size: a row that skips.
-        if (!any)
-            QTest::newRow("other screen") << QSize();
+        // Another X server's size: what these tests check holds at any size,
+        // so the row is that screen's.
+        if (!any) {
+            const QStringList sides = tag.split(QLatin1Char('x'));
+            const QSize screen = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+            QTest::newRow(qPrintable(tag)) << screen;
+        }
     }
     // The renders' name: what, at the row's screen size, under which window
     // manager.
@@ -143,16 +147,14 @@ private:
     }
 
     // "КШ" over `messages` messages at the row's screen size, opened as the
-    // operator opens it, the list with the keyboard.  Null when the row
-    // skips or the opening failed (the calling test's failure): the caller
-    // returns.
+    // operator opens it, the list with the keyboard.  Null when the opening
+    // failed (the calling test's failure): the caller returns.
     BcWindow *openFresh(int messages)
     {
         QFETCH(QSize, screen);
-        if (!screen.isValid()) {
-            [] { QSKIP("runs at the sizes of its rows"); }();
+        [&] { QVERIFY2(screen.isValid(), "ZOR_TEST_SCREEN names no size (WIDTHxHEIGHT)"); }();
+        if (QTest::currentTestFailed())
             return nullptr;
-        }
         widthscreens::showMain(rig, screen, walkFrame(messages));
         if (QTest::currentTestFailed())
             return nullptr;
