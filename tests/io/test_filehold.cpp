@@ -1412,9 +1412,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHoldLeftAside, ::testing::ValuesIn(kLeftAsid
 
 namespace {
 
+// A process of the test's own that a lock names, killed and reaped when the
+// case ends.
+class NamedProcess
+{
+public:
+    NamedProcess() = default;
+    NamedProcess(const NamedProcess &) = delete;
+    NamedProcess &operator=(const NamedProcess &) = delete;
+    ~NamedProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+
+    // Another program, alive: `sleep`.  Empty when it runs, else why not.
+    QByteArray startSleep()
+    {
+        const QByteArray said = start([](int) { ::execlp("sleep", "sleep", "3600", static_cast<char *>(nullptr)); });
+        // The report's end came with the program's start (the channel is
+        // closed on exec) or with the child's end.
+        if (!said.isEmpty() || ::waitpid(pid_, nullptr, WNOHANG) != 0)
+            return "no sleep program: " + said;
+        return QByteArray();
+    }
+
+    // This very program, alive and holding nothing.
+    QByteArray startIdle()
+    {
+        const QByteArray said = start([](int report) {
+            if (::write(report, "ready", 5) == 5)
+                for (;;)
+                    ::pause();
+        });
+        return said == "ready" ? QByteArray() : "no idle child: " + said;
+    }
+
+    // This program holding file, then killed and left unreaped by the test,
+    // its parent: a zombie whose lock file stays, its lines naming it.
+    QByteArray startKilledHolder(const QString &file)
+    {
+        const QByteArray said = start([&file](int report) {
+            try {
+                FileHold hold(file);
+                if (hold.held() && ::write(report, "held", 4) == 4)
+                    for (;;)
+                        ::pause();
+            } catch (...) {}
+        });
+        if (said != "held")
+            return "the holder did not hold the file: " + said;
+        siginfo_t info{};
+        if (::kill(pid_, SIGKILL) != 0 || ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) != 0)
+            return "the holder was not killed";
+        return QByteArray();
+    }
+
+private:
+    // Runs body in a child, which may write its report (a word) into the
+    // descriptor it is handed; what it wrote, once it wrote or the channel
+    // closed (an exec or its end).
+    QByteArray start(const std::function<void(int)> &body)
+    {
+        int channel[2];
+        if (::pipe2(channel, O_CLOEXEC) != 0)
+            return "pipe";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(channel[0]);
+            body(channel[1]);
+            const char failed[] = "failed";
+            [[maybe_unused]] const ssize_t n = ::write(channel[1], failed, sizeof failed - 1);
+            ::_exit(1);
+        }
+        ::close(channel[1]);
+        if (pid_ < 0) {
+            ::close(channel[0]);
+            return "fork";
+        }
+        pollfd wait{channel[0], POLLIN, 0};
+        char said[16];
+        ssize_t n = -1;
+        if (::poll(&wait, 1, kPatienceMs) == 1)
+            n = ::read(channel[0], said, sizeof said);
+        ::close(channel[0]);
+        return n < 0 ? QByteArray("no answer") : QByteArray(said, int(n));
+    }
+
+    pid_t pid_ = -1;
+};
+
 // What stands at the lock's place of a file whose folder keeps no kernel's
 // locks for the process that tries to hold it.
-enum class LockLines { None, LiveHolder, Killed, OtherMachine, TheTrier };
+enum class LockLines {
+    None,
+    LiveHolder,
+    Killed,
+    OtherMachine,
+    TheTrier,
+    AnotherProgram,
+    ProcessOne,
+    IdleOfTheProgram,
+    Unreaped
+};
 
 struct WithoutKernelLocks
 {
@@ -1429,6 +1532,10 @@ const WithoutKernelLocks kWithoutKernelLocks[] = {
     {"a killed workbench's lock", LockLines::Killed, false},
     {"a live process of another machine named", LockLines::OtherMachine, false},
     {"the trying process itself named", LockLines::TheTrier, false},
+    {"its number now another program's (sleep)", LockLines::AnotherProgram, false},
+    {"its number now process 1's", LockLines::ProcessOne, false},
+    {"its number now a workbench's that holds nothing", LockLines::IdleOfTheProgram, false},
+    {"a killed workbench not yet reaped (a zombie)", LockLines::Unreaped, false},
 };
 
 class FileHoldWithoutKernelLocks : public ::testing::TestWithParam<WithoutKernelLocks>
@@ -1437,16 +1544,19 @@ class FileHoldWithoutKernelLocks : public ::testing::TestWithParam<WithoutKernel
 } // namespace
 
 // Where the kernel's lock cannot be taken (flock fails with ENOLCK, as on a
-// file system without such locks), a lock whose lines name a live process on
-// this machine, not the one trying, is a holder's: the start is refused
-// naming it.  Any other lock, or none, leaves the file unheld, and nothing
-// at the lock's place is changed.
-TEST_P(FileHoldWithoutKernelLocks, ALiveHolderNamedInTheLockHoldsTheFile)
+// file system without such locks), a lock whose lines name its live holder
+// on this machine, not the one trying, is a holder's: the start is refused
+// naming it.  A lock whose named process is gone, a zombie, another program
+// or this program holding nothing is a leftover, as a killed holder's, and
+// like any other lock, or none, leaves the file unheld; nothing at the
+// lock's place is changed.
+TEST_P(FileHoldWithoutKernelLocks, OnlyALiveHolderNamedInTheLockHoldsTheFile)
 {
     const WithoutKernelLocks &c = GetParam();
     Spot f;
     ASSERT_TRUE(f.make());
     std::unique_ptr<FileHold> holder;
+    NamedProcess named;
     switch (c.lines) {
     case LockLines::None:
     case LockLines::TheTrier:
@@ -1461,6 +1571,23 @@ TEST_P(FileHoldWithoutKernelLocks, ALiveHolderNamedInTheLockHoldsTheFile)
     case LockLines::OtherMachine:
         ASSERT_TRUE(writeFile(f.p.lock, QByteArray::number(qint64(::getpid())) + "\nTARNEL\nelsewhere."
                                             + QSysInfo::machineHostName().toUtf8() + "\na.zorcfg.lock\n"));
+        break;
+    case LockLines::AnotherProgram:
+        ASSERT_EQ(named.startSleep().toStdString(), "");
+        ASSERT_TRUE(writeFile(f.p.lock, ownLines(named.pid())));
+        break;
+    case LockLines::ProcessOne:
+        ASSERT_TRUE(::kill(1, 0) == 0 || errno == EPERM) << "no process 1";
+        ASSERT_TRUE(writeFile(f.p.lock, ownLines(1)));
+        break;
+    case LockLines::IdleOfTheProgram:
+        ASSERT_EQ(named.startIdle().toStdString(), "");
+        ASSERT_TRUE(writeFile(f.p.lock, ownLines(named.pid())));
+        break;
+    case LockLines::Unreaped:
+        ASSERT_EQ(named.startKilledHolder(f.p.file).toStdString(), "");
+        // Its own lines, left by the kill.
+        ASSERT_EQ(readLockLines(f.p.lock).toStdString(), ownLines(named.pid()).toStdString());
         break;
     }
     const QByteArray before = readLockLines(f.p.lock);

@@ -1,6 +1,7 @@
 #include "filehold.h"
 
 #include "lockfilereading.h"
+#include "lockholder.h"
 #include "lockrefusal.h"
 #include "openablepath.h"
 #include "privatename.h"
@@ -15,7 +16,6 @@
 #include <cstdlib>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,16 +239,6 @@ QByteArray lockNameOf(const QByteArray &folder, const QByteArray &name)
     return name.left(keep) + digest + ending;
 }
 
-// Whether the lines of a lock whose kernel's lock cannot be taken name a
-// holder: a live process on this machine other than this one.  Where the
-// kernel keeps no such locks, the lines are all there is to tell by.
-bool namesLiveHolder(const LockText &lines)
-{
-    if (!lines.named || !isThisHost(lines.host) || lines.pid == qint64(::getpid()) || lines.pid > INT_MAX)
-        return false;
-    return ::kill(pid_t(lines.pid), 0) == 0 || errno == EPERM;
-}
-
 } // namespace
 
 FileHold::FileHold(const QString &path) : FileHold(path, FileIdentity(path)) {}
@@ -323,10 +313,12 @@ FileHold::FileHold(const QString &path, const FileIdentity &identity)
                 removeOwn(name, fd);
             if (placeHoldsNoLock(error)) {
                 // Another workbench may hold it where its kernel's lock can
-                // be taken (another machine's mount, or a process let
-                // through): a live one named there is a holder all the same.
+                // be taken (a process let through): one named there that
+                // lives and holds it is a holder all the same.  Any other
+                // lock is left as a killed holder's, for the save's own
+                // check of the file to judge.
                 const LockText lines = made ? LockText() : readLockText(fd);
-                if (namesLiveHolder(lines))
+                if (namesLiveHolder(lines, opened.st_ino))
                     throw inUse(heldRefusal(path, lockPath_, lines));
                 return;
             }

@@ -73,9 +73,12 @@ public:
     // tries again before each save, and each save checks that the file is
     // still the one it loaded (DeviceSession::saveConfigFile, ConfFile).
     // Where only the kernel's lock cannot be taken (its file system keeps
-    // none, or refuses this process), a lock file whose lines name a live
-    // process on this machine, not this one, is held by it: FileInUse as
-    // where the kernel's lock is held.
+    // none, or refuses this process), a lock file whose lines name its live
+    // holder on this machine (namesLiveHolder: alive, no zombie, running the
+    // program named and holding the file's kernel's lock) is held by it:
+    // FileInUse as where the kernel's lock is held.  Any other lock file
+    // there (a killed holder's, one whose process number another program
+    // has since) leaves the file unheld, the lock file as it is.
     // Any other failure to make or lock the lock file (a full disk or
     // descriptor table) throws FileInUse naming the lock file and the
     // system's error.

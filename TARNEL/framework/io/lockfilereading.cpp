@@ -18,21 +18,6 @@ namespace {
 // kMaxLockBytes.
 constexpr int kMaxLockField = 300;
 
-// The file name of the program this process runs.
-QByteArray ownProgramName()
-{
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t n = ::readlink("/proc/self/exe", target.data(), std::size_t(target.size()));
-    if (n <= 0 || n >= target.size())
-        return QByteArray(program_invocation_short_name);
-    target.truncate(int(n));
-    // A program replaced on disk while it runs.
-    static const QByteArray kDeleted = " (deleted)";
-    if (target.endsWith(kDeleted))
-        target.chop(kDeleted.size());
-    return QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
-}
-
 QByteArray lockField(const QByteArray &text)
 {
     QByteArray out = text.left(kMaxLockField);
@@ -41,6 +26,25 @@ QByteArray lockField(const QByteArray &text)
 }
 
 } // namespace
+
+QByteArray programOf(const QByteArray &process)
+{
+    const QByteArray link = "/proc/" + process + "/exe";
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), std::size_t(target.size()));
+    if (n <= 0)
+        return QByteArray();
+    if (n >= target.size()) {
+        errno = ENAMETOOLONG;
+        return QByteArray();
+    }
+    target.truncate(int(n));
+    // A program replaced on disk while it runs.
+    static const QByteArray kDeleted = " (deleted)";
+    if (target.endsWith(kDeleted))
+        target.chop(kDeleted.size());
+    return lockField(QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName()));
+}
 
 LockText readLockText(int fd)
 {
@@ -82,7 +86,10 @@ LockText readLockText(int fd)
 
 QByteArray ownLockText(const QByteArray &lockName)
 {
-    return QByteArray::number(qint64(::getpid())) + '\n' + lockField(ownProgramName()) + '\n'
+    QByteArray program = programOf("self");
+    if (program.isEmpty())
+        program = lockField(program_invocation_short_name);
+    return QByteArray::number(qint64(::getpid())) + '\n' + program + '\n'
            + lockField(QSysInfo::machineHostName().toUtf8()) + '\n' + lockField(lockName) + '\n';
 }
 

@@ -39,6 +39,12 @@ LockText readLockText(int fd);
 // folder): never more than kMaxLockBytes.
 QByteArray ownLockText(const QByteArray &lockName);
 
+// The file name of the program a process runs, as its lock's second line
+// holds it; process: its folder's name under /proc ("self", "1234").  Empty
+// where the system does not tell, errno saying why (ENOENT: the process is
+// gone or runs no program of its own, EACCES: another user's).
+QByteArray programOf(const QByteArray &process);
+
 // Whether host names this machine (an empty one does: nothing else is known).
 bool isThisHost(const QString &host);
 
