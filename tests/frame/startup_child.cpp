@@ -24,6 +24,9 @@
 //   save    the main window's "Сохранить" (a box it shows is answered OK)
 //   tick    a transmitter setting changed, then the transmitter window's
 //           5 s save at once
+//   saveas  the main window's "Сохранить как ...", the rest of the line
+//           typed into its dialog as the name (a box it shows is answered
+//           OK)
 // "--no-kernel-locks" refuses every flock of the process (ENOLCK), as where
 // its file system keeps no such locks.
 // "--add N", once the main window shows, adds the terminals 1 to N through
@@ -44,6 +47,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -113,7 +118,15 @@ int main(int argc, char **argv)
 
     zor::test::ModalAnswerer answerer;
     int nextTerminal = 1;
-    const std::function<void(QWidget *)> answer = [row, &nextTerminal](QWidget *modal) {
+    QString saveAsName; // what "saveas" types
+    const std::function<void(QWidget *)> answer = [row, &nextTerminal, &saveAsName](QWidget *modal) {
+        // As typed: the name field has the focus, so selectFile() would not
+        // fill it.
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(saveAsName);
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+            return;
+        }
         // The new terminal's dialog: the next number.
         if (QWidget *number = modal->findChild<QWidget *>(QStringLiteral("numEdit"))) {
             number->setProperty("value", nextTerminal++);
@@ -164,6 +177,11 @@ int main(int argc, char **argv)
             if (command == "save" && zor::gui::mainWindow != nullptr) {
                 answerer.answerNextWith(answer);
                 zor::gui::mainWindow->save();
+            } else if (command == "saveas" && zor::gui::mainWindow != nullptr) {
+                saveAsName = QString::fromUtf8(line.mid(command.size() + 1));
+                answerer.answerNextWith(answer);
+                answerer.answerNextWith(answer);
+                zor::gui::mainWindow->saveAs();
             } else if (command == "tick" && common.tx_cfg() != nullptr) {
                 common.tx_cfg()->set_txa_rft(common.reg_txa_rft == 0 ? 1 : common.reg_txa_rft - 1);
                 common.tx_cfg()->checkSave();

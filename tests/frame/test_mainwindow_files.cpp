@@ -39,8 +39,10 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mainwindow_test;
@@ -353,6 +355,8 @@ private slots:
     void saveAsUnderAnotherNameKeepsAnothersWork();
     void heldFileIsSavedThroughAnotherMountOfItsFolder();
     void withoutKernelLocksALiveHolderStopsEverySave();
+    void withoutKernelLocksALeftoverLockLeavesTheFileToEverySave_data();
+    void withoutKernelLocksALeftoverLockLeavesTheFileToEverySave();
     void closedFromOutsideWhileThePeriodicSaveIsDue();
     void linkToAFileNotThereYetHasOneLock();
     void longestNamesLoadHoldAndSave_data();
@@ -1585,9 +1589,9 @@ void TestMainWindowFiles::heldFileIsSavedThroughAnotherMountOfItsFolder()
 // A workbench whose file system keeps no kernel's locks for it (a program of
 // its own, flock refused) starts on a file unheld; this one then holds the
 // file.  While this one lives on it, neither the other's 5 s save nor its
-// "Сохранить" writes anything: the 5 s save is quiet, "Сохранить" is
-// refused naming this workbench.  Once this one lets go, the 5 s save goes
-// through.
+// "Сохранить" nor its "Сохранить как ..." onto a link to the file writes
+// anything: the 5 s save is quiet, the others are refused naming this
+// workbench.  Once this one lets go, the 5 s save goes through.
 void TestMainWindowFiles::withoutKernelLocksALiveHolderStopsEverySave()
 {
     const QString file = path("shared.zorcfg");
@@ -1602,14 +1606,17 @@ void TestMainWindowFiles::withoutKernelLocksALiveHolderStopsEverySave()
     const QByteArray bytes = readFile(file);
     const QList<qint64> marks = fileMarks(file);
 
+    const QString link = path("link.zorcfg");
+    QVERIFY(QFile::link(QStringLiteral("shared.zorcfg"), link));
     auto hold = std::make_unique<qvo::io::FileHold>(file);
     QVERIFY(hold->held());
-    for (const char *command : {"tick", "save"}) {
+    for (const QByteArray &command : {QByteArray("tick"), QByteArray("save"), "saveas " + QFile::encodeName(link)}) {
         other.send(command);
-        QVERIFY(other.waitForRecord(QStringLiteral("done"), QString::fromLatin1(command)));
+        QVERIFY(other.waitForRecord(QStringLiteral("done"), QString::fromUtf8(command)));
         QCOMPARE(fileMarks(file), marks);
         QCOMPARE(readFile(file), bytes);
     }
+    QVERIFY(QFileInfo(link).isSymLink());
     hold.reset();
     other.send("tick again");
     QVERIFY(other.waitForRecord(QStringLiteral("done"), QStringLiteral("tick again")));
@@ -1622,9 +1629,157 @@ void TestMainWindowFiles::withoutKernelLocksALiveHolderStopsEverySave()
     for (const QStringList &record : ended.records)
         if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
             boxes << record.value(2) + QLatin1Char(':') + record.value(3);
-    QCOMPARE(boxes, QStringList{utf8("Ошибка:")
-                                + heldBy(file, QStringLiteral("frame_mainwindow_files"),
-                                         QCoreApplication::applicationPid(), lockOf(file))});
+    const qint64 holder = QCoreApplication::applicationPid();
+    QCOMPARE(
+        boxes,
+        (QStringList{utf8("Ошибка:") + heldBy(file, QStringLiteral("frame_mainwindow_files"), holder, lockOf(file)),
+                     utf8("Ошибка:") + heldBy(link, QStringLiteral("frame_mainwindow_files"), holder, lockOf(file))}));
+}
+
+namespace {
+
+// What a lock file names: a process on this machine that is no holder of
+// the file.  Its own processes are killed and reaped at the end.
+class NamedProcess
+{
+public:
+    enum Kind { ProcessOne, Sleeping, Unreaped };
+
+    explicit NamedProcess(Kind kind)
+    {
+        if (kind == ProcessOne) {
+            pid_ = 1;
+            return;
+        }
+        // Closed as the child runs `sleep` or ends.
+        int channel[2];
+        if (::pipe2(channel, O_CLOEXEC) != 0)
+            return;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (kind == Sleeping)
+                ::execlp("sleep", "sleep", "3600", static_cast<char *>(nullptr));
+            else if (::write(channel[1], "r", 1) == 1)
+                for (;;)
+                    ::pause();
+            ::_exit(1);
+        }
+        ::close(channel[1]);
+        own_ = child;
+        char said = 0;
+        const ssize_t n = child > 0 ? ::read(channel[0], &said, 1) : -1;
+        ::close(channel[0]);
+        if (child < 0 || ::waitpid(child, nullptr, WNOHANG) != 0)
+            return;
+        if (kind == Sleeping && n == 0)
+            pid_ = child;
+        // Killed and left unreaped: a zombie, its number still taken.
+        siginfo_t info{};
+        if (kind == Unreaped && n == 1 && ::kill(child, SIGKILL) == 0
+            && ::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT) == 0)
+            pid_ = child;
+    }
+    ~NamedProcess()
+    {
+        if (own_ > 0) {
+            ::kill(own_, SIGKILL);
+            ::waitpid(own_, nullptr, 0);
+        }
+    }
+    NamedProcess(const NamedProcess &) = delete;
+    NamedProcess &operator=(const NamedProcess &) = delete;
+
+    // 0 where it could not be made.
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = 0;
+    pid_t own_ = -1;
+};
+
+} // namespace
+
+void TestMainWindowFiles::withoutKernelLocksALeftoverLockLeavesTheFileToEverySave_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("atStart"); // else put there while it runs
+    const QList<QPair<const char *, NamedProcess::Kind>> kinds = {
+        {"process 1", NamedProcess::ProcessOne},
+        {"a sleep child", NamedProcess::Sleeping},
+        {"a killed workbench not yet reaped", NamedProcess::Unreaped},
+    };
+    for (const auto &[name, kind] : kinds) {
+        QTest::addRow("%s, at its start", name) << int(kind) << true;
+        QTest::addRow("%s, while it runs", name) << int(kind) << false;
+    }
+}
+
+// A workbench whose file system keeps no kernel's locks for it runs on a
+// file whose lock file (there at its start, or put there since) names a
+// workbench of this program under a number that is no holder's now
+// (process 1, another program, a killed holder's zombie): that lock is left
+// from a kill, and stays as it is.  The workbench starts, and the 5 s save
+// writes; once another program changed the file, "Сохранить" and "Сохранить
+// как ..." onto a link to it ask "Файл изменён" ("Нет" keeps the other's
+// work), and the 5 s save asks nothing and writes nothing.
+void TestMainWindowFiles::withoutKernelLocksALeftoverLockLeavesTheFileToEverySave()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, atStart);
+    const QString file = path("shared.zorcfg");
+    const QString link = path("link.zorcfg");
+    saveAsAnotherProgram(file, 0);
+    QVERIFY(QFile::link(QStringLiteral("shared.zorcfg"), link));
+    const NamedProcess named{NamedProcess::Kind(kind)};
+    QVERIFY(named.pid() > 0);
+    const QByteArray lines = QByteArray::number(qint64(named.pid())) + "\nframe_mainwindow_files\n"
+                             + QSysInfo::machineHostName().toUtf8() + "\nshared.zorcfg.lock\n";
+    const auto putLock = [&] {
+        QFile lock(lockOf(file));
+        return lock.open(QIODevice::WriteOnly) && lock.write(lines) == lines.size();
+    };
+    if (atStart)
+        QVERIFY(putLock());
+
+    zor::test::RunningChild other(
+        QStringLiteral(STARTUP_CHILD),
+        {QStringLiteral("--row"), QStringLiteral("0"), QStringLiteral("--stay"), QStringLiteral("--no-kernel-locks")},
+        otherWorkbench(dir->path(), file));
+    QVERIFY(other.waitForRecord(QStringLiteral("window")));
+    if (!atStart)
+        QVERIFY(putLock());
+    const QByteArray loaded = readFile(file);
+    other.send("tick");
+    QVERIFY(other.waitForRecord(QStringLiteral("done"), QStringLiteral("tick")));
+    QVERIFY(readFile(file) != loaded);
+
+    // The file as this workbench saved it, kept under another name, inode and
+    // all, for its close at the end.
+    const QString kept = path("kept.zorcfg");
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()), 0);
+    saveAsAnotherProgram(file, 30);
+    const QList<qint64> marks = fileMarks(file);
+    for (const QByteArray &command :
+         {QByteArray("save"), "saveas " + QFile::encodeName(link), QByteArray("tick again")}) {
+        other.send(command);
+        QVERIFY(other.waitForRecord(QStringLiteral("done"), QString::fromUtf8(command)));
+        QCOMPARE(fileMarks(file), marks);
+    }
+    QCOMPARE(terminalsInFile(file), oneTo(30));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(lockOf(file)), lines);
+
+    // Its own file back, the close saves without asking.
+    QCOMPARE(::rename(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData()), 0);
+    const zor::test::ChildRecords ended = other.finish();
+    QVERIFY(ended.finished);
+    QCOMPARE(ended.exitCode, 0);
+    QStringList boxes;
+    for (const QStringList &record : ended.records)
+        if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
+            boxes << record.value(2) + QLatin1Char(':') + record.value(3);
+    QCOMPARE(boxes, (QStringList{utf8("Файл изменён:") + replaceQuestion(changedByAnotherProgram(file)),
+                                 utf8("Файл изменён:") + replaceQuestion(changedByAnotherProgram(link))}));
 }
 
 // A session's logout closes every window, not through the keyboard or the
