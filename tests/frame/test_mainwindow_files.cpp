@@ -259,6 +259,16 @@ QStringList refusalsOf(const zor::test::ChildRecords &run)
     return out;
 }
 
+// The message boxes a workbench showed, "title:text" each.
+QStringList messageBoxesOf(const zor::test::ChildRecords &run)
+{
+    QStringList out;
+    for (const QStringList &record : run.records)
+        if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
+            out << record.value(2) + QLatin1Char(':') + record.value(3);
+    return out;
+}
+
 // Another program's save of a configuration with the terminals 1 to n into
 // file: no workbench, no lock.
 void saveAsAnotherProgram(const QString &file, int n)
@@ -1625,10 +1635,7 @@ void TestMainWindowFiles::withoutKernelLocksALiveHolderStopsEverySave()
     const zor::test::ChildRecords ended = other.finish();
     QVERIFY(ended.finished);
     QCOMPARE(ended.exitCode, 0);
-    QStringList boxes;
-    for (const QStringList &record : ended.records)
-        if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
-            boxes << record.value(2) + QLatin1Char(':') + record.value(3);
+    const QStringList boxes = messageBoxesOf(ended);
     const qint64 holder = QCoreApplication::applicationPid();
     QCOMPARE(
         boxes,
@@ -1774,10 +1781,7 @@ void TestMainWindowFiles::withoutKernelLocksALeftoverLockLeavesTheFileToEverySav
     const zor::test::ChildRecords ended = other.finish();
     QVERIFY(ended.finished);
     QCOMPARE(ended.exitCode, 0);
-    QStringList boxes;
-    for (const QStringList &record : ended.records)
-        if (record.value(0) == QLatin1String("modal") && record.value(1) == QLatin1String("QMessageBox"))
-            boxes << record.value(2) + QLatin1Char(':') + record.value(3);
+    const QStringList boxes = messageBoxesOf(ended);
     QCOMPARE(boxes, (QStringList{utf8("Файл изменён:") + replaceQuestion(changedByAnotherProgram(file)),
                                  utf8("Файл изменён:") + replaceQuestion(changedByAnotherProgram(link))}));
 }
