@@ -212,11 +212,13 @@ endfunction()
 #
 # The label, time-out, working folder and environment (offscreen platform,
 # pinned locale, time zone and fonts, a home of the test's own, in the
-# sanitizer builds the sanitizer's suppressions) of one CTest test, and the
-# folder of its reports (see zor_test_command), named to the test by
-# ZOR_TEST_REPORTS for a script that runs its program several times
-# (tests/support/on_screens.sh: one report a run).  QT_TEST
-# marks a program that runs Qt's event loop (a Qt Test program): only such a
+# sanitizer builds the sanitizer's suppressions) of one CTest test, a
+# folder of its own for GoogleTest's TempDir() (TEST_TMPDIR: in the shared
+# /tmp a file of a fixed name left by another user's or build's run could
+# not be written over), and the folder of its reports (see
+# zor_test_command), named to the test by ZOR_TEST_REPORTS for a script that
+# runs its program several times (tests/support/on_screens.sh: one report a
+# run).  QT_TEST marks a program that runs Qt's event loop (a Qt Test program): only such a
 # program gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
 # QT_FILE_DIALOG mark Qt Test programs that get more of them (see
 # zor_add_test); QT_XCB one that runs on a real X server through Qt's xcb
@@ -224,10 +226,10 @@ endfunction()
 function(zor_test_properties test label timeout)
   cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
-  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime ${ZOR_TEST_REPORTS}/${test})
+  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime ${home}/tmp ${ZOR_TEST_REPORTS}/${test})
   # Qt wants the runtime folder the owner's alone, else every program warns.
   file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;ZOR_TEST_REPORTS=${ZOR_TEST_REPORTS}/${test};FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;TEST_TMPDIR=${home}/tmp;ZOR_TEST_REPORTS=${ZOR_TEST_REPORTS}/${test};FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)
