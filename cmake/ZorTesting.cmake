@@ -189,7 +189,9 @@ set(ZOR_TIMING_TESTS
   # the register viewer's program
   kd4_program
   # starts racing for the configuration file's lock, and a pipe swapped in at its place
-  io_filehold)
+  io_filehold
+  # the skipped cases' listing over a program run on X servers under a window manager
+  ci_skip_listing)
 # Every dialog and window on an X server with a window manager, one test a
 # screen size.
 set(ZOR_TIMING_LONG_TESTS mt_small_screens_1366x768 mt_small_screens_1024x600)
