@@ -16,6 +16,33 @@ if(zor_qt_test_definitions)
   set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zor_qt_test_definitions}")
 endif()
 
+# Every test's cases as its program reports them, one folder a CTest test:
+# test-reports/<test>/ in the build folder.  scripts/ctest_skips.sh lists
+# from there, after a CTest run, every case that skipped in that run: a
+# skipped case passes in CTest's summary, which counts programs, without a
+# word.  (CTest's SKIP_REGULAR_EXPRESSION would mark the whole program
+# skipped whatever its exit status, and so hide a case that fails beside one
+# that skips.)
+set(ZOR_TEST_REPORTS ${CMAKE_BINARY_DIR}/test-reports)
+
+# zor_test_command(<var> <target> GTEST|QT_TEST <folder>)
+#
+# The command that runs a test program (a target) as CTest runs it, writing
+# its report of every case into <folder> (which zor_test_properties makes) as
+# cases.xml: GoogleTest's XML report, or Qt Test's own XML log beside its usual text on
+# standard output, which stays as it was for CTest's log and
+# --output-on-failure.  Qt Test writes its log case by case, so a program
+# that crashes or is stopped leaves the cases it reached.
+function(zor_test_command var target kind folder)
+  if(kind STREQUAL "GTEST")
+    set(${var} $<TARGET_FILE:${target}> --gtest_output=xml:${folder}/cases.xml PARENT_SCOPE)
+  elseif(kind STREQUAL "QT_TEST")
+    set(${var} $<TARGET_FILE:${target}> -o ${folder}/cases.xml,xml -o -,txt PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "zor_test_command(${target}): GTEST or QT_TEST, not ${kind}")
+  endif()
+endfunction()
+
 # zor_add_test(<name> LABEL <label> SOURCES ... [LIBRARIES ...] [GTEST]
 #              [QT_FILE_DIALOG] [QT_POSTED_EVENTS] [TIMEOUT s])
 #
@@ -60,7 +87,12 @@ function(zor_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_GTEST)
+    zor_test_command(command ${name} GTEST ${ZOR_TEST_REPORTS}/${name})
+  else()
+    zor_test_command(command ${name} QT_TEST ${ZOR_TEST_REPORTS}/${name})
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   if(T_GTEST AND (T_QT_FILE_DIALOG OR T_QT_POSTED_EVENTS))
     message(FATAL_ERROR "zor_add_test(${name}): QT_FILE_DIALOG and QT_POSTED_EVENTS are for Qt Test programs")
   elseif(T_GTEST)
@@ -157,7 +189,9 @@ set(ZOR_TIMING_TESTS
   # the register viewer's program
   kd4_program
   # starts racing for the configuration file's lock, and a pipe swapped in at its place
-  io_filehold)
+  io_filehold
+  # the skipped cases' listing over a program run on X servers under a window manager
+  ci_skip_listing)
 # Every dialog and window on an X server with a window manager, one test a
 # screen size.
 set(ZOR_TIMING_LONG_TESTS mt_small_screens_1366x768 mt_small_screens_1024x600)
@@ -180,8 +214,13 @@ endfunction()
 #
 # The label, time-out, working folder and environment (offscreen platform,
 # pinned locale, time zone and fonts, a home of the test's own, in the
-# sanitizer builds the sanitizer's suppressions) of one CTest test.  QT_TEST
-# marks a program that runs Qt's event loop (a Qt Test program): only such a
+# sanitizer builds the sanitizer's suppressions) of one CTest test, a
+# folder of its own for GoogleTest's TempDir() (TEST_TMPDIR: in the shared
+# /tmp a file of a fixed name left by another user's or build's run could
+# not be written over), and the folder of its reports (see
+# zor_test_command), named to the test by ZOR_TEST_REPORTS for a script that
+# runs its program several times (tests/support/on_screens.sh: one report a
+# run).  QT_TEST marks a program that runs Qt's event loop (a Qt Test program): only such a
 # program gets ThreadSanitizer's Qt suppressions.  QT_POSTED_EVENTS and
 # QT_FILE_DIALOG mark Qt Test programs that get more of them (see
 # zor_add_test); QT_XCB one that runs on a real X server through Qt's xcb
@@ -189,10 +228,10 @@ endfunction()
 function(zor_test_properties test label timeout)
   cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/testhome/${test})
-  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime)
+  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/runtime ${home}/tmp ${ZOR_TEST_REPORTS}/${test})
   # Qt wants the runtime folder the owner's alone, else every program warns.
   file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;TEST_TMPDIR=${home}/tmp;ZOR_TEST_REPORTS=${ZOR_TEST_REPORTS}/${test};FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ZOR_SANITIZE STREQUAL "address")
     list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
   elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)

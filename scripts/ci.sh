@@ -7,7 +7,9 @@
 # code (lock, whole-file save, configuration) and the main window's frame
 # again, built with the address and undefined-behaviour sanitizers into a build
 # folder of their own (build-ci-asan/, or $ZOR_CI_ASAN_DIR).  Only those
-# labels' tests and what they link are built there.
+# labels' tests and what they link are built there.  Each of the two test
+# runs ends with the list of the cases that skipped in it, with their reasons
+# (scripts/ctest_skips.sh), whether its tests passed or not.
 #
 # Both builds serve one test run on a machine that may have two cores and an
 # empty compiler cache, and compiling is most of that run, so they are built
@@ -109,6 +111,5 @@ fi
 # shellcheck disable=SC2086 # one target a word
 cmake --build "$asan" --parallel "$CMAKE_BUILD_PARALLEL_LEVEL" --target $targets
 echo "ci: sanitizer tests, $(date -u +%T)"
-cd "$asan"
-ctest --output-on-failure --parallel "$(nproc)" -L "$labels"
+bash "$here/scripts/ctest_skips.sh" "$asan" --output-on-failure --parallel "$(nproc)" -L "$labels"
 echo "ci: done, $(date -u +%T)"

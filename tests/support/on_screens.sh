@@ -7,6 +7,10 @@
 # The arguments after -- go to every run of the program (Qt Test's: the
 # functions to run, say).  Fails when any run fails.  The offscreen platform
 # has one fixed screen, too small for some of the sizes an operator has.
+# Under CTest (ZOR_TEST_REPORTS names the test's report folder, see
+# cmake/ZorTesting.cmake) each run also writes Qt Test's XML log of its cases
+# there, <W>x<H>-<manager>.xml, for scripts/ctest_skips.sh to list the cases
+# that skipped on that screen.
 set -u
 program=$1
 shift
@@ -70,10 +74,15 @@ for size in "${sizes[@]}"; do
       fi
     fi
     echo "on_screens: $size on :$display, window manager: $wm"
+    report=()
+    if [ -n "${ZOR_TEST_REPORTS:-}" ]; then
+      # shellcheck disable=SC2054 # Qt Test's -o takes <file>,<format>
+      report=(-o "$ZOR_TEST_REPORTS/$size-$wm.xml,xml" -o -,txt)
+    fi
     # No OpenGL: the windows paint with the raster engine anyway, and the GLX
     # integration loads Mesa's driver, which keeps a block LeakSanitizer
     # reports from a library already unloaded at exit (no frame to suppress).
-    DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" "$@" || failed=1
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none ZOR_TEST_SCREEN="$size" ZOR_TEST_WM="$wm" "$program" "${report[@]}" "$@" || failed=1
     if [ -n "$manager" ]; then
       kill "$manager"
       wait "$manager" 2>/dev/null
