@@ -9,6 +9,7 @@
 #include "devicesession.h"
 #include "devicetreemodel.h"
 #include "fifo_watchdog.h"
+#include "look_alike_documents.h"
 #include "mainwindow.h"
 #include "mainwindow_rig.h"
 #include "mainwindowform.h"
@@ -851,6 +852,10 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
                                          << QList<int>{} << false;
     QTest::newRow("an empty element") << QByteArray("<data/>") << QList<int>{} << false;
     QTest::newRow("XML cut short") << utf8("<notes><item>чай</item>").toUtf8() << QList<int>{} << true;
+    // Other programs' documents in the configuration's words: opened,
+    // they would be written over with the defaults as the window is rebuilt.
+    for (const auto &document : zor::test::lookAlikeDocuments())
+        QTest::newRow(document.first) << document.second << QList<int>{} << false;
     QTest::newRow("a configuration under another tag")
         << QByteArray("<CONFIG><rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence>"
                       "</rt></CONFIG>")

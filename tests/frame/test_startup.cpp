@@ -4,6 +4,7 @@
 // configuration file, the display name, the exit codes and the boxes.
 #include "child_records.h"
 #include "fifo_watchdog.h"
+#include "look_alike_documents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -376,6 +377,12 @@ private slots:
             << utf8("не является") << notConfiguration;
         QTest::newRow("an empty element")
             << "file" << QByteArray("<data/>") << load << true << utf8("не является") << notConfiguration;
+        // Other programs' documents whose tags are a configuration's words:
+        // loaded, they would be written over with the defaults as the main
+        // window shows.
+        for (const auto &document : zor::test::lookAlikeDocuments())
+            QTest::newRow(document.first)
+                << "file" << document.second << load << true << utf8("не является") << notConfiguration;
         QTest::newRow("refused by the checks")
             << "file"
             << QByteArray("<ZOR_CONFIG><rt><sequence><ptr><RtConfig><RT_Number>32</RT_Number></RtConfig></ptr>"
@@ -458,6 +465,8 @@ private slots:
         else
             QCOMPARE(readFile(file), content);
         QCOMPARE(stampOf(file), stamp);
+        if (kind == QLatin1String("file"))
+            QVERIFY(!QFileInfo::exists(lockOf(file)));
         QVERIFY(!QFileInfo::exists(start.documents() + QStringLiteral("/TARNEL/VXI-0-5-default.zorcfg")));
         // The default file that could not be made is not the session's, as
         // the file that could not be loaded is not.

@@ -3,6 +3,7 @@
 #include "file_size_limit.h"
 #include "domarchive.h"
 #include "iotesthelpers.h"
+#include "proc_figures.h"
 #include "qfileerror.h"
 #include "testmodel.h"
 
@@ -275,9 +276,12 @@ TEST(IoConfFile, SyntaxErrorLeavesTheWholeRootUnchanged)
 }
 
 // What a load makes of a document: read as the root's where its root element
-// bears the root's tag or, under another tag, an element of one of its
-// fields; refused, the root and the name kept, where it is no XML or XML of
-// another kind.
+// bears the root's tag or, under another tag, where a field's element holds
+// that field's own content as the writers put it there (the pointee's class
+// element, the collection's sequence), as every file written by any version
+// holds them; refused, the root and the name kept, where it is no XML or XML
+// of another kind, which a field's name alone does not make a document of
+// the root's.
 TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
 {
     struct Case
@@ -291,14 +295,37 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
     const Case cases[] = {
         {"the root's tag", "<T><a>7</a></T>", true, 7, false},
         {"the root's tag, nothing in it", "<T/>", true, 42, false},
-        {"another tag, one field", "<config><s>x</s></config>", true, 42, false},
-        {"another tag, a field among others", "<?xml version=\"1.0\"?><c><n/><a>3</a></c>", true, 3, false},
+        // As the writers have written the root from the first version on,
+        // under another tag.
+        {"a whole file under another tag",
+         "<config>\n<a>5</a>\n<b>TRUE</b>\n<s>abc</s>\n<p>NULL</p>\n<v>\n<sequence>\n<U>\n<n>1</n>\n</U>\n"
+         "</sequence>\n</v>\n</config>\n",
+         true, 5, false},
+        {"an empty collection under another tag", "<config>\n<a>6</a>\n<v>\n<sequence/>\n</v>\n</config>\n", true, 6,
+         false},
+        {"indented, with a declaration",
+         "<?xml version=\"1.0\"?>\n<c>\n  <v>\n    <sequence/>\n  </v>\n  <a>3</a>\n</c>\n", true, 3, false},
+        {"a pointee under another tag", "<c><a>8</a><p><U><n>1</n></U></p></c>", true, 8, false},
+        {"a section after others", "<c><n/><item>x</item><a>9</a><v><sequence/></v></c>", true, 9, false},
         {"notes", "<?xml version=\"1.0\"?><notes><item>чай</item></notes>", false, 0, false},
         {"an empty element", "<data/>", false, 0, false},
+        // A field's name is a common word: an atom's, or a section's that
+        // holds something else, is not enough.
+        {"another tag, an atom's name", "<config><s>x</s></config>", false, 0, false},
+        {"another tag, atoms' names among others", "<?xml version=\"1.0\"?><c><n/><a>3</a><b>TRUE</b></c>", false, 0,
+         false},
+        {"a collection's name over text", "<project><v>x</v></project>", false, 0, false},
+        {"a collection's name over another element", "<project><v><item/><sequence/></v></project>", false, 0, false},
+        {"a pointer's name over another element", "<project><p><W/></p></project>", false, 0, false},
+        {"a pointer's name over its own text", "<project><p>NULL</p></project>", false, 0, false},
+        // The reading reads the first element of a name only.
+        {"the content in a second element of the name", "<c><v>x</v><v><sequence/></v></c>", false, 0, false},
         // Deeper down is not the document's own.
+        {"a section deeper down", "<notes><item><v><sequence/></v></item></notes>", false, 0, false},
         {"a field's name deeper down", "<notes><item><a>5</a></item></notes>", false, 0, false},
         {"no XML", "чай с лимоном\n", false, 0, true},
         {"cut short", "<T><a>7</a>", false, 0, true},
+        {"another tag, cut short", "<notes><v><sequence>", false, 0, true},
     };
     QTemporaryDir dir;
     const std::string good = (dir.path() + QStringLiteral("/good.zorcfg")).toStdString();
@@ -334,6 +361,98 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         EXPECT_EQ(f.file_name(), good) << c.what;
         EXPECT_EQ(read_bytes(path), c.text) << c.what;
     }
+}
+
+// An embedded object's section is known by its class's element, as the
+// writers put it there; another element, or text, under the field's name
+// makes no document of the root's.
+TEST(IoConfFile, AnEmbeddedObjectsSectionIsKnownByItsClassesElement)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        bool read;
+        std::uint32_t n; // the inner object's n once read (77 where reset)
+    };
+    const Case cases[] = {
+        {"the class's element", "<project>\n<inner>\n<U>\n<n>4</n>\n</U>\n</inner>\n</project>\n", true, 4},
+        {"a pointee's element, then the object's", "<x><owned><U/></owned><inner><U><n>5</n></U></inner></x>", true, 5},
+        {"a collection of atoms", "<x><nums><sequence>1 2 </sequence></nums></x>", true, 77},
+        {"text under the name", "<project><inner>4</inner></project>", false, 0},
+        {"another class's element", "<project><inner><V><n>4</n></V></inner></project>", false, 0},
+        {"the class's element one level deeper", "<project><inner><item><U/></item></inner></project>", false, 0},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/документ.zorcfg");
+    for (const Case &c : cases) {
+        Bag b;
+        b.inner = U(9);
+        ConfFile f(&b);
+        write_bytes(path, c.text);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        if (c.read) {
+            EXPECT_EQ(message, "(no exception)") << c.what;
+            EXPECT_EQ(b.inner.n, c.n) << c.what;
+            continue;
+        }
+        EXPECT_EQ(message, "Файл " + path.toStdString() + " не является файлом конфигурации.") << c.what;
+        EXPECT_EQ(b.inner.n, 9u) << c.what;
+        EXPECT_EQ(f.file_name(), "") << c.what;
+        EXPECT_EQ(read_bytes(path), c.text) << c.what;
+    }
+}
+
+// Another program's document may be hundreds of megabytes of well-formed
+// XML: it is refused from its first elements, neither read whole nor built.
+// Reading it whole would take its size at least in memory, and its size in
+// bytes read.
+TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
+{
+    constexpr qint64 kDocumentBytes = 96 * 1024 * 1024;
+    constexpr qint64 kReadBytes = 1024 * 1024;
+    constexpr qint64 kMemoryGrowthKb = 32 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/project.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sections bearing the fields' names, over other content; fewer
+        // elements than the reading's limit, which would refuse it too.
+        const QByteArray item = "<item><a>1</a><v>x</v><p><W/></p><inner>" + QByteArray(1000, 'y')
+                                + "</inner></item>\n";
+        QByteArray piece = "<project>\n<v>x</v>\n";
+        while (piece.size() < 1024 * 1024)
+            piece += item;
+        qint64 written = 0;
+        for (; written < kDocumentBytes; written += piece.size()) {
+            ASSERT_EQ(file.write(piece), piece.size());
+            piece = item.repeated(1024 * 1024 / item.size());
+        }
+        ASSERT_TRUE(file.write("</project>\n") > 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (zor::test::bytesRead() < 0)
+        GTEST_SKIP() << "the kernel counts no reads of this process (/proc/self/io)";
+    const bool reset = zor::test::resetPeakMemory();
+    const qint64 rssBefore = zor::test::statusKb("VmRSS:");
+    const qint64 readBefore = zor::test::bytesRead();
+    Bag b;
+    ConfFile f(&b);
+    const std::string message = message_of([&] { f.load(path.toStdString()); });
+    const qint64 read = zor::test::bytesRead() - readBefore;
+    const qint64 peak = zor::test::statusKb("VmHWM:");
+    EXPECT_EQ(message, "Файл " + path.toStdString() + " не является файлом конфигурации.");
+    EXPECT_LT(read, kReadBytes);
+    if (reset && rssBefore >= 0 && peak >= 0)
+        EXPECT_LT(peak - rssBefore, kMemoryGrowthKb);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)

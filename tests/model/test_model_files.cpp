@@ -1,6 +1,7 @@
 // The configuration file as a whole: the file of a new configuration, a
 // configuration with one object of each kind, and round trips of a rich one.
 
+#include "conffile.h"
 #include "config.h"
 #include "config_builders.h"
 #include "model_test_util.h"
@@ -210,4 +211,64 @@ TEST(ModelFiles, FileWithoutMtLeavesTheMonitorAtItsDefaults)
     EXPECT_TRUE(config.mt.min_pause_cw_common);
     EXPECT_TRUE(config.mt.min_pause_sw_common);
     EXPECT_TRUE(config.mt.response_timeout_common);
+}
+
+// The lines of text from the one that starts with first up to the one that
+// starts with last, both included.
+std::string lines_between(const std::string &text, const std::string &first, const std::string &last)
+{
+    const std::size_t from = text.find("\n" + first) + 1;
+    const std::size_t to = text.find("\n" + last, from) + 1;
+    return text.substr(from, text.find('\n', to) + 1 - from);
+}
+
+// Every version of the workbench wrote the same sections; a file that holds
+// them under another root tag (renamed by hand, say) loads as under its own,
+// a section alone included.  A section's name over other content, or the
+// root's texts alone, makes no configuration there.
+TEST(ModelFiles, UnderAnotherRootTagASectionsOwnContentMakesAConfiguration)
+{
+    const std::string file = fixture("one_of_each.zorcfg");
+    const std::string common = lines_between(file, "<common>", "</common>");
+    const std::string bc = lines_between(file, "<bc>", "</bc>");
+    const std::string rt = lines_between(file, "<rt>", "</rt>");
+    const std::string mt = lines_between(file, "<mt>", "</mt>");
+    const std::string texts = "<rsname>VXI0::5::INSTR</rsname>\n<datetime>14.12.2026 10:00</datetime>\n";
+    ASSERT_EQ(file, "<ZOR_CONFIG>\n" + texts + common + bc + rt + mt + "</ZOR_CONFIG>\n");
+    const struct
+    {
+        const char *name;
+        std::string text;
+        bool read;
+        std::string section; // found whole in the file saved after the load
+        std::size_t terminals;
+    } cases[] = {
+        {"the whole file", "<CONFIG>\n" + texts + common + bc + rt + mt + "</CONFIG>\n", true, file.substr(13), 1},
+        {"the common settings", "<CONFIG>\n" + texts + common + "</CONFIG>\n", true, texts + common, 0},
+        {"the controller", "<config>\n" + bc + "</config>\n", true, bc, 0},
+        {"the terminals", "<config>\n" + rt + "</config>\n", true, rt, 1},
+        {"no terminals", "<config>\n<rt>\n<sequence/>\n</rt>\n</config>\n", true, "<rt>\n<sequence/>\n</rt>\n", 0},
+        {"the monitor", "<config>\n" + mt + "</config>\n", true, mt, 0},
+        {"the root's texts alone", "<CONFIG>\n" + texts + "</CONFIG>\n", false, "", 0},
+        {"common over text", "<config>\n" + texts + "<common>x</common>\n</config>\n", false, "", 0},
+        {"bc over another element", "<config>\n<bc>\n<BcMessage/>\n</bc>\n</config>\n", false, "", 0},
+        {"rt over its terminals without a sequence", "<config>\n<rt>\n<ptr/>\n</rt>\n</config>\n", false, "", 0},
+        {"mt over the controller's element", "<config>\n<mt>\n<BcConfig/>\n</mt>\n</config>\n", false, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Config config;
+        config.rsname = "kept";
+        try {
+            load_from_string(&config, c.text);
+        } catch (const qvo::io::NotConfiguration &) {
+            EXPECT_FALSE(c.read);
+            EXPECT_EQ(config.rsname, "kept");
+            continue;
+        }
+        EXPECT_TRUE(c.read) << "not refused";
+        EXPECT_EQ(config.rt.size(), c.terminals);
+        const std::string saved = save_to_string(&config);
+        EXPECT_NE(saved.find(c.section), std::string::npos) << saved;
+    }
 }

@@ -5,6 +5,7 @@
 #include "conffile.h"
 #include "config.h"
 #include "config_check.h"
+#include "look_alike_documents.h"
 #include "model_test_util.h"
 #include "qfileerror.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace zor::device;
 using modeltest::fixture;
@@ -200,6 +202,40 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
             ADD_FAILURE() << "not refused as no configuration: " << e.what();
         }
         expectUntouched();
+    }
+}
+
+// Documents of other programs whose tags are a configuration's words: a
+// section of that name holding anything but its own class's element, or the
+// root's texts alone, make no configuration, which the next save would
+// write over them.
+TEST_F(HostileFiles, LookAlikesOfAConfigurationAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (const auto &document : zor::test::lookAlikeDocuments())
+        cases.push_back({document.first, document.second.toStdString()});
+    cases.push_back({"another class's element in a section", "<project><common><BcConfig/></common></project>"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = path("look-alike.xml");
+        write_file(QString::fromStdString(bad), c.bytes);
+        try {
+            file_.load(bad);
+            ADD_FAILURE() << "the file was accepted";
+        } catch (const qvo::io::NotConfiguration &e) {
+            EXPECT_EQ(std::string(e.what()), "Файл " + bad + " не является файлом конфигурации.");
+        } catch (const std::runtime_error &e) {
+            ADD_FAILURE() << "not refused as no configuration: " << e.what();
+        }
+        expectUntouched();
+        QFile file(QString::fromStdString(bad));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), c.bytes);
     }
 }
 

@@ -30,6 +30,7 @@ public:
     {
         return address ? static_cast<ISerializable *>(static_cast<T *>(address)) : nullptr;
     }
+    IMetaobject *metaobject() const override { return get_metaobject(static_cast<T *>(nullptr)); }
 };
 
 // A pointer member to T: borrowed (Owning 0), owned to exactly T (Owning 1,

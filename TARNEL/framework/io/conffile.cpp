@@ -136,12 +136,12 @@ void ConfFile::load(const std::string &path)
                                     .toStdString());
     };
     try {
-        archive.read_file(path);
+        archive.read_file(path, *root->metaobject());
     } catch (const SyntaxError &e) {
         throw refusal(QLatin1Char('\n') + QString::fromUtf8(e.place()));
-    }
-    if (!archive.document_is_of(*root->metaobject()))
+    } catch (const OtherDocument &) {
         throw refusal(QString());
+    }
     archive.deserialize(root);
     file_name_ = path;
     seen = before;

@@ -54,8 +54,9 @@ public:
 
     // Reads the whole file, then the root; a file that cannot be read or
     // parsed leaves the root and the file name unchanged.  Only a document of
-    // the root's (DOMArchive::document_is_of) is read: any other, and one
-    // that does not parse, throws NotConfiguration.  Remembers what the file
+    // the root's (document_kind, documentkind.h) is read: any other, refused
+    // from its first elements, and one that does not parse, throws
+    // NotConfiguration.  Remembers what the file
     // system says of the file (device, inode, size and time) and the digest
     // of its content.
     void load(const std::string &path);

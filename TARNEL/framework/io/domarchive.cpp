@@ -2,6 +2,7 @@
 // failed.
 #include "domarchive.h"
 
+#include "exceptions.h"
 #include "openablepath.h"
 #include "qfileerror.h"
 #include "savefile.h"
@@ -24,6 +25,13 @@ int DOMArchive::refused_file(const QString &name)
     if (throw_on_error)
         throw utils::QFileError(QFileDevice::OpenError, name, zor::files::openRefusal(name, zor::files::Use::Read));
     return QFileDevice::OpenError;
+}
+
+int DOMArchive::other_document(const QString &name)
+{
+    if (throw_on_error)
+        throw OtherDocument(QStringLiteral("Файл %1 содержит документ другого вида.").arg(name).toUtf8().toStdString());
+    return 102;
 }
 
 int DOMArchive::file_error(QFileDevice *device, int fallback)

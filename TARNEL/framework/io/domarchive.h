@@ -37,13 +37,13 @@ public:
     void serialize(ISerializable *root) override;
     // Reads the root from the document element, whatever its tag.
     void deserialize(ISerializable *root) override;
-    // Whether the document read is one of the class's: its root element
-    // bears the class's tag, or, under another tag, holds the element of one
-    // of the class's fields.  Anything else that parsed is another kind of
-    // document, which deserialize would read as the class's defaults.
-    bool document_is_of(const IMetaobject &metaobject) const;
     // Statuses: see IArchive.  Paths are in the system's local 8-bit encoding.
     int read_file(const std::string &path) override;
+    // read_file for a document of the class's only (document_kind,
+    // documentkind.h): one of another kind, which deserialize would read as
+    // the class's defaults, is refused from its first elements, before the
+    // rest of it is read: status 102, or OtherDocument thrown.
+    int read_file(const std::string &path, const IMetaobject &metaobject);
     // Writes to a temporary file in the same folder, which replaces the old
     // file only when the whole document is written and its size checked; a
     // failed write leaves the old file as it was.  A file that already holds
@@ -92,6 +92,8 @@ private:
     void write_pointer(QDomElement element, const IPointerType *type, void *address);
     void write_container(QDomElement element, const IContainerType *type, void *address);
 
+    // read_file's body; with a metaobject, only for a document of its class.
+    int read_named(const std::string &path, const IMetaobject *metaobject);
     // bytesDigest, where given, takes the digest of the bytes read.
     int parse(QIODevice *device, QByteArray *bytesDigest);
 
@@ -114,6 +116,8 @@ private:
     // A failed save: the new file's own code and reason (a write error
     // where it reports none, as a size that came out wrong).
     int save_error(zor::files::SaveFile &file);
+    // A document of another kind than the one asked for: status 102.
+    int other_document(const QString &name);
     // A path refused before opening: status 5, as a file that cannot be
     // opened; thrown with the refusal's reason on a line of its own.
     int refused_file(const QString &name);

@@ -2,6 +2,7 @@
 // a DOM read into the objects.
 #include "domarchive.h"
 
+#include "documentkind.h"
 #include "domarchive_parts.h"
 #include "exceptions.h"
 #include "field.h"
@@ -243,31 +244,9 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     }
 }
 
-// Whether the element is of the class: its tag is the class's, or, under
-// another tag, it holds the element of one of the class's fields.
-template<typename View>
-bool element_is_of(const View &view, const typename View::Node &element, const IMetaobject &metaobject)
-{
-    if (view.is_null(view.as_element(element)))
-        return false;
-    if (view.tag_name(element) == to_dom(metaobject.tag_name()))
-        return true;
-    for (auto it = metaobject.fields_begin(); it != metaobject.fields_end(); ++it)
-        if (!view.is_null(view.first_child_element(element, to_dom((*it)->name()))))
-            return true;
-    return false;
-}
-
 } // namespace
 
 // --- the object graph -------------------------------------------------------
-
-bool DOMArchive::document_is_of(const IMetaobject &metaobject) const
-{
-    if (tree.empty())
-        return element_is_of(DomView(), documentElement(), metaobject);
-    return element_is_of(TreeView{&tree}, tree.document_element(), metaobject);
-}
 
 void DOMArchive::deserialize(ISerializable *root)
 {
@@ -296,6 +275,16 @@ void DOMArchiveNode::read_body(ISerializable *object, IMetaobject *metaobject)
 
 int DOMArchive::read_file(const std::string &path)
 {
+    return read_named(path, nullptr);
+}
+
+int DOMArchive::read_file(const std::string &path, const IMetaobject &metaobject)
+{
+    return read_named(path, &metaobject);
+}
+
+int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobject)
+{
     const QString name = local_path(path);
     // A pipe or device in place of the file would hold the thread in open()
     // or read(): refused as a file that cannot be opened.
@@ -304,6 +293,11 @@ int DOMArchive::read_file(const std::string &path)
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return open_failure(name);
+    // Another program's document may be hundreds of megabytes: read and
+    // built whole, only to be refused, it would cost as many seconds and
+    // several times its size in memory.
+    if (metaobject != nullptr && document_kind(&file, *metaobject) == DocumentKind::Other)
+        return other_document(name);
     return parse(&file, &digest);
 }
 

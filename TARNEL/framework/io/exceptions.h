@@ -34,6 +34,15 @@ private:
     std::runtime_error place_;
 };
 
+// A well-formed document of another kind than the one a reading asked for
+// (DOMArchive::read_file with a class): nothing of it was read into objects.
+// what() names the file.
+class OtherDocument : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class not_sup : public exception
 {
 public:

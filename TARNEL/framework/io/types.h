@@ -5,6 +5,7 @@
 
 namespace qvo::io {
 
+class IMetaobject;
 class ISerializable;
 
 // Kind numbers of the type objects.
@@ -58,6 +59,9 @@ class IClassType : public IType
 public:
     // The serialisable part of the object at address (null gives null).
     virtual ISerializable *object(void *address) const = 0;
+    // The class's metaobject: what an object of it is written as, known
+    // without an object (the tag a document is told by before it is read).
+    virtual IMetaobject *metaobject() const = 0;
 };
 
 class IPointerType : public IType
