@@ -3,7 +3,12 @@
 // start size of a 1366 x 768 and a 1920 x 1080 screen: its frame lies inside
 // the visible part of the area and every visible control of its form can be
 // reached, in view or inside the form's scroll range; a window moved out of
-// view comes back on the next double click.  Also: the tree's current row
+// view comes back on the next double click.  One rule decides a
+// sub-window's size: while it opens (on the start size of a 1024 x 600
+// screen too) and while the trace viewer's words table grows inside it, the
+// window goes from size to size once per real change, never to a size that
+// the rule then takes back (one past the area's visible part, its form
+// laid out for a size it never keeps) nor back to a size it had.  Also: the tree's current row
 // follows the active window, trace windows included, and the title drops a
 // maximised window's name once no window is open.
 #include "mt_window_rig.h"
@@ -18,6 +23,8 @@
 #include "Num5BitEdit.h"
 #include "trace_test_util.h"
 #include "tracefile.h"
+#include "tracewin.h"
+#include "ui_tracewin.h"
 #include "txcfg.h"
 
 #include <QAbstractButton>
@@ -29,9 +36,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -98,6 +107,63 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Every resize event of every sub-window of the program, in order.
+class ResizeLog : public QObject
+{
+public:
+    struct Entry
+    {
+        QMdiSubWindow *sub;
+        QSize from;
+        QSize to;
+    };
+
+    ResizeLog() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ResizeLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+            // A hidden window's size is not seen; the size it was given
+            // comes as it shows, before the rule fits it to the area.
+            if (sub != nullptr && sub->isVisible()) {
+                const auto *resize = static_cast<QResizeEvent *>(event);
+                entries.push_back({sub, resize->oldSize(), resize->size()});
+            }
+        }
+        return false;
+    }
+
+    // What is wrong with the sizes sub took: one past room (taken back by
+    // the rule), a size it had before, a resize to the size it had; empty
+    // when nothing.  The log of its sizes goes with it.
+    QString faults(const QMdiSubWindow *sub, const QSize &room) const
+    {
+        QStringList sizes;
+        QString fault;
+        QList<QSize> taken;
+        for (const Entry &e : entries) {
+            if (e.sub != sub)
+                continue;
+            sizes << QStringLiteral("%1x%2").arg(e.to.width()).arg(e.to.height());
+            if (!fault.isEmpty())
+                continue;
+            if (e.to.width() > room.width() || e.to.height() > room.height())
+                fault = QStringLiteral("past the area's %1x%2").arg(room.width()).arg(room.height());
+            else if (e.to == e.from)
+                fault = QStringLiteral("resized to its own size");
+            else if (taken.contains(e.to))
+                fault = QStringLiteral("back to a size it had");
+            taken << e.to;
+        }
+        return fault.isEmpty() ? QString() : fault + QStringLiteral(": ") + sizes.join(QStringLiteral(" → "));
+    }
+
+private:
+    std::vector<Entry> entries;
+};
+
 } // namespace
 
 class TestWindowPlacement : public QObject
@@ -158,6 +224,65 @@ private slots:
         reopen(how, sub);
         QVERIFY2(room.contains(sub->geometry()),
                  qPrintable(rectText(sub->geometry()) + QStringLiteral(" in ") + rectText(room)));
+    }
+
+    void openingTakesEachSizeOnce_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("how");
+        for (const QSize &s : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+            const QString tag = QStringLiteral("%1x%2 ").arg(s.width()).arg(s.height());
+            for (const char *how : {"rt row", "add", "mt row", "open trace"})
+                QTest::newRow(qPrintable(tag + QString::fromLatin1(how))) << s << QString::fromLatin1(how);
+        }
+    }
+    void openingTakesEachSizeOnce()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, how);
+        showAtStartSize(screen);
+        ResizeLog log;
+        QMdiSubWindow *sub = open(how);
+        QVERIFY(sub != nullptr);
+        QTRY_VERIFY(sub->isVisible());
+        // Whatever the window asked for itself has come.
+        QCoreApplication::processEvents();
+        const QSize room = sub->mdiArea()->viewport()->size();
+        QVERIFY2(log.faults(sub, room).isEmpty(), qPrintable(log.faults(sub, room)));
+    }
+
+    // A saved trace's window as wide as the area, its words table growing
+    // as the operator steps down the messages: the window keeps within the
+    // area without going past it first.
+    void wordsTableGrowsWithinTheArea_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void wordsTableGrowsWithinTheArea()
+    {
+        QFETCH(QSize, screen);
+        showAtStartSize(screen);
+        QMdiSubWindow *sub = open(QStringLiteral("open trace"));
+        QVERIFY(sub != nullptr);
+        QTRY_VERIFY(sub->isVisible());
+        auto *viewer = sub->findChild<Tracewin *>();
+        QVERIFY(viewer != nullptr);
+        const QSize room = sub->mdiArea()->viewport()->size();
+        // The operator drags the window over the whole width of the area.
+        sub->setGeometry(0, 0, room.width(), sub->height());
+        QCoreApplication::processEvents();
+        QTableView *words = viewer->form()->wordview;
+        const int before = words->width();
+        ResizeLog log;
+        for (int i = 0; i < 12 && words->width() == before; ++i) {
+            viewer->scrollDown();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(words->width() > before, "the words table never grew");
+        QVERIFY2(log.faults(sub, room).isEmpty(), qPrintable(log.faults(sub, room)));
+        QVERIFY(QRect(QPoint(0, 0), room).contains(sub->geometry()));
     }
 
     void activeWindowMakesItsRowCurrent()

@@ -318,6 +318,16 @@ bool givePartWidth(QWidget *window, QWidget *part, int width)
     return child != nullptr ? child->giveWidth(part, width) : resizeWindowFor(window, part, width);
 }
 
+void resizeWindow(QWidget *window, const QSize &size)
+{
+    MdiChild *child = MdiChild::heldBy(window);
+    if (child == nullptr) {
+        window->resize(size);
+        return;
+    }
+    child->fitWindow(size, child->inView());
+}
+
 WidthRange MdiChild::widthsOf(const QWidget *part) const
 {
     WidthRange range;

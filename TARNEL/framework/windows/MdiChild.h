@@ -88,6 +88,7 @@ signals:
 private:
     friend WidthRange partWidths(const QWidget *window, const QWidget *part);
     friend bool givePartWidth(QWidget *window, QWidget *part, int width);
+    friend void resizeWindow(QWidget *window, const QSize &size);
     // partWidths and givePartWidth (below) for a part of this window's form.
     WidthRange widthsOf(const QWidget *part) const;
     bool giveWidth(QWidget *part, int width);
@@ -165,5 +166,13 @@ WidthRange partWidths(const QWidget *window, const QWidget *part);
 // Any other window (an MdiChild without an area: its own) is resized.
 // False when part did not reach the width.
 bool givePartWidth(QWidget *window, QWidget *part, int width);
+
+// The one way in for a window that sizes itself (the terminal's window to
+// its editors, a trace viewer's host to its words table): window, the
+// sub-window that holds an MdiChild, is given size through the one rule
+// that decides the sub-window's size (within what it accepts, bounded by the
+// area's visible part, moved into it where it lay inside it), so that it is
+// resized once, to a size it keeps.  Any other window is resized.
+void resizeWindow(QWidget *window, const QSize &size);
 
 } // namespace zor::gui

@@ -300,9 +300,12 @@ void Tracewin::fitWordsView()
     const int need = words->horizontalHeader()->length() + words->verticalScrollBar()->width() + 10;
     if (words->width() >= need)
         return;
-    if (outer)
-        outer->resize(outer->width() + need - words->width(), outer->height());
+    const int growth = need - words->width();
+    // Fixed first: where the window cannot grow by as much, the rule that
+    // sizes it sees the form's new minimum and lets the form scroll.
     words->setFixedWidth(need);
+    if (outer)
+        zor::gui::resizeWindow(outer, QSize(outer->width() + growth, outer->height()));
 }
 
 // ---- Keys, shortcuts and resizing ----

@@ -34,7 +34,9 @@ class Tracewin : public QWidget
     Q_OBJECT
 public:
     // `outer` is the window the viewer resizes when its words table needs
-    // room or the width buttons are pressed; it may be null.
+    // room or the width buttons are pressed (`zor::gui::resizeWindow`,
+    // `givePartWidth`: a sub-window by the rule that decides its size); it
+    // may be null.
     Tracewin(QWidget *parent, QWidget *outer);
     ~Tracewin() override;
 

@@ -6,6 +6,7 @@
 #include "deviceactionblock.h"
 #include "devicesession.h"
 #include "dlgdumprange.h"
+#include "MdiChild.h"
 #include "panelforms.h"
 #include "pausesetdialog.h"
 #include "formscroll.h"
@@ -198,13 +199,15 @@ void RtWindow::fitSubWindow()
     ui->rw_tab->layout()->activate();
     SDWindow::fitSubWindow();
     // Inside its sub-window the window is no top-level widget, so its layout
-    // does not raise it to the size the editors need: the sub-window does.
+    // does not raise it to the size the editors need: the sub-window is
+    // asked for it, through the rule that keeps it inside the area (resized
+    // here itself, it would be resized a second time to fit the area).
     QMdiSubWindow *sub = subWindow();
     if (sub == nullptr)
         return;
+    zor::gui::resizeWindow(sub, sub->size().expandedTo(sub->sizeHint()));
     // Mode-code names are long: the tree's pane opens wide enough to show
     // them whole, the window growing by what the pane lacks.
-    sub->resize(sub->size().expandedTo(sub->sizeHint()));
     const int lack = tree.textWidth(ui->treeWidget, style()) - ui->treeWidget->width();
     if (lack <= 0)
         return;
@@ -212,7 +215,7 @@ void RtWindow::fitSubWindow()
     ui->splitter->updateGeometry();
     formLayout()->invalidate();
     formLayout()->activate();
-    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+    zor::gui::resizeWindow(sub, sub->size().expandedTo(sub->minimumSizeHint()));
 }
 
 void RtWindow::connectBottomPanel()
