@@ -356,16 +356,19 @@ TEST(SystemErrorText, EveryErrorAFileMeetsIsInRussian)
         int error;
         const char *name;
     } cases[] = {
-        {EFBIG, "EFBIG"},   {EROFS, "EROFS"},
-        {EDQUOT, "EDQUOT"}, {EIO, "EIO"},
-        {ENOENT, "ENOENT"}, {ENOTDIR, "ENOTDIR"},
-        {EISDIR, "EISDIR"}, {ETXTBSY, "ETXTBSY"},
-        {ELOOP, "ELOOP"},   {EXDEV, "EXDEV"},
-        {EPERM, "EPERM"},   {EACCES, "EACCES"},
-        {ENOSPC, "ENOSPC"}, {ENAMETOOLONG, "ENAMETOOLONG"},
-        {EMFILE, "EMFILE"}, {ENFILE, "ENFILE"},
-        {ENOMEM, "ENOMEM"}, {EBUSY, "EBUSY"},
-        {EEXIST, "EEXIST"}, {ENOLCK, "ENOLCK"},
+        {EFBIG, "EFBIG"},         {EROFS, "EROFS"},
+        {EDQUOT, "EDQUOT"},       {EIO, "EIO"},
+        {ENOENT, "ENOENT"},       {ENOTDIR, "ENOTDIR"},
+        {EISDIR, "EISDIR"},       {ETXTBSY, "ETXTBSY"},
+        {ELOOP, "ELOOP"},         {EXDEV, "EXDEV"},
+        {EPERM, "EPERM"},         {EACCES, "EACCES"},
+        {ENOSPC, "ENOSPC"},       {ENAMETOOLONG, "ENAMETOOLONG"},
+        {EMFILE, "EMFILE"},       {ENFILE, "ENFILE"},
+        {ENOMEM, "ENOMEM"},       {EBUSY, "EBUSY"},
+        {EEXIST, "EEXIST"},       {ENOLCK, "ENOLCK"},
+        {ENXIO, "ENXIO"},         {ESTALE, "ESTALE"},
+        {EINVAL, "EINVAL"},       {EAGAIN, "EAGAIN"},
+        {EOVERFLOW, "EOVERFLOW"}, {ENODEV, "ENODEV"},
     };
     QStringList seen;
     for (const auto &c : cases) {
