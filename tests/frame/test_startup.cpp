@@ -361,7 +361,7 @@ private slots:
         // A name 3 bytes longer than the file system takes (255 bytes): the
         // new file written beside it cannot take it.
         QTest::newRow("name too long") << "long" << QByteArray() << create << true
-                                       << utf8("Новый файл не удаётся переименовать в ")
+                                       << utf8("Новому файлу не удаётся дать это имя: ")
                                        << utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая "
                                                "система папки %1 принимает не больше 255 байт.");
         // The reader's own place and reason after the sentence an operator

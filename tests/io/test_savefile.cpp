@@ -227,8 +227,9 @@ TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
         GTEST_SKIP() << report.mid(6).toStdString();
     const QStringList lines = QString::fromUtf8(report).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << report.toStdString();
+    // The file named once, on the line above its reason.
     EXPECT_EQ(lines.at(0), utf8("Ошибка при работе с файлом %1").arg(path));
-    EXPECT_EQ(lines.at(1), utf8("Файл %1 не удаётся сохранить: Нет места на диске.").arg(path));
+    EXPECT_EQ(lines.at(1), utf8("Файл не удаётся сохранить: Нет места на диске."));
     EXPECT_EQ(lines.at(2), QStringLiteral("a.zorcfg"));
     EXPECT_EQ(lines.at(3), QStringLiteral("kept"));
 }

@@ -672,8 +672,8 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(shown[0].text,
-                 copyFailure(target, QStringLiteral("Файл %1 не удаётся сохранить: %2").arg(target, why)));
+        // The target named once, on the box's line.
+        QCOMPARE(shown[0].text, copyFailure(target, QStringLiteral("Файл не удаётся сохранить: %1").arg(why)));
         QCOMPARE(left, QStringList());
         QCOMPARE(readFile(source), before);
         QCOMPARE(file->state(), TraceFile::State::Reading);

@@ -56,7 +56,7 @@ int DOMArchive::save_error(zor::files::SaveFile &file)
 {
     const int code = file.failure() != QFileDevice::NoError ? int(file.failure()) : int(QFileDevice::WriteError);
     if (throw_on_error)
-        throw utils::QFileError(code, file.fileName(), file.errorString());
+        throw utils::QFileError(code, file.fileName(), file.reasonUnderName());
     return code;
 }
 

@@ -65,6 +65,7 @@ bool SaveFile::open(OpenMode mode)
     if (isOpen() || (mode & ~(QIODevice::Truncate | QIODevice::Text)) != QIODevice::WriteOnly)
         return false;
     unsetError();
+    underName_.clear();
     failure_ = NoError;
     cancelled_ = false;
     replaced_ = false;
@@ -268,53 +269,49 @@ void SaveFile::note(int error, Step step)
 {
     if (failure_ != NoError)
         return;
-    const QString folder = QFile::decodeName(folder_);
-    QString what;
-    switch (step) {
-    case Step::Replace:
-        what = QStringLiteral("Файл %1 нельзя заменить").arg(QFile::decodeName(final_));
-        break;
-    case Step::Make:
-        what = QStringLiteral("Новый файл в папке %1 не удаётся создать").arg(folder);
-        break;
-    case Step::Direct:
-        what = QStringLiteral("Файл %1 не удаётся открыть для записи").arg(QFile::decodeName(final_));
-        break;
-    case Step::Reserve:
-        what = keptText();
-        break;
-    case Step::Write:
-        if (!direct_)
-            what = QStringLiteral("Файл %1 не удаётся сохранить").arg(QFile::decodeName(final_));
-        else if (cut_)
-            what = QStringLiteral("Файл %1 переписывался на месте, и его прежнее содержимое потеряно")
-                       .arg(QFile::decodeName(final_));
-        else
-            what = keptText();
-        break;
-    case Step::Name:
-        what = QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
-        break;
-    case Step::Rename:
-        // Named by the file it was to become: the new file is gone by the
-        // time the operator reads this.
-        what = QStringLiteral("Новый файл не удаётся переименовать в %1").arg(QFile::decodeName(final_));
-        break;
-    case Step::FolderSync:
-        what = QStringLiteral("Файл %1 заменён, но папку %2 не удаётся записать на диск")
-                   .arg(QFile::decodeName(final_), folder);
-        break;
-    }
     if (error == ENOSPC || error == EDQUOT)
         failure_ = ResourceError;
     else
         failure_ = step == Step::Direct || step == Step::Reserve ? OpenError : WriteError;
-    setErrorString(what + QStringLiteral(": ") + systemErrorText(error));
+    const QString reason = QStringLiteral(": ") + systemErrorText(error);
+    setErrorString(stepText(step, true) + reason);
+    // The end of a link is another path than the one the line above names.
+    underName_ = stepText(step, QFile::decodeName(final_) != target_) + reason;
 }
 
-QString SaveFile::keptText() const
+QString SaveFile::stepText(Step step, bool named) const
 {
-    return QStringLiteral("Файл %1 не удаётся переписать на месте, он остался прежним").arg(QFile::decodeName(final_));
+    const QString path = QFile::decodeName(final_);
+    const QString folder = QFile::decodeName(folder_);
+    // Unnamed, it is the file the line above names.
+    const QString file = named ? QStringLiteral("Файл %1").arg(path) : QStringLiteral("Файл");
+    switch (step) {
+    case Step::Replace:
+        return QStringLiteral("%1 нельзя заменить").arg(file);
+    case Step::Make:
+        return QStringLiteral("Новый файл в папке %1 не удаётся создать").arg(folder);
+    case Step::Direct:
+        return QStringLiteral("%1 не удаётся открыть для записи").arg(file);
+    case Step::Reserve:
+        break;
+    case Step::Write:
+        if (!direct_)
+            return QStringLiteral("%1 не удаётся сохранить").arg(file);
+        if (cut_)
+            return QStringLiteral("%1 переписывался на месте, и его прежнее содержимое потеряно").arg(file);
+        break;
+    case Step::Name:
+        return QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
+    case Step::Rename:
+        // Named by the file it was to become: the new file is gone by the
+        // time the operator reads this.
+        return named ? QStringLiteral("Новый файл не удаётся переименовать в %1").arg(path)
+                     : QStringLiteral("Новому файлу не удаётся дать это имя");
+    case Step::FolderSync:
+        return QStringLiteral("%1 заменён, но папку %2 не удаётся записать на диск").arg(file, folder);
+    }
+    // Written in place and left as it was.
+    return QStringLiteral("%1 не удаётся переписать на месте, он остался прежним").arg(file);
 }
 
 bool SaveFile::fail(int error, Step step)

@@ -85,6 +85,11 @@ public:
     // The code of the first failure (NoError: none); QFileDevice::error()
     // cannot be set from here.
     FileError failure() const { return failure_; }
+    // errorString() for a box whose line above names the file (fileName())
+    // already: the file is not named again, unless the save went to another
+    // one, the end of a link ("Файл не удаётся сохранить: Нет места на
+    // диске").
+    QString reasonUnderName() const { return underName_; }
 
 protected:
     qint64 writeData(const char *data, qint64 len) override;
@@ -100,8 +105,9 @@ private:
     bool fail(int error, Step step);
     bool openNamed(bool existing, int *fd);
     bool openDirect(int *fd);
-    // A failure that left the file written in place as it was.
-    QString keptText() const;
+    // What failed, naming the file by its path or not (the file a line
+    // above names), without the reason.
+    QString stepText(Step step, bool named) const;
     int nameUnnamed();
 
     QString target_;
@@ -123,6 +129,7 @@ private:
     bool cancelled_ = false;
     bool replaced_ = false;
     FileError failure_ = NoError;
+    QString underName_;
 };
 
 } // namespace zor::files
