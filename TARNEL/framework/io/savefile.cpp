@@ -203,20 +203,22 @@ bool SaveFile::commit()
         discard();
         return false;
     }
-    // On disk before it takes the target's name.
-    if (!direct_) {
-        if (const int error = syncError(handle()))
-            return fail(error, Step::Write);
-    }
-    if (unnamed_) {
-        if (const int error = nameUnnamed())
-            return fail(error, Step::Name);
-    }
     // Written over in place, the file ends where the new content does.
     if (direct_ && reserved_) {
         const off_t end = ::lseek(handle(), 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(handle(), end) != 0)
             return fail(errno, Step::Write);
+        // An empty content cuts the old one without a write.
+        cut_ = cut_ || end != previousSize_;
+    }
+    // On disk before it takes the target's name; written in place, before
+    // it is called saved, as every other save is: a power loss would
+    // otherwise leave it short or empty.
+    if (const int error = syncError(handle()))
+        return fail(error, Step::Write);
+    if (unnamed_) {
+        if (const int error = nameUnnamed())
+            return fail(error, Step::Name);
     }
     const int fd = handle();
     QFile::close();
@@ -256,8 +258,13 @@ void SaveFile::discard()
             if (end >= 0)
                 ::ftruncate(fd, end);
         }
+        // Qt's close forgets the reason of a failure recorded before it (a
+        // failed sync): the caller reads it after.
+        const QString reason = errorString();
         QFile::close();
         ::close(fd);
+        if (failure_ != NoError)
+            setErrorString(reason);
     }
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());

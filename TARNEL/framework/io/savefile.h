@@ -54,9 +54,10 @@ public:
     // reserves that room on the disk before anything of the old content is
     // touched (refusing, with the old file as it was, where the disk has
     // none), the new content is written over the old, and commit() cuts the
-    // file where it ends; a write that fails once the old content was
-    // written over says that it is lost.  Where the size is unknown or the
-    // file system reserves nothing, open() cuts the old content at once.
+    // file where it ends and syncs it; a write (or the sync) that fails once
+    // the old content was written over says that it is lost.  Where the size
+    // is unknown or the file system reserves nothing, open() cuts the old
+    // content at once.
     void setDirectWriteFallback(bool enabled, qint64 bytes = -1)
     {
         directFallback_ = enabled;
