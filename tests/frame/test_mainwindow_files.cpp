@@ -312,6 +312,14 @@ QStringList menuEntries(const QList<QAction *> &actions)
     return out;
 }
 
+// The default configuration as saved, stopped half-way: a copy cut short.
+QByteArray configurationCutShort()
+{
+    const QByteArray whole = readFile(QString::fromLocal8Bit(qgetenv("ZOR_TEST_SOURCE_DIR"))
+                                      + QStringLiteral("/tests/model/fixtures/default.zorcfg"));
+    return whole.left(whole.size() / 2);
+}
+
 } // namespace
 
 class TestMainWindowFiles : public QObject
@@ -799,6 +807,12 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
+    if (node.isEmpty() && command == QLatin1String("open")) {
+        // A file cut short may be a damaged configuration.
+        const QString damaged = utf8("Файл %1 повреждён или не является файлом конфигурации.\nСтрока 1, столбец ");
+        QVERIFY2(answerer.records().at(1).text.startsWith(damaged.arg(chosen)),
+                 qPrintable(answerer.records().at(1).text));
+    }
     if (!node.isEmpty()) {
         // The reason under the line: the path is there, but no file.
         const QString reason = node == QLatin1String("pipe") ? utf8("Это именованный канал, а не файл.")
@@ -837,6 +851,8 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
                                          << QList<int>{} << false;
     QTest::newRow("an empty element") << QByteArray("<data/>") << QList<int>{} << false;
     QTest::newRow("XML cut short") << utf8("<notes><item>чай</item>").toUtf8() << QList<int>{} << true;
+    // A copy stopped half-way.
+    QTest::newRow("a configuration cut short") << configurationCutShort() << QList<int>{} << true;
     QTest::newRow("a configuration under another tag")
         << QByteArray("<CONFIG><rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence>"
                       "</rt></CONFIG>")
@@ -874,12 +890,13 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     const zor::test::ModalRecord &box = answerer.records().at(1);
     QCOMPARE(box.title, utf8("Ошибка"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    const QString sentence = utf8("Файл %1 не является файлом конфигурации.").arg(chosen);
+    // What does not parse may be a damaged configuration.
     if (syntax) {
-        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока 1, столбец ")), qPrintable(box.text));
+        const QString sentence = utf8("Файл %1 повреждён или не является файлом конфигурации.").arg(chosen);
+        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока ")), qPrintable(box.text));
         QVERIFY2(box.text.count(chosen) == 1, qPrintable(box.text));
     } else {
-        QCOMPARE(box.text, sentence);
+        QCOMPARE(box.text, utf8("Файл %1 не является файлом конфигурации.").arg(chosen));
     }
     checkKept(kept);
     if (QTest::currentTestFailed())

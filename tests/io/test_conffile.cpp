@@ -318,7 +318,11 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
             continue;
         }
         EXPECT_THROW(f.load(path.toStdString()), NotConfiguration) << c.what;
-        const std::string first = "Файл " + path.toStdString() + " не является файлом конфигурации.";
+        // What does not parse may be a configuration cut short, which the
+        // sentence allows for.
+        const std::string first = "Файл " + path.toStdString()
+                                  + (c.syntax ? " повреждён или не является файлом конфигурации."
+                                              : " не является файлом конфигурации.");
         EXPECT_EQ(message.substr(0, std::min(message.size(), first.size())), first) << c.what;
         // The reader's own text, its place and reason, without the file
         // named a second time.

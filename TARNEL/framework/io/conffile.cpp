@@ -138,7 +138,12 @@ void ConfFile::load(const std::string &path)
     try {
         archive.read_file(path);
     } catch (const SyntaxError &e) {
-        throw refusal(QLatin1Char('\n') + QString::fromUtf8(e.place()));
+        // A configuration cut short (a copy stopped half-way) does not parse
+        // either: the sentence allows for it.
+        throw NotConfiguration(QStringLiteral("Файл %1 повреждён или не является файлом конфигурации.\n%2")
+                                   .arg(QString::fromLocal8Bit(path.c_str()), QString::fromUtf8(e.place()))
+                                   .toUtf8()
+                                   .toStdString());
     }
     if (!archive.document_is_of(*root->metaobject()))
         throw refusal(QString());
