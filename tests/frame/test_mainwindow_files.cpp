@@ -771,6 +771,9 @@ void TestMainWindowFiles::failuresKeepEverything_data()
                                    << "folder";
     QTest::newRow("open a device") << "open"
                                    << "device";
+    // The program runs without root's right to read any file.
+    QTest::newRow("open an unreadable file") << "open"
+                                             << "unreadable";
 }
 
 void TestMainWindowFiles::failuresKeepEverything()
@@ -792,6 +795,8 @@ void TestMainWindowFiles::failuresKeepEverything()
             QVERIFY(zor::test::makeFifo(chosen));
         else if (node == QLatin1String("device"))
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), chosen));
+        else if (node == QLatin1String("unreadable"))
+            QVERIFY(QFile::copy(kept.file, chosen) && QFile::setPermissions(chosen, QFileDevice::WriteOwner));
         else
             QVERIFY(QDir().mkpath(chosen));
     }
@@ -799,7 +804,14 @@ void TestMainWindowFiles::failuresKeepEverything()
     answerer.answerNextWith(chooseFile(chosen));
     answerer.answerNext(QMessageBox::Ok);
     zor::test::FifoWatchdog watchdog({chosen});
-    runFileCommand(*window, command);
+    {
+        std::unique_ptr<zor::test::WithoutFileRights> rights;
+        if (node == QLatin1String("unreadable")) {
+            rights = std::make_unique<zor::test::WithoutFileRights>();
+            QVERIFY(rights->ok());
+        }
+        runFileCommand(*window, command);
+    }
     watchdog.stop();
     QVERIFY(!watchdog.fired());
 
@@ -814,13 +826,19 @@ void TestMainWindowFiles::failuresKeepEverything()
                  qPrintable(answerer.records().at(1).text));
     }
     if (!node.isEmpty()) {
-        // The reason under the line: the path is there, but no file.
+        // The reason under the line: the path is there, but no file, or none
+        // the operator may read (the reason the start gives).
         const QString reason = node == QLatin1String("pipe") ? utf8("Это именованный канал, а не файл.")
                                : node == QLatin1String("device") ? utf8("Это устройство, а не файл.")
-                                                                 : utf8("Это папка, а не файл.");
+                               : node == QLatin1String("unreadable") ? utf8("Нет прав на чтение файла.")
+                                                                     : utf8("Это папка, а не файл.");
         QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason);
         QCOMPARE(zor::test::isFifo(chosen), node == QLatin1String("pipe"));
         QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
+        if (node == QLatin1String("unreadable")) {
+            QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(readFile(chosen), kept.bytes);
+        }
         if (node == QLatin1String("device"))
             QCOMPARE(QFile::symLinkTarget(chosen), QStringLiteral("/dev/full"));
     }

@@ -5,6 +5,7 @@
 #include "iotesthelpers.h"
 #include "qfileerror.h"
 #include "testmodel.h"
+#include "without_file_rights.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -226,6 +227,51 @@ TEST(IoConfFile, LoadOfAMissingFileKeepsTheOldName)
     T r;
     ConfFile(&r).load(good);
     EXPECT_EQ(r.a, 12u);
+}
+
+// A file that is there but does not open: its reason under the line, the
+// one the start's refusal gives; one that is not there is said by the line
+// alone.  Each row a real file; the loaded configuration and its name stay.
+TEST(IoConfFile, LoadThatDoesNotOpenSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const std::string good = (folder + QStringLiteral("/good.zorcfg")).toStdString();
+    T saved;
+    ConfFile(&saved).save_as(good);
+    const QString unreadable = folder + QStringLiteral("/закрыт.zorcfg");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    const QString plain = folder + QStringLiteral("/plain");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), plain));
+    const QString loop = folder + QStringLiteral("/loop.zorcfg");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct
+    {
+        const char *what;
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {"no right to read it", unreadable, "\nНет прав на чтение файла."},
+        {"a file where a folder is on the way", plain + QStringLiteral("/a.zorcfg"),
+         "\nЧасть пути к файлу — не папка."},
+        {"a link to itself", loop, "\nСлишком много символических ссылок в пути."},
+        {"not there", folder + QStringLiteral("/нет.zorcfg"), ""},
+    };
+    zor::test::WithoutFileRights rights;
+    ASSERT_TRUE(rights.ok());
+    for (const auto &c : cases) {
+        T t;
+        ConfFile f(&t);
+        f.load(good);
+        t.a = 12;
+        EXPECT_EQ(message_of([&] { f.load(c.path.toStdString()); }),
+                  "Не могу открыть файл " + c.path.toStdString() + c.reason)
+            << c.what;
+        EXPECT_EQ(f.file_name(), good) << c.what;
+        EXPECT_EQ(t.a, 12u) << c.what;
+    }
 }
 
 TEST(IoConfFile, SaveAsIntoAMissingFolder)

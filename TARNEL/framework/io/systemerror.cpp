@@ -76,6 +76,13 @@ QString systemErrorText(int error)
     }
 }
 
+QString readErrorText(int error)
+{
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("Нет прав на чтение файла");
+    return systemErrorText(error);
+}
+
 int fileErrorNumber(const QFileDevice *device)
 {
     // Error numbers run far below this on every system the programs run on.
