@@ -819,12 +819,16 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
+    // "Открыть ..." keeps the configuration it had, and says so.
+    const QString stays = command == QLatin1String("open") ? utf8("\n\nТекущая конфигурация остаётся загруженной.")
+                                                           : QString();
     if (node.isEmpty() && command == QLatin1String("open")) {
         // A file cut short may be a damaged configuration.
         const QString damaged = utf8("Файл %1 повреждён или не является файлом конфигурации.\nСтрока 1, столбец ");
         QVERIFY2(answerer.records().at(1).text.startsWith(damaged.arg(chosen)),
                  qPrintable(answerer.records().at(1).text));
     }
+    QVERIFY2(answerer.records().at(1).text.endsWith(stays), qPrintable(answerer.records().at(1).text));
     if (!node.isEmpty()) {
         // The reason under the line: the path is there, but no file, or none
         // the operator may read (the reason the start gives).
@@ -832,7 +836,8 @@ void TestMainWindowFiles::failuresKeepEverything()
                                : node == QLatin1String("device") ? utf8("Это устройство, а не файл.")
                                : node == QLatin1String("unreadable") ? utf8("Нет прав на чтение файла.")
                                                                      : utf8("Это папка, а не файл.");
-        QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason);
+        QCOMPARE(answerer.records().at(1).text,
+                 utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason + stays);
         QCOMPARE(zor::test::isFifo(chosen), node == QLatin1String("pipe"));
         QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
         if (node == QLatin1String("unreadable")) {
@@ -908,13 +913,16 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     const zor::test::ModalRecord &box = answerer.records().at(1);
     QCOMPARE(box.title, utf8("Ошибка"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    // What does not parse may be a damaged configuration.
+    // What does not parse may be a damaged configuration; either way the
+    // box says the current one stays.
+    const QString stays = utf8("\n\nТекущая конфигурация остаётся загруженной.");
     if (syntax) {
         const QString sentence = utf8("Файл %1 повреждён или не является файлом конфигурации.").arg(chosen);
         QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока ")), qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(stays), qPrintable(box.text));
         QVERIFY2(box.text.count(chosen) == 1, qPrintable(box.text));
     } else {
-        QCOMPARE(box.text, utf8("Файл %1 не является файлом конфигурации.").arg(chosen));
+        QCOMPARE(box.text, utf8("Файл %1 не является файлом конфигурации.").arg(chosen) + stays);
     }
     checkKept(kept);
     if (QTest::currentTestFailed())
@@ -1050,7 +1058,9 @@ void TestMainWindowFiles::commandIsRefused(const QString &command, const QString
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
-    QCOMPARE(answerer.records().at(1).text, text);
+    // "Открыть ..." says what it keeps.
+    QCOMPARE(answerer.records().at(1).text,
+             command == QLatin1String("open") ? text + utf8("\n\nТекущая конфигурация остаётся загруженной.") : text);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(readFile(chosen), chosenBytes);
     QCOMPARE(sessionFile(), start);
@@ -1188,10 +1198,10 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
     zor::test::PipeSwapper swapper(lock, spare);
     QVERIFY(swapper.ok());
     const QString pipeText = utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный "
-                                  "канал, а не файл.\nУдалите %2.")
+                                  "канал, а не файл.\nУдалите %2.\n\nТекущая конфигурация остаётся загруженной.")
                                  .arg(chosen, lock);
     const QString churnText = utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
-                                   "другие программы. Повторите попытку.")
+                                   "другие программы. Повторите попытку.\n\nТекущая конфигурация остаётся загруженной.")
                                   .arg(chosen, lock);
     zor::test::FifoWatchdog watchdog({lock, spare});
     int attempts = 0;
