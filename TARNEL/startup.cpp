@@ -56,7 +56,7 @@ QString systemReason(int error, const QString &folder, bool creating)
     case EACCES:
     case EPERM:
         return creating ? QStringLiteral("Нет прав на запись в папку %1.").arg(folder)
-                        : QStringLiteral("Нет прав на чтение файла.");
+                        : zor::files::readErrorText(error) + QLatin1Char('.');
     case ENOENT:
         return QStringLiteral("Файл не найден.");
     case EROFS:

@@ -12,6 +12,7 @@
 #include "framemodel.h"
 #include "modal_answerer.h"
 #include "save_dialog.h"
+#include "without_file_rights.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,7 +26,13 @@
 #include <csignal>
 #include <memory>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace bctest;
 using zor::device::BcConfig;
@@ -36,6 +43,33 @@ namespace {
 using BcEquip = zor::core::ISDEquipImpl<zor::device::BcConfig, BcControl, BcWindow>;
 
 const QString kKey = QStringLiteral("exportframepath");
+
+// Mounts of this test program's own, taken before main() while it has one
+// thread: a small file system mounted on a test's folder is seen by no other
+// process.
+const bool kOwnMounts = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+
+// A minor number of the miscellaneous devices (major 10) that no driver
+// has taken here, or -1: opening its node finds no driver.
+int freeMiscMinor()
+{
+    QFile misc(QStringLiteral("/proc/misc"));
+    if (!misc.open(QIODevice::ReadOnly))
+        return -1;
+    QList<int> taken;
+    for (const QByteArray &line : misc.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (!fields.isEmpty() && !fields.first().isEmpty())
+            taken << fields.first().toInt();
+    }
+    // The range the kernel's list leaves to local use.
+    for (int minor = 240; minor < 255; ++minor) {
+        if (!taken.contains(minor))
+            return minor;
+    }
+    return -1;
+}
 
 BcConfig &bc()
 {
@@ -334,12 +368,17 @@ private slots:
     void openFailureShowsItsBox_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("an existing folder") << "d.txt";
-        QTest::newRow("in a missing folder") << "missing/a.txt";
+        // The line under the box's, "%1" the test's folder.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("an existing folder") << "d.txt" << QStringLiteral("Это папка, а не файл.");
+        QTest::newRow("in a missing folder")
+            << "missing/a.txt"
+            << QStringLiteral("Новый файл в папке %1/missing не удаётся создать: Файл или папка не найдены.");
     }
     void openFailureShowsItsBox()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         open(threeMessageFrame());
         QVERIFY(QDir().mkpath(path(QStringLiteral("d.txt"))));
         QSettings().setValue(kKey, confDir());
@@ -352,7 +391,8 @@ private slots:
         const zor::test::ModalRecord &box = answerer->records().at(1);
         QCOMPARE(box.className, QStringLiteral("QMessageBox"));
         QCOMPARE(box.title, QStringLiteral("Отказ"));
-        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target + QLatin1Char('\n')
+                               + QString(reason).replace(QStringLiteral("%1"), dir->path()));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
@@ -369,13 +409,15 @@ private slots:
     void pipeOrSocketIsRefused_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("a named pipe, as text") << "p.txt";
-        QTest::newRow("a named pipe, as a web page") << "p.html";
-        QTest::newRow("a socket") << "s.txt";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe, as text") << "p.txt" << QStringLiteral("Это именованный канал, а не файл.");
+        QTest::newRow("a named pipe, as a web page") << "p.html" << QStringLiteral("Это именованный канал, а не файл.");
+        QTest::newRow("a socket") << "s.txt" << QStringLiteral("Это сокет, а не файл.");
     }
     void pipeOrSocketIsRefused()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         open(threeMessageFrame());
         QSettings().setValue(kKey, confDir());
         const QString target = path(name);
@@ -394,7 +436,7 @@ private slots:
         QCOMPARE(answerer->records().size(), 2);
         const zor::test::ModalRecord &box = answerer->records().at(1);
         QCOMPARE(box.title, QStringLiteral("Отказ"));
-        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target + QLatin1Char('\n') + reason);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.parent.data(), static_cast<QWidget *>(window));
         QCOMPARE(storedPath(), confDir());
@@ -433,7 +475,7 @@ private slots:
         QCOMPARE(answerer->records().size(), 2);
         const zor::test::ModalRecord &box = answerer->records().at(1);
         QCOMPARE(box.title, QStringLiteral("Отказ"));
-        QCOMPARE(box.text, QStringLiteral("Ошибка записи в файл ") + target);
+        QCOMPARE(box.text, QStringLiteral("Ошибка записи в файл ") + target + QStringLiteral("\nНет места на диске."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
@@ -449,6 +491,110 @@ private slots:
         QCOMPARE(readBytes(QDir(folder).filePath(plain)),
                  expectedFile(QStringLiteral("three-w2-details.") + QFileInfo(plain).suffix()));
         QCOMPARE(storedPath(), QFileInfo(folder).canonicalFilePath());
+    }
+
+    // A file that does not take the export gives its reason under the
+    // box's line, each row a real one: where the folder takes no new file
+    // the file is written in place, and a disk without the room for the
+    // export keeps the file as it was; a running program is not written
+    // over; a device node whose device or driver is not there.
+    void openFailureGivesItsReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("in place onto a full disk")
+            << "full" << QStringLiteral("Файл не удаётся переписать на месте, он остался прежним: Нет места на диске.");
+        QTest::newRow("in place onto a running program")
+            << "running" << QStringLiteral("Файл не удаётся открыть для записи: Файл занят: он запущен как программа.");
+        QTest::newRow("a device node without its device")
+            << "no device" << QStringLiteral("Нет устройства, которое обозначает этот файл.");
+        QTest::newRow("a device node without its driver")
+            << "no driver" << QStringLiteral("Устройство отсутствует или не поддерживает эту операцию.");
+    }
+    void openFailureGivesItsReason()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        // Twelve times the three messages: more than the page the old file
+        // takes on the small disk.
+        std::vector<Msg> frame;
+        for (int i = 0; i < 12; ++i) {
+            const std::vector<Msg> three = threeMessageFrame();
+            frame.insert(frame.end(), three.begin(), three.end());
+        }
+        open(frame);
+        QSettings().setValue(kKey, confDir());
+        const QString folder = path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/frame.txt");
+        const bool inPlace = kind == QLatin1String("full") || kind == QLatin1String("running");
+        bool mounted = false;
+        QProcess program;
+        if (kind == QLatin1String("full")) {
+            if (!kOwnMounts)
+                QSKIP("no mount namespace of this program's own here (root only)");
+            QVERIFY(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0);
+            mounted = true;
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+            // The rest of the disk taken.
+            QFile filler(folder + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'f')) == 4096) {}
+        } else if (kind == QLatin1String("running")) {
+            QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), target));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            program.start(target, {QStringLiteral("600")});
+            if (!program.waitForStarted(60000))
+                QSKIP("the test's folder runs no program (mounted noexec)");
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("a device node is made by root only (CAP_MKNOD)");
+            struct statvfs fs;
+            if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || (fs.f_flag & ST_NODEV) != 0)
+                QSKIP("the test's folder opens no device node (mounted nodev)");
+            // The memory devices' driver knows no minor 200; the
+            // miscellaneous devices' finds no driver for a free minor.
+            const int minor = kind == QLatin1String("no device") ? 200 : freeMiscMinor();
+            if (minor < 0)
+                QSKIP("no free minor number of the miscellaneous devices here");
+            const dev_t device = kind == QLatin1String("no device") ? makedev(1, unsigned(minor))
+                                                                    : makedev(10, unsigned(minor));
+            QVERIFY(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0600, device) == 0);
+        }
+        const QByteArray before = readBytes(target);
+        answerer->answerNextWith(typeFileName(target));
+        answerer->answerNext(QMessageBox::Ok);
+        if (inPlace) {
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            zor::test::WithoutFileRights rights;
+            QVERIFY(rights.ok());
+            QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0);
+            window->exportFrame();
+        } else {
+            window->exportFrame();
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        const QByteArray after = readBytes(target);
+        const QStringList left = filesIn(folder);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(60000);
+        }
+        if (mounted)
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+
+        QCOMPARE(answerer->records().size(), 2);
+        const zor::test::ModalRecord &box = answerer->records().at(1);
+        QCOMPARE(box.title, QStringLiteral("Отказ"));
+        QCOMPARE(box.text, QStringLiteral("Ошибка открытия файла ") + target + QLatin1Char('\n') + reason);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(storedPath(), confDir());
+        QCOMPARE(after, before);
+        QCOMPARE(left, kind == QLatin1String("full")
+                           ? QStringList({QStringLiteral("filler"), QStringLiteral("frame.txt")})
+                           : QStringList{QStringLiteral("frame.txt")});
     }
 
     // A second export onto the same name replaces the file whole.
@@ -490,7 +636,10 @@ private slots:
         std::signal(SIGXFSZ, previousHandler);
 
         QCOMPARE(answerer->records().size(), 3);
-        QCOMPARE(answerer->records().at(2).text, QStringLiteral("Ошибка записи в файл ") + target);
+        // Said as true of the file system's limit as of the process's.
+        QCOMPARE(answerer->records().at(2).text,
+                 QStringLiteral("Ошибка записи в файл ") + target
+                     + QStringLiteral("\nФайл не удаётся сохранить: Превышен допустимый размер файла."));
         QCOMPARE(readBytes(target), before);
         QCOMPARE(storedPath(), confDir());
         QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("conf"), QStringLiteral("kept.txt")}));

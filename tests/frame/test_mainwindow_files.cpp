@@ -325,6 +325,14 @@ QStringList menuEntries(const QList<QAction *> &actions)
     return out;
 }
 
+// The default configuration as saved, stopped half-way: a copy cut short.
+QByteArray configurationCutShort()
+{
+    const QByteArray whole = readFile(QString::fromLocal8Bit(qgetenv("ZOR_TEST_SOURCE_DIR"))
+                                      + QStringLiteral("/tests/model/fixtures/default.zorcfg"));
+    return whole.left(whole.size() / 2);
+}
+
 } // namespace
 
 class TestMainWindowFiles : public QObject
@@ -778,6 +786,9 @@ void TestMainWindowFiles::failuresKeepEverything_data()
                                    << "folder";
     QTest::newRow("open a device") << "open"
                                    << "device";
+    // The program runs without root's right to read any file.
+    QTest::newRow("open an unreadable file") << "open"
+                                             << "unreadable";
 }
 
 void TestMainWindowFiles::failuresKeepEverything()
@@ -799,6 +810,8 @@ void TestMainWindowFiles::failuresKeepEverything()
             QVERIFY(zor::test::makeFifo(chosen));
         else if (node == QLatin1String("device"))
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), chosen));
+        else if (node == QLatin1String("unreadable"))
+            QVERIFY(QFile::copy(kept.file, chosen) && QFile::setPermissions(chosen, QFileDevice::WriteOwner));
         else
             QVERIFY(QDir().mkpath(chosen));
     }
@@ -806,7 +819,14 @@ void TestMainWindowFiles::failuresKeepEverything()
     answerer.answerNextWith(chooseFile(chosen));
     answerer.answerNext(QMessageBox::Ok);
     zor::test::FifoWatchdog watchdog({chosen});
-    runFileCommand(*window, command);
+    {
+        std::unique_ptr<zor::test::WithoutFileRights> rights;
+        if (node == QLatin1String("unreadable")) {
+            rights = std::make_unique<zor::test::WithoutFileRights>();
+            QVERIFY(rights->ok());
+        }
+        runFileCommand(*window, command);
+    }
     watchdog.stop();
     QVERIFY(!watchdog.fired());
 
@@ -814,14 +834,31 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
+    // "Открыть ..." keeps the configuration it had, and says so.
+    const QString stays = command == QLatin1String("open") ? utf8("\n\nТекущая конфигурация остаётся загруженной.")
+                                                           : QString();
+    if (node.isEmpty() && command == QLatin1String("open")) {
+        // A file cut short may be a damaged configuration.
+        const QString damaged = utf8("Файл %1 повреждён или не является файлом конфигурации.\nСтрока 1, столбец ");
+        QVERIFY2(answerer.records().at(1).text.startsWith(damaged.arg(chosen)),
+                 qPrintable(answerer.records().at(1).text));
+    }
+    QVERIFY2(answerer.records().at(1).text.endsWith(stays), qPrintable(answerer.records().at(1).text));
     if (!node.isEmpty()) {
-        // The reason under the line: the path is there, but no file.
+        // The reason under the line: the path is there, but no file, or none
+        // the operator may read (the reason the start gives).
         const QString reason = node == QLatin1String("pipe") ? utf8("Это именованный канал, а не файл.")
                                : node == QLatin1String("device") ? utf8("Это устройство, а не файл.")
-                                                                 : utf8("Это папка, а не файл.");
-        QCOMPARE(answerer.records().at(1).text, utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason);
+                               : node == QLatin1String("unreadable") ? utf8("Нет прав на чтение файла.")
+                                                                     : utf8("Это папка, а не файл.");
+        QCOMPARE(answerer.records().at(1).text,
+                 utf8("Не могу открыть файл ") + chosen + QLatin1Char('\n') + reason + stays);
         QCOMPARE(zor::test::isFifo(chosen), node == QLatin1String("pipe"));
         QCOMPARE(QFileInfo(chosen).isDir(), node == QLatin1String("folder"));
+        if (node == QLatin1String("unreadable")) {
+            QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(readFile(chosen), kept.bytes);
+        }
         if (node == QLatin1String("device"))
             QCOMPARE(QFile::symLinkTarget(chosen), QStringLiteral("/dev/full"));
     }
@@ -856,6 +893,8 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration_data()
     // they would be written over with the defaults as the window is rebuilt.
     for (const auto &document : zor::test::lookAlikeDocuments())
         QTest::newRow(document.first) << document.second << QList<int>{} << false;
+    // A copy stopped half-way.
+    QTest::newRow("a configuration cut short") << configurationCutShort() << QList<int>{} << true;
     QTest::newRow("a configuration under another tag")
         << QByteArray("<CONFIG><rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence>"
                       "</rt></CONFIG>")
@@ -893,12 +932,16 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     const zor::test::ModalRecord &box = answerer.records().at(1);
     QCOMPARE(box.title, utf8("Ошибка"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    const QString sentence = utf8("Файл %1 не является файлом конфигурации.").arg(chosen);
+    // What does not parse may be a damaged configuration; either way the
+    // box says the current one stays.
+    const QString stays = utf8("\n\nТекущая конфигурация остаётся загруженной.");
     if (syntax) {
-        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока 1, столбец ")), qPrintable(box.text));
+        const QString sentence = utf8("Файл %1 повреждён или не является файлом конфигурации.").arg(chosen);
+        QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока ")), qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(stays), qPrintable(box.text));
         QVERIFY2(box.text.count(chosen) == 1, qPrintable(box.text));
     } else {
-        QCOMPARE(box.text, sentence);
+        QCOMPARE(box.text, utf8("Файл %1 не является файлом конфигурации.").arg(chosen) + stays);
     }
     checkKept(kept);
     if (QTest::currentTestFailed())
@@ -1034,7 +1077,9 @@ void TestMainWindowFiles::commandIsRefused(const QString &command, const QString
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
-    QCOMPARE(answerer.records().at(1).text, text);
+    // "Открыть ..." says what it keeps.
+    QCOMPARE(answerer.records().at(1).text,
+             command == QLatin1String("open") ? text + utf8("\n\nТекущая конфигурация остаётся загруженной.") : text);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(readFile(chosen), chosenBytes);
     QCOMPARE(sessionFile(), start);
@@ -1172,10 +1217,10 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
     zor::test::PipeSwapper swapper(lock, spare);
     QVERIFY(swapper.ok());
     const QString pipeText = utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный "
-                                  "канал, а не файл.\nУдалите %2.")
+                                  "канал, а не файл.\nУдалите %2.\n\nТекущая конфигурация остаётся загруженной.")
                                  .arg(chosen, lock);
     const QString churnText = utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
-                                   "другие программы. Повторите попытку.")
+                                   "другие программы. Повторите попытку.\n\nТекущая конфигурация остаётся загруженной.")
                                   .arg(chosen, lock);
     zor::test::FifoWatchdog watchdog({lock, spare});
     int attempts = 0;

@@ -1,6 +1,7 @@
 // The boxes of a failed save and of a refusal: a long path is readable to
 // its end, and the box says what failed and why.
 #include "box_check.h"
+#include "file_size_limit.h"
 #include "devicesession.h"
 #include "mainwindow.h"
 #include "mainwindow_rig.h"
@@ -55,7 +56,8 @@ private slots:
     void longestNameIsShownWhole_data();
     void longestNameIsShownWhole();
     void saveWithoutADescriptorSaysWhy();
-    void diskFilledMidwaySaysWhy();
+    void noRoomSaysWhy_data();
+    void noRoomSaysWhy();
     void nameTooLongSaysByHowMuch();
 
 private:
@@ -159,11 +161,30 @@ void TestSaveBoxes::saveWithoutADescriptorSaysWhy()
     QCOMPARE(answerer.unexpected(), 0);
 }
 
-// "Сохранить как" into a small file system that fills in the middle of the
-// writing: the box names the full disk, and no part of the new file stays.
-void TestSaveBoxes::diskFilledMidwaySaysWhy()
+// "Сохранить как" where the file finds no room in the middle of the
+// writing: a small file system that fills, or the process's own limit of a
+// file's size.  The box names the file once, on its first line, and says
+// why under it (a link's end, another path, named there); no part of the
+// new file stays.
+void TestSaveBoxes::noRoomSaysWhy_data()
 {
-    if (!kOwnMounts)
+    QTest::addColumn<QString>("room");
+    // "%1" the path chosen, "%2" the file a link leads to.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a full disk")
+        << "disk" << utf8("Ошибка при работе с файлом %1\nФайл не удаётся сохранить: Нет места на диске.");
+    QTest::newRow("through a link onto a full disk")
+        << "link" << utf8("Ошибка при работе с файлом %1\nФайл %2 не удаётся сохранить: Нет места на диске.");
+    QTest::newRow("the file-size limit")
+        << "limit"
+        << utf8("Не могу записать данные в файл %1\nФайл не удаётся сохранить: Превышен допустимый размер файла.");
+}
+
+void TestSaveBoxes::noRoomSaysWhy()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, text);
+    if (room != QLatin1String("limit") && !kOwnMounts)
         QSKIP("no mount namespace of this program's own here (root only)");
     for (unsigned rt = 0; rt < 31; ++rt)
         addTerminal(rt);
@@ -174,22 +195,37 @@ void TestSaveBoxes::diskFilledMidwaySaysWhy()
     QVERIFY2(size > 4 * 4096, qPrintable(QString::number(size)));
     const QString small = path(QStringLiteral("small"));
     QVERIFY(QDir().mkpath(small));
-    // Room for the lock and half of the file.
-    const QByteArray options = "size=" + QByteArray::number((size / 2 / 4096 + 2) * 4096);
-    QVERIFY(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, options.constData()) == 0);
-    const QString target = small + QStringLiteral("/a.zorcfg");
+    QString target = small + QStringLiteral("/a.zorcfg");
+    const QString end = target;
+    if (room != QLatin1String("limit")) {
+        // Room for the lock and half of the file.
+        const QByteArray options = "size=" + QByteArray::number((size / 2 / 4096 + 2) * 4096);
+        QVERIFY(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, options.constData()) == 0);
+    }
+    if (room == QLatin1String("link")) {
+        target = path(QStringLiteral("link.zorcfg"));
+        QVERIFY(QFile::link(end, target));
+    }
     zor::test::ModalAnswerer answerer;
     answerer.answerNextWith(chooseFile(target));
     answerer.answerNext(QMessageBox::Ok);
-    window->saveAs();
+    {
+        std::unique_ptr<zor::test::FileSizeLimit> limit;
+        if (room == QLatin1String("limit")) {
+            limit = std::make_unique<zor::test::FileSizeLimit>(rlim_t(size / 2));
+            QVERIFY(limit->ok());
+        }
+        window->saveAs();
+    }
     const QStringList left = QDir(small).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
                                                    | QDir::NoDotAndDotDot);
     window.reset();
-    ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    if (room != QLatin1String("limit"))
+        ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).text,
-             utf8("Ошибка при работе с файлом %1\nФайл %1 не удаётся сохранить: Нет места на диске.").arg(target));
+             QString(text).replace(QStringLiteral("%1"), target).replace(QStringLiteral("%2"), end));
     QCOMPARE(left, QStringList());
     QCOMPARE(answerer.unexpected(), 0);
 }

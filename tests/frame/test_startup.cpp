@@ -362,13 +362,19 @@ private slots:
         // A name 3 bytes longer than the file system takes (255 bytes): the
         // new file written beside it cannot take it.
         QTest::newRow("name too long") << "long" << QByteArray() << create << true
-                                       << utf8("Новый файл не удаётся переименовать в ")
+                                       << utf8("Новому файлу не удаётся дать это имя: ")
                                        << utf8("Имя файла длиннее допустимого на 3 байта: в нём 258 байт, а файловая "
                                                "система папки %1 принимает не больше 255 байт.");
         // The reader's own place and reason after the sentence an operator
         // reads.
         QTest::newRow("not XML") << "file" << QByteArray("this is no configuration\n") << load << true
-                                 << utf8(" не является файлом конфигурации.\nСтрока 1, столбец 1: ") << QString();
+                                 << utf8(" повреждён или не является файлом конфигурации.\nСтрока 1, столбец 1: ")
+                                 << QString();
+        // A copy stopped half-way: the sentence allows for a damaged
+        // configuration.
+        QTest::newRow("a configuration cut short")
+            << "file" << fixture("default.zorcfg").left(fixture("default.zorcfg").size() / 2) << load << true
+            << utf8("a.zorcfg повреждён или не является файлом конфигурации.\nСтрока ") << QString();
         // XML of another kind, which a load by the fields' names would take
         // for an empty configuration and the next save write over.
         const QString notConfiguration = utf8("Файл %1/a.zorcfg не является файлом конфигурации.");

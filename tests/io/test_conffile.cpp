@@ -6,6 +6,7 @@
 #include "proc_figures.h"
 #include "qfileerror.h"
 #include "testmodel.h"
+#include "without_file_rights.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -229,6 +230,51 @@ TEST(IoConfFile, LoadOfAMissingFileKeepsTheOldName)
     EXPECT_EQ(r.a, 12u);
 }
 
+// A file that is there but does not open: its reason under the line, the
+// one the start's refusal gives; one that is not there is said by the line
+// alone.  Each row a real file; the loaded configuration and its name stay.
+TEST(IoConfFile, LoadThatDoesNotOpenSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const std::string good = (folder + QStringLiteral("/good.zorcfg")).toStdString();
+    T saved;
+    ConfFile(&saved).save_as(good);
+    const QString unreadable = folder + QStringLiteral("/закрыт.zorcfg");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    const QString plain = folder + QStringLiteral("/plain");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), plain));
+    const QString loop = folder + QStringLiteral("/loop.zorcfg");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct
+    {
+        const char *what;
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {"no right to read it", unreadable, "\nНет прав на чтение файла."},
+        {"a file where a folder is on the way", plain + QStringLiteral("/a.zorcfg"),
+         "\nЧасть пути к файлу — не папка."},
+        {"a link to itself", loop, "\nСлишком много символических ссылок в пути."},
+        {"not there", folder + QStringLiteral("/нет.zorcfg"), ""},
+    };
+    zor::test::WithoutFileRights rights;
+    ASSERT_TRUE(rights.ok());
+    for (const auto &c : cases) {
+        T t;
+        ConfFile f(&t);
+        f.load(good);
+        t.a = 12;
+        EXPECT_EQ(message_of([&] { f.load(c.path.toStdString()); }),
+                  "Не могу открыть файл " + c.path.toStdString() + c.reason)
+            << c.what;
+        EXPECT_EQ(f.file_name(), good) << c.what;
+        EXPECT_EQ(t.a, 12u) << c.what;
+    }
+}
+
 TEST(IoConfFile, SaveAsIntoAMissingFolder)
 {
     QTemporaryDir dir;
@@ -345,7 +391,11 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
             continue;
         }
         EXPECT_THROW(f.load(path.toStdString()), NotConfiguration) << c.what;
-        const std::string first = "Файл " + path.toStdString() + " не является файлом конфигурации.";
+        // What does not parse may be a configuration cut short, which the
+        // sentence allows for.
+        const std::string first = "Файл " + path.toStdString()
+                                  + (c.syntax ? " повреждён или не является файлом конфигурации."
+                                              : " не является файлом конфигурации.");
         EXPECT_EQ(message.substr(0, std::min(message.size(), first.size())), first) << c.what;
         // The reader's own text, its place and reason, without the file
         // named a second time.

@@ -227,8 +227,9 @@ TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
         GTEST_SKIP() << report.mid(6).toStdString();
     const QStringList lines = QString::fromUtf8(report).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << report.toStdString();
+    // The file named once, on the line above its reason.
     EXPECT_EQ(lines.at(0), utf8("Ошибка при работе с файлом %1").arg(path));
-    EXPECT_EQ(lines.at(1), utf8("Файл %1 не удаётся сохранить: Нет места на диске.").arg(path));
+    EXPECT_EQ(lines.at(1), utf8("Файл не удаётся сохранить: Нет места на диске."));
     EXPECT_EQ(lines.at(2), QStringLiteral("a.zorcfg"));
     EXPECT_EQ(lines.at(3), QStringLiteral("kept"));
 }
@@ -356,16 +357,19 @@ TEST(SystemErrorText, EveryErrorAFileMeetsIsInRussian)
         int error;
         const char *name;
     } cases[] = {
-        {EFBIG, "EFBIG"},   {EROFS, "EROFS"},
-        {EDQUOT, "EDQUOT"}, {EIO, "EIO"},
-        {ENOENT, "ENOENT"}, {ENOTDIR, "ENOTDIR"},
-        {EISDIR, "EISDIR"}, {ETXTBSY, "ETXTBSY"},
-        {ELOOP, "ELOOP"},   {EXDEV, "EXDEV"},
-        {EPERM, "EPERM"},   {EACCES, "EACCES"},
-        {ENOSPC, "ENOSPC"}, {ENAMETOOLONG, "ENAMETOOLONG"},
-        {EMFILE, "EMFILE"}, {ENFILE, "ENFILE"},
-        {ENOMEM, "ENOMEM"}, {EBUSY, "EBUSY"},
-        {EEXIST, "EEXIST"}, {ENOLCK, "ENOLCK"},
+        {EFBIG, "EFBIG"},         {EROFS, "EROFS"},
+        {EDQUOT, "EDQUOT"},       {EIO, "EIO"},
+        {ENOENT, "ENOENT"},       {ENOTDIR, "ENOTDIR"},
+        {EISDIR, "EISDIR"},       {ETXTBSY, "ETXTBSY"},
+        {ELOOP, "ELOOP"},         {EXDEV, "EXDEV"},
+        {EPERM, "EPERM"},         {EACCES, "EACCES"},
+        {ENOSPC, "ENOSPC"},       {ENAMETOOLONG, "ENAMETOOLONG"},
+        {EMFILE, "EMFILE"},       {ENFILE, "ENFILE"},
+        {ENOMEM, "ENOMEM"},       {EBUSY, "EBUSY"},
+        {EEXIST, "EEXIST"},       {ENOLCK, "ENOLCK"},
+        {ENXIO, "ENXIO"},         {ESTALE, "ESTALE"},
+        {EINVAL, "EINVAL"},       {EAGAIN, "EAGAIN"},
+        {EOVERFLOW, "EOVERFLOW"}, {ENODEV, "ENODEV"},
     };
     QStringList seen;
     for (const auto &c : cases) {
@@ -705,6 +709,74 @@ INSTANTIATE_TEST_SUITE_P(Dumps, WrittenInPlace, ::testing::ValuesIn(kInPlace),
                                      ch = '_';
                              return name;
                          });
+
+namespace {
+
+// A save whose file's sync fails, as a disk that fails only when the written
+// pages reach it: replaced whole, or written in place where the folder takes
+// no new file.
+struct FailedSync
+{
+    const char *name;
+    bool inPlace;
+    // What the save says (%1 the file), the same under a line that names
+    // the file, and what the file then holds.
+    const char *said;
+    const char *under;
+    const char *left;
+};
+
+const FailedSync kFailedSyncs[] = {
+    {"ReplacedWhole", false, "Файл %1 не удаётся сохранить: Ошибка ввода-вывода",
+     "Файл не удаётся сохранить: Ошибка ввода-вывода", "old"},
+    {"InPlace", true, "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Ошибка ввода-вывода",
+     "Файл переписывался на месте, и его прежнее содержимое потеряно: Ошибка ввода-вывода", "new"},
+};
+
+class SyncFailing : public ::testing::TestWithParam<FailedSync>
+{};
+
+} // namespace
+
+// Every save is synced before it is called done, a file written in place
+// too: the sync's failure fails the commit with its reason, which is still
+// there after the commit closed the file.
+TEST_P(SyncFailing, FailsTheCommitWithItsReason)
+{
+    const FailedSync &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/dump.txt");
+    ASSERT_TRUE(put(target, "old"));
+    const QByteArray report = reportOfChild([&]() -> QByteArray {
+        if (c.inPlace) {
+            if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0 || !asOperator())
+                return "failed: the folder takes new files";
+            if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0)
+                return "failed: the folder takes new files";
+        }
+        zor::files::SaveFile file(target);
+        file.setDirectWriteFallback(true, 3);
+        if (!file.open(QIODevice::WriteOnly) || file.write("new") != 3)
+            return "failed: " + file.errorString().toUtf8();
+        if (!zor::test::refuseCall(__NR_fsync, EIO))
+            return "failed: no seccomp filter";
+        const bool committed = file.commit();
+        return QByteArray(committed ? "committed" : "refused") + " " + QByteArray::number(int(file.failure())) + "\n"
+               + file.errorString().toUtf8() + "\n" + file.reasonUnderName().toUtf8() + "\n" + contents(target) + "\n"
+               + entries(folder).join(QLatin1Char(' ')).toUtf8();
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(report.toStdString(), QStringLiteral("refused %1\n%2\n%3\n%4\ndump.txt")
+                                        .arg(int(QFileDevice::WriteError))
+                                        .arg(utf8(c.said).arg(target), utf8(c.under), QString::fromUtf8(c.left))
+                                        .toStdString())
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SyncFailing, ::testing::ValuesIn(kFailedSyncs),
+                         [](const ::testing::TestParamInfo<FailedSync> &info) { return info.param.name; });
 
 // With the descriptor table full once the new file is in place, the folder
 // cannot be opened for its sync: the save says so rather than passing it by

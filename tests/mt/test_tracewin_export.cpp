@@ -554,7 +554,7 @@ private slots:
         // The system's reason, under the line that names the target.
         QTest::addColumn<QString>("why");
         QTest::newRow("read-only trace") << true << QStringLiteral("Нет прав доступа");
-        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("Файл слишком велик для файловой системы");
+        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("Превышен допустимый размер файла");
     }
     void mergeFails()
     {
@@ -635,8 +635,9 @@ private slots:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("why");
         QTest::newRow("a full disk") << "disk" << QStringLiteral("Нет места на диске");
-        // As on a stick of FAT, which holds no file of 4 GiB.
-        QTest::newRow("a file too large") << "limit" << QStringLiteral("Файл слишком велик для файловой системы");
+        // The process's own limit of a file's size, said as true of a stick
+        // of FAT, which holds no file of 4 GiB.
+        QTest::newRow("a file too large") << "limit" << QStringLiteral("Превышен допустимый размер файла");
     }
     void copyWithoutRoomSaysWhy()
     {
@@ -671,8 +672,8 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(shown[0].text,
-                 copyFailure(target, QStringLiteral("Файл %1 не удаётся сохранить: %2").arg(target, why)));
+        // The target named once, on the box's line.
+        QCOMPARE(shown[0].text, copyFailure(target, QStringLiteral("Файл не удаётся сохранить: %1").arg(why)));
         QCOMPARE(left, QStringList());
         QCOMPARE(readFile(source), before);
         QCOMPARE(file->state(), TraceFile::State::Reading);

@@ -390,7 +390,11 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Ошибка открытия файла"));
+    // The reason on a line of its own, ended as the other boxes end it.
+    QCOMPARE(answerer.records().at(2).text,
+             QStringLiteral("Ошибка открытия файла\nНовый файл в папке %1 не удаётся создать: Файл или папка не "
+                            "найдены.")
+                 .arg(dir_.filePath("no such folder")));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
 }
@@ -465,7 +469,9 @@ void TestDumpDlg::pipeOrSocketIsRefused()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QCOMPARE(answerer.records().at(2).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Ошибка открытия файла"));
+    QCOMPARE(answerer.records().at(2).text,
+             socket == nullptr ? QStringLiteral("Ошибка открытия файла\nЭто именованный канал, а не файл.")
+                               : QStringLiteral("Ошибка открытия файла\nЭто сокет, а не файл."));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
     QCOMPARE(zor::test::isFifo(path), socket == nullptr);
@@ -648,7 +654,7 @@ void TestDumpDlg::writeErrorStopsTheDump()
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     // The reason in the program's words, not the C library's English.
-    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка записи файла\nНет места на диске"));
+    QCOMPARE(answerer.records().at(2).text, QStringLiteral("Ошибка записи файла\nНет места на диске."));
     // It stopped long before the end of the range.
     QVERIFY(memoryReads().size() < 0x10000u);
     QVERIFY(QFileInfo("/dev/full").isFile() == false);
@@ -694,7 +700,7 @@ void TestDumpDlg::dumpInPlaceOntoAFullDiskKeepsTheFile()
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     QCOMPARE(answerer.records().at(2).text,
              QStringLiteral("Ошибка открытия файла\nФайл %1 не удаётся переписать на месте, он остался прежним: "
-                            "Нет места на диске")
+                            "Нет места на диске.")
                  .arg(path));
     QCOMPARE(left, QByteArray("old"));
     QCOMPARE(names, QStringList{QStringLiteral("dump.txt")});
@@ -729,8 +735,9 @@ void TestDumpDlg::bufferedWriteErrorKeepsTheOldFile()
     QCOMPARE(answerer.records().size(), 3);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
-    QVERIFY2(answerer.records().at(2).text.startsWith(QStringLiteral("Ошибка записи файла\n")),
-             qPrintable(answerer.records().at(2).text));
+    QCOMPARE(answerer.records().at(2).text,
+             QStringLiteral("Ошибка записи файла\nФайл %1 не удаётся сохранить: Превышен допустимый размер файла.")
+                 .arg(path));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
 }

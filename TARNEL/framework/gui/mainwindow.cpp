@@ -619,9 +619,11 @@ QString MainWindow::currentFile() const
     return fromLocal8BitString(session().confFile()->file_name());
 }
 
-void MainWindow::showFileError(const std::exception &e)
+void MainWindow::showFileError(const std::exception &e, const QString &after)
 {
-    execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"), fromCString(e.what()));
+    const QString text = fromCString(e.what());
+    execMessageBox(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                   after.isEmpty() ? text : text + QStringLiteral("\n\n") + after);
 }
 
 void MainWindow::rememberFile(const QString &path)
@@ -639,7 +641,7 @@ bool MainWindow::askReplaceChanged(const std::string &text)
            == QMessageBox::Yes;
 }
 
-bool MainWindow::holdFile(const QString &path)
+bool MainWindow::holdFile(const QString &path, const QString &after)
 {
     // Checked before anything is stopped or saved: the file of another
     // running workbench is not to be read or written, and this one goes on
@@ -647,7 +649,7 @@ bool MainWindow::holdFile(const QString &path)
     try {
         session().holdConfigFile(toLocal8BitString(path));
     } catch (const std::exception &e) {
-        showFileError(e);
+        showFileError(e, after);
         return false;
     }
     return true;
@@ -681,14 +683,17 @@ void MainWindow::rebuildInterface()
 // for it.
 void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 {
-    if (!holdFile(path))
+    // A file that does not open leaves the workbench as it was, unlike the
+    // start, which ends: the box of "Открыть ..." says so.
+    const QString kept = fresh ? QString() : QStringLiteral("Текущая конфигурация остаётся загруженной.");
+    if (!holdFile(path, kept))
         return;
     const KeepOnlyCurrentFileHeld keep;
     deviceActions->stopAll();
     try {
         session().saveConfig();
     } catch (const std::exception &e) {
-        showFileError(e);
+        showFileError(e, kept);
         return;
     }
     session().destroyGui();
@@ -704,7 +709,7 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
             session().confFile()->load(toLocal8BitString(path));
         }
     } catch (const std::exception &e) {
-        showFileError(e);
+        showFileError(e, kept);
         if (fresh) {
             // The old file was saved just now: it holds the old configuration.
             try {

@@ -92,8 +92,9 @@ private:
     QString currentFile() const;
     void replaceConfiguration(const QString &path, bool fresh);
     // Holds the file at path for this workbench beside its own; false, the
-    // operator told, when another running workbench holds it.
-    bool holdFile(const QString &path);
+    // operator told, when another running workbench holds it (after: a
+    // paragraph the box ends with).
+    bool holdFile(const QString &path, const QString &after = QString());
     // Whether the name at path fits its folder's file system; false, the
     // operator told by how much, when it is too long.
     bool nameFits(const QString &path);
@@ -102,7 +103,8 @@ private:
     bool askReplaceChanged(const std::string &text);
     void rebuildInterface();
     void rememberFile(const QString &path);
-    void showFileError(const std::exception &e);
+    // The failure's text, and after it a paragraph of after where given.
+    void showFileError(const std::exception &e, const QString &after = QString());
     void destroyTraceWindows();
     // The tree model's row of the trace window shown by window, else invalid.
     QModelIndex traceRowOf(const QWidget *window) const;

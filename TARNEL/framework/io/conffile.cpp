@@ -127,20 +127,21 @@ void ConfFile::load(const std::string &path)
     const Mark before = markOf(identity.path().toStdString());
     DOMArchive archive;
     archive.set_throw(true);
-    // A file of another kind would be read as a configuration of defaults,
-    // which the next save writes over the operator's document.
-    const auto refusal = [&path](const QString &more) {
-        return NotConfiguration(QStringLiteral("Файл %1 не является файлом конфигурации.%2")
-                                    .arg(QString::fromLocal8Bit(path.c_str()), more)
-                                    .toUtf8()
-                                    .toStdString());
-    };
+    const QString name = QString::fromLocal8Bit(path.c_str());
     try {
         archive.read_file(path, *root->metaobject());
     } catch (const SyntaxError &e) {
-        throw refusal(QLatin1Char('\n') + QString::fromUtf8(e.place()));
+        // A configuration cut short (a copy stopped half-way) does not parse
+        // either: the sentence allows for it.
+        throw NotConfiguration(QStringLiteral("Файл %1 повреждён или не является файлом конфигурации.\n%2")
+                                   .arg(name, QString::fromUtf8(e.place()))
+                                   .toUtf8()
+                                   .toStdString());
     } catch (const OtherDocument &) {
-        throw refusal(QString());
+        // A file of another kind would be read as a configuration of
+        // defaults, which the next save writes over the operator's document.
+        throw NotConfiguration(
+            QStringLiteral("Файл %1 не является файлом конфигурации.").arg(name).toUtf8().toStdString());
     }
     archive.deserialize(root);
     file_name_ = path;

@@ -55,8 +55,12 @@ int DOMArchive::open_failure(const QString &name)
         ::close(fd);
     const bool lack = error == EMFILE || error == ENFILE || error == ENOMEM;
     const int code = lack ? QFileDevice::ResourceError : QFileDevice::OpenError;
+    // With its reason, the one the start's refusal gives: a file that is
+    // there but does not open leaves the operator guessing otherwise.  A
+    // file that is not there is what the code's own text says.
     if (throw_on_error)
-        throw utils::QFileError(code, name, lack ? zor::files::systemErrorText(error) : QString());
+        throw utils::QFileError(code, name,
+                                error == 0 || error == ENOENT ? QString() : zor::files::readErrorText(error));
     return code;
 }
 
@@ -64,7 +68,7 @@ int DOMArchive::save_error(zor::files::SaveFile &file)
 {
     const int code = file.failure() != QFileDevice::NoError ? int(file.failure()) : int(QFileDevice::WriteError);
     if (throw_on_error)
-        throw utils::QFileError(code, file.fileName(), file.errorString());
+        throw utils::QFileError(code, file.fileName(), file.reasonUnderName());
     return code;
 }
 

@@ -62,9 +62,10 @@ QString QFileError::reasonOf(const QFileDevice *device)
 {
     if (!device)
         return QString();
-    // A save's new file keeps its own code and reason for every failure.
+    // A save's new file keeps its own code and reason for every failure,
+    // under the line of message(), which names the file.
     if (const auto *save = dynamic_cast<const zor::files::SaveFile *>(device))
-        return save->errorString();
+        return save->reasonUnderName();
     // Qt gives a full disk and a full descriptor table alike as a lack of
     // resources, in the C library's words: the system's number behind them
     // tells which, and a full disk is the code's own text.

@@ -65,6 +65,7 @@ bool SaveFile::open(OpenMode mode)
     if (isOpen() || (mode & ~(QIODevice::Truncate | QIODevice::Text)) != QIODevice::WriteOnly)
         return false;
     unsetError();
+    underName_.clear();
     failure_ = NoError;
     cancelled_ = false;
     replaced_ = false;
@@ -202,20 +203,22 @@ bool SaveFile::commit()
         discard();
         return false;
     }
-    // On disk before it takes the target's name.
-    if (!direct_) {
-        if (const int error = syncError(handle()))
-            return fail(error, Step::Write);
-    }
-    if (unnamed_) {
-        if (const int error = nameUnnamed())
-            return fail(error, Step::Name);
-    }
     // Written over in place, the file ends where the new content does.
     if (direct_ && reserved_) {
         const off_t end = ::lseek(handle(), 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(handle(), end) != 0)
             return fail(errno, Step::Write);
+        // An empty content cuts the old one without a write.
+        cut_ = cut_ || end != previousSize_;
+    }
+    // On disk before it takes the target's name; written in place, before
+    // it is called saved, as every other save is: a power loss would
+    // otherwise leave it short or empty.
+    if (const int error = syncError(handle()))
+        return fail(error, Step::Write);
+    if (unnamed_) {
+        if (const int error = nameUnnamed())
+            return fail(error, Step::Name);
     }
     const int fd = handle();
     QFile::close();
@@ -255,8 +258,13 @@ void SaveFile::discard()
             if (end >= 0)
                 ::ftruncate(fd, end);
         }
+        // Qt's close forgets the reason of a failure recorded before it (a
+        // failed sync): the caller reads it after.
+        const QString reason = errorString();
         QFile::close();
         ::close(fd);
+        if (failure_ != NoError)
+            setErrorString(reason);
     }
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
@@ -268,53 +276,49 @@ void SaveFile::note(int error, Step step)
 {
     if (failure_ != NoError)
         return;
-    const QString folder = QFile::decodeName(folder_);
-    QString what;
-    switch (step) {
-    case Step::Replace:
-        what = QStringLiteral("Файл %1 нельзя заменить").arg(QFile::decodeName(final_));
-        break;
-    case Step::Make:
-        what = QStringLiteral("Новый файл в папке %1 не удаётся создать").arg(folder);
-        break;
-    case Step::Direct:
-        what = QStringLiteral("Файл %1 не удаётся открыть для записи").arg(QFile::decodeName(final_));
-        break;
-    case Step::Reserve:
-        what = keptText();
-        break;
-    case Step::Write:
-        if (!direct_)
-            what = QStringLiteral("Файл %1 не удаётся сохранить").arg(QFile::decodeName(final_));
-        else if (cut_)
-            what = QStringLiteral("Файл %1 переписывался на месте, и его прежнее содержимое потеряно")
-                       .arg(QFile::decodeName(final_));
-        else
-            what = keptText();
-        break;
-    case Step::Name:
-        what = QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
-        break;
-    case Step::Rename:
-        // Named by the file it was to become: the new file is gone by the
-        // time the operator reads this.
-        what = QStringLiteral("Новый файл не удаётся переименовать в %1").arg(QFile::decodeName(final_));
-        break;
-    case Step::FolderSync:
-        what = QStringLiteral("Файл %1 заменён, но папку %2 не удаётся записать на диск")
-                   .arg(QFile::decodeName(final_), folder);
-        break;
-    }
     if (error == ENOSPC || error == EDQUOT)
         failure_ = ResourceError;
     else
         failure_ = step == Step::Direct || step == Step::Reserve ? OpenError : WriteError;
-    setErrorString(what + QStringLiteral(": ") + systemErrorText(error));
+    const QString reason = QStringLiteral(": ") + systemErrorText(error);
+    setErrorString(stepText(step, true) + reason);
+    // The end of a link is another path than the one the line above names.
+    underName_ = stepText(step, QFile::decodeName(final_) != target_) + reason;
 }
 
-QString SaveFile::keptText() const
+QString SaveFile::stepText(Step step, bool named) const
 {
-    return QStringLiteral("Файл %1 не удаётся переписать на месте, он остался прежним").arg(QFile::decodeName(final_));
+    const QString path = QFile::decodeName(final_);
+    const QString folder = QFile::decodeName(folder_);
+    // Unnamed, it is the file the line above names.
+    const QString file = named ? QStringLiteral("Файл %1").arg(path) : QStringLiteral("Файл");
+    switch (step) {
+    case Step::Replace:
+        return QStringLiteral("%1 нельзя заменить").arg(file);
+    case Step::Make:
+        return QStringLiteral("Новый файл в папке %1 не удаётся создать").arg(folder);
+    case Step::Direct:
+        return QStringLiteral("%1 не удаётся открыть для записи").arg(file);
+    case Step::Reserve:
+        break;
+    case Step::Write:
+        if (!direct_)
+            return QStringLiteral("%1 не удаётся сохранить").arg(file);
+        if (cut_)
+            return QStringLiteral("%1 переписывался на месте, и его прежнее содержимое потеряно").arg(file);
+        break;
+    case Step::Name:
+        return QStringLiteral("Новому файлу в папке %1 не удаётся дать имя").arg(folder);
+    case Step::Rename:
+        // Named by the file it was to become: the new file is gone by the
+        // time the operator reads this.
+        return named ? QStringLiteral("Новый файл не удаётся переименовать в %1").arg(path)
+                     : QStringLiteral("Новому файлу не удаётся дать это имя");
+    case Step::FolderSync:
+        return QStringLiteral("%1 заменён, но папку %2 не удаётся записать на диск").arg(file, folder);
+    }
+    // Written in place and left as it was.
+    return QStringLiteral("%1 не удаётся переписать на месте, он остался прежним").arg(file);
 }
 
 bool SaveFile::fail(int error, Step step)

@@ -54,9 +54,10 @@ public:
     // reserves that room on the disk before anything of the old content is
     // touched (refusing, with the old file as it was, where the disk has
     // none), the new content is written over the old, and commit() cuts the
-    // file where it ends; a write that fails once the old content was
-    // written over says that it is lost.  Where the size is unknown or the
-    // file system reserves nothing, open() cuts the old content at once.
+    // file where it ends and syncs it; a write (or the sync) that fails once
+    // the old content was written over says that it is lost.  Where the size
+    // is unknown or the file system reserves nothing, open() cuts the old
+    // content at once.
     void setDirectWriteFallback(bool enabled, qint64 bytes = -1)
     {
         directFallback_ = enabled;
@@ -85,6 +86,11 @@ public:
     // The code of the first failure (NoError: none); QFileDevice::error()
     // cannot be set from here.
     FileError failure() const { return failure_; }
+    // errorString() for a box whose line above names the file (fileName())
+    // already: the file is not named again, unless the save went to another
+    // one, the end of a link ("Файл не удаётся сохранить: Нет места на
+    // диске").
+    QString reasonUnderName() const { return underName_; }
 
 protected:
     qint64 writeData(const char *data, qint64 len) override;
@@ -100,8 +106,9 @@ private:
     bool fail(int error, Step step);
     bool openNamed(bool existing, int *fd);
     bool openDirect(int *fd);
-    // A failure that left the file written in place as it was.
-    QString keptText() const;
+    // What failed, naming the file by its path or not (the file a line
+    // above names), without the reason.
+    QString stepText(Step step, bool named) const;
     int nameUnnamed();
 
     QString target_;
@@ -123,6 +130,7 @@ private:
     bool cancelled_ = false;
     bool replaced_ = false;
     FileError failure_ = NoError;
+    QString underName_;
 };
 
 } // namespace zor::files

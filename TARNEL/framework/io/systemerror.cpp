@@ -52,14 +52,35 @@ QString systemErrorText(int error)
         return QStringLiteral("Файлы на разных файловых системах");
     case EFBIG:
         // A copy of a large trace to a stick of FAT, which holds no file of
-        // 4 GiB, as a file size limit of the process would.
-        return QStringLiteral("Файл слишком велик для файловой системы");
+        // 4 GiB, or the process's own limit of a file's size: either is meant.
+        return QStringLiteral("Превышен допустимый размер файла");
     case ETXTBSY:
-        return QStringLiteral("Файл занят: его выполняет запущенная программа");
+        return QStringLiteral("Файл занят: он запущен как программа");
+    case ENXIO:
+        // A device node whose device is not there (or a pipe with no reader).
+        return QStringLiteral("Нет устройства, которое обозначает этот файл");
+    case ENODEV:
+        return QStringLiteral("Устройство отсутствует или не поддерживает эту операцию");
+    case ESTALE:
+        return QStringLiteral("Файл на сетевом диске удалён или заменён на сервере");
+    case EINVAL:
+        // Also a name that the file system does not take (a colon on FAT).
+        return QStringLiteral("Файловая система не допускает такую операцию или такое имя файла");
+    case EAGAIN:
+        return QStringLiteral("Файл временно недоступен, попробуйте ещё раз");
+    case EOVERFLOW:
+        return QStringLiteral("Размер файла или место в нём больше, чем может обработать программа");
     default:
         return QStringLiteral("Системная ошибка %1 (%2)")
             .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+QString readErrorText(int error)
+{
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("Нет прав на чтение файла");
+    return systemErrorText(error);
 }
 
 int fileErrorNumber(const QFileDevice *device)

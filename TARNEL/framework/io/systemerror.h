@@ -14,6 +14,10 @@ namespace zor::files {
 // without a text of its own gets a general one with the system's words in
 // brackets.
 QString systemErrorText(int error);
+// Why a file could not be opened for reading, in the same words, but for a
+// lack of rights, which says which right it lacks: one reason for the start's
+// refusal and for "Открыть ...".
+QString readErrorText(int error);
 
 // The system's error number behind the failure a Qt file reports: Qt gives
 // only its text, in the C library's words (English where the locale has no

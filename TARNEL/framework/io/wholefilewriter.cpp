@@ -20,6 +20,7 @@ bool WholeFileWriter::open(qint64 bytes)
     save_ = nullptr;
     failed_ = false;
     reason_.clear();
+    reasonUnderName_.clear();
     code_ = QFileDevice::NoError;
     buffer_.resize(0);
     buffer_.reserve(kBufferBytes);
@@ -70,7 +71,8 @@ void WholeFileWriter::fail()
 {
     // Kept now: closing the file afterwards forgets the reason.
     if (!failed_) {
-        reason_ = reasonOfFile();
+        reason_ = reasonOfFile(false);
+        reasonUnderName_ = reasonOfFile(true);
         code_ = save_ != nullptr ? save_->failure() : file_->error();
     }
     failed_ = true;
@@ -110,13 +112,24 @@ QString WholeFileWriter::errorString() const
         return refusal_;
     if (failed_)
         return reason_;
-    return file_ != nullptr ? reasonOfFile() : QString();
+    return file_ != nullptr ? reasonOfFile(false) : QString();
 }
 
-QString WholeFileWriter::reasonOfFile() const
+QString WholeFileWriter::reasonUnderName() const
 {
+    if (!refusal_.isEmpty())
+        return refusal_;
+    if (failed_)
+        return reasonUnderName_;
+    return file_ != nullptr ? reasonOfFile(true) : QString();
+}
+
+QString WholeFileWriter::reasonOfFile(bool underName) const
+{
+    if (save_ != nullptr)
+        return underName ? save_->reasonUnderName() : save_->errorString();
     // A device's failure comes in Qt's words, which are the C library's.
-    return save_ != nullptr ? save_->errorString() : fileErrorText(file_.get());
+    return fileErrorText(file_.get());
 }
 
 } // namespace zor::files

@@ -57,6 +57,9 @@ public:
     // first write, flush, close, sync or rename that failed (SaveFile's
     // sentence for a file replaced whole).
     QString errorString() const;
+    // The same for a box whose line above names the file already: a save's
+    // sentence does not name it again (SaveFile::reasonUnderName).
+    QString reasonUnderName() const;
     // Its Qt code (a full disk or quota: QFileDevice::ResourceError); NoError
     // for a refusal before opening and while nothing failed.
     QFileDevice::FileError error() const;
@@ -70,8 +73,9 @@ private:
     // Writes what was gathered out; false once the writing failed.
     bool drain();
     bool send(const QByteArray &bytes);
-    // The file's reason of its failure, in the programs' words.
-    QString reasonOfFile() const;
+    // The file's reason of its failure, in the programs' words, naming the
+    // file or (underName) not.
+    QString reasonOfFile(bool underName) const;
 
     QString fileName_;
     QByteArray buffer_;
@@ -80,6 +84,7 @@ private:
     SaveFile *save_ = nullptr;
     QString refusal_;
     QString reason_;
+    QString reasonUnderName_;
     QFileDevice::FileError code_ = QFileDevice::NoError;
     bool failed_ = false;
 };

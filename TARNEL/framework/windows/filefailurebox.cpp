@@ -14,21 +14,24 @@ constexpr char kOpenFailure[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\x
 // "Ошибка записи в файл "
 constexpr char kWriteFailure[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xE2 \xF4\xE0\xE9\xEB ";
 
-void showFailure(QWidget *parent, const char *text, const QString &fileName)
+void showFailure(QWidget *parent, const char *text, const QString &fileName, const QString &reason)
 {
-    zor::gui::execMessageBox(parent, QMessageBox::Critical, fromCp1251(kTitle), fromCp1251(text) + fileName);
+    QString shown = fromCp1251(text) + fileName;
+    if (!reason.isEmpty())
+        shown += QLatin1Char('\n') + reason + QLatin1Char('.');
+    zor::gui::execMessageBox(parent, QMessageBox::Critical, fromCp1251(kTitle), shown);
 }
 
 } // namespace
 
-void showFileOpenFailure(QWidget *parent, const QString &fileName)
+void showFileOpenFailure(QWidget *parent, const QString &fileName, const QString &reason)
 {
-    showFailure(parent, kOpenFailure, fileName);
+    showFailure(parent, kOpenFailure, fileName, reason);
 }
 
-void showFileWriteFailure(QWidget *parent, const QString &fileName)
+void showFileWriteFailure(QWidget *parent, const QString &fileName, const QString &reason)
 {
-    showFailure(parent, kWriteFailure, fileName);
+    showFailure(parent, kWriteFailure, fileName, reason);
 }
 
 } // namespace zor::core

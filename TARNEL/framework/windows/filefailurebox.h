@@ -11,9 +11,11 @@ class QWidget;
 
 namespace zor::core {
 
-// "Ошибка открытия файла " followed by the name.
-void showFileOpenFailure(QWidget *parent, const QString &fileName);
-// "Ошибка записи в файл " followed by the name.
-void showFileWriteFailure(QWidget *parent, const QString &fileName);
+// "Ошибка открытия файла " followed by the name, and on a line of its own
+// the reason where given (a sentence that names the file no more, ended
+// here by its full stop).
+void showFileOpenFailure(QWidget *parent, const QString &fileName, const QString &reason = QString());
+// "Ошибка записи в файл " followed by the name, and the reason as above.
+void showFileWriteFailure(QWidget *parent, const QString &fileName, const QString &reason = QString());
 
 } // namespace zor::core

@@ -54,9 +54,12 @@ void BcWindow::exportFrame()
     // before its old content is touched.
     const QByteArray bytes = frameExportBytes(control, config->messages, model->widthMode(), ui->cbDetails->isChecked(),
                                               html);
+    // The reason under the box's line, as the memory dump gives it: a file
+    // written in place onto a full disk is kept, and the operator is told
+    // why the export did not go there.
     zor::files::WholeFileWriter file(name);
     if (!file.open(bytes.size())) {
-        zor::core::showFileOpenFailure(this, name);
+        zor::core::showFileOpenFailure(this, name, file.reasonUnderName());
         return;
     }
 
@@ -64,7 +67,7 @@ void BcWindow::exportFrame()
     // Unchecked, a full disk or a failing device would leave a short file,
     // show nothing and store the folder as that of a good export.
     if (!file.commit()) {
-        zor::core::showFileWriteFailure(this, name);
+        zor::core::showFileWriteFailure(this, name, file.reasonUnderName());
         return;
     }
     settings.setValue(QLatin1String(kExportPathKey), QDir(QFileInfo(name).absolutePath()).canonicalPath());

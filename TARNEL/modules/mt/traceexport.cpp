@@ -54,8 +54,8 @@ bool copyWhole(const QString &source, const QString &target, QString *reason)
     // within seven bytes of the file system's limit.
     zor::files::SaveFile out(target);
     // The save file's own sentence, where it failed (Qt's "Unknown error"
-    // otherwise).
-    auto unwritten = [&out] { return out.failure() != QFileDevice::NoError ? out.errorString() : QString(); };
+    // otherwise), under the box's line that names the target.
+    auto unwritten = [&out] { return out.failure() != QFileDevice::NoError ? out.reasonUnderName() : QString(); };
     if (!out.open(QIODevice::WriteOnly))
         return fail(unwritten());
     if (!copyBytes(in, out, in.size(), kCopyPiece)) {

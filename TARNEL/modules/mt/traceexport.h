@@ -26,7 +26,8 @@ bool wordsAllThere(const TraceFile &file);
 
 // Copies the file through a save file: the target is replaced only by a
 // complete copy.  On failure *reason (when given) says why, a sentence
-// without its full stop, where the system or the save file tells.
+// without its full stop, where the system or the save file tells; it goes
+// under a line that names the target, and names the target no more.
 bool copyWhole(const QString &source, const QString &target, QString *reason = nullptr);
 
 // Writes a trace's messages as a web page or plain text to a file open for

@@ -113,12 +113,15 @@ void DumpDlg::process_dump()
     // cannot be opened: opening a pipe waits for a reader, and the window
     // would hang.
     zor::files::WholeFileWriter file(name);
+    // The reason, which names the file, on a line of its own and ended as
+    // the other boxes end it.
+    const auto failed = [this, &file](const QString &text) {
+        const QString reason = file.errorString();
+        showError(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason + QLatin1Char('.'));
+    };
     if (!file.open(qint64(MemoryDump::textBytes(start, count, width)))) {
         // "Ошибка открытия файла"
-        const QString text = from_cp1251(
-            "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0");
-        const QString reason = file.errorString();
-        showError(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+        failed(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xF4\xE0\xE9\xEB\xE0"));
         return;
     }
 
@@ -130,8 +133,7 @@ void DumpDlg::process_dump()
     if (MemoryDump::write(*device_, start, count, width, file, run) == MemoryDump::Outcome::WriteFailed
         || !file.commit()) {
         // "Ошибка записи файла"
-        showError(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xF4\xE0\xE9\xEB\xE0")
-                  + QLatin1Char('\n') + file.errorString());
+        failed(from_cp1251("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xEF\xE8\xF1\xE8 \xF4\xE0\xE9\xEB\xE0"));
     }
 }
 
