@@ -190,7 +190,7 @@ TEST_F(HostileFiles, EachIsRefusedAndTheConfigurationStaysAsItWas)
             // Said first in words an operator reads, then the reader's own
             // place and reason.
             const std::string what = e.what();
-            const std::string first = "Файл " + bad + " не является файлом конфигурации.\n";
+            const std::string first = "Файл " + bad + " повреждён или не является файлом конфигурации.\n";
             EXPECT_EQ(what.rfind(first, 0), 0u) << what;
             EXPECT_GT(what.size(), first.size()) << what;
             for (const std::string &part : c.error_parts)
