@@ -1,13 +1,12 @@
 #include "conffile.h"
 
+#include "contentdigest.h"
 #include "domarchive.h"
 #include "exceptions.h"
 #include "filehold.h"
 #include "openablepath.h"
 #include "serializable.h"
-#include "textpieces.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -60,7 +59,7 @@ QByteArray contentDigestOf(const QByteArray &path)
                                         nullptr);
     if (fd < 0)
         return QByteArray();
-    QCryptographicHash digest(kContentDigest);
+    ContentDigest digest;
     QByteArray piece(kDigestPiece, Qt::Uninitialized);
     bool whole = false;
     for (;;) {
@@ -71,7 +70,7 @@ QByteArray contentDigestOf(const QByteArray &path)
             whole = n == 0;
             break;
         }
-        digest.addData(piece.constData(), int(n));
+        digest.add(piece.constData(), n);
     }
     ::close(fd);
     return whole ? digest.result() : QByteArray();
