@@ -84,16 +84,9 @@ bool ConfFile::sameFile(const std::string &path) const
     return sameFile(identity, markOf(identity.path().toStdString()));
 }
 
-bool ConfFile::sameFile(const FileIdentity &identity) const
-{
-    return sameFile(identity, markOf(identity.path().toStdString()));
-}
-
 bool ConfFile::sameFile(const FileIdentity &identity, const Mark &now) const
 {
-    if (seenFile.isEmpty())
-        return false;
-    return identity == seenFile || (now.known && seen.known && now.device == seen.device && now.inode == seen.inode);
+    return !seenFile.isEmpty() && qvo::io::sameFile(identity, now.node(), seenFile, seen.node());
 }
 
 bool ConfFile::unchangedSince(const FileIdentity &identity, const Mark &now) const

@@ -52,4 +52,24 @@ private:
     QByteArray absoluteFolder_;
 };
 
+// What stands at a path now, as the file system knows it: its device and
+// inode (known is false where nothing can be looked at there).
+struct FileNode
+{
+    bool known = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    static FileNode at(const QByteArray &path);
+};
+
+// The one rule for whether two names are one file: the same device and
+// inode where a file stands at both (a hard link, another mount of its
+// folder, a link), else the same name in the same folder (FileIdentity: a
+// file not there yet, or one another program replaced since).  Each
+// identity with what stood at its path when it was looked at.
+bool sameFile(const FileIdentity &a, const FileNode &aNode, const FileIdentity &b, const FileNode &bNode);
+// The same for two paths (local 8-bit encoding), looked at now.
+bool sameFile(const QByteArray &a, const QByteArray &b);
+bool sameFile(const QString &a, const QString &b);
+
 } // namespace qvo::io
