@@ -143,13 +143,14 @@ void ConfFile::load(const std::string &path)
 
 void ConfFile::save_as(const std::string &path, Replace how)
 {
-    save_as(path, FileIdentity(QByteArray::fromStdString(path)), how);
+    save_as(FileIdentity(QByteArray::fromStdString(path)), how);
 }
 
-void ConfFile::save_as(const std::string &path, const FileIdentity &identity, Replace how)
+void ConfFile::save_as(const FileIdentity &identity, Replace how)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
+    const std::string path = identity.given().toStdString();
     lastReplaced = false;
     // Another program (another workbench that held the file while this one
     // could not) may have saved its work there since: replacing it

@@ -68,9 +68,9 @@ public:
     // rights or owner, a new hard link), its content is compared with the
     // digest kept from the load or the last save.
     void save_as(const std::string &path, Replace how = Replace::Unchanged);
-    // The same, for the file identity names (path's, worked out already by
-    // a caller that holds the file under it too).
-    void save_as(const std::string &path, const FileIdentity &identity, Replace how = Replace::Unchanged);
+    // The same, for the file worked out already (by a caller that holds the
+    // file under it too), saved under the name it was made of.
+    void save_as(const FileIdentity &file, Replace how = Replace::Unchanged);
     // save_as with the remembered name.
     void save(Replace how = Replace::Unchanged);
     std::string file_name() const { return file_name_; }

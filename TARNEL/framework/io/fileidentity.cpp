@@ -26,7 +26,7 @@ QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name)
 
 FileIdentity::FileIdentity(const QString &path) : FileIdentity(QFile::encodeName(path)) {}
 
-FileIdentity::FileIdentity(const QByteArray &path)
+FileIdentity::FileIdentity(const QByteArray &path) : given_(path)
 {
     // The chain of links at the name's end, followed as the kernel would
     // follow it: a relative target from the link's own folder.  The folders
