@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev python3
   xvfb xauth fonts-dejavu-core openbox
   clang libclang-rt-14-dev lld
   chromium

@@ -15,6 +15,13 @@
 // from the quiet until that save is done is a figure of its own, and the
 // CPU figure covers both.
 //
+// With "save": "Сохранить" after a change, in the same main window over the
+// largest configuration with the controller's window open: each round the
+// operator types another frame time in the controller's window, the event
+// loop goes quiet, then "Сохранить" is triggered; the time and CPU from the
+// trigger until the event loop has nothing left to do (the file replaced
+// by one holding the change), as min/median/max with the load average.
+//
 // With "open": the first opening of the controller's window after start-up,
 // each run a process of its own over the same largest configuration: from
 // the double-click on "КШ" in the device tree, with the operator's next
@@ -31,6 +38,7 @@
 // how they grow.
 //
 //   bc_window_bench [rounds] [mc_dis|bc_brcst_dis]   (default 5, mc_dis)
+//   bc_window_bench save [rounds]                    (default 10)
 //   bc_window_bench open [runs]                      (default 5)
 //   bc_window_bench list [messages]                  (default 2000)
 #include "proc_cpu.h"
@@ -52,9 +60,11 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListView>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -249,15 +259,23 @@ bool showMaximal(mtwindowtest::MainRig &rig, QString *file)
     return true;
 }
 
+// The controller's window of the configuration loaded, shown at the size
+// the figures are taken at.
+BcWindow *shownController()
+{
+    auto *bc = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+    bc->subWindow()->show();
+    bc->subWindow()->resize(900, 800);
+    return bc;
+}
+
 int applyFigures(int rounds, const char *setting)
 {
     mtwindowtest::MainRig rig;
     QString file;
     if (!showMaximal(rig, &file))
         return 1;
-    auto *bc = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
-    bc->subWindow()->show();
-    bc->subWindow()->resize(900, 800);
+    BcWindow *bc = shownController();
     rig.form().acComSettings->trigger();
     ComCfgDlg *settings = currentConfig()->common.com_cfg_dlg();
     auto *box = settings->findChild<QCheckBox *>(QStringLiteral("%1_cb").arg(QLatin1String(setting)));
@@ -309,6 +327,42 @@ int applyFigures(int rounds, const char *setting)
     printSpread("until quiet", wall, "ms  (goal < 500 ms)");
     printSpread("second save, CPU", secondSave, "ms  (waiting for it included)");
     printSpread("CPU, both", cpu, "ms");
+    rig.close();
+    return 0;
+}
+
+int saveFigures(int rounds)
+{
+    mtwindowtest::MainRig rig;
+    QString file;
+    if (!showMaximal(rig, &file))
+        return 1;
+    BcWindow *bc = shownController();
+    untilQuiet();
+    std::printf("\"Сохранить\" after a change of the frame time, %zu messages, %zu terminals, %.1f MB file\n",
+                currentConfig()->bc.messages.size(), currentConfig()->rt.size(), QFileInfo(file).size() / 1e6);
+    std::printf("load average %.2f at the start\n", loadAverage());
+    std::vector<double> wall, cpu;
+    for (int r = 0; r < rounds; ++r) {
+        const QDateTime before = QFileInfo(file).lastModified();
+        emit bc->form()->frametime->valueEdited(1001 + r % 2);
+        untilQuiet();
+        QElapsedTimer clock;
+        const double cpu0 = zor::bench::processCpuSeconds();
+        clock.start();
+        rig.form().acSave->trigger();
+        untilQuiet();
+        wall.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(1000 * (zor::bench::processCpuSeconds() - cpu0));
+        if (QFileInfo(file).lastModified() == before) {
+            std::fprintf(stderr, "bc_window_bench: round %d did not write the file\n", r + 1);
+            return 1;
+        }
+        std::printf("  round %d: %.1f ms wall, %.1f ms CPU\n", r + 1, wall.back(), cpu.back());
+    }
+    std::printf("min / median / max over %d rounds (load average %.2f at the end)\n", rounds, loadAverage());
+    printSpread("until quiet", wall, "ms");
+    printSpread("CPU", cpu, "ms");
     rig.close();
     return 0;
 }
@@ -477,6 +531,7 @@ int main(int argc, char **argv)
 {
     const bool list = argc > 1 && std::strcmp(argv[1], "list") == 0;
     const bool open = argc > 1 && std::strcmp(argv[1], "open") == 0;
+    const bool save = argc > 1 && std::strcmp(argv[1], "save") == 0;
     const bool openChildRun = argc > 1 && std::strcmp(argv[1], "--open-child") == 0;
     // A home of its own: the rig's folders and the settings go there.
     QTemporaryDir home(QDir::temp().filePath(QStringLiteral("bc-window-bench-XXXXXX")));
@@ -492,6 +547,8 @@ int main(int argc, char **argv)
         return openFigures(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
     if (openChildRun)
         return openChild();
+    if (save)
+        return saveFigures(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const char *setting = argc > 2 ? argv[2] : "mc_dis";
     return applyFigures(rounds, setting);

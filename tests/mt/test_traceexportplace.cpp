@@ -40,6 +40,14 @@ TEST(TraceExportPlace, WhichTargetsAreTheTraceItself)
     ASSERT_TRUE(writeTrace(trace, messages(3), false));
     ASSERT_TRUE(QFile::exists(trace + QStringLiteral(".index")));
     ASSERT_TRUE(QFile::link(trace, dir.filePath(QStringLiteral("link.zort"))));
+    // Hard links: other names of the trace's and the index's own inodes.
+    const auto hardLink = [&dir](const QString &file, const char *name) {
+        return ::link(QFile::encodeName(file).constData(),
+                      QFile::encodeName(dir.filePath(QString::fromUtf8(name))).constData())
+               == 0;
+    };
+    ASSERT_TRUE(hardLink(trace, "hard.txt"));
+    ASSERT_TRUE(hardLink(trace + QStringLiteral(".index"), "index.txt"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(writeTrace(dir.filePath(QStringLiteral("other.zort")), messages(1), true));
     const struct
@@ -47,8 +55,9 @@ TEST(TraceExportPlace, WhichTargetsAreTheTraceItself)
         const char *target;
         bool same;
     } cases[] = {
-        {"rec.zort", true},    {"rec.zort.index", true}, {"link.zort", true}, {"sub/../rec.zort", true},
-        {"other.zort", false}, {"missing.zort", false},  {"sub", false},      {"rec.zort.txt", false},
+        {"rec.zort", true}, {"rec.zort.index", true}, {"link.zort", true},   {"sub/../rec.zort", true},
+        {"hard.txt", true}, {"index.txt", true},      {"other.zort", false}, {"missing.zort", false},
+        {"sub", false},     {"rec.zort.txt", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(traceexport::isTraceOrIndex(dir.filePath(QString::fromUtf8(c.target)), trace), c.same) << c.target;

@@ -21,6 +21,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -69,6 +73,32 @@ private:
     __user_cap_header_struct header_{};
     __user_cap_data_struct old_[2]{};
     bool active_ = false;
+};
+
+// A folder seen at a second place too, as another mount of it (in this
+// program's own mount namespace), for the object's life.
+class MountedAgain
+{
+public:
+    MountedAgain(const QString &folder, const QString &at) : at_(QFile::encodeName(at))
+    {
+        if (::mount(QFile::encodeName(folder).constData(), at_.constData(), nullptr, MS_BIND, nullptr) == 0)
+            ok_ = true;
+        else
+            failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~MountedAgain()
+    {
+        if (ok_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    bool ok() const { return ok_; }
+    QString failure() const { return failure_; }
+
+private:
+    QByteArray at_;
+    bool ok_ = false;
+    QString failure_;
 };
 
 // The formatter's text of every message of the trace, as the page shows it
@@ -428,17 +458,32 @@ private slots:
         QTest::newRow(".html") << "x.html" << true << "same";
         QTest::newRow(".htm through a symlinked folder") << "x.htm" << false << "symlinked folder";
         QTest::newRow("its side index, linked as .txt") << "x.zort" << false << "index";
+        // Another name of the same inode, and the same folder mounted
+        // again: no path string tells them, the file system does.
+        QTest::newRow(".zort through a hard link") << "x.zort" << true << "hard link";
+        QTest::newRow(".txt through a hard link") << "x.txt" << false << "hard link";
+        QTest::newRow(".html through a hard link") << "x.html" << true << "hard link";
+        QTest::newRow("its side index, hard-linked as .txt") << "x.zort" << false << "hard-linked index";
+        QTest::newRow(".zort through another mount of its folder") << "x.zort" << false << "mount";
+        QTest::newRow(".txt through another mount of its folder") << "x.txt" << false << "mount";
+        QTest::newRow(".html through another mount of its folder") << "x.html" << true << "mount";
     }
     void ontoItself()
     {
         QFETCH(QString, name);
         QFETCH(bool, merge);
         QFETCH(QString, how);
+        if (how == QLatin1String("mount") && !kOwnMounts)
+            QSKIP("no mount namespace of this program's own here (root only)");
         const QString source = fresh(name);
         const QString index = source + QStringLiteral(".index");
         auto file = openAt(source, busMessages(9, {1}), merge);
         QVERIFY(file);
+        const auto hardLink = [](const QString &from, const QString &to) {
+            return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
         QString typed = source;
+        std::unique_ptr<MountedAgain> mounted;
         if (how == QLatin1String("symlinked folder")) {
             const QString link = dir_.filePath(QStringLiteral("link%1").arg(++n_));
             QVERIFY(QFile::link(QFileInfo(source).absolutePath(), link));
@@ -448,6 +493,17 @@ private slots:
         } else if (how == QLatin1String("index")) {
             typed = QFileInfo(source).absolutePath() + QStringLiteral("/i.txt");
             QVERIFY(QFile::link(index, typed));
+        } else if (how == QLatin1String("hard link")) {
+            typed = QFileInfo(source).absolutePath() + QStringLiteral("/h.") + QFileInfo(name).suffix();
+            QVERIFY(hardLink(source, typed));
+        } else if (how == QLatin1String("hard-linked index")) {
+            typed = QFileInfo(source).absolutePath() + QStringLiteral("/i.txt");
+            QVERIFY(hardLink(index, typed));
+        } else if (how == QLatin1String("mount")) {
+            const QString at = QFileInfo(fresh(QString())).absolutePath();
+            mounted = std::make_unique<MountedAgain>(QFileInfo(source).absolutePath(), at);
+            QVERIFY2(mounted->ok(), qPrintable(mounted->failure()));
+            typed = at + QLatin1Char('/') + name;
         }
         const QByteArray before = readFile(source);
         const QByteArray indexBefore = readFile(index);

@@ -1,6 +1,6 @@
 // Saved-trace windows opened through the main window on the simulated
 // module: what each kind of file gives (box, title, icon, tree row, file
-// name), the monitor's own recording refused by any name, the same path
+// name), the monitor's own recording refused by any name or hard link, the same path
 // twice, nodes that are no file (a pipe, a socket, a folder, a device)
 // refused at once, the close box, the close-trace command freeing the file, an
 // unlisted window's destruction, and the main window destroyed with traces
@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace mtwindowtest;
 using zor::gui::DeviceTreeModel;
 
@@ -43,6 +45,8 @@ enum class Kind {
     RecordingIdleLink,
     Recording,
     RecordingLink,
+    RecordingIdleHardLink,
+    RecordingHardLink,
     // Nodes that would hold the window in open() or read(): refused at once.
     Pipe,
     PipeSideFile,
@@ -105,6 +109,8 @@ private slots:
         QTest::newRow("recording, idle, by a link") << int(Kind::RecordingIdleLink) << false;
         QTest::newRow("recording") << int(Kind::Recording) << false;
         QTest::newRow("recording, by a link") << int(Kind::RecordingLink) << false;
+        QTest::newRow("recording, idle, by a hard link") << int(Kind::RecordingIdleHardLink) << false;
+        QTest::newRow("recording, by a hard link") << int(Kind::RecordingHardLink) << false;
         QTest::newRow("a named pipe") << int(Kind::Pipe) << false;
         QTest::newRow("side file a named pipe") << int(Kind::PipeSideFile) << false;
         QTest::newRow("a socket") << int(Kind::Socket) << false;
@@ -159,10 +165,12 @@ private slots:
         case Kind::RecordingIdleLink:
         case Kind::Recording:
         case Kind::RecordingLink:
+        case Kind::RecordingIdleHardLink:
+        case Kind::RecordingHardLink:
             zor::gui::deviceActionBlock->acStartCommon->trigger();
             QVERIFY(control->is_running());
             QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() >= 8, 60000);
-            if (k == Kind::RecordingIdle || k == Kind::RecordingIdleLink) {
+            if (k == Kind::RecordingIdle || k == Kind::RecordingIdleLink || k == Kind::RecordingIdleHardLink) {
                 zor::gui::deviceActionBlock->acStopAll->trigger();
                 QCOMPARE(control->traceFile()->state(), TraceFile::State::Reading);
             }
@@ -171,6 +179,12 @@ private slots:
                 QVERIFY(QFile::link(control->recordingPath(), path));
                 QVERIFY(
                     QFile::link(control->recordingPath() + QStringLiteral(".index"), path + QStringLiteral(".index")));
+            } else if (k == Kind::RecordingIdleHardLink || k == Kind::RecordingHardLink) {
+                // Other names of the recording's and its index's inodes.
+                for (const QString &ending : {QString(), QStringLiteral(".index")})
+                    QCOMPARE(::link(QFile::encodeName(control->recordingPath() + ending).constData(),
+                                    QFile::encodeName(path + ending).constData()),
+                             0);
             } else
                 path = control->recordingPath();
             break;
@@ -229,7 +243,7 @@ private slots:
         }
 
         // The refused recording goes on and is reopened whole at the stop.
-        if (k == Kind::Recording || k == Kind::RecordingLink) {
+        if (k == Kind::Recording || k == Kind::RecordingLink || k == Kind::RecordingHardLink) {
             QVERIFY(control->is_running());
             QTRY_VERIFY_WITH_TIMEOUT(control->traceFile()->messageCount() > recorded + 4, 60000);
             zor::gui::deviceActionBlock->acStopAll->trigger();

@@ -207,11 +207,11 @@ void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
     const qvo::io::FileIdentity identity(QByteArray::fromStdString(path));
     // Where the folder could keep no lock at loading, a second workbench
     // may have held the file and saved into it since.
-    const bool taken = hold(name, identity);
+    const bool taken = hold(identity);
     qvo::io::ConfFile attempt = confFile_;
     try {
         try {
-            attempt.save_as(path, identity);
+            attempt.save_as(identity);
         } catch (const qvo::io::FileChanged &e) {
             const ReplaceQuestion &question = replaceQuestion();
             if (ask == Ask::Never || !question)
@@ -224,7 +224,7 @@ void DeviceSession::saveConfigFileAs(const std::string &path, Ask ask)
                         .arg(name)
                         .toUtf8()
                         .toStdString());
-            attempt.save_as(path, identity, qvo::io::ConfFile::Replace::Anyway);
+            attempt.save_as(identity, qvo::io::ConfFile::Replace::Anyway);
         }
     } catch (...) {
         if (attempt.replaced())
@@ -246,10 +246,10 @@ DeviceSession::ReplaceQuestion &DeviceSession::replaceQuestion()
 
 bool DeviceSession::holdConfigFile(const std::string &path)
 {
-    return hold(fromLocal8BitString(path), qvo::io::FileIdentity(QByteArray::fromStdString(path)));
+    return hold(qvo::io::FileIdentity(QByteArray::fromStdString(path)));
 }
 
-bool DeviceSession::hold(const QString &name, const qvo::io::FileIdentity &identity)
+bool DeviceSession::hold(const qvo::io::FileIdentity &identity)
 {
     // By the file, not by the path: a second hold of its own file through
     // another path would collide with this workbench's own lock.
@@ -263,7 +263,7 @@ bool DeviceSession::hold(const QString &name, const qvo::io::FileIdentity &ident
         configHolds_.erase(it);
         break;
     }
-    configHolds_.emplace_back(name, identity);
+    configHolds_.emplace_back(identity);
     return configHolds_.back().held();
 }
 

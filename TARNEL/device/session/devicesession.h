@@ -142,8 +142,8 @@ private:
     DeviceSession();
     ~DeviceSession();
 
-    // holdConfigFile for the file identity names, path's own (name).
-    bool hold(const QString &name, const qvo::io::FileIdentity &identity);
+    // holdConfigFile for the file worked out already.
+    bool hold(const qvo::io::FileIdentity &file);
     // Lets go of the hold of the file identity names, or of every other
     // file's.
     void letGoOf(const qvo::io::FileIdentity &identity, bool others);

@@ -1,13 +1,12 @@
 #include "conffile.h"
 
+#include "contentdigest.h"
 #include "domarchive.h"
 #include "exceptions.h"
 #include "filehold.h"
 #include "openablepath.h"
 #include "serializable.h"
-#include "textpieces.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -60,7 +59,7 @@ QByteArray contentDigestOf(const QByteArray &path)
                                         nullptr);
     if (fd < 0)
         return QByteArray();
-    QCryptographicHash digest(kContentDigest);
+    ContentDigest digest;
     QByteArray piece(kDigestPiece, Qt::Uninitialized);
     bool whole = false;
     for (;;) {
@@ -71,7 +70,7 @@ QByteArray contentDigestOf(const QByteArray &path)
             whole = n == 0;
             break;
         }
-        digest.addData(piece.constData(), int(n));
+        digest.add(piece.constData(), n);
     }
     ::close(fd);
     return whole ? digest.result() : QByteArray();
@@ -85,16 +84,9 @@ bool ConfFile::sameFile(const std::string &path) const
     return sameFile(identity, markOf(identity.path().toStdString()));
 }
 
-bool ConfFile::sameFile(const FileIdentity &identity) const
-{
-    return sameFile(identity, markOf(identity.path().toStdString()));
-}
-
 bool ConfFile::sameFile(const FileIdentity &identity, const Mark &now) const
 {
-    if (seenFile.isEmpty())
-        return false;
-    return identity == seenFile || (now.known && seen.known && now.device == seen.device && now.inode == seen.inode);
+    return !seenFile.isEmpty() && qvo::io::sameFile(identity, now.node(), seenFile, seen.node());
 }
 
 bool ConfFile::unchangedSince(const FileIdentity &identity, const Mark &now) const
@@ -152,13 +144,14 @@ void ConfFile::load(const std::string &path)
 
 void ConfFile::save_as(const std::string &path, Replace how)
 {
-    save_as(path, FileIdentity(QByteArray::fromStdString(path)), how);
+    save_as(FileIdentity(QByteArray::fromStdString(path)), how);
 }
 
-void ConfFile::save_as(const std::string &path, const FileIdentity &identity, Replace how)
+void ConfFile::save_as(const FileIdentity &identity, Replace how)
 {
     if (!root)
         throw std::runtime_error("ConfFile pourly created");
+    const std::string path = identity.given().toStdString();
     lastReplaced = false;
     // Another program (another workbench that held the file while this one
     // could not) may have saved its work there since: replacing it

@@ -69,17 +69,17 @@ public:
     // rights or owner, a new hard link), its content is compared with the
     // digest kept from the load or the last save.
     void save_as(const std::string &path, Replace how = Replace::Unchanged);
-    // The same, for the file identity names (path's, worked out already by
-    // a caller that holds the file under it too).
-    void save_as(const std::string &path, const FileIdentity &identity, Replace how = Replace::Unchanged);
+    // The same, for the file worked out already (by a caller that holds the
+    // file under it too), saved under the name it was made of.
+    void save_as(const FileIdentity &file, Replace how = Replace::Unchanged);
     // save_as with the remembered name.
     void save(Replace how = Replace::Unchanged);
     std::string file_name() const { return file_name_; }
-    // Whether path names the file loaded or last saved: the same name in
-    // the same folder (FileIdentity: whatever path leads there, as the
-    // file's hold finds its lock) or the file itself on the disk.
+    // Whether path names the file loaded or last saved, by the one rule for
+    // that (qvo::io::sameFile): the file itself on the disk, or the same name
+    // in the same folder (whatever path leads there, as the file's hold
+    // finds its lock).
     bool sameFile(const std::string &path) const;
-    bool sameFile(const FileIdentity &identity) const;
     // Whether the last save_as, failed, had put its file in the target's
     // place before what failed (the folder's sync): the file there is then
     // this root's, and remembered as such.
@@ -100,6 +100,7 @@ public:
         // place that restores the modification time still moves it.
         long long changeSeconds = 0;
         long long changeNanoseconds = 0;
+        FileNode node() const { return {known, device, inode}; }
         bool operator==(const Mark &other) const;
         bool operator!=(const Mark &other) const { return !(*this == other); }
     };

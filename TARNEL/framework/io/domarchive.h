@@ -81,7 +81,7 @@ public:
     // Set by write_file once the new file stands in the old one's place,
     // also where what came after it (the folder's sync) failed.
     bool replaced = false;
-    // The digest (kContentDigest, textpieces.h) of the bytes read_file read,
+    // The digest (ContentDigest) of the bytes read_file read,
     // or of those write_file wrote into a new file; empty where it wrote
     // none (the file held the document already) or read nothing.
     QByteArray digest;

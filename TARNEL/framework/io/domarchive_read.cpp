@@ -2,6 +2,7 @@
 // a DOM read into the objects.
 #include "domarchive.h"
 
+#include "contentdigest.h"
 #include "documentkind.h"
 #include "domarchive_parts.h"
 #include "exceptions.h"
@@ -9,13 +10,11 @@
 #include "metaobject.h"
 #include "openablepath.h"
 #include "serializable.h"
-#include "textpieces.h"
 #include "types.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"
 #include "xmltext.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -314,7 +313,7 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
     if (file && file->error() != QFileDevice::NoError)
         return file_error(file, QFileDevice::ReadError);
     if (bytesDigest != nullptr)
-        *bytesDigest = QCryptographicHash::hash(bytes, kContentDigest);
+        *bytesDigest = ContentDigest::of(bytes);
 
     const QString name = file ? file->fileName() : QString();
     // Status 100, or the refusal's text naming the file and the place.

@@ -2,6 +2,7 @@
 // document gives, or the text writer's made straight from the objects.
 #include "domarchive.h"
 
+#include "contentdigest.h"
 #include "domarchive_parts.h"
 #include "exceptions.h"
 #include "openablepath.h"
@@ -74,7 +75,7 @@ int DOMArchive::write_bytes(const std::string &path, ISerializable *root)
         return save_error(file);
     if (file.write(bytes) != bytes.size())
         return save_error(file); // the old file stays
-    digest = QCryptographicHash::hash(bytes, kContentDigest);
+    digest = ContentDigest::of(bytes);
     return commit(file, bytes.size());
 }
 

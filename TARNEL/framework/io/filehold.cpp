@@ -241,11 +241,11 @@ QByteArray lockNameOf(const QByteArray &folder, const QByteArray &name)
 
 } // namespace
 
-FileHold::FileHold(const QString &path) : FileHold(path, FileIdentity(path)) {}
+FileHold::FileHold(const QString &path) : FileHold(FileIdentity(path)) {}
 
-FileHold::FileHold(const QString &path, const FileIdentity &identity)
-    : identity_(identity), lockPath_(lockPathOf(identity))
+FileHold::FileHold(const FileIdentity &identity) : identity_(identity), lockPath_(lockPathOf(identity))
 {
+    const QString path = QFile::decodeName(identity.given());
     const QByteArray name = QFile::encodeName(lockPath_);
     for (int attempt = 0; attempt < kPlaceTries; ++attempt) {
         // Looked at first, so that a pipe or a device standing there is not

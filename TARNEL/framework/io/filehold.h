@@ -83,8 +83,9 @@ public:
     // descriptor table) throws FileInUse naming the lock file and the
     // system's error.
     explicit FileHold(const QString &path);
-    // The same, for the file identity names (path's, worked out already).
-    FileHold(const QString &path, const FileIdentity &identity);
+    // The same, for the file worked out already (named in the texts by the
+    // path it was made of).
+    explicit FileHold(const FileIdentity &identity);
     ~FileHold();
     FileHold(FileHold &&other) noexcept;
     FileHold &operator=(FileHold &&other) noexcept;

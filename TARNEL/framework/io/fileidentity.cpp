@@ -26,7 +26,7 @@ QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name)
 
 FileIdentity::FileIdentity(const QString &path) : FileIdentity(QFile::encodeName(path)) {}
 
-FileIdentity::FileIdentity(const QByteArray &path)
+FileIdentity::FileIdentity(const QByteArray &path) : given_(path)
 {
     // The chain of links at the name's end, followed as the kernel would
     // follow it: a relative target from the link's own folder.  The folders
@@ -68,6 +68,35 @@ bool FileIdentity::operator==(const FileIdentity &other) const
     if (folderKnown_)
         return device_ == other.device_ && inode_ == other.inode_;
     return absoluteFolder_ == other.absoluteFolder_;
+}
+
+FileNode FileNode::at(const QByteArray &path)
+{
+    FileNode node;
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return node;
+    node.known = true;
+    node.device = st.st_dev;
+    node.inode = st.st_ino;
+    return node;
+}
+
+bool sameFile(const FileIdentity &a, const FileNode &aNode, const FileIdentity &b, const FileNode &bNode)
+{
+    if (aNode.known && bNode.known && aNode.device == bNode.device && aNode.inode == bNode.inode)
+        return true;
+    return a == b;
+}
+
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    return sameFile(FileIdentity(a), FileNode::at(a), FileIdentity(b), FileNode::at(b));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return sameFile(QFile::encodeName(a), QFile::encodeName(b));
 }
 
 } // namespace qvo::io

@@ -19,7 +19,8 @@ QByteArray pathInFolder(const QByteArray &folder, const QByteArray &name);
 // content, with an identity (and a lock) of its own.
 // Worked out once where it is made (a look at every link of the chain and
 // one at the folder, no reading of the folder): one save makes it once, and
-// its hold and its check of the file share it.
+// its hold and its check of the file share it, the name it was made of
+// (given) with it, so that no two forms of one file can disagree.
 class FileIdentity
 {
 public:
@@ -28,6 +29,9 @@ public:
     explicit FileIdentity(const QByteArray &path);
     explicit FileIdentity(const QString &path);
 
+    // The path it was made of, as given: the name the operator knows the
+    // file by, for the texts and for what is remembered.
+    const QByteArray &given() const { return given_; }
     // The folder as the name reached it, and the file's name in it; both
     // empty for an identity made of nothing.
     const QByteArray &folder() const { return folder_; }
@@ -43,6 +47,7 @@ public:
     bool operator!=(const FileIdentity &other) const { return !(*this == other); }
 
 private:
+    QByteArray given_;
     QByteArray folder_;
     QByteArray name_;
     bool folderKnown_ = false;
@@ -51,5 +56,25 @@ private:
     // The folder's absolute path, where it could not be looked at.
     QByteArray absoluteFolder_;
 };
+
+// What stands at a path now, as the file system knows it: its device and
+// inode (known is false where nothing can be looked at there).
+struct FileNode
+{
+    bool known = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    static FileNode at(const QByteArray &path);
+};
+
+// The one rule for whether two names are one file: the same device and
+// inode where a file stands at both (a hard link, another mount of its
+// folder, a link), else the same name in the same folder (FileIdentity: a
+// file not there yet, or one another program replaced since).  Each
+// identity with what stood at its path when it was looked at.
+bool sameFile(const FileIdentity &a, const FileNode &aNode, const FileIdentity &b, const FileNode &bNode);
+// The same for two paths (local 8-bit encoding), looked at now.
+bool sameFile(const QByteArray &a, const QByteArray &b);
+bool sameFile(const QString &a, const QString &b);
 
 } // namespace qvo::io

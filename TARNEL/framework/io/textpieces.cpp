@@ -31,7 +31,7 @@ void TextPieces::take(const QByteArray &piece)
     }
     if (file_.write(piece) != piece.size())
         failure_ = QFileDevice::WriteError;
-    digest_.addData(piece);
+    digest_.add(piece);
 }
 
 bool TextPieces::unchanged()
@@ -73,7 +73,7 @@ bool TextPieces::start_new()
             failure_ = QFileDevice::WriteError;
             return false;
         }
-        digest_.addData(read_);
+        digest_.add(read_);
     }
     old_.close();
     return true;

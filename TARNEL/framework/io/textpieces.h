@@ -1,18 +1,13 @@
 #pragma once
 
+#include "contentdigest.h"
 #include "savefile.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
 namespace qvo::io {
-
-// The digest a configuration's content is known by between its saves: what
-// it tells apart is a change another program made, not a forgery, and it
-// takes a third of SHA-256's time.
-constexpr QCryptographicHash::Algorithm kContentDigest = QCryptographicHash::Sha1;
 
 // Where a save's text goes, a piece at a time.  While the text agrees with
 // the old file it is only compared with it, so that a file already holding
@@ -39,7 +34,7 @@ public:
     bool again() const { return again_; }
     zor::files::SaveFile &file() { return file_; }
     qint64 size() const { return total_; }
-    // The digest of what went into the new file (kContentDigest): the whole
+    // The digest of what went into the new file (ContentDigest): the whole
     // text once it is all written.
     QByteArray digest() const { return digest_.result(); }
 
@@ -60,7 +55,7 @@ private:
     bool again_ = false;
     // Fed only what the new file takes: a save that finds its text in the
     // file already pays nothing for it.
-    QCryptographicHash digest_{kContentDigest};
+    ContentDigest digest_;
 };
 
 } // namespace qvo::io

@@ -1,5 +1,6 @@
 #include "traceexportplace.h"
 
+#include "fileidentity.h"
 #include "traceexport.h"
 #include "tracefile.h"
 
@@ -11,12 +12,6 @@ namespace traceexport {
 namespace {
 
 const char kExportPathKey[] = "exporttracepath";
-
-// The canonical path of the file, or empty when it does not exist.
-QString canonical(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
 
 } // namespace
 
@@ -37,10 +32,7 @@ void rememberFolder(const QString &target)
 
 bool isTraceOrIndex(const QString &target, const QString &source)
 {
-    const QString path = canonical(target);
-    if (path.isEmpty())
-        return false;
-    return path == canonical(source) || path == canonical(source + QStringLiteral(".index"));
+    return qvo::io::sameFile(target, source) || qvo::io::sameFile(target, source + QStringLiteral(".index"));
 }
 
 bool copyBoundTrace(TraceFile &trace, const QString &target, QString *reason)

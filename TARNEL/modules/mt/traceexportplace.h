@@ -19,8 +19,9 @@ QString startFolder(const std::function<QString()> &fallback);
 // Stores the folder of `target` (canonical) for the next export; nothing
 // when the folder does not exist.
 void rememberFolder(const QString &target);
-// Whether `target` is the trace at `source` or its side index (canonical
-// paths; false when `target` does not exist).
+// Whether `target` is the trace at `source` or its side index, as the file
+// system has it (qvo::io::sameFile): a link, a hard link, another mount of
+// its folder.
 bool isTraceOrIndex(const QString &target, const QString &source);
 // Copies `trace` whole to `target`, merged so the copy needs no side index:
 // its words all there, closed with its index merged, copied and opened

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "devicesession.h"
 #include "devicetreemodel.h"
+#include "fileidentity.h"
 #include "frameicons.h"
 #include "messagebox.h"
 #include "mtcontrol.h"
@@ -29,19 +30,17 @@ QWidget *mainWidget()
 }
 
 // Whether path names the bus monitor's recording, idle or recording, by
-// whatever name or link.  A second TraceFile on it breaks both: an export
+// whatever name or link, hard links and other mounts of its folder included
+// (qvo::io::sameFile).  A second TraceFile on it breaks both: an export
 // merges the index into the file under the control's feet (the recording
 // is lost at stop), and the next start truncates the file under the window.
 bool isMonitorRecording(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
     MtControl *control = DeviceSession::instance().config()->mt.equipImpl()->ctl();
     if (control == nullptr)
         return false;
     for (const QString &own : {control->recordingPath(), control->traceFile()->fileName()}) {
-        if (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == canonical)
+        if (!own.isEmpty() && qvo::io::sameFile(path, own))
             return true;
     }
     return false;
