@@ -191,6 +191,13 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
     connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
+    // The form's view changes with the window's size and state without the
+    // list being resized (a restored window whose form scrolls): a current
+    // row the operator saw stays whole in view, once laid out.
+    connect(this, &MdiChild::roomChanged, this, [this] {
+        if (currentSeen)
+            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInView, Qt::QueuedConnection);
+    });
     // The window's size is its form's: fitted once shown, and after every
     // message shown.
     setFollowsForm(true);
@@ -409,12 +416,19 @@ void BcWindow::showCurrentInForm()
         showDown(list->viewport(), row);
 }
 
-void BcWindow::keepCurrentInList()
+void BcWindow::keepCurrentInView()
 {
     QListView *list = ui->frameView;
     const QModelIndex current = list->currentIndex();
-    if (current.isValid() && !list->viewport()->rect().intersects(list->visualRect(current)))
+    if (!current.isValid())
+        return;
+    // Whole in the list's view, then in the part of it the form's view
+    // shows: a restored window's form may have scrolled the row under its
+    // lower edge.
+    const QRect row = list->visualRect(current);
+    if (row.top() < 0 || row.bottom() >= list->viewport()->height())
         list->scrollTo(current);
+    showCurrentInForm();
 }
 
 // List operations ---------------------------------------------------------
@@ -617,7 +631,7 @@ bool BcWindow::eventFilter(QObject *watched, QEvent *event)
         // After the list's own put-back of its place for a new width mode,
         // queued by followListWidth.
         if (currentSeen)
-            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInList, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInView, Qt::QueuedConnection);
     }
     if (watched == list->viewport() && event->type() == QEvent::Paint)
         currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));

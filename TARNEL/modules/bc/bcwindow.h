@@ -130,8 +130,9 @@ private:
     void followListWidth();
     // The current row seen whole where the form scrolls inside the window.
     void showCurrentInForm();
-    // The current row back in the list's view after the list was resized.
-    void keepCurrentInList();
+    // The current row the operator saw whole in view again after the list
+    // or the form's view was resized.
+    void keepCurrentInView();
     void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
