@@ -7,7 +7,12 @@
 // "Шире" is seen whole or has its sideways bar; maximised and restored, the
 // current row stays in the list's view; and one width mode gives one width:
 // "Шире", "Шире", "Уже", "Уже" and a selection leave the window as wide as it
-// opened.  The walk changes nothing in the configuration.  Offscreen at
+// opened, and it opens as narrow as its form lets it.  Maximised and
+// restored by each of the operator's ways (a double click on the title, its
+// buttons, the window menu), minimised and back, its title clicked, another
+// window worked in between: the list keeps the keyboard, Down moves the
+// current row and the row is whole in view.  The walk changes nothing in the
+// configuration.  Offscreen at
 // each screen size; run by tests/support/on_screens.sh, on the X server's
 // screen, bare and under a window manager.
 #include "bcwindow.h"
@@ -18,17 +23,22 @@
 #include "look_check.h"
 #include "mainwindow.h"
 #include "mt_window_rig.h"
+#include "mtwindow.h"
 #include "panelforms.h"
 #include "settle.h"
 #include "width_screens.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleOptionTitleBar>
 #include <QLayout>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 using widthscreens::kWindowSystemMs;
@@ -104,7 +114,117 @@ protected:
     }
 };
 
+// How the operator maximises the window and restores it, and the other
+// changes of its state.
+enum class Change {
+    // Maximised by a double click on its title, by its title's button or by
+    // its window menu; restored by the menu bar's button or the window menu
+    // there.
+    TitleClickedTwiceMenuBarButton,
+    TitleClickedTwiceWindowMenu,
+    TitleButtonMenuBarButton,
+    TitleButtonWindowMenu,
+    WindowMenuMenuBarButton,
+    WindowMenuWindowMenu,
+    // Minimised and back by its title's buttons.
+    Minimised,
+    // A click on its title.
+    TitleClicked,
+    // Another window of the area worked in, then a click on this one's title.
+    AnotherWindow,
+};
+
+// The title bar's look as the sub-window draws it.
+QStyleOptionTitleBar titleBar(const QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    const int height = sub->contentsMargins().top();
+    const int border = sub->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &option, sub) ? 0 : 4;
+    option.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    return option;
+}
+
+// The pointer brought to at, in w's coordinates, and, with a click count,
+// clicked there once or twice: through w's window, as the operator's
+// pointer, which the sub-window's title follows to know the button under it.
+void pointAt(QWidget *w, const QPoint &at, int clicks = 0)
+{
+    QWindow *window = w->window()->windowHandle();
+    const QPoint place = w->mapTo(w->window(), at);
+    QTest::mouseMove(window, place);
+    if (clicks == 1)
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, place);
+    else if (clicks == 2)
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, place);
+}
+
+// Clicks a button of the sub-window's title bar.
+void clickTitle(QMdiSubWindow *sub, QStyle::SubControl control)
+{
+    const QStyleOptionTitleBar option = titleBar(sub);
+    pointAt(sub, QPoint(sub->width() / 2, sub->height() / 2));
+    pointAt(sub, sub->style()->subControlRect(QStyle::CC_TitleBar, &option, control, sub).center(), 1);
+}
+
+// Clicks the title's text, away from its buttons, once or twice.
+void clickTitleText(QMdiSubWindow *sub, int clicks)
+{
+    const QStyleOptionTitleBar option = titleBar(sub);
+    const QPoint at =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, sub).center();
+    pointAt(sub, at);
+    pointAt(sub, at, clicks);
+}
+
+// Chooses the item of the sub-window's window menu that Qt names source
+// (its own text, in whatever language it speaks), the menu opened as the
+// operator opens it: by the title's icon, or by the menu bar's where the
+// window is maximised.
+void chooseFromWindowMenu(QMainWindow *main, QMdiSubWindow *sub, const char *source)
+{
+    QMenu *menu = sub->systemMenu();
+    QVERIFY(menu != nullptr);
+    if (sub->isMaximized()) {
+        QWidget *icon = main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        QVERIFY(icon != nullptr && icon->isVisible());
+        pointAt(icon, icon->rect().center(), 1);
+    } else {
+        clickTitle(sub, QStyle::SC_TitleBarSysMenu);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kWindowSystemMs);
+    const QString text = QCoreApplication::translate("QMdiSubWindow", source);
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            item = action;
+    }
+    if (item == nullptr || !item->isEnabled())
+        menu->close();
+    QVERIFY2(item != nullptr && item->isEnabled(), source);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), kWindowSystemMs);
+}
+
+// Clicks a button that a maximised window shows at the menu bar's right.
+void clickMenuBarButton(QMenuBar *bar, QStyle::SubControl control)
+{
+    QWidget *buttons = bar->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(buttons != nullptr && buttons->isVisible());
+    QStyleOptionComplex option;
+    option.initFrom(buttons);
+    option.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QPoint at = buttons->style()->subControlRect(QStyle::CC_MdiControls, &option, control, buttons).center();
+    pointAt(buttons, QPoint(0, 0));
+    pointAt(buttons, at, 1);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestBcWindowWalk : public QObject
 {
@@ -113,26 +233,32 @@ class TestBcWindowWalk : public QObject
 private:
     mtwindowtest::MainRig rig;
 
+    // The screen sizes the program runs at, by their rows' names: those of
+    // screens offscreen, the X server's where it is one of them.  On
+    // another X server's size what these tests check holds all the same, so
+    // the row is that screen's.
+    static QList<QPair<QByteArray, QSize>> screensToRun(const QList<QSize> &screens)
+    {
+        const QString tag = widthscreens::screenTag();
+        QList<QPair<QByteArray, QSize>> run;
+        for (const QSize &screen : screens) {
+            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+            if (tag.isEmpty() || tag == QLatin1String(size))
+                run.append({size, screen});
+        }
+        if (run.isEmpty()) {
+            const QStringList sides = tag.split(QLatin1Char('x'));
+            const QSize screen = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+            run.append({tag.toLatin1(), screen});
+        }
+        return run;
+    }
     // A row for each screen size the program runs at.
     static void addScreenRows(const QList<QSize> &screens)
     {
         QTest::addColumn<QSize>("screen");
-        const QString tag = widthscreens::screenTag();
-        bool any = false;
-        for (const QSize &screen : screens) {
-            const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-            if (tag.isEmpty() || tag == QLatin1String(size)) {
-                QTest::newRow(size.constData()) << screen;
-                any = true;
-            }
-        }
-        // Another X server's size: what these tests check holds at any size,
-        // so the row is that screen's.
-        if (!any) {
-            const QStringList sides = tag.split(QLatin1Char('x'));
-            const QSize screen = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
-            QTest::newRow(qPrintable(tag)) << screen;
-        }
+        for (const auto &[size, screen] : screensToRun(screens))
+            QTest::newRow(size.constData()) << screen;
     }
     // The renders' name: what, at the row's screen size, under which window
     // manager.
@@ -215,6 +341,62 @@ private:
         const QRect row = list->visualRect(list->currentIndex());
         return list->currentIndex().row() == window->current() && !row.isEmpty()
                && list->viewport()->rect().intersects(row) && list->selectionModel()->isSelected(list->currentIndex());
+    }
+
+    // The current row seen whole from top to bottom: in the list's view,
+    // the form's and the area's.
+    static bool currentWhole(const BcWindow *window)
+    {
+        const QListView *list = window->form()->frameView;
+        const QRect row = list->visualRect(list->currentIndex());
+        const QRect part = seen(window, list->viewport());
+        return currentInView(window) && part.top() <= row.top() && row.bottom() <= part.bottom();
+    }
+    // Where the current row stands, for a failure's message.
+    static QString rowPlace(const BcWindow *window)
+    {
+        const QListView *list = window->form()->frameView;
+        const QRect row = list->visualRect(list->currentIndex());
+        const QRect part = seen(window, list->viewport());
+        return QStringLiteral("row %1 at %2..%3, seen %4..%5")
+            .arg(list->currentIndex().row())
+            .arg(row.top())
+            .arg(row.bottom())
+            .arg(part.top())
+            .arg(part.bottom());
+    }
+    // The current row is whole in view, Down moves it by one, the list
+    // keeping the keyboard, and the row is whole in view again.  A failure
+    // is the calling test's.
+    void downMoves(BcWindow *window, const char *when)
+    {
+        const int row = window->current();
+        QVERIFY2(
+            currentWhole(window),
+            qPrintable(QStringLiteral("%1: the current row is cut (%2)").arg(QLatin1String(when), rowPlace(window))));
+        const QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == window->form()->frameView,
+                 qPrintable(QStringLiteral("%1: the keyboard is on %2, not on the list")
+                                .arg(QLatin1String(when))
+                                .arg(focused != nullptr ? focused->objectName() : QStringLiteral("nothing"))));
+        pressKey(Qt::Key_Down);
+        zor::test::settle();
+        QVERIFY2(window->current() == row + 1,
+                 qPrintable(QStringLiteral("%1: Down left message %2 current").arg(QLatin1String(when)).arg(row)));
+        QVERIFY2(currentWhole(window), qPrintable(QStringLiteral("%1: after Down, the current row is cut (%2)")
+                                                      .arg(QLatin1String(when), rowPlace(window))));
+    }
+
+    // The least width of the window that shows its form whole across, or
+    // the area's where that is narrower.
+    static int narrowestWidth(const BcWindow *window)
+    {
+        const QMdiSubWindow *sub = window->subWindow();
+        const QScrollArea *scroll = window->scrollArea();
+        const QWidget *view = scroll != nullptr ? scroll->viewport() : window;
+        const int frame = sub->width() - view->width();
+        const int form = window->formLayout()->minimumSize().width();
+        return qMin(form + frame, sub->mdiArea()->viewport()->width());
     }
 
     // Whether the window could show the status line and the width buttons
@@ -364,12 +546,20 @@ private slots:
             return;
         const Ui_BcWindow &ui = *window->form();
         const QMdiSubWindow *sub = window->subWindow();
+        const int narrowest = narrowestWidth(window);
+        QVERIFY2(
+            sub->width() == narrowest,
+            qPrintable(
+                QStringLiteral("the window opened %1 wide, its form lets it be %2").arg(sub->width()).arg(narrowest)));
         click(window, 1);
         const int opened = sub->width();
+        QCOMPARE(opened, narrowest);
         int presses = 0;
         for (; presses < 2 && ui.frameIncrement->isEnabled(); ++presses)
             pressWidth(window, ui.frameIncrement);
-        QVERIFY(presses > 0);
+        // Only the smallest screen leaves no room for a wider list.
+        QFETCH(QSize, screen);
+        QVERIFY(presses > 0 || screen.width() <= 800);
         for (int k = 0; k < presses; ++k) {
             QVERIFY(ui.frameDecrement->isEnabled());
             pressWidth(window, ui.frameDecrement);
@@ -379,6 +569,146 @@ private slots:
         QCOMPARE(sub->width(), opened);
         click(window, 2);
         QCOMPARE(sub->width(), opened);
+    }
+
+    // The window's state changed as the operator changes it, between
+    // presses of Down: the list keeps the keyboard, Down moves the current
+    // row at every press and the row is whole in view after every change.
+    void stateChangeKeepsKeys_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<Change>("change");
+        const struct
+        {
+            const char *name;
+            Change change;
+        } changes[] = {
+            {"title clicked twice, menu bar's restore", Change::TitleClickedTwiceMenuBarButton},
+            {"title clicked twice, window menu's restore", Change::TitleClickedTwiceWindowMenu},
+            {"title's maximise, menu bar's restore", Change::TitleButtonMenuBarButton},
+            {"title's maximise, window menu's restore", Change::TitleButtonWindowMenu},
+            {"window menu's maximise, menu bar's restore", Change::WindowMenuMenuBarButton},
+            {"window menu's maximise and restore", Change::WindowMenuWindowMenu},
+            {"minimised and back", Change::Minimised},
+            {"title clicked", Change::TitleClicked},
+            {"another window between", Change::AnotherWindow},
+        };
+        for (const auto &[size, screen] : screensToRun({QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)})) {
+            for (const auto &c : changes)
+                QTest::newRow(size + ", " + c.name) << screen << c.change;
+        }
+    }
+    void stateChangeKeepsKeys()
+    {
+        QFETCH(Change, change);
+        BcWindow *window = openFresh(40);
+        if (window == nullptr)
+            return;
+        QMdiSubWindow *sub = window->subWindow();
+        QMainWindow *main = rig.window.get();
+        for (int k = 0; k < 3; ++k) {
+            downMoves(window, "before the change");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const auto maximise = [&](Change how) {
+            switch (how) {
+            case Change::TitleClickedTwiceMenuBarButton:
+            case Change::TitleClickedTwiceWindowMenu:
+                clickTitleText(sub, 2);
+                break;
+            case Change::TitleButtonMenuBarButton:
+            case Change::TitleButtonWindowMenu:
+                clickTitle(sub, QStyle::SC_TitleBarMaxButton);
+                break;
+            default:
+                chooseFromWindowMenu(main, sub, "Ma&ximize");
+                break;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(sub->isMaximized(), kWindowSystemMs);
+            zor::test::settle();
+        };
+        const auto restore = [&](Change how) {
+            if (how == Change::TitleClickedTwiceMenuBarButton || how == Change::TitleButtonMenuBarButton
+                || how == Change::WindowMenuMenuBarButton)
+                clickMenuBarButton(main->menuBar(), QStyle::SC_MdiNormalButton);
+            else
+                chooseFromWindowMenu(main, sub, "&Restore");
+            QTRY_VERIFY_WITH_TIMEOUT(!sub->isMaximized(), kWindowSystemMs);
+            zor::test::settle();
+        };
+        switch (change) {
+        case Change::Minimised:
+            clickTitle(sub, QStyle::SC_TitleBarMinButton);
+            QTRY_VERIFY_WITH_TIMEOUT(sub->isMinimized(), kWindowSystemMs);
+            zor::test::settle();
+            clickTitle(sub, QStyle::SC_TitleBarNormalButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!sub->isMinimized(), kWindowSystemMs);
+            zor::test::settle();
+            downMoves(window, "minimised and back");
+            break;
+        case Change::TitleClicked:
+            clickTitleText(sub, 1);
+            zor::test::settle();
+            downMoves(window, "after a click on the title");
+            break;
+        case Change::AnotherWindow: {
+            zor::gui::MdiChild *other = rig.mtWindow();
+            other->bringIntoView();
+            QTRY_COMPARE_WITH_TIMEOUT(sub->mdiArea()->activeSubWindow(), other->subWindow(), kWindowSystemMs);
+            // Below this window's title, where the operator clicks next.
+            other->subWindow()->move(other->subWindow()->x(), sub->y() + sub->contentsMargins().top() + 1);
+            QWidget *field = other->focusWidget() != nullptr ? other->focusWidget() : other->nextInFocusChain();
+            pointAt(field, field->rect().center(), 1);
+            zor::test::settle();
+            clickTitleText(sub, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(sub->mdiArea()->activeSubWindow(), sub, kWindowSystemMs);
+            zor::test::settle();
+            downMoves(window, "back from another window");
+            break;
+        }
+        default:
+            maximise(change);
+            if (QTest::currentTestFailed())
+                return;
+            downMoves(window, "maximised");
+            if (QTest::currentTestFailed())
+                return;
+            restore(change);
+            if (QTest::currentTestFailed())
+                return;
+            if (change == Change::TitleClickedTwiceMenuBarButton)
+                QVERIFY(zor::test::saveRender(rig.window.get(), renderName("restored")));
+            downMoves(window, "restored");
+            if (QTest::currentTestFailed())
+                return;
+            downMoves(window, "restored, a second press");
+            break;
+        }
+    }
+
+    // The sub-window as wide as the area before its first showing (as an
+    // arrangement of the area's windows leaves it): it opens as narrow as
+    // its form lets it all the same.
+    void opensNarrow_data() { addScreenRows({QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)}); }
+    void opensNarrow()
+    {
+        QFETCH(QSize, screen);
+        widthscreens::showMain(rig, screen, walkFrame(40));
+        if (QTest::currentTestFailed())
+            return;
+        auto *window = static_cast<BcWindow *>(currentConfig()->bc.equip()->window());
+        QMdiSubWindow *sub = window->subWindow();
+        QVERIFY(!sub->isVisible());
+        sub->resize(sub->mdiArea()->viewport()->width(), sub->height());
+        widthscreens::openByRow(rig, &currentConfig()->bc);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), kWindowSystemMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window->form()->frameView, kWindowSystemMs);
+        zor::test::settle();
+        QVERIFY2(sub->width() == narrowestWidth(window),
+                 qPrintable(QStringLiteral("the window opened %1 wide, its form lets it be %2")
+                                .arg(sub->width())
+                                .arg(narrowestWidth(window))));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "MdiChild.h"
 
 #include "formscroll.h"
+#include "keyboardkeeper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ MdiChild::MdiChild() : QWidget(nullptr)
     mdiSubWindow->installEventFilter(this);
     areaView = sharedMdiArea->viewport();
     areaView->installEventFilter(this);
+    new KeyboardKeeper(mdiSubWindow, this);
 }
 
 MdiChild::~MdiChild()

@@ -191,6 +191,10 @@ BcWindow::BcWindow(zor::core::ISDEquip *equip) : SDWindow(equip)
     connect(editor, &FrameEditor::clipboardChanged, this, &BcWindow::updateButtons);
     connect(editor, &FrameEditor::rowsChanged, this, &BcWindow::updateButtons);
     connect(this, &MdiChild::roomChanged, this, &BcWindow::updateButtons);
+    // The form's view changes with the window's size and state without the
+    // list being resized (a restored window whose form scrolls): a current
+    // row the operator saw stays whole in view, once laid out.
+    connect(this, &MdiChild::roomChanged, this, &BcWindow::askCurrentInView);
     // The window's size is its form's: fitted once shown, and after every
     // message shown.
     setFollowsForm(true);
@@ -409,12 +413,35 @@ void BcWindow::showCurrentInForm()
         showDown(list->viewport(), row);
 }
 
-void BcWindow::keepCurrentInList()
+void BcWindow::keepCurrentInView(bool wholeInForm)
 {
     QListView *list = ui->frameView;
     const QModelIndex current = list->currentIndex();
-    if (current.isValid() && !list->viewport()->rect().intersects(list->visualRect(current)))
+    if (!current.isValid())
+        return;
+    const QRect row = list->visualRect(current);
+    if (!wholeInForm) {
+        if (!list->viewport()->rect().intersects(row))
+            list->scrollTo(current);
+        return;
+    }
+    // Whole in the list's view, then in the part of it the form's view
+    // shows: a restored window's form may have scrolled the row under its
+    // lower edge.
+    if (row.top() < 0 || row.bottom() >= list->viewport()->height())
         list->scrollTo(current);
+    showCurrentInForm();
+}
+
+void BcWindow::askCurrentInView()
+{
+    if (!currentSeen)
+        return;
+    // A width press keeps the form's vertical place: the row stays in the
+    // list's view only.
+    const bool wholeInForm = !givingWidth;
+    QMetaObject::invokeMethod(
+        this, [this, wholeInForm] { keepCurrentInView(wholeInForm); }, Qt::QueuedConnection);
 }
 
 // List operations ---------------------------------------------------------
@@ -616,8 +643,7 @@ bool BcWindow::eventFilter(QObject *watched, QEvent *event)
         followListWidth();
         // After the list's own put-back of its place for a new width mode,
         // queued by followListWidth.
-        if (currentSeen)
-            QMetaObject::invokeMethod(this, &BcWindow::keepCurrentInList, Qt::QueuedConnection);
+        askCurrentInView();
     }
     if (watched == list->viewport() && event->type() == QEvent::Paint)
         currentSeen = list->viewport()->rect().intersects(list->visualRect(list->currentIndex()));
@@ -646,7 +672,9 @@ void BcWindow::resizeToMode(WidthMode mode)
     const std::optional<int> width = widthFor(mode);
     if (!width)
         return;
+    givingWidth = true;
     zor::gui::givePartWidth(this, ui->frameView, *width);
+    givingWidth = false;
     ui->frameView->scrollTo(ui->frameView->currentIndex());
 }
 

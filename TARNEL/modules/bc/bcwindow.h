@@ -130,8 +130,12 @@ private:
     void followListWidth();
     // The current row seen whole where the form scrolls inside the window.
     void showCurrentInForm();
-    // The current row back in the list's view after the list was resized.
-    void keepCurrentInList();
+    // The current row the operator saw whole in view again after the list
+    // or the form's view was resized (wholeInForm), or only back in the
+    // list's view.
+    void keepCurrentInView(bool wholeInForm);
+    // Queues keepCurrentInView where the operator saw the current row.
+    void askCurrentInView();
     void resizeToMode(msglayout::WidthMode mode);
     // The message editor over the form (bcwindow_editor.cpp).
     void setupEditor();
@@ -164,6 +168,8 @@ private:
     int modeWidths[3] = {0, 0, 0};
     // The current row was in the list's view as the operator last saw it.
     bool currentSeen = false;
+    // Set while a width press gives the list its width.
+    bool givingWidth = false;
 };
 
 // The role window factory of the bus controller's equipment.

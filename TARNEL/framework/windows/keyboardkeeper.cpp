@@ -1,0 +1,61 @@
+#include "keyboardkeeper.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace zor::gui {
+
+KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form) : QObject(form), sub(sub), form(form)
+{
+    sub->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &KeyboardKeeper::noteMove);
+}
+
+void KeyboardKeeper::noteMove(QWidget *old, QWidget *now)
+{
+    if (now == nullptr || !form->isAncestorOf(now))
+        return;
+    // Not the operator's choice: the sub-window handing the keyboard to a
+    // widget of its form when it is activated, or a hidden widget handing
+    // it on.
+    if (old != nullptr && (old == sub.data() || !old->isVisible()))
+        return;
+    keyboardAt = now;
+}
+
+bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == sub.data() && !pending
+        && (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show)) {
+        // Noted as the change begins, before the sub-window hides itself.
+        const QWidget *focused = QApplication::focusWidget();
+        held = focused != nullptr && (focused == sub.data() || sub->isAncestorOf(focused));
+        pending = true;
+        // Once the whole change is done, activation included.
+        QMetaObject::invokeMethod(this, &KeyboardKeeper::giveBack, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void KeyboardKeeper::giveBack()
+{
+    pending = false;
+    QWidget *at = keyboardAt.data();
+    if (!held || at == nullptr || sub.isNull())
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    const QMdiArea *area = sub->mdiArea();
+    if (focused == at || area == nullptr || area->activeSubWindow() != sub.data() || !sub->isVisible()
+        || sub->isMinimized() || !at->isVisible() || !at->isEnabled())
+        return;
+    // Another window of the area took the keyboard since: it stays there.
+    if (focused != nullptr && focused != sub.data() && !sub->isAncestorOf(focused) && area->isAncestorOf(focused))
+        return;
+    at->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace zor::gui
