@@ -7,7 +7,8 @@
 // "Шире" is seen whole or has its sideways bar; maximised and restored, the
 // current row stays in the list's view; and one width mode gives one width:
 // "Шире", "Шире", "Уже", "Уже" and a selection leave the window as wide as it
-// opened, and it opens as narrow as its form lets it.  Maximised and
+// opened, a walk through every message keeps it as wide in each mode, and
+// it opens as narrow as its form lets it.  Maximised and
 // restored by each of the operator's ways (a double click on the title, its
 // buttons, the window menu), minimised and back, its title clicked, another
 // window worked in between: the list keeps the keyboard, Down moves the
@@ -569,6 +570,48 @@ private slots:
         QCOMPARE(sub->width(), opened);
         click(window, 2);
         QCOMPARE(sub->width(), opened);
+    }
+
+    // In each width mode, a walk through every message, Down in one mode and
+    // Up in the next: the window keeps one width and the list its mode,
+    // whichever message's form is shown, however tall, and whether or not
+    // the form scrolls.
+    void oneWidthPerMode_data() { addScreenRows({QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1600)}); }
+    void oneWidthPerMode()
+    {
+        const int messages = 40;
+        BcWindow *window = openFresh(messages);
+        if (window == nullptr)
+            return;
+        const Ui_BcWindow &ui = *window->form();
+        const QMdiSubWindow *sub = window->subWindow();
+        for (int presses = 0;; ++presses) {
+            const int mode = int(window->frameModel()->widthMode());
+            const int width = sub->width();
+            const bool down = window->current() == 0;
+            for (int step = 1; step < messages; ++step) {
+                const int row = window->current();
+                pressKey(down ? Qt::Key_Down : Qt::Key_Up);
+                zor::test::settle();
+                QVERIFY2(
+                    window->current() == row + (down ? 1 : -1),
+                    qPrintable(QStringLiteral("width mode %1: the key left message %2 current").arg(mode).arg(row)));
+                QVERIFY2(sub->width() == width, qPrintable(QStringLiteral("width mode %1: message %2 made the window "
+                                                                          "%3 wide, %4 before")
+                                                               .arg(mode)
+                                                               .arg(window->current())
+                                                               .arg(sub->width())
+                                                               .arg(width)));
+                QVERIFY2(int(window->frameModel()->widthMode()) == mode,
+                         qPrintable(QStringLiteral("width mode %1: message %2 changed the mode to %3")
+                                        .arg(mode)
+                                        .arg(window->current())
+                                        .arg(int(window->frameModel()->widthMode()))));
+            }
+            if (presses == 2 || !ui.frameIncrement->isEnabled())
+                break;
+            pressWidth(window, ui.frameIncrement);
+        }
     }
 
     // The window's state changed as the operator changes it, between
