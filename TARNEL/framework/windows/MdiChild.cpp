@@ -177,6 +177,16 @@ void MdiChild::fitSubWindow()
 void MdiChild::setFollowsForm(bool follows)
 {
     followForm = follows;
+    if (!follows || mdiSubWindow == nullptr)
+        return;
+    // The window's width is its form's, the bar along the view's side
+    // included whether or not the form shown is taller than the view: one
+    // width whichever form is shown, and whenever its layout settles.  The
+    // form is in its scroll area from the start, so that no later move
+    // into it changes what the window measures.
+    wrapInScrollArea();
+    if (scroll != nullptr)
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void MdiChild::bringIntoView()
