@@ -103,8 +103,19 @@ private slots:
 
         auto *controller = qobject_cast<zor::core::SDWindow *>(currentConfig()->bc.equip()->window());
         QVERIFY(controller != nullptr);
-        controller->subWindow()->show();
-        controller->subWindow()->resize(controller->subWindow()->sizeHint() + QSize(40, 0));
+        QMdiSubWindow *controllerSub = controller->subWindow();
+        controllerSub->show();
+        // The picture's size is taken once the window's fit has settled:
+        // its size hint read while the first message's form is still being
+        // laid out would be another run's.
+        const auto settledHint = [controllerSub] {
+            const QSize before = controllerSub->sizeHint();
+            tracetest::settle();
+            return controllerSub->isVisible() && controllerSub->sizeHint() == before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settledHint(), 60000);
+        controllerSub->resize(controllerSub->sizeHint() + QSize(40, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(settledHint(), 60000);
         // Shown over the monitor and active, its layouts and paints done.
         QTRY_COMPARE(area->activeSubWindow(), controller->subWindow());
         tracetest::settle();
