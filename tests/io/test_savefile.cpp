@@ -7,6 +7,7 @@
 #include "systemerror.h"
 #include "testmodel.h"
 #include "wholefilewriter.h"
+#include "child_report.h"
 #include "no_free_descriptor.h"
 #include "refused_calls.h"
 
@@ -38,6 +39,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using zor::test::reportOfChild;
+using zor::test::writeAll;
+
 namespace {
 
 QString utf8(const char *text)
@@ -60,46 +64,6 @@ bool put(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Runs body in a child and gives back what it wrote to its report; the
-// child ends when body returns.
-QByteArray reportOfChild(const std::function<QByteArray()> &body)
-{
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
-        return "failed: pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        writeAll(channel[1], body());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        report.append(buffer, int(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return report;
 }
 
 // In a child: folder becomes a small file system (half a megabyte) seen by

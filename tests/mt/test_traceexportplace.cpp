@@ -50,17 +50,28 @@ TEST(TraceExportPlace, WhichTargetsAreTheTraceItself)
     ASSERT_TRUE(hardLink(trace + QStringLiteral(".index"), "index.txt"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(writeTrace(dir.filePath(QStringLiteral("other.zort")), messages(1), true));
+    // What the refusal says: 't' the trace, 'i' its index, '-' nothing.
     const struct
     {
         const char *target;
-        bool same;
+        char is;
     } cases[] = {
-        {"rec.zort", true}, {"rec.zort.index", true}, {"link.zort", true},   {"sub/../rec.zort", true},
-        {"hard.txt", true}, {"index.txt", true},      {"other.zort", false}, {"missing.zort", false},
-        {"sub", false},     {"rec.zort.txt", false},
+        {"rec.zort", 't'}, {"rec.zort.index", 'i'}, {"link.zort", 't'},  {"sub/../rec.zort", 't'},
+        {"hard.txt", 't'}, {"index.txt", 'i'},      {"other.zort", '-'}, {"missing.zort", '-'},
+        {"sub", '-'},      {"rec.zort.txt", '-'},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(traceexport::isTraceOrIndex(dir.filePath(QString::fromUtf8(c.target)), trace), c.same) << c.target;
+    const QString traceText = QStringLiteral("Это трасса, открытая в окне просмотра, поэтому она не перезаписывается");
+    const QString indexText = QStringLiteral(
+        "Это индексный файл трассы, открытой в окне просмотра, поэтому он не перезаписывается");
+    for (const auto &c : cases) {
+        const QString target = dir.filePath(QString::fromUtf8(c.target));
+        EXPECT_EQ(traceexport::isTraceOrIndex(target, trace), c.is != '-') << c.target;
+        EXPECT_EQ(traceexport::boundFileRefusal(target, trace).toStdString(), (c.is == 't'   ? traceText
+                                                                               : c.is == 'i' ? indexText
+                                                                                             : QString())
+                                                                                  .toStdString())
+            << c.target;
+    }
 }
 
 TEST(TraceExportPlace, TheDialogsFolder)

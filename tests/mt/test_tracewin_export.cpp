@@ -3,10 +3,12 @@
 // the plain text, exports onto the trace itself, failures of the merge, the
 // opens and the writes, the remembered folder and Cyrillic paths.
 
+#include "child_report.h"
 #include "devicesession.h"
 #include "fifo_watchdog.h"
 #include "filtercontext.h"
 #include "modal_answerer.h"
+#include "refused_calls.h"
 #include "save_dialog.h"
 #include "textbuilder.h"
 #include "trace_test_util.h"
@@ -14,6 +16,7 @@
 #include "tracetextformatter.h"
 #include "tracewin_walks_support.h"
 #include "tracewindow.h"
+#include "without_file_rights.h"
 
 #include <QFileDialog>
 #include <QProcess>
@@ -25,8 +28,10 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -526,9 +531,16 @@ private slots:
         }
         const bool trace = typed.endsWith(QLatin1String(".zort")) || unended;
         const QString target = unended ? typed + QStringLiteral(".zort") : typed;
+        // Why, under the line: the trace open in the viewer, or its index.
+        const QString why = how.contains(QLatin1String("index"))
+                                ? QStringLiteral("Это индексный файл трассы, открытой в окне просмотра, поэтому он "
+                                                 "не перезаписывается.")
+                                : QStringLiteral(
+                                    "Это трасса, открытая в окне просмотра, поэтому она не перезаписывается.");
         QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
-        QCOMPARE(shown[0].text, trace ? QStringLiteral("Ошибка записи в файл\n") + target
-                                      : QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(shown[0].text,
+                 (trace ? QStringLiteral("Ошибка записи в файл\n") : QStringLiteral("Ошибка открытия файла ")) + target
+                     + QLatin1Char('\n') + why);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(shown[0].parent.data(), &w);
         QCOMPARE(readFile(source), before);
@@ -558,6 +570,9 @@ private slots:
                                             << "socket";
         QTest::newRow(".zort onto a device") << "x.zort"
                                              << "device";
+        // A device takes a text as it stands.
+        QTest::newRow(".txt onto a device") << "x.txt"
+                                            << "device";
     }
     void nodeTarget()
     {
@@ -581,18 +596,29 @@ private slots:
         w.setTraceFile(file.get());
         ModalAnswerer answerer;
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+        const bool trace = name.endsWith(QLatin1String(".zort"));
+        const bool written = !trace && node == QLatin1String("device");
         zor::test::FifoWatchdog watchdog({target});
-        exportAs(w, answerer, target, {QMessageBox::Ok});
+        exportAs(w, answerer, target,
+                 written ? QList<QMessageBox::StandardButton>{} : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         watchdog.stop();
         QVERIFY(!watchdog.fired());
         QCOMPARE(answerer.pending(), 0);
         const auto shown = boxes(answerer);
-        QCOMPARE(shown.size(), 1);
-        const bool trace = name.endsWith(QLatin1String(".zort"));
-        QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
-        QCOMPARE(shown[0].text, trace ? QStringLiteral("Ошибка записи в файл\n") + target
-                                      : QStringLiteral("Ошибка открытия файла ") + target);
-        QCOMPARE(shown[0].parent.data(), &w);
+        if (written) {
+            QCOMPARE(shown.size(), 0);
+        } else {
+            QCOMPARE(shown.size(), 1);
+            // What it is, under the line.
+            const QString why = node == QLatin1String("pipe") ? QStringLiteral("Это именованный канал, а не файл.")
+                                : node == QLatin1String("socket") ? QStringLiteral("Это сокет, а не файл.")
+                                                                  : QStringLiteral("Это устройство, а не файл.");
+            QCOMPARE(shown[0].title, trace ? QStringLiteral("Ошибка") : QStringLiteral("Отказ"));
+            QCOMPARE(shown[0].text,
+                     (trace ? QStringLiteral("Ошибка записи в файл\n") : QStringLiteral("Ошибка открытия файла "))
+                         + target + QLatin1Char('\n') + why);
+            QCOMPARE(shown[0].parent.data(), &w);
+        }
         QCOMPARE(zor::test::isFifo(target), node == QLatin1String("pipe"));
         if (node == QLatin1String("device"))
             QCOMPARE(QFileInfo(target).symLinkTarget(), QStringLiteral("/dev/null"));
@@ -787,51 +813,170 @@ private slots:
         const auto shown = boxes(answerer);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Отказ"));
-        QCOMPARE(shown[0].text, QStringLiteral("Ошибка открытия файла ") + target);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Ошибка открытия файла ") + target + QStringLiteral("\nЭто папка, а не файл."));
         QVERIFY(QFileInfo(target).isDir());
         // The folder of a failed open is not remembered.
         QCOMPARE(QSettings().value(QStringLiteral("exporttracepath")).toString(), dir_.path());
     }
 
-    // A file size limit in the last 100 bytes: one box, and the file holds
-    // what fitted.
-    void writeLimitNearTheEnd_data()
+    // A write that fails leaves the file the export was to replace byte for
+    // byte, or, where there was none, nothing at all, and the box gives the
+    // reason under its line: the process's file size limit in the last 100
+    // bytes (the tail's own write too, which only the commit sends), a full
+    // disk, and a sync that fails once every byte was written.
+    void failedWriteKeepsTheFileItReplaces_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<int>("cut");
-        QTest::newRow("text, tail cut") << "t.txt" << 1;
-        QTest::newRow("text, last message cut") << "t.txt" << 90;
-        QTest::newRow("web page, tail cut") << "t.html" << 5;
-        QTest::newRow("web page, last message cut") << "t.html" << 99;
+        QTest::addColumn<bool>("old");
+        const struct
+        {
+            const char *row;
+            const char *how;
+            int textCut;
+            int pageCut;
+        } failures[] = {
+            {"tail cut", "limit", 1, 5},
+            {"last message cut", "limit", 90, 99},
+            {"a full disk", "disk", 0, 0},
+            {"a failing sync", "sync", 0, 0},
+        };
+        for (const auto &f : failures) {
+            for (const bool html : {false, true}) {
+                for (const bool old : {true, false}) {
+                    QTest::addRow("%s, %s, %s", html ? "web page" : "text", f.row, old ? "over a file" : "a new file")
+                        << (html ? QStringLiteral("t.html") : QStringLiteral("t.txt")) << QString::fromLatin1(f.how)
+                        << (html ? f.pageCut : f.textCut) << old;
+                }
+            }
+        }
     }
-    void writeLimitNearTheEnd()
+    void failedWriteKeepsTheFileItReplaces()
     {
         QFETCH(QString, name);
+        QFETCH(QString, how);
         QFETCH(int, cut);
+        QFETCH(bool, old);
+        if (how == QLatin1String("disk") && !kOwnMounts)
+            QSKIP("no mount namespace of this program's own here (root only)");
         const QString source = fresh(QStringLiteral("s.zort"));
-        auto file = openAt(source, busMessages(300, {1}), true);
+        const auto messages = busMessages(300, {1});
+        QVERIFY(writeTrace(source, messages, true));
+        TraceFile file;
+        QVERIFY(file.open(source));
+        Tracewin w(nullptr, nullptr);
+        w.setTraceFile(&file);
+        qint64 size = 0;
+        {
+            ModalAnswerer answerer;
+            answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+            const QString whole = fresh(name);
+            exportAs(w, answerer, whole);
+            QCOMPARE(boxes(answerer).size(), 0);
+            size = fileSize(whole);
+            QVERIFY(size > 20000);
+        }
+
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        if (how == QLatin1String("disk"))
+            QVERIFY(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0);
+        const QString target = folder + QLatin1Char('/') + name;
+        QByteArray before;
+        for (int i = 0; old && i < 500; ++i)
+            before += "old line " + QByteArray::number(i) + "\r\n";
+        if (old)
+            QVERIFY(writeFile(target, before));
+
+        // Each box's title and text.
+        QStringList shown;
+        if (how == QLatin1String("sync")) {
+            // A filter on the process's calls stays for its life: the export
+            // runs in a child of its own, on a viewer of its own.
+            const QByteArray report = zor::test::reportOfChild([&]() -> QByteArray {
+                if (!zor::test::refuseCall(__NR_fsync, EIO))
+                    return "skip: no seccomp filter here";
+                TraceFile own;
+                if (!own.open(source))
+                    return "failed: the trace does not open";
+                Tracewin viewer(nullptr, nullptr);
+                viewer.setTraceFile(&own);
+                ModalAnswerer answerer;
+                answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+                exportAs(viewer, answerer, target, {QMessageBox::Ok});
+                if (answerer.unexpected() != 0)
+                    return "failed: an unexpected dialog";
+                QStringList seen;
+                for (const auto &box : boxes(answerer))
+                    seen << box.title + QLatin1Char('\n') + box.text;
+                return seen.join(QStringLiteral("\n\n")).toUtf8();
+            });
+            if (report.startsWith("skip: "))
+                QSKIP(report.mid(6).constData());
+            QVERIFY2(!report.startsWith("failed: "), report.constData());
+            if (!report.isEmpty())
+                shown = QString::fromUtf8(report).split(QStringLiteral("\n\n"));
+        } else {
+            ModalAnswerer answerer;
+            answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
+            {
+                std::unique_ptr<FileSizeLimit> limit;
+                if (how == QLatin1String("limit"))
+                    limit = std::make_unique<FileSizeLimit>(size - cut);
+                exportAs(w, answerer, target, {QMessageBox::Ok});
+            }
+            QCOMPARE(answerer.pending(), 0);
+            for (const auto &box : boxes(answerer))
+                shown << box.title + QLatin1Char('\n') + box.text;
+        }
+        const QByteArray after = old ? readFile(target) : QByteArray();
+        const bool there = QFile::exists(target);
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                        | QDir::NoDotAndDotDot);
+        if (how == QLatin1String("disk"))
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+
+        const QString why = how == QLatin1String("limit") ? QStringLiteral("Превышен допустимый размер файла")
+                            : how == QLatin1String("disk") ? QStringLiteral("Нет места на диске")
+                                                           : QStringLiteral("Ошибка ввода-вывода");
+        QCOMPARE(
+            shown,
+            QStringList{
+                QStringLiteral("Отказ\nОшибка записи в файл %1\nФайл не удаётся сохранить: %2.").arg(target, why)});
+        QCOMPARE(there, old);
+        QCOMPARE(after, before);
+        QCOMPARE(left, old ? QStringList{name} : QStringList());
+    }
+
+    // Where the folder takes no new file, the export is written into the
+    // file in place, as the other writers do.
+    void folderWithoutNewFilesTakesTheExportInPlace()
+    {
+        const QString source = fresh(QStringLiteral("s.zort"));
+        auto file = openAt(source, busMessages(20, {1}), true);
         QVERIFY(file);
         Tracewin w(nullptr, nullptr);
         w.setTraceFile(file.get());
         ModalAnswerer answerer;
         answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
-        const QString whole = fresh(name);
+        const QString whole = fresh(QStringLiteral("t.txt"));
         exportAs(w, answerer, whole);
-        QCOMPARE(boxes(answerer).size(), 0);
-        const qint64 size = fileSize(whole);
-        QVERIFY(size > 20000);
-
-        const QString target = fresh(name);
+        const QString folder = QFileInfo(fresh(QString())).absolutePath();
+        const QString target = folder + QStringLiteral("/t.txt");
+        QVERIFY(writeFile(target, QByteArray(100000, 'o')));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         {
-            FileSizeLimit limit(size - cut);
-            exportAs(w, answerer, target, {QMessageBox::Ok});
+            zor::test::WithoutFileRights rights;
+            QVERIFY(rights.ok());
+            QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0);
+            exportAs(w, answerer, target);
         }
-        const auto shown = boxes(answerer);
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].title, QStringLiteral("Отказ"));
-        QCOMPARE(shown[0].text, QStringLiteral("Ошибка записи в файл ") + target);
-        QCOMPARE(fileSize(target), size - cut);
-        QCOMPARE(readFile(target), readFile(whole).left(size - cut));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QCOMPARE(boxes(answerer).size(), 0);
+        QCOMPARE(readFile(target), readFile(whole));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("t.txt")});
     }
 
     void defaultFolderIsTheConfigurationsAndCyrillicPaths()

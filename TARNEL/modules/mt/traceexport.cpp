@@ -67,19 +67,26 @@ bool copyWhole(const QString &source, const QString &target, QString *reason)
     return out.commit() || fail(unwritten());
 }
 
-TextExport::TextExport(const TraceFile &file, QFile &out, int layout, bool html)
-    : file_(file), out_(out), html_(html), settings_(decoderSettingsOf(&file)), reader_(&file, &settings_)
+TextExport::TextExport(const TraceFile &file, const QString &target, int layout, bool html)
+    : file_(file), out_(target), html_(html), settings_(decoderSettingsOf(&file)), reader_(&file, &settings_)
 {
-    if (html) {
-        write("<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=" + std::string(kCodecName)
-              + " ></head>\n<body>\n");
-    }
     builder_.setHtml(html ? 1 : 0);
     builder_.setBaseFormat(zor::core::TextFormat(zor::core::TextFormat::Bold));
     if (!html)
         builder_.setCrLf(true);
     texts_.setLayout(layout);
     texts_.setBaseTime(file.header().start_time);
+}
+
+bool TextExport::open()
+{
+    if (!out_.open())
+        return false;
+    if (html_) {
+        write("<html>\n<head><meta http-equiv=Content-Type content=text/html;charset=" + std::string(kCodecName)
+              + " ></head>\n<body>\n");
+    }
+    return true;
 }
 
 TextExport::~TextExport() = default;
@@ -120,7 +127,15 @@ bool TextExport::finish()
         builder_.newLine(0);
         writeText(builder_.text());
     }
-    return flush();
+    // Committed whatever the flush gave: a failed writer drops its new file
+    // there and keeps the reason of its first failure.
+    const bool sent = flush();
+    return out_.commit() && sent;
+}
+
+QString TextExport::reasonUnderName() const
+{
+    return out_.reasonUnderName();
 }
 
 bool TextExport::write(const std::string &bytes)
@@ -138,13 +153,11 @@ bool TextExport::writeText(const QString &text)
 
 bool TextExport::flush()
 {
-    if (failed_)
-        return false;
-    const qint64 n = qint64(pending_.size());
-    if (n > 0 && out_.write(pending_.data(), n) != n)
-        failed_ = true;
+    // The writer copies what it keeps back, and sends a whole piece as it
+    // stands; false once any write of it failed.
+    const bool sent = out_.write(QByteArray::fromRawData(pending_.data(), int(pending_.size())));
     pending_.clear();
-    return !failed_;
+    return sent;
 }
 
 } // namespace traceexport

@@ -32,7 +32,16 @@ void rememberFolder(const QString &target)
 
 bool isTraceOrIndex(const QString &target, const QString &source)
 {
-    return qvo::io::sameFile(target, source) || qvo::io::sameFile(target, source + QStringLiteral(".index"));
+    return !boundFileRefusal(target, source).isEmpty();
+}
+
+QString boundFileRefusal(const QString &target, const QString &source)
+{
+    if (qvo::io::sameFile(target, source))
+        return QStringLiteral("Это трасса, открытая в окне просмотра, поэтому она не перезаписывается");
+    if (qvo::io::sameFile(target, source + QStringLiteral(".index")))
+        return QStringLiteral("Это индексный файл трассы, открытой в окне просмотра, поэтому он не перезаписывается");
+    return QString();
 }
 
 bool copyBoundTrace(TraceFile &trace, const QString &target, QString *reason)

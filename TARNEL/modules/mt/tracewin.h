@@ -173,8 +173,9 @@ private:
     // The parent of the walks' progress windows: the main window, or this
     // viewer's own window where there is none.
     QWidget *walkParent();
-    // Whether `target` is the bound trace or its side index.
-    bool isBoundFile(const QString &target) const;
+    // Why `target` must not be written: it is the bound trace or its side
+    // index (traceexport::boundFileRefusal); empty when it is neither.
+    QString boundFileRefusal(const QString &target) const;
     void exportAsTraceFile(const QString &target);
     // False when the target could not be opened (nothing written).
     bool exportAsText(const QString &target, bool html);

@@ -21,7 +21,6 @@
 #include "messagebox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -61,20 +60,28 @@ void Tracewin::setDefaultExportFolder(std::function<QString()> folder)
     defaultExportFolder = std::move(folder);
 }
 
-bool Tracewin::isBoundFile(const QString &target) const
+QString Tracewin::boundFileRefusal(const QString &target) const
 {
-    return traceFile && traceexport::isTraceOrIndex(target, traceFile->fileName());
+    return traceFile ? traceexport::boundFileRefusal(target, traceFile->fileName()) : QString();
 }
 
 void Tracewin::exportAsTraceFile(const QString &target)
 {
     const QString failure = fromCp1251(kTraceWriteError) + target;
+    // The reason under the line, as the boxes of the other files give it.
+    auto fail = [this, &failure](const QString &reason) {
+        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle),
+                                 reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason + QLatin1Char('.'));
+    };
     // Exported onto itself, the trace would be removed or cut before it is
     // read.  The copy is a trace, read again like any other: a pipe, socket
     // or device node in the target's place is refused before the trace is
     // merged for the copy, not replaced by a file.
-    if (isBoundFile(target) || !zor::files::mayOpen(target, zor::files::Use::Read)) {
-        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle), failure);
+    QString refusal = boundFileRefusal(target);
+    if (refusal.isEmpty())
+        refusal = zor::files::openRefusal(target, zor::files::Use::Read);
+    if (!refusal.isEmpty()) {
+        fail(refusal);
         return;
     }
     zor::gui::LongWork guard(this);
@@ -89,33 +96,30 @@ void Tracewin::exportAsTraceFile(const QString &target)
     QString reason;
     const bool ok = traceexport::copyBoundTrace(*traceFile, target, &reason);
     QApplication::restoreOverrideCursor();
-    // The reason under the line, as the boxes of the other files give it.
-    if (!ok) {
-        zor::gui::execMessageBox(this, QMessageBox::Critical, fromCp1251(kErrorTitle),
-                                 reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason + QLatin1Char('.'));
-    }
+    if (!ok)
+        fail(reason);
 }
 
 bool Tracewin::exportAsText(const QString &target, bool html)
 {
     const QString failureTitle = fromCp1251(mttext::kFailureTitle);
     auto fail = [&](const QString &text) { zor::gui::execMessageBox(this, QMessageBox::Critical, failureTitle, text); };
-    // Opened for writing, the trace itself would be cut to nothing.
-    if (isBoundFile(target)) {
-        zor::core::showFileOpenFailure(this, target);
+    // Written, the trace itself would be replaced under the viewer.
+    if (const QString refusal = boundFileRefusal(target); !refusal.isEmpty()) {
+        zor::core::showFileOpenFailure(this, target, refusal);
         return false;
     }
     zor::gui::LongWork guard(this);
     if (!guard.admitted())
         return false;
-    QFile out(target);
-    // Opening a pipe for writing waits for a reader: the thread would hang.
-    if (!zor::files::mayOpen(target, zor::files::Use::Write)
-        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        zor::core::showFileOpenFailure(this, target);
+    // Written as every save is: a full disk or a failing sync keeps the file
+    // it was to replace.  A pipe is refused before it is opened (opening it
+    // waits for a reader: the thread would hang).
+    traceexport::TextExport text(*traceFile, target, formatter->layout(), html);
+    if (!text.open()) {
+        zor::core::showFileOpenFailure(this, target, text.reasonUnderName());
         return false;
     }
-    traceexport::TextExport text(*traceFile, out, formatter->layout(), html);
     zor::gui::ProgressWindow *progress = guard.progressWindow(fromCp1251(html ? kHtmlProgress : kTextProgress),
                                                               qint64(traceFile->messageCount()) - 1, walkParent());
     progress->setBarValue(0);
@@ -126,20 +130,18 @@ bool Tracewin::exportAsText(const QString &target, bool html)
 
     using Stop = traceexport::TextExport::Stop;
     const Stop stop = text.writeMessages([&](quint64 i) { return progress->setPosition(qint64(i)) && guard.intact(); });
+    // What was written goes in the target's place, closed by its tail,
+    // whatever stopped the walk (the operator keeps what a long walk did
+    // list), unless a write failed: then the file that was there stays.
+    const bool written = text.finish();
+    if (!guard.intact())
+        return true;
+    progress->hide();
     if (stop == Stop::ReadFailed)
         fail(fromCp1251(kReadError) + traceFile->fileName());
     else if (stop == Stop::NoMemory)
         fail(fromCp1251(kNoMemory));
-    else if (stop == Stop::WriteFailed)
-        zor::core::showFileWriteFailure(this, target);
-    if (!guard.intact())
-        return true;
-    progress->hide();
-
-    // What was written stays, closed by its tail, whatever stopped the walk.
-    const bool written = text.finish();
-    out.close();
-    if (stop != Stop::WriteFailed && (!written || out.error() != QFileDevice::NoError))
-        zor::core::showFileWriteFailure(this, target);
+    if (!written && guard.intact())
+        zor::core::showFileWriteFailure(this, target, text.reasonUnderName());
     return true;
 }
