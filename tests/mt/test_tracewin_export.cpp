@@ -609,8 +609,8 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         // The system's reason, under the line that names the target.
         QTest::addColumn<QString>("why");
-        QTest::newRow("read-only trace") << true << QStringLiteral("Нет прав доступа");
-        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("Превышен допустимый размер файла");
+        QTest::newRow("read-only trace") << true << QStringLiteral("нет прав доступа");
+        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("превышен допустимый размер файла");
     }
     void mergeFails()
     {
