@@ -96,7 +96,7 @@ void TestSaveBoxes::longestNameIsShownWhole_data()
     QTest::newRow("Ошибка") << utf8("Ошибка")
                             << qvo::utils::QFileError::message(QFileDevice::WriteError, file,
                                                                utf8("Новый файл в папке %1 не удаётся создать: "
-                                                                    "Программа открыла слишком много файлов")
+                                                                    "программа открыла слишком много файлов")
                                                                    .arg(folder))
                             << file;
     const QString lock = folder + QString(250, QLatin1Char('w')) + QStringLiteral(".lock");

@@ -700,7 +700,7 @@ void TestDumpDlg::dumpInPlaceOntoAFullDiskKeepsTheFile()
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     QCOMPARE(answerer.records().at(2).text,
              QStringLiteral("Ошибка открытия файла\nФайл %1 не удаётся переписать на месте, он остался прежним: "
-                            "Нет места на диске.")
+                            "нет места на диске.")
                  .arg(path));
     QCOMPARE(left, QByteArray("old"));
     QCOMPARE(names, QStringList{QStringLiteral("dump.txt")});
