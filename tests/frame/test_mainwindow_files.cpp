@@ -1014,6 +1014,8 @@ void TestMainWindowFiles::refusalSaysWhatItStopped()
     }
     zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
     static_cast<zor::core::HControl *>(control)->set_running(working);
+    // Gone once rebuilt: a new control may take the old one's address.
+    const QPointer<zor::core::IHControl> kept(control);
     recorder().log.clear();
 
     zor::test::ModalAnswerer answerer;
@@ -1040,7 +1042,7 @@ void TestMainWindowFiles::refusalSaysWhatItStopped()
     zor::core::IHControl *after = currentConfig()->rt.at(0)->equip()->control();
     QVERIFY(after != nullptr);
     // Rebuilt only when the chosen file itself was refused.
-    QCOMPARE(after == control, stage != QLatin1String("refused"));
+    QCOMPARE(!kept.isNull() && after == control, stage != QLatin1String("refused"));
     QCOMPARE(after->is_running(), working && stage == QLatin1String("held"));
 }
 
