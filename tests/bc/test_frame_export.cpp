@@ -373,7 +373,7 @@ private slots:
         QTest::newRow("an existing folder") << "d.txt" << QStringLiteral("Это папка, а не файл.");
         QTest::newRow("in a missing folder")
             << "missing/a.txt"
-            << QStringLiteral("Новый файл в папке %1/missing не удаётся создать: Файл или папка не найдены.");
+            << QStringLiteral("Новый файл в папке %1/missing не удаётся создать: нет такого файла или папки.");
     }
     void openFailureShowsItsBox()
     {
@@ -503,11 +503,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("in place onto a full disk")
-            << "full" << QStringLiteral("Файл не удаётся переписать на месте, он остался прежним: Нет места на диске.");
+            << "full" << QStringLiteral("Файл не удаётся переписать на месте, он остался прежним: нет места на диске.");
         QTest::newRow("in place onto a running program")
-            << "running" << QStringLiteral("Файл не удаётся открыть для записи: Файл занят: он запущен как программа.");
+            << "running" << QStringLiteral("Файл не удаётся открыть для записи: это запущенная программа.");
         QTest::newRow("a device node without its device")
-            << "no device" << QStringLiteral("Нет устройства, которое обозначает этот файл.");
+            << "no device" << QStringLiteral("Устройство, которому соответствует этот файл, отсутствует.");
         QTest::newRow("a device node without its driver")
             << "no driver" << QStringLiteral("Устройство отсутствует или не поддерживает эту операцию.");
     }
@@ -639,7 +639,7 @@ private slots:
         // Said as true of the file system's limit as of the process's.
         QCOMPARE(answerer->records().at(2).text,
                  QStringLiteral("Ошибка записи в файл ") + target
-                     + QStringLiteral("\nФайл не удаётся сохранить: Превышен допустимый размер файла."));
+                     + QStringLiteral("\nФайл не удаётся сохранить: превышен допустимый размер файла."));
         QCOMPARE(readBytes(target), before);
         QCOMPARE(storedPath(), confDir());
         QCOMPARE(filesIn(dir->path()), QStringList({QStringLiteral("conf"), QStringLiteral("kept.txt")}));

@@ -357,6 +357,8 @@ private slots:
     void failuresKeepEverything();
     void openTakesOnlyAConfiguration_data();
     void openTakesOnlyAConfiguration();
+    void refusalSaysWhatItStopped_data();
+    void refusalSaysWhatItStopped();
     void unsavableOldFile();
     void closeThatCannotSave();
     void fileOfAnotherWorkbenchIsRefused_data();
@@ -834,9 +836,10 @@ void TestMainWindowFiles::failuresKeepEverything()
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
     QVERIFY(!answerer.records().at(1).text.isEmpty());
-    // "Открыть ..." keeps the configuration it had, and says so.
-    const QString stays = command == QLatin1String("open") ? utf8("\n\nТекущая конфигурация остаётся загруженной.")
-                                                           : QString();
+    // "Открыть ..." and "Новый" keep the file they had, and say so; no
+    // device was working.
+    const QString stays = command != QLatin1String("saveAs") ? utf8("\n\nТекущий файл конфигурации остаётся открытым.")
+                                                             : QString();
     if (node.isEmpty() && command == QLatin1String("open")) {
         // A file cut short may be a damaged configuration.
         const QString damaged = utf8("Файл %1 повреждён или не является файлом конфигурации.\nСтрока 1, столбец ");
@@ -934,7 +937,7 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     QCOMPARE(box.icon, QMessageBox::Critical);
     // What does not parse may be a damaged configuration; either way the
     // box says the current one stays.
-    const QString stays = utf8("\n\nТекущая конфигурация остаётся загруженной.");
+    const QString stays = utf8("\n\nТекущий файл конфигурации остаётся открытым.");
     if (syntax) {
         const QString sentence = utf8("Файл %1 повреждён или не является файлом конфигурации.").arg(chosen);
         QVERIFY2(box.text.startsWith(sentence + utf8("\nСтрока ")), qPrintable(box.text));
@@ -955,6 +958,92 @@ void TestMainWindowFiles::openTakesOnlyAConfiguration()
     QCOMPARE(fileMarks(chosen), marks);
     // Nor is it held.
     QVERIFY(!QFileInfo::exists(lockOf(chosen)));
+}
+
+void TestMainWindowFiles::refusalSaysWhatItStopped_data()
+{
+    QTest::addColumn<QString>("command");
+    // Where it is refused: "held", the chosen file's check, before anything
+    // is stopped; "unsaved", the save of the current file, after the stop;
+    // "refused", the chosen file read or written, after the stop and with
+    // the devices rebuilt.
+    QTest::addColumn<QString>("stage");
+    // Whether a terminal was working when the command came.
+    QTest::addColumn<bool>("working");
+    for (const char *command : {"open", "new"}) {
+        for (const char *stage : {"held", "unsaved", "refused"}) {
+            for (const bool working : {false, true}) {
+                QTest::addRow("%s, %s, %s", command, stage, working ? "working" : "idle")
+                    << QString::fromLatin1(command) << QString::fromLatin1(stage) << working;
+            }
+        }
+    }
+}
+
+// The last words of a refused "Открыть ..." or "Новый" are true in the
+// program's words: the workbench stays on its file (it does not say the
+// configuration stays loaded: that is the module's word, and the devices
+// may have been rebuilt with nothing loaded), and it says the working
+// devices were stopped exactly when they were.
+void TestMainWindowFiles::refusalSaysWhatItStopped()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, stage);
+    QFETCH(bool, working);
+    const bool open = command == QLatin1String("open");
+    const QString start = buildWithSavedFile();
+    QString chosen = open ? path("chosen.zorcfg") : path("fresh.zorcfg");
+    if (open)
+        QVERIFY(QFile::copy(start, chosen));
+    QString lock;
+    if (stage == QLatin1String("held")) {
+        if (!open)
+            QVERIFY(QFile::copy(start, chosen));
+        lock = lockOf(chosen);
+        QVERIFY(zor::test::makeFifo(lock));
+    } else if (stage == QLatin1String("unsaved")) {
+        QVERIFY(QFile::remove(start));
+        QVERIFY(QDir().mkpath(start));
+        currentConfig()->rt.at(0)->set_modified(true);
+    } else if (open) {
+        QFile broken(chosen);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(broken.write("<ZOR_CONFIG><rt") > 0);
+    } else {
+        chosen = unwritablePath(dir->path());
+    }
+    zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+    static_cast<zor::core::HControl *>(control)->set_running(working);
+    // Gone once rebuilt: a new control may take the old one's address.
+    const QPointer<zor::core::IHControl> kept(control);
+    recorder().log.clear();
+
+    zor::test::ModalAnswerer answerer;
+    answerer.answerNextWith(chooseFile(chosen));
+    answerer.answerNext(QMessageBox::Ok);
+    zor::test::FifoWatchdog watchdog(lock.isEmpty() ? QStringList() : QStringList{lock});
+    runFileCommand(*window, command);
+    watchdog.stop();
+    QVERIFY(!watchdog.fired());
+
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
+    const bool stopped = working && stage != QLatin1String("held");
+    QCOMPARE(recorder().log, stopped ? QStringList{QStringLiteral("stop rt5")} : QStringList());
+    const QString last = stopped
+                             ? utf8("Работавшие устройства остановлены. Текущий файл конфигурации остаётся открытым.")
+                             : utf8("Текущий файл конфигурации остаётся открытым.");
+    const QString text = answerer.records().at(1).text;
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n") + last) && text.count(QStringLiteral("\n\n")) == 1, qPrintable(text));
+    QCOMPARE(sessionFile(), start);
+    QCOMPARE(storedKey(), start);
+    QCOMPARE(terminals(), QList<int>{5});
+    zor::core::IHControl *after = currentConfig()->rt.at(0)->equip()->control();
+    QVERIFY(after != nullptr);
+    // Rebuilt only when the chosen file itself was refused.
+    QCOMPARE(!kept.isNull() && after == control, stage != QLatin1String("refused"));
+    QCOMPARE(after->is_running(), working && stage == QLatin1String("held"));
 }
 
 // The file in use cannot be written.  Save says so; new and open stop before anything is
@@ -1068,6 +1157,8 @@ void TestMainWindowFiles::commandIsRefused(const QString &command, const QString
     const QString start = sessionFile();
     const QString display = QGuiApplication::applicationDisplayName();
     zor::core::IHControl *control = currentConfig()->rt.at(0)->equip()->control();
+    // Working: the box must not say it was stopped.
+    static_cast<zor::core::HControl *>(control)->set_running(true);
     const QByteArray chosenBytes = readFile(chosen);
     zor::test::ModalAnswerer answerer;
     answerer.answerNextWith(chooseFile(chosen));
@@ -1077,9 +1168,10 @@ void TestMainWindowFiles::commandIsRefused(const QString &command, const QString
     QCOMPARE(answerer.records().size(), 2);
     QCOMPARE(answerer.records().at(1).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(1).icon, QMessageBox::Critical);
-    // "Открыть ..." says what it keeps.
-    QCOMPARE(answerer.records().at(1).text,
-             command == QLatin1String("open") ? text + utf8("\n\nТекущая конфигурация остаётся загруженной.") : text);
+    // "Открыть ..." and "Новый" say what they keep, and stopped nothing.
+    QCOMPARE(answerer.records().at(1).text, command != QLatin1String("saveAs")
+                                                ? text + utf8("\n\nТекущий файл конфигурации остаётся открытым.")
+                                                : text);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(readFile(chosen), chosenBytes);
     QCOMPARE(sessionFile(), start);
@@ -1088,6 +1180,7 @@ void TestMainWindowFiles::commandIsRefused(const QString &command, const QString
     QCOMPARE(terminals(), QList<int>{5});
     QCOMPARE(currentConfig()->rt.at(0)->equip()->control(), control);
     QCOMPARE(recorder().log, QStringList());
+    QVERIFY(control->is_running());
 }
 
 void TestMainWindowFiles::fileOfAnotherWorkbenchIsRefused()
@@ -1217,11 +1310,12 @@ void TestMainWindowFiles::pipeSwappedAtTheLockNeverHangsOpen()
     zor::test::PipeSwapper swapper(lock, spare);
     QVERIFY(swapper.ok());
     const QString pipeText = utf8("Файл %1 не удаётся занять: его блокировку %2 нельзя прочитать. Это именованный "
-                                  "канал, а не файл.\nУдалите %2.\n\nТекущая конфигурация остаётся загруженной.")
+                                  "канал, а не файл.\nУдалите %2.\n\nТекущий файл конфигурации остаётся открытым.")
                                  .arg(chosen, lock);
-    const QString churnText = utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
-                                   "другие программы. Повторите попытку.\n\nТекущая конфигурация остаётся загруженной.")
-                                  .arg(chosen, lock);
+    const QString churnText =
+        utf8("Файл %1 не удаётся занять: его блокировку %2 раз за разом создают и удаляют "
+             "другие программы. Повторите попытку.\n\nТекущий файл конфигурации остаётся открытым.")
+            .arg(chosen, lock);
     zor::test::FifoWatchdog watchdog({lock, spare});
     int attempts = 0;
     int opened = 0;

@@ -75,7 +75,7 @@ void TestMessageBox::textIsCopiedAsItIs_data()
     const QString odd = utf8("/home/operator/стенд 3/%2 <b>жирный</b>  два пробела/") + QString(200, QChar(0x0416))
                         + QStringLiteral(".zorcfg");
     QTest::newRow("a path of blanks, markup and Cyrillic")
-        << utf8("Не могу записать данные в файл %1\nНовый файл в папке %2 не удаётся создать: Нет прав доступа.")
+        << utf8("Не могу записать данные в файл %1\nНовый файл в папке %2 не удаётся создать: нет прав доступа.")
                .arg(odd, odd.left(odd.lastIndexOf(QLatin1Char('/'))))
         << odd;
 }
@@ -191,7 +191,7 @@ void TestMessageBox::boxFitsTheScreen_data()
     QTest::newRow("refusal, a 1300-character path three times") << utf8("Отказ") << heldRefusal(deep) << ok;
     QTest::newRow("save failure, a 1300-character path")
         << utf8("Ошибка")
-        << utf8("Не могу записать данные в файл %1\nНовый файл в папке %2 не удаётся создать: Нет места на диске.")
+        << utf8("Не могу записать данные в файл %1\nНовый файл в папке %2 не удаётся создать: нет места на диске.")
                .arg(deep, deep.left(deep.lastIndexOf(QLatin1Char('/'))))
         << ok;
     const QString longest = utf8("/home/operator/configurations/bench-3/") + QString(255 - 7, QLatin1Char('n'))

@@ -96,7 +96,7 @@ void TestSaveBoxes::longestNameIsShownWhole_data()
     QTest::newRow("Ошибка") << utf8("Ошибка")
                             << qvo::utils::QFileError::message(QFileDevice::WriteError, file,
                                                                utf8("Новый файл в папке %1 не удаётся создать: "
-                                                                    "Программа открыла слишком много файлов")
+                                                                    "программа открыла слишком много файлов")
                                                                    .arg(folder))
                             << file;
     const QString lock = folder + QString(250, QLatin1Char('w')) + QStringLiteral(".lock");
@@ -155,7 +155,7 @@ void TestSaveBoxes::saveWithoutADescriptorSaysWhy()
     QCOMPARE(answerer.records().at(0).title, utf8("Ошибка"));
     QCOMPARE(answerer.records().at(0).text,
              utf8("Не могу записать данные в файл %1\n"
-                  "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
+                  "Новый файл в папке %2 не удаётся создать: программа открыла слишком много файлов.")
                  .arg(start, QFileInfo(start).path()));
     QCOMPARE(readFile(start), before);
     QCOMPARE(answerer.unexpected(), 0);
@@ -172,12 +172,12 @@ void TestSaveBoxes::noRoomSaysWhy_data()
     // "%1" the path chosen, "%2" the file a link leads to.
     QTest::addColumn<QString>("text");
     QTest::newRow("a full disk")
-        << "disk" << utf8("Ошибка при работе с файлом %1\nФайл не удаётся сохранить: Нет места на диске.");
+        << "disk" << utf8("Ошибка при работе с файлом %1\nФайл не удаётся сохранить: нет места на диске.");
     QTest::newRow("through a link onto a full disk")
-        << "link" << utf8("Ошибка при работе с файлом %1\nФайл %2 не удаётся сохранить: Нет места на диске.");
+        << "link" << utf8("Ошибка при работе с файлом %1\nФайл %2 не удаётся сохранить: нет места на диске.");
     QTest::newRow("the file-size limit")
         << "limit"
-        << utf8("Не могу записать данные в файл %1\nФайл не удаётся сохранить: Превышен допустимый размер файла.");
+        << utf8("Не могу записать данные в файл %1\nФайл не удаётся сохранить: превышен допустимый размер файла.");
 }
 
 void TestSaveBoxes::noRoomSaysWhy()

@@ -288,7 +288,7 @@ TEST(IoConfFile, SaveAsIntoAMissingFolder)
         // The new file beside it is what could not be made, and why.
         EXPECT_EQ(std::string(e.what()), "Не могу записать данные в файл " + path + "\nНовый файл в папке "
                                              + dir.path().toStdString()
-                                             + "/no/such не удаётся создать: Файл или папка не найдены.");
+                                             + "/no/such не удаётся создать: нет такого файла или папки.");
     }
     EXPECT_EQ(f.file_name(), path);
     EXPECT_THROW(f.save(), QFileError);

@@ -193,7 +193,7 @@ TEST(SaveFile, ADiskThatFillsMidwaySaysSo)
     ASSERT_EQ(lines.size(), 4) << report.toStdString();
     // The file named once, on the line above its reason.
     EXPECT_EQ(lines.at(0), utf8("Ошибка при работе с файлом %1").arg(path));
-    EXPECT_EQ(lines.at(1), utf8("Файл не удаётся сохранить: Нет места на диске."));
+    EXPECT_EQ(lines.at(1), utf8("Файл не удаётся сохранить: нет места на диске."));
     EXPECT_EQ(lines.at(2), QStringLiteral("a.zorcfg"));
     EXPECT_EQ(lines.at(3), QStringLiteral("kept"));
 }
@@ -219,7 +219,7 @@ TEST(SaveFile, AFullDiskIsAResourceError)
         GTEST_SKIP() << report.mid(6).toStdString();
     EXPECT_EQ(QString::fromUtf8(report),
               QStringLiteral("100 %1\n").arg(int(QFileDevice::ResourceError))
-                  + utf8("Файл %1/export.txt не удаётся сохранить: Нет места на диске").arg(folder));
+                  + utf8("Файл %1/export.txt не удаётся сохранить: нет места на диске").arg(folder));
 }
 
 // A dump's short lines are gathered before they go out, so the disk filling
@@ -255,7 +255,7 @@ TEST(SaveFile, AFullDiskUnderShortWritesSaysSoByTheCommit)
         GTEST_SKIP() << report.mid(6).toStdString();
     EXPECT_EQ(QString::fromUtf8(report),
               QStringLiteral("0 %1\n").arg(int(QFileDevice::ResourceError))
-                  + utf8("Файл %1 не удаётся сохранить: Нет места на диске\nold\ndump.txt").arg(target));
+                  + utf8("Файл %1 не удаётся сохранить: нет места на диске\nold\ndump.txt").arg(target));
 }
 
 TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
@@ -294,7 +294,7 @@ TEST(SaveFile, NoNewFileBesideTheConfigurationSaysWhy)
         }
     }
     EXPECT_EQ(text, utf8("Не могу записать данные в файл %1\n"
-                         "Новый файл в папке %2 не удаётся создать: Программа открыла слишком много файлов.")
+                         "Новый файл в папке %2 не удаётся создать: программа открыла слишком много файлов.")
                         .arg(path, folder)
                         .toStdString());
     EXPECT_EQ(contents(path), old);
@@ -306,34 +306,74 @@ TEST(SystemErrorText, RussianForTheErrorsReported)
     EXPECT_EQ(zor::files::systemErrorText(ENAMETOOLONG), utf8("Слишком длинное имя файла"));
     EXPECT_EQ(zor::files::systemErrorText(EMFILE), utf8("Программа открыла слишком много файлов"));
     EXPECT_EQ(zor::files::systemErrorText(ENOSPC), utf8("Нет места на диске"));
-    // Any other: a general text, the system's own words in brackets.
-    EXPECT_EQ(zor::files::systemErrorText(ECHILD),
-              utf8("Системная ошибка %1 (%2)").arg(ECHILD).arg(QString::fromLocal8Bit(std::strerror(ECHILD))));
+    EXPECT_EQ(zor::files::systemErrorText(ENXIO), utf8("Устройство, которому соответствует этот файл, отсутствует"));
+    EXPECT_EQ(zor::files::systemErrorText(EOVERFLOW),
+              utf8("Размер файла или позиция в нём больше, чем может обработать программа"));
+    EXPECT_EQ(zor::files::systemErrorText(ETXTBSY), utf8("Это запущенная программа"));
+    // Any other: a general text with its number, without the system's own
+    // words (English where the locale has no others).
+    EXPECT_EQ(zor::files::systemErrorText(ECHILD), utf8("Системная ошибка %1").arg(ECHILD));
+    // Following a colon in one sentence.
+    EXPECT_EQ(zor::files::reasonAfterColon(zor::files::systemErrorText(ENOSPC)), utf8("нет места на диске"));
+    EXPECT_EQ(zor::files::reasonAfterColon(QString()), QString());
 }
 
-// Every error a save, an export or a load can meet has a Russian text of
-// its own: a box never shows the C library's English ("File too large" for
-// a large trace copied to a stick of FAT).
-TEST(SystemErrorText, EveryErrorAFileMeetsIsInRussian)
+// Every error a file operation of the programs can return on this system
+// (open, read, write, fsync, lseek, rename, link, unlink, fallocate,
+// ftruncate, close, stat, mkdir, and the locks and network disks beneath
+// them) has a Russian text of its own: a box never shows the C library's
+// English ("Operation not supported" for a file system without a
+// reservation), and each reads as one sentence after the step it explains.
+TEST(SystemErrorText, EveryErrorAFileOperationReturnsIsInRussian)
 {
     const struct
     {
         int error;
         const char *name;
     } cases[] = {
-        {EFBIG, "EFBIG"},         {EROFS, "EROFS"},
-        {EDQUOT, "EDQUOT"},       {EIO, "EIO"},
-        {ENOENT, "ENOENT"},       {ENOTDIR, "ENOTDIR"},
-        {EISDIR, "EISDIR"},       {ETXTBSY, "ETXTBSY"},
-        {ELOOP, "ELOOP"},         {EXDEV, "EXDEV"},
-        {EPERM, "EPERM"},         {EACCES, "EACCES"},
-        {ENOSPC, "ENOSPC"},       {ENAMETOOLONG, "ENAMETOOLONG"},
-        {EMFILE, "EMFILE"},       {ENFILE, "ENFILE"},
-        {ENOMEM, "ENOMEM"},       {EBUSY, "EBUSY"},
-        {EEXIST, "EEXIST"},       {ENOLCK, "ENOLCK"},
-        {ENXIO, "ENXIO"},         {ESTALE, "ESTALE"},
-        {EINVAL, "EINVAL"},       {EAGAIN, "EAGAIN"},
-        {EOVERFLOW, "EOVERFLOW"}, {ENODEV, "ENODEV"},
+        {EACCES, "EACCES"},
+        {EAGAIN, "EAGAIN"},
+        {EBADF, "EBADF"},
+        {EBUSY, "EBUSY"},
+        {EDEADLK, "EDEADLK"},
+        {EDESTADDRREQ, "EDESTADDRREQ"},
+        {EDQUOT, "EDQUOT"},
+        {EEXIST, "EEXIST"},
+        {EFAULT, "EFAULT"},
+        {EFBIG, "EFBIG"},
+        {EILSEQ, "EILSEQ"},
+        {EINTR, "EINTR"},
+        {EINVAL, "EINVAL"},
+        {EIO, "EIO"},
+        {EISDIR, "EISDIR"},
+        {ELOOP, "ELOOP"},
+        {EMEDIUMTYPE, "EMEDIUMTYPE"},
+        {EMFILE, "EMFILE"},
+        {EMLINK, "EMLINK"},
+        {ENAMETOOLONG, "ENAMETOOLONG"},
+        {ENFILE, "ENFILE"},
+        {ENODEV, "ENODEV"},
+        {ENOENT, "ENOENT"},
+        {ENOLCK, "ENOLCK"},
+        {ENOMEDIUM, "ENOMEDIUM"},
+        {ENOMEM, "ENOMEM"},
+        {ENOSPC, "ENOSPC"},
+        {ENOSYS, "ENOSYS"},
+        {ENOTDIR, "ENOTDIR"},
+        {ENOTEMPTY, "ENOTEMPTY"},
+        {ENXIO, "ENXIO"},
+        {EOPNOTSUPP, "EOPNOTSUPP"},
+        {EOVERFLOW, "EOVERFLOW"},
+        {EPERM, "EPERM"},
+        {EPIPE, "EPIPE"},
+        {EREMOTEIO, "EREMOTEIO"},
+        {EROFS, "EROFS"},
+        {ESPIPE, "ESPIPE"},
+        {ESTALE, "ESTALE"},
+        {ETIMEDOUT, "ETIMEDOUT"},
+        {ETXTBSY, "ETXTBSY"},
+        {EUCLEAN, "EUCLEAN"},
+        {EXDEV, "EXDEV"},
     };
     QStringList seen;
     for (const auto &c : cases) {
@@ -348,7 +388,93 @@ TEST(SystemErrorText, EveryErrorAFileMeetsIsInRussian)
         EXPECT_FALSE(foreign) << c.name << ": " << text.toStdString();
         EXPECT_FALSE(seen.contains(text)) << c.name << " says what another error says: " << text.toStdString();
         seen << text;
+        // After a step's sentence and its colon ("Файл … не удаётся открыть
+        // для записи: …") it goes on as one sentence: no colon of its own,
+        // a small first letter, and not the file named again.
+        EXPECT_FALSE(text.contains(QLatin1Char(':'))) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.startsWith(utf8("Файл ")) || text.startsWith(utf8("Файлы ")))
+            << c.name << ": " << text.toStdString();
+        const QString after = zor::files::reasonAfterColon(text);
+        EXPECT_TRUE(after.at(0).isLower() && after.mid(1) == text.mid(1)) << c.name << ": " << after.toStdString();
     }
+}
+
+namespace {
+
+// A node of the kind where a file should be.
+enum class Node { Folder, Pipe, Device };
+
+bool makeNode(const QString &path, Node node)
+{
+    switch (node) {
+    case Node::Folder:
+        return QDir().mkpath(path);
+    case Node::Pipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Node::Device:
+        // A device that takes any read, write and seek at its node: the
+        // failures are the file's own, not the device's.
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    }
+    return false;
+}
+
+} // namespace
+
+// Where Qt words a failure itself ("file to open is a directory", "Unknown
+// error" for a seek of a device) or the system's number has no text of its
+// own, the reason is given in the program's words all the same: by the
+// error's number, else by the file's kind.  Each row is a failure a trace's
+// opening, reading or merge, the trace's copy or a whole-file export meets
+// on a folder, a named pipe or a device in a file's place.
+TEST(FileErrorText, NodesInAFilesPlaceAreWordedInRussian)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        Node node;
+        QIODevice::OpenMode mode;
+        // What is done once it is open: "seek", "resize", "write" or
+        // nothing (the opening failed).
+        const char *then;
+        const char *reason;
+    } cases[] = {
+        {"a folder opened for reading", Node::Folder, QIODevice::ReadOnly, "", "Это папка, а не файл"},
+        {"a folder opened for reading and writing", Node::Folder, QIODevice::ReadWrite, "", "Это папка, а не файл"},
+        {"a folder opened for writing", Node::Folder, QIODevice::WriteOnly, "", "Это папка, а не файл"},
+        {"a device read at a place", Node::Device, QIODevice::ReadOnly, "seek", "Это устройство, а не файл"},
+        {"a device cut short", Node::Device, QIODevice::ReadWrite, "resize",
+         "Файловая система не допускает такую операцию или такое имя файла"},
+        {"a pipe read at a place", Node::Pipe, QIODevice::ReadWrite, "seek", "Это канал или сокет, а не файл"},
+        {"a pipe cut short", Node::Pipe, QIODevice::ReadWrite, "resize",
+         "Файловая система не допускает такую операцию или такое имя файла"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("node%1").arg(++n));
+        ASSERT_TRUE(makeNode(path, c.node)) << c.name;
+        // A pipe opened for reading and writing waits for no other end.
+        QFile file(path);
+        const bool opened = file.open(c.mode | QIODevice::Unbuffered);
+        const QByteArray then(c.then);
+        ASSERT_EQ(opened, !then.isEmpty()) << c.name;
+        if (then == "seek")
+            EXPECT_FALSE(file.seek(100)) << c.name;
+        else if (then == "resize")
+            EXPECT_FALSE(file.resize(0)) << c.name;
+        ASSERT_NE(file.error(), QFileDevice::NoError) << c.name;
+        const QString text = zor::files::fileErrorText(&file);
+        EXPECT_EQ(text.toStdString(), utf8(c.reason).toStdString())
+            << c.name << " (Qt: " << file.errorString().toStdString() << ")";
+        const bool latin = std::any_of(text.begin(), text.end(),
+                                       [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+        EXPECT_FALSE(latin) << c.name << ": " << text.toStdString();
+    }
+    // Without a failure, no reason.
+    QFile fine(dir.filePath(QStringLiteral("fine")));
+    EXPECT_EQ(zor::files::fileErrorText(&fine), QString());
 }
 
 TEST(SystemErrorText, ANameTooLongSaysByHowMuch)
@@ -529,7 +655,7 @@ TEST(SaveFile, AFailedCloseKeepsItsReason)
     });
     EXPECT_EQ(report.toStdString(), QStringLiteral("refused %1 Файл %2 не удаётся сохранить: %3")
                                         .arg(int(QFileDevice::ResourceError))
-                                        .arg(target, zor::files::systemErrorText(EDQUOT))
+                                        .arg(target, zor::files::reasonAfterColon(zor::files::systemErrorText(EDQUOT)))
                                         .toStdString());
     EXPECT_EQ(contents(target), "old");
     EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");
@@ -606,11 +732,11 @@ struct InPlace
 
 const InPlace kInPlace[] = {
     {"too large, reserved", 3, 12483, true, true,
-     "Файл %1 не удаётся переписать на месте, он остался прежним: Нет места на диске", "old"},
+     "Файл %1 не удаётся переписать на месте, он остался прежним: нет места на диске", "old"},
     {"too large, nothing reservable", 3, 12483, true, false,
-     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Нет места на диске", "cut"},
+     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: нет места на диске", "cut"},
     {"too large, of unknown size", 3, 12483, false, true,
-     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Нет места на диске", "cut"},
+     "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: нет места на диске", "cut"},
     {"shorter than the old file", 300000, 1000, true, true, "", "new"},
     {"longer than the old file", 3000, 1000, true, true, "", "new"},
     {"empty", 3000, 0, true, true, "", "new"},
@@ -691,10 +817,10 @@ struct FailedSync
 };
 
 const FailedSync kFailedSyncs[] = {
-    {"ReplacedWhole", false, "Файл %1 не удаётся сохранить: Ошибка ввода-вывода",
-     "Файл не удаётся сохранить: Ошибка ввода-вывода", "old"},
-    {"InPlace", true, "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: Ошибка ввода-вывода",
-     "Файл переписывался на месте, и его прежнее содержимое потеряно: Ошибка ввода-вывода", "new"},
+    {"ReplacedWhole", false, "Файл %1 не удаётся сохранить: ошибка ввода-вывода",
+     "Файл не удаётся сохранить: ошибка ввода-вывода", "old"},
+    {"InPlace", true, "Файл %1 переписывался на месте, и его прежнее содержимое потеряно: ошибка ввода-вывода",
+     "Файл переписывался на месте, и его прежнее содержимое потеряно: ошибка ввода-вывода", "new"},
 };
 
 class SyncFailing : public ::testing::TestWithParam<FailedSync>
@@ -771,7 +897,7 @@ TEST(SaveFile, AFolderSyncWithoutADescriptorSaysSo)
     EXPECT_EQ(report.toStdString(),
               utf8("refused replaced %1 Файл %2 заменён, но папку %3 не удаётся записать на диск: %4")
                   .arg(int(QFileDevice::WriteError))
-                  .arg(target, folder, zor::files::systemErrorText(EMFILE))
+                  .arg(target, folder, zor::files::reasonAfterColon(zor::files::systemErrorText(EMFILE)))
                   .toStdString());
     EXPECT_EQ(contents(target), "new");
     EXPECT_EQ(entries(folder).join(QLatin1Char(' ')).toStdString(), "a.zorcfg");

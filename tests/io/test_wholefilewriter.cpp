@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using zor::files::WholeFileWriter;
@@ -161,6 +162,47 @@ TEST_F(WholeFile, FolderOrMissingFolderDoesNotOpen)
     EXPECT_TRUE(QFileInfo(path("d.txt")).isDir());
     EXPECT_EQ(entries(dir.path()), QStringList{"d.txt"});
     EXPECT_EQ(entries(path("d.txt")), QStringList());
+}
+
+// A folder, a named pipe or a device in the target's place: the reason is
+// the program's own Russian, whether the writer refuses the node, the
+// opening fails or the device takes no write.  The device node without its
+// device (major 1, minor 200: none) needs the right to make device nodes.
+TEST_F(WholeFile, NodesInTheTargetsPlaceGiveARussianReason)
+{
+    ASSERT_TRUE(QDir().mkpath(path("folder.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("full.txt")));
+    const bool nodeMade = ::mknod(QFile::encodeName(path("gone.txt")).constData(), S_IFCHR | 0600, makedev(1, 200))
+                          == 0;
+    const int nodeError = nodeMade ? 0 : errno;
+    const struct
+    {
+        const char *name;
+        bool opens;
+        const char *reason;
+    } cases[] = {
+        {"folder.txt", false, "Это папка, а не файл"},
+        {"pipe.txt", false, "Это именованный канал, а не файл"},
+        {"full.txt", true, "Нет места на диске"},
+        {"gone.txt", false, "Устройство, которому соответствует этот файл, отсутствует"},
+    };
+    for (const auto &c : cases) {
+        if (!nodeMade && std::strcmp(c.name, "gone.txt") == 0)
+            continue;
+        WholeFileWriter out(path(c.name));
+        EXPECT_EQ(out.open(), c.opens) << c.name;
+        if (c.opens) {
+            out.write("x");
+            EXPECT_FALSE(out.commit()) << c.name;
+        }
+        EXPECT_EQ(out.errorString().toStdString(), QString::fromUtf8(c.reason).toStdString()) << c.name;
+        EXPECT_EQ(out.reasonUnderName().toStdString(), QString::fromUtf8(c.reason).toStdString()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(path("folder.txt")).isDir());
+    EXPECT_EQ(entries(path("folder.txt")), QStringList());
+    if (!nodeMade)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(nodeError);
 }
 
 // /dev/full takes nothing: a small write is gathered, so only the commit can

@@ -1,8 +1,10 @@
 // Where the trace viewer's export goes, without a window: the folder its
 // dialog opens in, which targets are the trace itself, and the copy of a
 // bound trace that leaves it readable whatever fails.
+#include "fifo_watchdog.h"
 #include "message_trace.h"
 #include "trace_test_util.h"
+#include "traceexport.h"
 #include "traceexportplace.h"
 #include "tracefile.h"
 
@@ -137,7 +139,7 @@ TEST(TraceExportPlace, TheCopyLeavesTheTraceReadable)
     EXPECT_FALSE(
         traceexport::copyBoundTrace(bound.file, bound.dir.filePath(QStringLiteral("gone/copy.zort")), &reason));
     EXPECT_TRUE(reason.contains(bound.dir.filePath(QStringLiteral("gone")))
-                && reason.contains(QStringLiteral("Файл или папка не найдены")))
+                && reason.contains(QStringLiteral("нет такого файла или папки")))
         << reason.toStdString();
     EXPECT_EQ(bound.file.state(), TraceFile::State::Reading);
     EXPECT_EQ(bound.file.messageCount(), 5u);
@@ -168,6 +170,82 @@ TEST(TraceExportPlace, TheCopyTakesEveryNameTheFileSystemTakes)
                   (QStringList{QStringLiteral("rec.zort"), name}))
             << length;
         QFile::remove(copy);
+    }
+}
+
+// A folder, a named pipe or a device where a file should be.
+enum class Node { Folder, Pipe, Device };
+
+struct NodeCase
+{
+    const char *name;
+    Node node;
+    // The reason, as it follows a colon.
+    const char *reason;
+};
+
+const NodeCase kNodes[] = {
+    {"a folder", Node::Folder, "это папка, а не файл"},
+    {"a named pipe", Node::Pipe, "это именованный канал, а не файл"},
+    {"a device", Node::Device, "это устройство, а не файл"},
+};
+
+bool makeNode(const QString &path, Node node)
+{
+    switch (node) {
+    case Node::Folder:
+        return QDir().mkpath(path);
+    case Node::Pipe:
+        return zor::test::makeFifo(path);
+    case Node::Device:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    }
+    return false;
+}
+
+// The trace's copy from a folder, a named pipe or a device gives the
+// reason in the program's Russian, as the rest of its sentence, without
+// waiting on the pipe; nothing is written.
+TEST(TraceExportPlace, ACopyFromANodeSaysWhyInRussian)
+{
+    ensureApp();
+    for (const NodeCase &c : kNodes) {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("rec.zort"));
+        ASSERT_TRUE(makeNode(source, c.node)) << c.name;
+        const QString target = dir.filePath(QStringLiteral("copy.zort"));
+        zor::test::FifoWatchdog watchdog(c.node == Node::Pipe ? QStringList{source} : QStringList());
+        QString reason;
+        EXPECT_FALSE(traceexport::copyWhole(source, target, &reason)) << c.name;
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.fired()) << c.name;
+        EXPECT_EQ(
+            reason.toStdString(),
+            QStringLiteral("Трассу %1 не удаётся прочитать: %2").arg(source, QString::fromUtf8(c.reason)).toStdString())
+            << c.name;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
+    }
+}
+
+// A trace read with its side index finds a folder, a named pipe or a
+// device in its data file's place when it merges the index in: the merge
+// fails with the reason in the program's Russian, and the side index stays.
+TEST(TraceExportPlace, AMergeMeetingANodeSaysWhyInRussian)
+{
+    for (const NodeCase &c : kNodes) {
+        BoundTrace bound(5);
+        ASSERT_TRUE(bound.ok) << c.name;
+        ASSERT_TRUE(QFile::rename(bound.trace, bound.dir.filePath(QStringLiteral("aside.zort")))) << c.name;
+        ASSERT_TRUE(makeNode(bound.trace, c.node)) << c.name;
+        zor::test::FifoWatchdog watchdog(c.node == Node::Pipe ? QStringList{bound.trace} : QStringList());
+        EXPECT_FALSE(bound.file.close(true)) << c.name;
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.fired()) << c.name;
+        // A sentence of its own here.
+        QString reason = QString::fromUtf8(c.reason);
+        reason[0] = reason.at(0).toUpper();
+        EXPECT_EQ(bound.file.mergeFailure().toStdString(), reason.toStdString()) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(bound.trace + QStringLiteral(".index"))) << c.name;
     }
 }
 

@@ -635,8 +635,8 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         // The system's reason, under the line that names the target.
         QTest::addColumn<QString>("why");
-        QTest::newRow("read-only trace") << true << QStringLiteral("Нет прав доступа");
-        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("Превышен допустимый размер файла");
+        QTest::newRow("read-only trace") << true << QStringLiteral("нет прав доступа");
+        QTest::newRow("RLIMIT_FSIZE") << false << QStringLiteral("превышен допустимый размер файла");
     }
     void mergeFails()
     {
@@ -716,10 +716,10 @@ private slots:
     {
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("why");
-        QTest::newRow("a full disk") << "disk" << QStringLiteral("Нет места на диске");
+        QTest::newRow("a full disk") << "disk" << QStringLiteral("нет места на диске");
         // The process's own limit of a file's size, said as true of a stick
         // of FAT, which holds no file of 4 GiB.
-        QTest::newRow("a file too large") << "limit" << QStringLiteral("Превышен допустимый размер файла");
+        QTest::newRow("a file too large") << "limit" << QStringLiteral("превышен допустимый размер файла");
     }
     void copyWithoutRoomSaysWhy()
     {

@@ -246,7 +246,7 @@ void TestRtDump::folderThatCannotTakeTheFile()
     const QString text = answerer.records().at(0).text;
     QVERIFY2(
         QRegularExpression(QStringLiteral("^Cannot create dump file zordump-\\d{4}-\\d\\d-\\d\\dT\\d\\d_\\d\\d_\\d\\d"
-                                          "\\.txt: Файл или папка не найдены$"))
+                                          "\\.txt: Нет такого файла или папки$"))
             .match(text)
             .hasMatch(),
         qPrintable(text));

@@ -392,8 +392,8 @@ void TestDumpDlg::fileThatCannotBeOpened()
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     // The reason on a line of its own, ended as the other boxes end it.
     QCOMPARE(answerer.records().at(2).text,
-             QStringLiteral("Ошибка открытия файла\nНовый файл в папке %1 не удаётся создать: Файл или папка не "
-                            "найдены.")
+             QStringLiteral("Ошибка открытия файла\nНовый файл в папке %1 не удаётся создать: нет такого файла или "
+                            "папки.")
                  .arg(dir_.filePath("no such folder")));
     QCOMPARE(answerer.records().at(2).icon, QMessageBox::Critical);
     QVERIFY(memoryAccesses().empty());
@@ -700,7 +700,7 @@ void TestDumpDlg::dumpInPlaceOntoAFullDiskKeepsTheFile()
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     QCOMPARE(answerer.records().at(2).text,
              QStringLiteral("Ошибка открытия файла\nФайл %1 не удаётся переписать на месте, он остался прежним: "
-                            "Нет места на диске.")
+                            "нет места на диске.")
                  .arg(path));
     QCOMPARE(left, QByteArray("old"));
     QCOMPARE(names, QStringList{QStringLiteral("dump.txt")});
@@ -736,7 +736,7 @@ void TestDumpDlg::bufferedWriteErrorKeepsTheOldFile()
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.records().at(2).title, kErrorTitle);
     QCOMPARE(answerer.records().at(2).text,
-             QStringLiteral("Ошибка записи файла\nФайл %1 не удаётся сохранить: Превышен допустимый размер файла.")
+             QStringLiteral("Ошибка записи файла\nФайл %1 не удаётся сохранить: превышен допустимый размер файла.")
                  .arg(path));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);

@@ -143,9 +143,14 @@ void DeviceActions::stopCommon()
     });
 }
 
-void DeviceActions::stopAll()
+bool DeviceActions::stopAll()
 {
-    DeviceSession::instance().forEachEquip([](ISDEquip *e) { stopEquip(e); });
+    bool stopped = false;
+    DeviceSession::instance().forEachEquip([&stopped](ISDEquip *e) {
+        stopped = stopped || (e->control() != nullptr && e->control()->is_running());
+        stopEquip(e);
+    });
+    return stopped;
 }
 
 void DeviceActions::enableActions()

@@ -45,7 +45,8 @@ public slots:
     void stop();
     void startCommon();
     void stopCommon();
-    void stopAll();
+    // True when it stopped one: the refusals of the file commands say so.
+    bool stopAll();
     void enableActions();
     void enableActionsShortly();
 };

@@ -79,6 +79,16 @@ struct KeepOnlyCurrentFileHeld
     ~KeepOnlyCurrentFileHeld() { session().releaseOtherConfigFiles(); }
 };
 
+// The last words of a refused "Открыть ..." or "Новый": the workbench keeps
+// its file, and a device that was working has been stopped on the way.  Not
+// "loaded": that word is the module's, and a refusal after the stop leaves
+// the devices rebuilt with nothing loaded into it.
+QString keptText(bool stopped)
+{
+    const QString kept = QStringLiteral("Текущий файл конфигурации остаётся открытым.");
+    return stopped ? QStringLiteral("Работавшие устройства остановлены. ") + kept : kept;
+}
+
 // The configuration file to write for "new" and "save as", ".zorcfg" added
 // to a name without it; empty when the operator cancelled.
 QString chooseConfigurationFile(QWidget *parent, const QString &caption, const QString &start)
@@ -683,13 +693,12 @@ void MainWindow::rebuildInterface()
 // for it.
 void MainWindow::replaceConfiguration(const QString &path, bool fresh)
 {
-    // A file that does not open leaves the workbench as it was, unlike the
-    // start, which ends: the box of "Открыть ..." says so.
-    const QString kept = fresh ? QString() : QStringLiteral("Текущая конфигурация остаётся загруженной.");
-    if (!holdFile(path, kept))
+    // A file that does not open leaves the workbench on its file, unlike the
+    // start, which ends: the box says so, and what was stopped on the way.
+    if (!holdFile(path, keptText(false)))
         return;
     const KeepOnlyCurrentFileHeld keep;
-    deviceActions->stopAll();
+    const QString kept = keptText(deviceActions->stopAll());
     try {
         session().saveConfig();
     } catch (const std::exception &e) {
@@ -709,15 +718,20 @@ void MainWindow::replaceConfiguration(const QString &path, bool fresh)
             session().confFile()->load(toLocal8BitString(path));
         }
     } catch (const std::exception &e) {
-        showFileError(e, kept);
         if (fresh) {
             // The old file was saved just now: it holds the old configuration.
             try {
                 session().confFile()->load(oldFile);
             } catch (const std::exception &again) {
+                // The fresh configuration stands: the box must not say the
+                // old one stays.
+                showFileError(e);
                 showFileError(again);
+                rebuildInterface();
+                return;
             }
         }
+        showFileError(e, kept);
         rebuildInterface();
         return;
     }

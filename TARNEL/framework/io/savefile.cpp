@@ -280,7 +280,8 @@ void SaveFile::note(int error, Step step)
         failure_ = ResourceError;
     else
         failure_ = step == Step::Direct || step == Step::Reserve ? OpenError : WriteError;
-    const QString reason = QStringLiteral(": ") + systemErrorText(error);
+    // One sentence: the step, then why.
+    const QString reason = QStringLiteral(": ") + reasonAfterColon(systemErrorText(error));
     setErrorString(stepText(step, true) + reason);
     // The end of a link is another path than the one the line above names.
     underName_ = stepText(step, QFile::decodeName(final_) != target_) + reason;

@@ -1,18 +1,26 @@
 #include "systemerror.h"
 
+#include "openablepath.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zor::files {
 
 QString systemErrorText(int error)
 {
+    // Every error a file's opening, reading, writing, syncing, sizing,
+    // seeking, naming, linking, removal or close, a folder's making or a
+    // stat can give on this system.  No text holds a colon or opens with
+    // the word "Файл": it follows a sentence about the file after one
+    // (reasonAfterColon), which would read as two sentences or name the
+    // file twice.
     switch (error) {
     case ENOSPC:
         return QStringLiteral("Нет места на диске");
@@ -32,48 +40,93 @@ QString systemErrorText(int error)
         return QStringLiteral("Файловая система только для чтения");
     case EIO:
         return QStringLiteral("Ошибка ввода-вывода");
+    case EREMOTEIO:
+        return QStringLiteral("Ошибка ввода-вывода на удалённом устройстве");
     case ENOLCK:
         return QStringLiteral("Система не может установить больше блокировок");
+    case EDEADLK:
+        return QStringLiteral("Ожидание блокировки привело бы к взаимной блокировке");
     case ELOOP:
         return QStringLiteral("Слишком много символических ссылок в пути");
     case ENOTDIR:
         return QStringLiteral("Часть пути к файлу — не папка");
     case EISDIR:
         return QStringLiteral("Это папка, а не файл");
+    case ENOTEMPTY:
+        return QStringLiteral("Папка не пуста");
+    case EMLINK:
+        return QStringLiteral("Слишком много жёстких ссылок на файл или вложенных папок в папке");
     case ENOENT:
-        return QStringLiteral("Файл или папка не найдены");
+        return QStringLiteral("Нет такого файла или папки");
     case EEXIST:
-        return QStringLiteral("Файл уже существует");
+        return QStringLiteral("Такое имя уже занято");
+    case EILSEQ:
+        // A file system that keeps its names in one encoding (UTF-8 only).
+        return QStringLiteral("Файловая система не принимает такое имя файла");
     case ENOMEM:
         return QStringLiteral("Недостаточно памяти");
+    case EFAULT:
+        return QStringLiteral("Неверный адрес памяти");
     case EBUSY:
-        return QStringLiteral("Файл занят");
+        return QStringLiteral("Устройство или файл заняты системой");
+    case ETXTBSY:
+        // Writing a program's file while it runs.
+        return QStringLiteral("Это запущенная программа");
     case EXDEV:
-        return QStringLiteral("Файлы на разных файловых системах");
+        return QStringLiteral("Нельзя перенести файл на другую файловую систему");
     case EFBIG:
         // A copy of a large trace to a stick of FAT, which holds no file of
         // 4 GiB, or the process's own limit of a file's size: either is meant.
         return QStringLiteral("Превышен допустимый размер файла");
-    case ETXTBSY:
-        return QStringLiteral("Файл занят: он запущен как программа");
     case ENXIO:
         // A device node whose device is not there (or a pipe with no reader).
-        return QStringLiteral("Нет устройства, которое обозначает этот файл");
+        return QStringLiteral("Устройство, которому соответствует этот файл, отсутствует");
     case ENODEV:
         return QStringLiteral("Устройство отсутствует или не поддерживает эту операцию");
+    case ENOMEDIUM:
+        return QStringLiteral("В устройстве нет носителя");
+    case EMEDIUMTYPE:
+        return QStringLiteral("Носитель в устройстве не того типа");
     case ESTALE:
-        return QStringLiteral("Файл на сетевом диске удалён или заменён на сервере");
+        return QStringLiteral("На сервере сетевого диска файл удалён или заменён");
+    case ETIMEDOUT:
+        return QStringLiteral("Сетевой диск не ответил вовремя");
+    case EUCLEAN:
+        return QStringLiteral("Файловая система повреждена, её нужно проверить");
     case EINVAL:
         // Also a name that the file system does not take (a colon on FAT).
         return QStringLiteral("Файловая система не допускает такую операцию или такое имя файла");
+    case EOPNOTSUPP:
+        return QStringLiteral("Файловая система не поддерживает эту операцию");
+    case ENOSYS:
+        return QStringLiteral("Система не поддерживает эту операцию");
     case EAGAIN:
-        return QStringLiteral("Файл временно недоступен, попробуйте ещё раз");
+        return QStringLiteral("Операция временно невозможна, повторите попытку");
+    case EINTR:
+        return QStringLiteral("Операция прервана сигналом, повторите попытку");
+    case EBADF:
+        return QStringLiteral("Обращение к закрытому файлу или открытому не для этой операции");
+    case ESPIPE:
+        // A seek of a pipe or a socket.
+        return QStringLiteral("Это канал или сокет, а не файл");
+    case EPIPE:
+        return QStringLiteral("Канал закрыт с другой стороны");
+    case EDESTADDRREQ:
+        return QStringLiteral("Сокет не соединён с получателем");
     case EOVERFLOW:
-        return QStringLiteral("Размер файла или место в нём больше, чем может обработать программа");
+        return QStringLiteral("Размер файла или позиция в нём больше, чем может обработать программа");
     default:
-        return QStringLiteral("Системная ошибка %1 (%2)")
-            .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
+        // Not the system's words, which are English where the locale has
+        // no others.
+        return QStringLiteral("Системная ошибка %1").arg(error);
     }
+}
+
+QString reasonAfterColon(const QString &reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    return reason.at(0).toLower() + reason.mid(1);
 }
 
 QString readErrorText(int error)
@@ -97,13 +150,72 @@ int fileErrorNumber(const QFileDevice *device)
     return 0;
 }
 
+namespace {
+
+// The kind of a file that is not a regular one, as the refusals name it;
+// empty for a regular file or one that cannot be looked at.
+QString kindText(const QFileDevice *device)
+{
+    struct stat st;
+    const int fd = device->handle();
+    const bool known = fd >= 0 ? ::fstat(fd, &st) == 0
+                               : ::stat(QFile::encodeName(device->fileName()).constData(), &st) == 0;
+    // Any kind but a regular file: a device written in place too.
+    return known ? modeRefusal(st.st_mode, Use::Read) : QString();
+}
+
+// What failed, where neither the system's number nor the file's kind tells
+// why.
+QString failureText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::NoError:
+        break;
+    case QFileDevice::ReadError:
+        return QStringLiteral("Ошибка чтения");
+    case QFileDevice::WriteError:
+        return QStringLiteral("Ошибка записи");
+    case QFileDevice::FatalError:
+        return QStringLiteral("Неустранимая ошибка");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("Не хватает ресурсов системы");
+    case QFileDevice::OpenError:
+        return QStringLiteral("Ошибка открытия");
+    case QFileDevice::AbortError:
+        return QStringLiteral("Операция прервана");
+    case QFileDevice::TimeOutError:
+        return QStringLiteral("Истекло время ожидания");
+    case QFileDevice::RemoveError:
+        return QStringLiteral("Ошибка удаления");
+    case QFileDevice::RenameError:
+        return QStringLiteral("Ошибка переименования");
+    case QFileDevice::PositionError:
+        return QStringLiteral("Ошибка перемещения по файлу");
+    case QFileDevice::ResizeError:
+        return QStringLiteral("Ошибка изменения размера");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("Ошибка изменения прав доступа");
+    case QFileDevice::CopyError:
+        return QStringLiteral("Ошибка копирования");
+    case QFileDevice::UnspecifiedError:
+        break;
+    }
+    return QStringLiteral("Неизвестная ошибка");
+}
+
+} // namespace
+
 QString fileErrorText(const QFileDevice *device)
 {
     if (device == nullptr || device->error() == QFileDevice::NoError)
         return QString();
     if (const int error = fileErrorNumber(device))
         return systemErrorText(error);
-    return QStringLiteral("Системная ошибка (%1)").arg(device->errorString());
+    // Qt words the failure itself, in English ("file to open is a
+    // directory", "Unknown error" for a seek of a device): the reason is
+    // then the file's kind, or else what failed.
+    const QString kind = kindText(device);
+    return kind.isEmpty() ? failureText(device->error()) : kind;
 }
 
 namespace {

@@ -11,9 +11,12 @@ class QFileDevice;
 namespace zor::files {
 
 // A sentence without its closing full stop ("Нет места на диске"); an error
-// without a text of its own gets a general one with the system's words in
-// brackets.
+// without a text of its own gets a general one with its number, never the
+// system's words.
 QString systemErrorText(int error);
+// A reason as it follows a colon within one sentence ("Новый файл ... не
+// удаётся создать: нет места на диске"): its first letter small.
+QString reasonAfterColon(const QString &reason);
 // Why a file could not be opened for reading, in the same words, but for a
 // lack of rights, which says which right it lacks: one reason for the start's
 // refusal and for "Открыть ...".
@@ -24,8 +27,8 @@ QString readErrorText(int error);
 // others); 0 when the text is none of the system's.
 int fileErrorNumber(const QFileDevice *device);
 // That failure's reason as systemErrorText words it; a failure Qt words
-// itself gets a general sentence with Qt's words in brackets; empty without
-// a failure.
+// itself gets the file's kind when it is no regular file ("Это папка, а не
+// файл"), else what failed ("Ошибка чтения"); empty without a failure.
 QString fileErrorText(const QFileDevice *device);
 
 // A count of bytes with its unit in agreement, as it stands after a word

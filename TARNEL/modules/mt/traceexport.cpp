@@ -43,7 +43,7 @@ bool copyWhole(const QString &source, const QString &target, QString *reason)
     };
     // The trace that cannot be read, not the copy, is then at fault.
     auto unread = [](const QString &path, const QString &why) {
-        return QStringLiteral("Трассу %1 не удаётся прочитать: %2").arg(path, why);
+        return QStringLiteral("Трассу %1 не удаётся прочитать: %2").arg(path, zor::files::reasonAfterColon(why));
     };
     if (const QString refusal = zor::files::openRefusal(source, zor::files::Use::Read); !refusal.isEmpty())
         return fail(unread(source, refusal));

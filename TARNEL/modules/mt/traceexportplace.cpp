@@ -1,6 +1,7 @@
 #include "traceexportplace.h"
 
 #include "fileidentity.h"
+#include "systemerror.h"
 #include "traceexport.h"
 #include "tracefile.h"
 
@@ -60,8 +61,8 @@ bool copyBoundTrace(TraceFile &trace, const QString &target, QString *reason)
     if (ok && !trace.close(true)) {
         ok = false;
         if (reason != nullptr && !trace.mergeFailure().isEmpty())
-            *reason =
-                QStringLiteral("Трассу %1 не удаётся подготовить к копированию: %2").arg(source, trace.mergeFailure());
+            *reason = QStringLiteral("Трассу %1 не удаётся подготовить к копированию: %2")
+                          .arg(source, zor::files::reasonAfterColon(trace.mergeFailure()));
     }
     ok = ok && copyWhole(source, target, reason) && trace.open(source);
     if (!ok && trace.state() != TraceFile::State::Reading)
