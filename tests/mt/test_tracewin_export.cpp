@@ -937,9 +937,10 @@ private slots:
         if (how == QLatin1String("disk"))
             ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
 
-        const QString why = how == QLatin1String("limit") ? QStringLiteral("Превышен допустимый размер файла")
-                            : how == QLatin1String("disk") ? QStringLiteral("Нет места на диске")
-                                                           : QStringLiteral("Ошибка ввода-вывода");
+        // The reason goes on the sentence after its colon, from a small letter.
+        const QString why = how == QLatin1String("limit") ? QStringLiteral("превышен допустимый размер файла")
+                            : how == QLatin1String("disk") ? QStringLiteral("нет места на диске")
+                                                           : QStringLiteral("ошибка ввода-вывода");
         QCOMPARE(
             shown,
             QStringList{
