@@ -572,6 +572,50 @@ TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
+// What comes before a document's first elements is read through a piece at
+// a time, whatever it is: its memory does not grow with its length (a
+// stream reader would hold a comment, a processing instruction or a text
+// whole).
+TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
+{
+    constexpr int kLong = 64 * 1024 * 1024;
+    constexpr qint64 kMemoryGrowthKb = 32 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/project.xml");
+    struct Case
+    {
+        const char *what;
+        QByteArray before, filler, after;
+    };
+    const Case cases[] = {
+        {"a comment", "<!--", "c", "-->\n<project><v>x</v></project>\n"},
+        {"a processing instruction", "<?note ", "p", "?>\n<project><v>x</v></project>\n"},
+        {"blank space", "", " ", "<project><v>x</v></project>\n"},
+        {"a long first text", "<project><s>", "s", "</s><v>x</v></project>\n"},
+    };
+    for (const Case &c : cases) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.before), c.before.size());
+            const QByteArray piece = c.filler.repeated(1024 * 1024);
+            for (int written = 0; written < kLong; written += piece.size())
+                ASSERT_EQ(file.write(piece), piece.size());
+            ASSERT_EQ(file.write(c.after), c.after.size());
+        }
+        const bool reset = zor::test::resetPeakMemory();
+        const qint64 rssBefore = zor::test::statusKb("VmRSS:");
+        Bag b;
+        ConfFile f(&b);
+        EXPECT_EQ(message_of([&] { f.load(path.toStdString()); }),
+                  "Файл " + path.toStdString() + " не является файлом конфигурации.")
+            << c.what;
+        const qint64 peak = zor::test::statusKb("VmHWM:");
+        if (reset && rssBefore >= 0 && peak >= 0)
+            EXPECT_LT(peak - rssBefore, kMemoryGrowthKb) << c.what;
+    }
+}
+
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
 {
     QTemporaryDir dir;
