@@ -9,7 +9,8 @@
 // was written; then min/median/max with the load average.  Goal: under 2 s.
 //
 // With --other, the file is instead a 200 MB XML document of another
-// program, in the configuration's words: timed from OK to the start's
+// program, in the configuration's words (then one whose root comes after a
+// comment of 200 MB): timed from OK to the start's
 // refusal box, with the memory the refusal took (the peak over the resident
 // size at OK) and whether the file was left as it was.  Goal: under 1 s and
 // under 64 MB.
@@ -100,25 +101,28 @@ int refusedChild()
 }
 
 // Writes about bytes of another program's XML whose sections bear the
-// configuration's names over other content.
-bool writeOtherDocument(const QString &file, qint64 bytes)
+// configuration's names over other content; behind a comment of as many
+// bytes where commented, so that the refusal has to read through it all.
+bool writeOtherDocument(const QString &file, qint64 bytes, bool commented)
 {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray item = "<item><rsname>VXI0::5::INSTR</rsname><common>x</common><bc><p>" + QByteArray(1000, 'y')
                             + "</p></bc></item>\n";
-    const QByteArray piece = item.repeated(1024);
-    if (out.write("<project>\n") < 0)
+    const QByteArray piece = commented ? QByteArray(1024 * 1024, 'c') : item.repeated(1024);
+    if (out.write(commented ? "<!--" : "<project>\n") < 0)
         return false;
     for (qint64 written = 0; written < bytes; written += piece.size())
         if (out.write(piece) != piece.size())
             return false;
-    return out.write("</project>\n") > 0;
+    return out.write(commented ? "-->\n<project>\n" + item + "</project>\n" : QByteArray("</project>\n")) > 0;
 }
 
-// The parent's side of --other: runs children on a 200 MB document.
+// The parent's side of --other: runs children on a 200 MB document of each
+// shape.
 int benchOther(int runs, const QTemporaryDir &dir);
+int benchOtherDocument(int runs, const QTemporaryDir &dir, bool commented);
 
 // The child: the program's body, timed from the click on OK.
 int child()
@@ -220,13 +224,23 @@ QString stampOf(const QString &file)
 
 int benchOther(int runs, const QTemporaryDir &dir)
 {
+    for (const bool commented : {false, true}) {
+        if (benchOtherDocument(runs, dir, commented) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+int benchOtherDocument(int runs, const QTemporaryDir &dir, bool commented)
+{
     const QString file = QDir(dir.path()).filePath(QStringLiteral("project.zorcfg"));
-    if (!writeOtherDocument(file, 200 * 1000 * 1000)) {
+    if (!writeOtherDocument(file, 200 * 1000 * 1000, commented)) {
         std::fprintf(stderr, "startup_bench: cannot write %s\n", qPrintable(file));
         return 1;
     }
-    std::printf("start-up with %s, another program's document (%.1f MB), %d runs, load average %.2f at the start\n",
-                qPrintable(QFileInfo(file).fileName()), QFileInfo(file).size() / 1e6, runs, loadAverage());
+    std::printf("start-up with %s, another program's document (%.1f MB%s), %d runs, load average %.2f at the start\n",
+                qPrintable(QFileInfo(file).fileName()), QFileInfo(file).size() / 1e6,
+                commented ? ", its root behind a comment of all but a few bytes" : "", runs, loadAverage());
     const QString stamp = stampOf(file);
     std::vector<double> wall, cpu, grown, peak;
     int kept = 0;

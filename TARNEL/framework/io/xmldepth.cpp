@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -419,8 +421,26 @@ void TagScan::State::bytes(const char *data, qint64 size)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(data);
     if (!wide) {
-        for (qint64 k = 0; k < size && refused.line == 0; ++k)
+        for (qint64 k = 0; k < size && refused.line == 0;) {
+            // What gives the reader nothing up to the next '<' or '>' is
+            // stepped over at once: text where nothing is kept, a comment's
+            // or a processing instruction's content.
+            const bool text = in == In::Text && !trim;
+            const bool content = in == In::Comment || (in == In::Pi && !pi_target && !pi_whole);
+            if (text || content) {
+                const void *stop = std::memchr(b + k, text ? '<' : '>', std::size_t(size - k));
+                const qint64 end = stop ? static_cast<const unsigned char *>(stop) - b : size;
+                if (end > k) {
+                    line += std::count(b + k, b + end, '\n');
+                    before_last = end - k >= 2 ? b[end - 2] : last;
+                    last = b[end - 1];
+                    k = end;
+                    continue;
+                }
+            }
             step(b[k]);
+            ++k;
+        }
         return;
     }
     qint64 k = 0;
