@@ -265,6 +265,17 @@ void TagScan::State::step(char32_t c)
     if (refused.line != 0)
         return;
     if (in == In::Open) {
+        // Most often a start or end tag: known from its first unit.
+        if (open.empty() && c != '!' && c != '?') {
+            if (c != '/')
+                ++start_tags;
+            tag_line = line;
+            attributes = 0;
+            in = In::Tag;
+            give('<');
+            step(c);
+            return;
+        }
         open.push_back(c);
         static const std::u32string comment = U"!--";
         static const std::u32string cdata = U"![CDATA[";
@@ -421,14 +432,70 @@ void TagScan::State::bytes(const char *data, qint64 size)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(data);
     if (!wide) {
-        for (qint64 k = 0; k < size && refused.line == 0;) {
-            // What gives the reader nothing up to the next '<' or '>' is
-            // stepped over at once: text where nothing is kept, a comment's
-            // or a processing instruction's content.
-            const bool text = in == In::Text && !trim;
-            const bool content = in == In::Comment || (in == In::Pi && !pi_target && !pi_whole);
-            if (text || content) {
-                const void *stop = std::memchr(b + k, text ? '<' : '>', std::size_t(size - k));
+        // The units step would take one at a time, taken in runs: text where
+        // nothing is kept, tags and their values (passed on as they are), a
+        // comment's or a processing instruction's content (never passed on).
+        qint64 k = 0;
+        while (k < size && refused.line == 0) {
+            if (in == In::Text && !trim) {
+                for (; k < size && b[k] != '<'; ++k)
+                    line += b[k] == '\n';
+                if (k + 1 < size && b[k + 1] != '!' && b[k + 1] != '?') {
+                    // A start or end tag.
+                    if (b[k + 1] != '/')
+                        ++start_tags;
+                    tag_line = line;
+                    attributes = 0;
+                    in = In::Tag;
+                    give('<');
+                    ++k;
+                    continue;
+                }
+            } else if (in == In::Tag) {
+                const qint64 from = k;
+                for (; k < size; ++k) {
+                    const unsigned char c = b[k];
+                    if (c == '\n') {
+                        ++line;
+                    } else if (c == '>') {
+                        in = In::Text;
+                        ++k;
+                        break;
+                    } else if (c == '=') {
+                        if (++attributes > kMaxAttributes) {
+                            refused = {tag_line, QStringLiteral("у элемента больше %1 атрибутов").arg(kMaxAttributes)};
+                            return;
+                        }
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                        length = 0;
+                        in = In::Value;
+                        ++k;
+                        break;
+                    }
+                }
+                if (trim)
+                    out.append(b + from, b + k);
+                continue;
+            } else if (in == In::Value) {
+                const void *stop = std::memchr(b + k, int(quote), std::size_t(size - k));
+                const qint64 end = stop ? static_cast<const unsigned char *>(stop) - b : size;
+                if (length + (end - k) > kMaxAttributeValue) {
+                    refused = {tag_line,
+                               QStringLiteral("значение атрибута длиннее %1 символов").arg(kMaxAttributeValue)};
+                    return;
+                }
+                length += end - k;
+                line += std::count(b + k, b + end, '\n');
+                if (stop)
+                    in = In::Tag;
+                const qint64 next = stop ? end + 1 : end;
+                if (trim)
+                    out.append(b + k, b + next);
+                k = next;
+                continue;
+            } else if (in == In::Comment || (in == In::Pi && !pi_target && !pi_whole)) {
+                const void *stop = std::memchr(b + k, '>', std::size_t(size - k));
                 const qint64 end = stop ? static_cast<const unsigned char *>(stop) - b : size;
                 if (end > k) {
                     line += std::count(b + k, b + end, '\n');
@@ -438,8 +505,10 @@ void TagScan::State::bytes(const char *data, qint64 size)
                     continue;
                 }
             }
-            step(b[k]);
-            ++k;
+            if (k < size) {
+                step(b[k]);
+                ++k;
+            }
         }
         return;
     }
