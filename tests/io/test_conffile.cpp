@@ -1,6 +1,7 @@
 // The configuration file holder: errors, names, round trips and failed saves.
 #include "conffile.h"
 #include "file_size_limit.h"
+#include "documentkind.h"
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "proc_figures.h"
@@ -369,6 +370,16 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         // Deeper down is not the document's own.
         {"a section deeper down", "<notes><item><v><sequence/></v></item></notes>", false, 0, false},
         {"a field's name deeper down", "<notes><item><a>5</a></item></notes>", false, 0, false},
+        // Tags are taken as the reading takes them, prefix included.
+        {"a prefixed section", "<c><n:v xmlns:n=\"urn:x\"><n:sequence/></n:v><a>4</a></c>", false, 0, false},
+        {"a prefixed pointee", "<c><p><n:U xmlns:n=\"urn:x\"/></p><a>4</a></c>", false, 0, false},
+        {"a prefixed root", "<x:T xmlns:x=\"urn:x\"><x:a>7</x:a></x:T>", false, 0, false},
+        {"a prefixed root over a plain section", "<x:T xmlns:x=\"urn:x\"><a>7</a><v><sequence/></v></x:T>", true, 7,
+         false},
+        // The reading takes a pointee's or a collection's first node for
+        // its content.
+        {"a comment before a collection's content", "<c><a>4</a><v><!-- x --><sequence/></v></c>", false, 0, false},
+        {"text before a pointee", "<c><a>4</a><p>x<U/></p></c>", false, 0, false},
         {"no XML", "чай с лимоном\n", false, 0, true},
         {"cut short", "<T><a>7</a>", false, 0, true},
         {"another tag, cut short", "<notes><v><sequence>", false, 0, true},
@@ -410,6 +421,62 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         EXPECT_EQ(t.a, 2u) << c.what;
         EXPECT_EQ(f.file_name(), good) << c.what;
         EXPECT_EQ(read_bytes(path), c.text) << c.what;
+    }
+}
+
+// A document is known by its first elements, not by how far into the file
+// they come: a long comment, processing instruction or blank space before
+// the root, or a long first text under another root tag, is read through.
+TEST(IoConfFile, ADocumentOfTheRootsIsReadWhereverItsFirstElementsBegin)
+{
+    constexpr int kLong = 100 * 1000;
+    const QByteArray body = "<v><sequence><U><n>3</n></U></sequence></v><a>9</a>";
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        std::string s; // the root's s once read
+    };
+    const Case cases[] = {
+        {"behind a comment", "<!--" + QByteArray(kLong, 'c') + "-->\n<T>" + body + "</T>", "default"},
+        {"behind a processing instruction", "<?note " + QByteArray(kLong, 'p') + "?>\n<T>" + body + "</T>", "default"},
+        {"behind blank space", QByteArray(kLong, ' ') + "<T>" + body + "</T>", "default"},
+        {"behind a declaration and blank lines",
+         "<?xml version=\"1.0\"?>" + QByteArray(kLong, '\n') + "<T>" + body + "</T>", "default"},
+        {"under another tag, after a long first text", "<c><s>" + QByteArray(70 * 1024, 's') + "</s>" + body + "</c>",
+         std::string(70 * 1024, 's')},
+        {"under another tag, after many other elements",
+         "<c>" + QByteArray("<item>x</item>").repeated(1000) + body + "</c>", "default"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/far.zorcfg");
+    for (const Case &c : cases) {
+        T t;
+        ConfFile f(&t);
+        write_bytes(path, c.text);
+        EXPECT_EQ(message_of([&] { f.load(path.toStdString()); }), "(no exception)") << c.what;
+        EXPECT_EQ(t.a, 9u) << c.what;
+        ASSERT_EQ(t.v.size(), 1u) << c.what;
+        EXPECT_EQ(t.v[0].n, 3u) << c.what;
+        EXPECT_EQ(t.s, c.s) << c.what;
+    }
+}
+
+// Under another tag, the document's first elements decide: a section past
+// them is not looked for, however small the file.
+TEST(IoConfFile, UnderAnotherTagOnlyTheFirstElementsAreLookedAt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/late.xml");
+    for (const qint64 before : {kDocumentHeadElements - 2, kDocumentHeadElements - 1}) {
+        // The root, then the items, then the section's two elements.
+        const QByteArray text = "<c>" + QByteArray("<i/>").repeated(int(before - 1)) + "<v><sequence/></v></c>";
+        write_bytes(path, text);
+        T t;
+        ConfFile f(&t);
+        const bool read = message_of([&] { f.load(path.toStdString()); }) == "(no exception)";
+        EXPECT_EQ(read, before + 2 <= kDocumentHeadElements) << before;
+        EXPECT_EQ(read_bytes(path), text);
     }
 }
 
@@ -503,6 +570,50 @@ TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// What comes before a document's first elements is read through a piece at
+// a time, whatever it is: its memory does not grow with its length (a
+// stream reader would hold a comment, a processing instruction or a text
+// whole).
+TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
+{
+    constexpr int kLong = 64 * 1024 * 1024;
+    constexpr qint64 kMemoryGrowthKb = 32 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/project.xml");
+    struct Case
+    {
+        const char *what;
+        QByteArray before, filler, after;
+    };
+    const Case cases[] = {
+        {"a comment", "<!--", "c", "-->\n<project><v>x</v></project>\n"},
+        {"a processing instruction", "<?note ", "p", "?>\n<project><v>x</v></project>\n"},
+        {"blank space", "", " ", "<project><v>x</v></project>\n"},
+        {"a long first text", "<project><s>", "s", "</s><v>x</v></project>\n"},
+    };
+    for (const Case &c : cases) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.before), c.before.size());
+            const QByteArray piece = c.filler.repeated(1024 * 1024);
+            for (int written = 0; written < kLong; written += piece.size())
+                ASSERT_EQ(file.write(piece), piece.size());
+            ASSERT_EQ(file.write(c.after), c.after.size());
+        }
+        const bool reset = zor::test::resetPeakMemory();
+        const qint64 rssBefore = zor::test::statusKb("VmRSS:");
+        Bag b;
+        ConfFile f(&b);
+        EXPECT_EQ(message_of([&] { f.load(path.toStdString()); }),
+                  "Файл " + path.toStdString() + " не является файлом конфигурации.")
+            << c.what;
+        const qint64 peak = zor::test::statusKb("VmHWM:");
+        if (reset && rssBefore >= 0 && peak >= 0)
+            EXPECT_LT(peak - rssBefore, kMemoryGrowthKb) << c.what;
+    }
 }
 
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)

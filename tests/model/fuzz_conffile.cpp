@@ -4,10 +4,17 @@
 // else (a crash, a sanitizer report, another exception) is a finding.  A file
 // that loads is saved again, and what the model wrote must load back and save
 // to the same bytes: otherwise an operator's next start would lose the file.
+// Whatever the decision takes for a configuration (document_kind) and the
+// reading reads must hold a section the reading reads as its own content:
+// otherwise the load would give the defaults, and the next save write them
+// over the document.
 
 #include "conffile.h"
 #include "config.h"
+#include "documentkind.h"
+#include "domarchive.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,9 +69,29 @@ QByteArray read_bytes(const std::string &path)
 
 } // namespace
 
+// The decision and the reading agree: aborts where the decision takes the
+// bytes for a configuration that the reading, reading them whole, finds
+// none of the configuration's sections in.
+void check_decision(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    zor::device::Config probe;
+    const qvo::io::IMetaobject &metaobject = *probe.metaobject();
+    if (qvo::io::document_kind(bytes, metaobject) != qvo::io::DocumentKind::Of)
+        return;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    qvo::io::DOMArchive archive;
+    if (archive.read(&buffer) == 0 && !archive.reads_as_of(metaobject)) {
+        std::fprintf(stderr, "fuzz_conffile: taken for a configuration, read as none\n");
+        std::abort();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Scratch &s = scratch();
+    check_decision(data, size);
     write_bytes(s.input, data, size);
 
     zor::device::Config config;

@@ -5,10 +5,13 @@
 #include "conffile.h"
 #include "config.h"
 #include "config_check.h"
+#include "documentkind.h"
+#include "domarchive.h"
 #include "look_alike_documents.h"
 #include "model_test_util.h"
 #include "qfileerror.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,6 +240,98 @@ TEST_F(HostileFiles, LookAlikesOfAConfigurationAreRefused)
         QFile file(QString::fromStdString(bad));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().toStdString(), c.bytes);
+    }
+}
+
+// A configuration is known by its first elements, wherever they begin: a
+// long comment, processing instruction or blank space before the root, or
+// a long first text under another root tag, is read through.
+TEST_F(HostileFiles, AConfigurationLoadsWhereverItsFirstElementsBegin)
+{
+    constexpr std::size_t kLong = 100 * 1000;
+    const std::string text = fixture("one_of_each.zorcfg");
+    // Under another tag, a first section 70 KiB into the file.
+    std::string renamed = text;
+    renamed.replace(renamed.find("<ZOR_CONFIG>"), 12, "<CONFIG>");
+    renamed.replace(renamed.find("</ZOR_CONFIG>"), 13, "</CONFIG>");
+    const std::string rsname(70 * 1024, 'r');
+    const std::string name = "<rsname>VXI0::5::INSTR</rsname>";
+    renamed.replace(renamed.find(name), name.size(), "<rsname>" + rsname + "</rsname>");
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        std::string rsname;
+    };
+    const Case cases[] = {
+        {"behind a comment", "<!--" + std::string(kLong, 'c') + "-->\n" + text, "VXI0::5::INSTR"},
+        {"behind a processing instruction", "<?note " + std::string(kLong, 'p') + "?>\n" + text, "VXI0::5::INSTR"},
+        {"behind blank space", std::string(kLong, ' ') + "\n" + text, "VXI0::5::INSTR"},
+        {"behind a declaration and blank lines", "<?xml version=\"1.0\"?>" + std::string(kLong, '\n') + text,
+         "VXI0::5::INSTR"},
+        {"under another tag, after a long first text", renamed, rsname},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("far.zorcfg");
+        write_file(QString::fromStdString(file), c.bytes);
+        Config config;
+        qvo::io::ConfFile conf(&config);
+        ASSERT_NO_THROW(conf.load(file));
+        Config plain;
+        modeltest::load_from_string(&plain, text);
+        plain.rsname = c.rsname;
+        EXPECT_EQ(save_to_string(&config), save_to_string(&plain));
+    }
+}
+
+// Whatever the decision takes for a configuration, the reading reads as
+// one: at least one of its sections is read as that section's own content,
+// which every document here gives a value other than the default.  Over
+// prefixed, namespaced and renamed documents, and the look-alikes.
+TEST(ConfigurationDecision, WhatItTakesTheReadingReads)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool configuration;
+    };
+    std::vector<Case> cases;
+    for (const auto &document : zor::test::lookAlikeDocuments())
+        cases.push_back({document.first, document.second, false});
+    const QByteArray bc = "<bc><BcConfig><common_start>FALSE</common_start></BcConfig></bc>";
+    const QByteArray rt = "<rt><sequence><ptr><RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence></rt>";
+    const Case read[] = {
+        {"another root tag", "<CONFIG>" + rt + "</CONFIG>", true},
+        {"a prefixed root over plain sections", "<x:CONFIG xmlns:x=\"urn:x\">" + bc + "</x:CONFIG>", true},
+        {"a default namespace", "<CONFIG xmlns=\"urn:x\">" + bc + "</CONFIG>", true},
+        {"a plain section after a prefixed one", "<doc xmlns:n=\"urn:x\"><n:bc><n:BcConfig/></n:bc>" + bc + "</doc>",
+         true},
+        {"a section after text of another kind",
+         "<doc><rsname>" + QByteArray(70 * 1024, 'r') + "</rsname><p>x</p>" + bc + "</doc>", true},
+        {"a comment before the pointee", "<doc><rt><!-- x --><sequence/></rt></doc>", false},
+        {"text before the collection", "<doc><rt>x<sequence/></rt></doc>", false},
+    };
+    cases.insert(cases.end(), std::begin(read), std::end(read));
+    Config defaults;
+    const std::string plain = save_to_string(&defaults);
+    Config config;
+    const qvo::io::IMetaobject &metaobject = *config.metaobject();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qvo::io::DocumentKind kind = qvo::io::document_kind(c.bytes, metaobject);
+        EXPECT_EQ(kind == qvo::io::DocumentKind::Of, c.configuration);
+        if (kind != qvo::io::DocumentKind::Of)
+            continue;
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        qvo::io::DOMArchive archive;
+        ASSERT_EQ(archive.read(&buffer), 0);
+        EXPECT_TRUE(archive.reads_as_of(metaobject));
+        Config taken;
+        archive.deserialize(&taken);
+        EXPECT_NE(save_to_string(&taken), plain);
     }
 }
 

@@ -2,7 +2,8 @@
 
 // Other programs' XML documents whose tags are the configuration's words
 // ("common", "bc", "rt", "mt", "rsname", "datetime") without the content the
-// workbench writes under them: what loading refuses, at start-up, through
+// workbench writes under them, or with it under a namespace prefix: what
+// loading refuses, at start-up, through
 // "Открыть ..." and in the file holder, leaving the file as it is.
 // Header only: plain tests take it through zor_test_headers.
 
@@ -12,31 +13,57 @@
 
 namespace zor::test {
 
-// Each with a name for a test's row.
-inline QList<QPair<const char *, QByteArray>> lookAlikeDocuments()
+// Documents whose sections, or root, bear a namespace prefix: the reading
+// takes an element by its tag as written, prefix included, and finds none
+// of the configuration's sections in them, so that they are no
+// configuration either, whatever the sections hold.
+inline QList<QPair<const char *, QByteArray>> prefixedDocuments()
 {
     return {
-        {"a project's common section", QByteArray("<project><common>x</common></project>")},
-        {"a build file holding common", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                   "<project name=\"telemetry\" default=\"build\" basedir=\".\">\n"
-                                                   "  <description>Telemetry decoder</description>\n"
-                                                   "  <property name=\"src\" location=\"src\"/>\n"
-                                                   "  <property name=\"out\" location=\"build\"/>\n"
-                                                   "  <common>\n"
-                                                   "    <compiler>gcc</compiler>\n"
-                                                   "    <flags>-O2 -Wall</flags>\n"
-                                                   "  </common>\n"
-                                                   "  <target name=\"build\">\n"
-                                                   "    <mkdir dir=\"${out}\"/>\n"
-                                                   "    <exec executable=\"make\" dir=\"${src}\"/>\n"
-                                                   "  </target>\n"
-                                                   "</project>\n")},
-        {"an office document",
-         QByteArray(
-             "<document><bc><p>Report</p></bc><rt><p>Table</p></rt><mt>x</mt><body><p>Text</p></body></document>")},
-        {"the root's texts alone",
-         QByteArray("<session><rsname>VXI0::5::INSTR</rsname><datetime>14.12.2026 10:00</datetime></session>")},
+        {"a prefixed common section",
+         QByteArray("<doc><n:common xmlns:n=\"urn:x\"><n:CommonConfig><n:tmta_dis>TRUE</n:tmta_dis></n:CommonConfig>"
+                    "</n:common><p>важный текст</p></doc>")},
+        {"a prefixed bc section", QByteArray("<doc><b:bc xmlns:b=\"urn:x\"><b:BcConfig/></b:bc></doc>")},
+        {"a prefixed rt section",
+         QByteArray("<doc xmlns:r=\"urn:x\"><r:rt><r:sequence><r:ptr><r:RtConfig><r:RT_Number>7</r:RT_Number>"
+                    "</r:RtConfig></r:ptr></r:sequence></r:rt></doc>")},
+        {"a prefixed mt section", QByteArray("<doc><m:mt xmlns:m=\"urn:x\"><m:MtConfig/></m:mt></doc>")},
+        {"a section holding a prefixed class element",
+         QByteArray("<doc><common><n:CommonConfig xmlns:n=\"urn:x\"/></common></doc>")},
+        {"a prefixed root", QByteArray("<x:ZOR_CONFIG xmlns:x=\"urn:x\"/>")},
+        {"a prefixed root over prefixed sections",
+         QByteArray("<x:ZOR_CONFIG xmlns:x=\"urn:x\"><x:rsname>VXI0::5::INSTR</x:rsname><x:common><x:CommonConfig>"
+                    "<x:tmta_dis>TRUE</x:tmta_dis></x:CommonConfig></x:common><x:bc><x:BcConfig/></x:bc>"
+                    "</x:ZOR_CONFIG>")},
     };
+}
+
+// Each with a name for a test's row; the prefixed documents among them.
+inline QList<QPair<const char *, QByteArray>> lookAlikeDocuments()
+{
+    return prefixedDocuments()
+           + QList<QPair<const char *, QByteArray>>{
+               {"a project's common section", QByteArray("<project><common>x</common></project>")},
+               {"a build file holding common",
+                QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<project name=\"telemetry\" default=\"build\" basedir=\".\">\n"
+                           "  <description>Telemetry decoder</description>\n"
+                           "  <property name=\"src\" location=\"src\"/>\n"
+                           "  <property name=\"out\" location=\"build\"/>\n"
+                           "  <common>\n"
+                           "    <compiler>gcc</compiler>\n"
+                           "    <flags>-O2 -Wall</flags>\n"
+                           "  </common>\n"
+                           "  <target name=\"build\">\n"
+                           "    <mkdir dir=\"${out}\"/>\n"
+                           "    <exec executable=\"make\" dir=\"${src}\"/>\n"
+                           "  </target>\n"
+                           "</project>\n")},
+               {"an office document", QByteArray("<document><bc><p>Report</p></bc><rt><p>Table</p></rt><mt>x</"
+                                                 "mt><body><p>Text</p></body></document>")},
+               {"the root's texts alone",
+                QByteArray("<session><rsname>VXI0::5::INSTR</rsname><datetime>14.12.2026 10:00</datetime></session>")},
+           };
 }
 
 } // namespace zor::test

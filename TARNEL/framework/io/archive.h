@@ -10,8 +10,7 @@ class ISerializable;
 // An archive writes a graph of serialisable objects and reads it back.
 // Statuses: 0 success, 1..14 a file error (QFileDevice::FileError), 2 size
 // mismatch after writing, 100 not well-formed XML, 101 a device took fewer
-// bytes than the document holds, 102 a document of another kind than the
-// class asked for (DOMArchive::read_file with a class).
+// bytes than the document holds.
 class IArchive
 {
 public:

@@ -76,6 +76,13 @@ QByteArray contentDigestOf(const QByteArray &path)
     return whole ? digest.result() : QByteArray();
 }
 
+// The one text for a well-formed document of another kind.
+NotConfiguration notConfiguration(const QString &name)
+{
+    return NotConfiguration(
+        QStringLiteral("Файл %1 не является файлом конфигурации.").arg(name).toUtf8().toStdString());
+}
+
 } // namespace
 
 bool ConfFile::sameFile(const std::string &path) const
@@ -132,9 +139,12 @@ void ConfFile::load(const std::string &path)
     } catch (const OtherDocument &) {
         // A file of another kind would be read as a configuration of
         // defaults, which the next save writes over the operator's document.
-        throw NotConfiguration(
-            QStringLiteral("Файл %1 не является файлом конфигурации.").arg(name).toUtf8().toStdString());
+        throw notConfiguration(name);
     }
+    // Where the reading finds none of the root's sections, the root would
+    // keep its defaults and the next save write them over the document.
+    if (!archive.reads_as_of(*root->metaobject()))
+        throw notConfiguration(name);
     archive.deserialize(root);
     file_name_ = path;
     seen = before;

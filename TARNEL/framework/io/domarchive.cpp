@@ -27,13 +27,6 @@ int DOMArchive::refused_file(const QString &name)
     return QFileDevice::OpenError;
 }
 
-int DOMArchive::other_document(const QString &name)
-{
-    if (throw_on_error)
-        throw OtherDocument(QStringLiteral("Файл %1 содержит документ другого вида.").arg(name).toUtf8().toStdString());
-    return 102;
-}
-
 int DOMArchive::file_error(QFileDevice *device, int fallback)
 {
     // A failure that the device does not report still must not read as success.

@@ -243,7 +243,48 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     }
 }
 
+// Whether the document, as the reading finds it, is one of the class's: its
+// root bears the class's tag, or a section the reading reads for a field
+// holds what the writers put there (own_content) where the reading takes
+// the field's content from.
+template<typename View>
+bool read_as_of(const View &view, const typename View::Node &root, const IMetaobject &metaobject)
+{
+    using Node = typename View::Node;
+    if (view.is_null(root))
+        return false;
+    if (view.tag_name(root) == to_dom(metaobject.tag_name()))
+        return true;
+    for (auto it = metaobject.fields_begin(); it != metaobject.fields_end(); ++it) {
+        const IType *type = (*it)->type();
+        if ((*it)->skipped() || as_atom(type))
+            continue;
+        const Node section = view.first_child_element(root, to_dom((*it)->name()));
+        if (view.is_null(section))
+            continue;
+        Node content;
+        const IContainerType *container = as_container(type);
+        const IAtomType *atoms = container ? as_atom(container->element_type()) : nullptr;
+        if (as_class(type))
+            content = view.first_child_element(section, QString());
+        else if (atoms && atoms->kind() != kind_string)
+            content = view.first_child_element(section, QStringLiteral("sequence"));
+        else
+            content = view.as_element(view.first_child(section));
+        if (!view.is_null(content) && own_content(type, view.tag_name(content)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool DOMArchive::reads_as_of(const IMetaobject &metaobject) const
+{
+    if (tree.empty())
+        return read_as_of(DomView(), documentElement(), metaobject);
+    return read_as_of(TreeView{&tree}, tree.document_element(), metaobject);
+}
 
 // --- the object graph -------------------------------------------------------
 
@@ -295,8 +336,12 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
     // Another program's document may be hundreds of megabytes: read and
     // built whole, only to be refused, it would cost as many seconds and
     // several times its size in memory.
-    if (metaobject != nullptr && document_kind(&file, *metaobject) == DocumentKind::Other)
-        return other_document(name);
+    if (metaobject != nullptr) {
+        if (document_kind(&file, *metaobject) == DocumentKind::Other)
+            throw OtherDocument(name.toUtf8().toStdString());
+        if (!file.seek(0))
+            return file_error(&file, QFileDevice::ReadError);
+    }
     return parse(&file, &digest);
 }
 

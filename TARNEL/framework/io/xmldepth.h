@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringRef>
+
+#include <memory>
 
 class QXmlStreamReader;
 
@@ -15,6 +18,14 @@ constexpr int kMaxElementDepth = 64;
 // Sets up a stream reader as the archive reads documents: both the depth
 // scan and the DOM parse go through it, so that they see the same elements.
 void set_up_xml_reader(QXmlStreamReader *reader);
+
+// The tag of the element a stream reader set up so stands at: its name as
+// written, prefix included.  The one place that names an element, for the
+// tree the reading walks and for the decision whether a document is of a
+// class (documentkind.h): where one took the local name and the other the
+// prefixed one, a document whose sections bear a prefix was taken for a
+// configuration that the reading then found empty.
+QStringRef element_tag(const QXmlStreamReader &reader);
 
 // The line of the first start tag of bytes that lies deeper than max_depth
 // (the document element is at depth 1), or 0 when none does.  Reads the
@@ -45,6 +56,38 @@ struct TagRefusal
     QString reason;
 };
 TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags = nullptr);
+
+// oversized_tag's pass over a document that comes a piece at a time, as a
+// stream reader takes it: the same refusal, at the same tag, whatever the
+// pieces.  Where shortened, each piece comes back as a stream reader needs
+// it to meet the same elements, tags, references and declarations, with
+// the same errors but for those within what was left out, while the content
+// of comments, of processing instructions (but for the XML declaration),
+// and text past its first characters, blanks included, are left out: such a
+// reader holds a whole comment or text in memory at once, however long.
+class TagScan
+{
+public:
+    // shorten: whether feed and finish give what a reader needs (kept).
+    explicit TagScan(bool shorten = false);
+    ~TagScan();
+
+    // The next piece of the document; the refusal of its first oversized
+    // tag, or line 0.  kept, where given, gets what the stream reader is to
+    // take of what came so far (the start of a document is held back until
+    // its encoding is known).
+    TagRefusal feed(const char *bytes, qint64 size, QByteArray *kept = nullptr);
+    // The document's end.
+    TagRefusal finish(QByteArray *kept = nullptr);
+    // The start tags passed so far, not counting what entities expand to.
+    qint64 start_tags() const;
+
+private:
+    struct State;
+    // The start's bytes, held until its encoding was known, walked.
+    TagRefusal finish_head(QByteArray *kept);
+    std::unique_ptr<State> state_;
+};
 
 // The most elements a document may hold.  The fullest configuration the
 // program makes (32 terminals, each with a response of 32 data words for every

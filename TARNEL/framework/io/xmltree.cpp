@@ -272,7 +272,7 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
                 index = add_node(Kind::Element, open.back().node, &open.back().last_child);
             }
             Node &node = nodes_[std::size_t(index)];
-            const QStringRef name = reader.qualifiedName();
+            const QStringRef name = element_tag(reader);
             node.text = add_chars(name);
             node.text_size = name.size();
             const QXmlStreamAttributes attributes = reader.attributes();
