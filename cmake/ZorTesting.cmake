@@ -210,6 +210,42 @@ function(zor_check_timing_tests)
   endif()
 endfunction()
 
+# zor_sanitizer_environment(<var> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG | QT_XCB])
+#
+# The environment a test program runs with in a sanitizer build, for a
+# program of the mark given (see zor_test_properties; none for a plain-code
+# program): LeakSanitizer's and ThreadSanitizer's options and Qt Test's limit
+# on one test function.  Every run of a test program takes it from here, a
+# CTest test of this build (zor_test_properties) as much as one of a test
+# tree that a test runs itself (tests/ci): a program run with other settings
+# than the suite's reports what the suite suppresses, or leaves unseen what
+# it reports.  Empty in a plain build.
+function(zor_sanitizer_environment var)
+  cmake_parse_arguments(P "QT_TEST;QT_POSTED_EVENTS;QT_FILE_DIALOG;QT_XCB" "" "" ${ARGN})
+  if(P_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zor_sanitizer_environment: no mark ${P_UNPARSED_ARGUMENTS}")
+  endif()
+  set(env "")
+  if(ZOR_SANITIZE STREQUAL "address")
+    list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_FILE_DIALOG_SUPP}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_XCB)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_XCB_SUPP}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_POSTED_EVENTS)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_POSTED_EVENTS_SUPP}")
+  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_TEST)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_QT_SUPP}")
+  endif()
+  if(NOT ZOR_SANITIZE STREQUAL "")
+    # The sanitizers slow the simulated module's busy threads several times,
+    # and Qt Test's own limit on one test function (300 s) is stretched as
+    # CTest's time-outs are (zor_test_properties).
+    list(APPEND env "QTEST_FUNCTION_TIMEOUT=1200000")
+  endif()
+  set(${var} "${env}" PARENT_SCOPE)
+endfunction()
+
 # zor_test_properties(<test> <label> <timeout> [QT_TEST | QT_POSTED_EVENTS | QT_FILE_DIALOG | QT_XCB])
 #
 # The label, time-out, working folder and environment (offscreen platform,
@@ -232,22 +268,17 @@ function(zor_test_properties test label timeout)
   # Qt wants the runtime folder the owner's alone, else every program warns.
   file(CHMOD ${home}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/runtime;TEST_TMPDIR=${home}/tmp;ZOR_TEST_REPORTS=${ZOR_TEST_REPORTS}/${test};FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test_fonts.conf;ZOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(ZOR_SANITIZE STREQUAL "address")
-    list(APPEND env "LSAN_OPTIONS=${ZOR_LSAN_OPTIONS}")
-  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_FILE_DIALOG)
-    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_FILE_DIALOG_SUPP}")
-  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_XCB)
-    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_XCB_SUPP}")
-  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_POSTED_EVENTS)
-    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_POSTED_EVENTS_SUPP}")
-  elseif(ZOR_SANITIZE STREQUAL "thread" AND P_QT_TEST)
-    list(APPEND env "TSAN_OPTIONS=suppressions=${ZOR_TSAN_QT_SUPP}")
-  endif()
+  set(marks "")
+  foreach(mark QT_TEST QT_POSTED_EVENTS QT_FILE_DIALOG QT_XCB)
+    if(P_${mark})
+      list(APPEND marks ${mark})
+    endif()
+  endforeach()
+  zor_sanitizer_environment(sanitizer ${marks})
+  list(APPEND env ${sanitizer})
   if(NOT ZOR_SANITIZE STREQUAL "")
     # The sanitizers slow the simulated module's busy threads several times.
     math(EXPR timeout "${timeout} * 4")
-    # And Qt Test's own limit on one test function (300 s) alike.
-    list(APPEND env "QTEST_FUNCTION_TIMEOUT=1200000")
   endif()
   set(labels ${label})
   if(test IN_LIST ZOR_TIMING_TESTS)

@@ -562,14 +562,20 @@ TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
     const qint64 peak = zor::test::statusKb("VmHWM:");
     EXPECT_EQ(message, "Файл " + path.toStdString() + " не является файлом конфигурации.");
     EXPECT_LT(read, kReadBytes);
-    if (reset && rssBefore >= 0 && peak >= 0)
-        EXPECT_LT(peak - rssBefore, kMemoryGrowthKb);
     struct stat after;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    // The rest is checked; the memory bound only where the kernel measures it.
+    if (!reset)
+        GTEST_SKIP() << "the peak memory cannot be started afresh here (/proc/self/clear_refs), so the refusal's "
+                        "memory is not checked";
+    if (rssBefore < 0 || peak < 0)
+        GTEST_SKIP() << "the kernel tells no memory of this process (/proc/self/status), so the refusal's memory "
+                        "is not checked";
+    EXPECT_LT(peak - rssBefore, kMemoryGrowthKb);
 }
 
 // What comes before a document's first elements is read through a piece at

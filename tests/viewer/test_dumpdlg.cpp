@@ -646,6 +646,10 @@ void TestDumpDlg::writeErrorStopsTheDump()
         QSKIP("no /dev/full here");
     DumpDlg dialog(DumpDlg::Dump, 0x400000, 64, &device_);
     ModalAnswerer answerer;
+    // On a slow machine (a sanitizer build) the run lasts long enough before
+    // the disk's refusal to show its progress window, which closes with the
+    // run: it is not one of the dialogs answered here.
+    answerer.ignoreClass(QStringLiteral("zor::gui::ProgressWindow"));
     answerer.answerNextWith(fillIn("00400000", "00100000", 3));
     answerer.answerNextWith(chooseFile("/dev/full"));
     answerer.answerNext(QMessageBox::Ok);

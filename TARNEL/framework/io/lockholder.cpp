@@ -107,7 +107,7 @@ Listed kernelLockOf(pid_t pid, ino_t inode)
 
 } // namespace
 
-bool namesLiveHolder(const LockText &lines, ino_t lock)
+bool namesLiveHolder(const LockText &lines, ino_t lockInode)
 {
     if (!lines.named || !isThisHost(lines.host) || lines.pid == qint64(::getpid()) || lines.pid > INT_MAX)
         return false;
@@ -119,7 +119,7 @@ bool namesLiveHolder(const LockText &lines, ino_t lock)
     const ProcessState state = stateOf(process);
     // Hidden from this user (/proc's hidepid), or gone since.
     if (!state.told)
-        return alive() && kernelLockOf(pid, lock) != Listed::No;
+        return alive() && kernelLockOf(pid, lockInode) != Listed::No;
     // Killed and not yet reaped by its parent, or ending: its files, and so
     // its lock, are closed already.
     if (state.state == 'Z' || state.state == 'X' || state.state == 'x')
@@ -128,7 +128,7 @@ bool namesLiveHolder(const LockText &lines, ino_t lock)
         return false;
     // Another workbench under a killed holder's number, or a program that
     // bears its name, holds no kernel's lock on this file.
-    return kernelLockOf(pid, lock) != Listed::No;
+    return kernelLockOf(pid, lockInode) != Listed::No;
 }
 
 } // namespace qvo::io

@@ -8,7 +8,7 @@
 
 namespace zor::gui {
 
-KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form) : QObject(form), sub(sub), form(form)
+KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form) : QObject(form), sub_(sub), form_(form)
 {
     sub->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &KeyboardKeeper::noteMove);
@@ -16,25 +16,25 @@ KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form) : QObject(form
 
 void KeyboardKeeper::noteMove(QWidget *old, QWidget *now)
 {
-    if (now == nullptr || !form->isAncestorOf(now))
+    if (now == nullptr || !form_->isAncestorOf(now))
         return;
     // Not the operator's choice: the sub-window handing the keyboard to a
     // widget of its form when it is activated, or a hidden widget handing
     // it on.
-    if (old != nullptr && (old == sub.data() || !old->isVisible()))
+    if (old != nullptr && (old == sub_.data() || !old->isVisible()))
         return;
-    keyboardAt = now;
+    keyboardAt_ = now;
 }
 
 bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == sub.data() && !pending
+    if (watched == sub_.data() && !pending_
         && (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show)) {
         // Noted as the change begins, before the sub-window hides itself.
         const QWidget *focused = QApplication::focusWidget();
-        held = focused != nullptr && (focused == sub.data() || sub->isAncestorOf(focused));
-        pending = true;
+        subHadKeyboard_ = focused != nullptr && (focused == sub_.data() || sub_->isAncestorOf(focused));
+        pending_ = true;
         // Once the whole change is done, activation included.
         QMetaObject::invokeMethod(this, &KeyboardKeeper::giveBack, Qt::QueuedConnection);
     }
@@ -43,17 +43,17 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void KeyboardKeeper::giveBack()
 {
-    pending = false;
-    QWidget *at = keyboardAt.data();
-    if (!held || at == nullptr || sub.isNull())
+    pending_ = false;
+    QWidget *at = keyboardAt_.data();
+    if (!subHadKeyboard_ || at == nullptr || sub_.isNull())
         return;
     QWidget *focused = QApplication::focusWidget();
-    const QMdiArea *area = sub->mdiArea();
-    if (focused == at || area == nullptr || area->activeSubWindow() != sub.data() || !sub->isVisible()
-        || sub->isMinimized() || !at->isVisible() || !at->isEnabled())
+    const QMdiArea *area = sub_->mdiArea();
+    if (focused == at || area == nullptr || area->activeSubWindow() != sub_.data() || !sub_->isVisible()
+        || sub_->isMinimized() || !at->isVisible() || !at->isEnabled())
         return;
     // Another window of the area took the keyboard since: it stays there.
-    if (focused != nullptr && focused != sub.data() && !sub->isAncestorOf(focused) && area->isAncestorOf(focused))
+    if (focused != nullptr && focused != sub_.data() && !sub_->isAncestorOf(focused) && area->isAncestorOf(focused))
         return;
     at->setFocus(Qt::OtherFocusReason);
 }

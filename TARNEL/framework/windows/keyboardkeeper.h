@@ -30,14 +30,15 @@ private:
     void noteMove(QWidget *old, QWidget *now);
     void giveBack();
 
-    QPointer<QMdiSubWindow> sub;
-    QWidget *form;
+    QPointer<QMdiSubWindow> sub_;
+    QWidget *form_;
     // The widget of the form the operator had the keyboard on.
-    QPointer<QWidget> keyboardAt;
-    // A change of state began with the keyboard in the sub-window; the
-    // put-back is queued.
-    bool pending = false;
-    bool held = false;
+    QPointer<QWidget> keyboardAt_;
+    // A change of state began; the put-back is queued.
+    bool pending_ = false;
+    // The keyboard was in the sub-window as that change began: only then is
+    // it given back.
+    bool subHadKeyboard_ = false;
 };
 
 } // namespace zor::gui
