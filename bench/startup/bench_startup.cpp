@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,6 +60,24 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Answers the device choice as the operator does: the first device
+// selected, then OK, with atOk run just before the click (where the timing
+// starts); a choice without devices is cancelled.
+void answerDeviceChoice(zor::test::ModalAnswerer &answerer, std::function<void()> atOk)
+{
+    answerer.answerNextWith([atOk = std::move(atOk)](QWidget *modal) {
+        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
+        if (buttons == nullptr || table == nullptr || table->rowCount() == 0) {
+            static_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        table->selectRow(0);
+        atOk();
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
 }
 
 // The child on a document of another kind: from OK to the refusal box.
@@ -73,19 +92,11 @@ int refusedChild()
     double cpu0 = 0;
     long rssAtOk = 0;
     zor::test::ModalAnswerer answerer;
-    answerer.answerNextWith([&](QWidget *modal) {
-        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
-        if (buttons == nullptr || table == nullptr || table->rowCount() == 0) {
-            static_cast<QDialog *>(modal)->reject();
-            return;
-        }
-        table->selectRow(0);
+    answerDeviceChoice(answerer, [&] {
         rssAtOk = zor::bench::procStatusKiB("VmRSS");
         resetPeak();
         cpu0 = zor::bench::processCpuSeconds();
         wall.start();
-        buttons->button(QDialogButtonBox::Ok)->click();
     });
     answerer.answerNextWith([&](QWidget *modal) {
         const double seconds = wall.nsecsElapsed() / 1e9;
@@ -135,19 +146,11 @@ int child()
     QElapsedTimer wall;
     double cpu0 = 0;
     zor::test::ModalAnswerer answerer;
-    answerer.answerNextWith([&](QWidget *modal) {
-        auto *buttons = modal->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        auto *table = modal->findChild<QTableWidget *>(QStringLiteral("table"));
-        if (buttons == nullptr || table == nullptr || table->rowCount() == 0) {
-            static_cast<QDialog *>(modal)->reject();
-            return;
-        }
-        table->selectRow(0);
+    answerDeviceChoice(answerer, [&] {
         const struct mallinfo2 heap = mallinfo2();
         std::printf("ok\t%ld\t%zu\n", zor::bench::procStatusKiB("VmRSS"), (heap.uordblks + heap.hblkhd) / 1024);
         cpu0 = zor::bench::processCpuSeconds();
         wall.start();
-        buttons->button(QDialogButtonBox::Ok)->click();
     });
 
     // Once the main window shows: the event loop is quiet when a pass over
