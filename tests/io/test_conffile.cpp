@@ -552,14 +552,13 @@ TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     if (zor::test::bytesRead() < 0)
         GTEST_SKIP() << "the kernel counts no reads of this process (/proc/self/io)";
-    const bool reset = zor::test::resetPeakMemory();
-    const qint64 rssBefore = zor::test::statusKb("VmRSS:");
+    const zor::test::PeakGrowth growth;
     const qint64 readBefore = zor::test::bytesRead();
     Bag b;
     ConfFile f(&b);
     const std::string message = message_of([&] { f.load(path.toStdString()); });
     const qint64 read = zor::test::bytesRead() - readBefore;
-    const qint64 peak = zor::test::statusKb("VmHWM:");
+    const qint64 grown = growth.kb();
     EXPECT_EQ(message, "Файл " + path.toStdString() + " не является файлом конфигурации.");
     EXPECT_LT(read, kReadBytes);
     struct stat after;
@@ -569,13 +568,9 @@ TEST(IoConfFile, ABigDocumentOfAnotherKindIsRefusedFromItsFirstElements)
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     // The rest is checked; the memory bound only where the kernel measures it.
-    if (!reset)
-        GTEST_SKIP() << "the peak memory cannot be started afresh here (/proc/self/clear_refs), so the refusal's "
-                        "memory is not checked";
-    if (rssBefore < 0 || peak < 0)
-        GTEST_SKIP() << "the kernel tells no memory of this process (/proc/self/status), so the refusal's memory "
-                        "is not checked";
-    EXPECT_LT(peak - rssBefore, kMemoryGrowthKb);
+    if (grown < 0)
+        GTEST_SKIP() << growth.why();
+    EXPECT_LT(grown, kMemoryGrowthKb);
 }
 
 // What comes before a document's first elements is read through a piece at
@@ -599,6 +594,7 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
         {"blank space", "", " ", "<project><v>x</v></project>\n"},
         {"a long first text", "<project><s>", "s", "</s><v>x</v></project>\n"},
     };
+    std::string unmeasured;
     for (const Case &c : cases) {
         {
             QFile file(path);
@@ -609,17 +605,22 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
                 ASSERT_EQ(file.write(piece), piece.size());
             ASSERT_EQ(file.write(c.after), c.after.size());
         }
-        const bool reset = zor::test::resetPeakMemory();
-        const qint64 rssBefore = zor::test::statusKb("VmRSS:");
+        const zor::test::PeakGrowth growth;
         Bag b;
         ConfFile f(&b);
-        EXPECT_EQ(message_of([&] { f.load(path.toStdString()); }),
-                  "Файл " + path.toStdString() + " не является файлом конфигурации.")
-            << c.what;
-        const qint64 peak = zor::test::statusKb("VmHWM:");
-        if (reset && rssBefore >= 0 && peak >= 0)
-            EXPECT_LT(peak - rssBefore, kMemoryGrowthKb) << c.what;
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        const qint64 grown = growth.kb();
+        EXPECT_EQ(message, "Файл " + path.toStdString() + " не является файлом конфигурации.") << c.what;
+        if (grown < 0) {
+            unmeasured = growth.why();
+        } else {
+            EXPECT_LT(grown, kMemoryGrowthKb) << c.what;
+        }
     }
+    // Every refusal is checked; the memory bound only where the kernel
+    // measures it.
+    if (!unmeasured.empty())
+        GTEST_SKIP() << unmeasured;
 }
 
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)

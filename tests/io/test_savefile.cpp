@@ -460,10 +460,11 @@ TEST(FileErrorText, NodesInAFilesPlaceAreWordedInRussian)
         const bool opened = file.open(c.mode | QIODevice::Unbuffered);
         const QByteArray then(c.then);
         ASSERT_EQ(opened, !then.isEmpty()) << c.name;
-        if (then == "seek")
+        if (then == "seek") {
             EXPECT_FALSE(file.seek(100)) << c.name;
-        else if (then == "resize")
+        } else if (then == "resize") {
             EXPECT_FALSE(file.resize(0)) << c.name;
+        }
         ASSERT_NE(file.error(), QFileDevice::NoError) << c.name;
         const QString text = zor::files::fileErrorText(&file);
         EXPECT_EQ(text.toStdString(), utf8(c.reason).toStdString())

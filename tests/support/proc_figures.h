@@ -51,4 +51,36 @@ inline bool resetPeakMemory()
     return clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5", 1) == 1;
 }
 
+// How far the peak memory grew above what was resident when this was made,
+// where the kernel measures it: a test checks its bound with kb(), or, where
+// kb() is -1, says why() as a skip once every other check is done.
+class PeakGrowth
+{
+public:
+    PeakGrowth() : reset_(resetPeakMemory()), residentKb_(statusKb("VmRSS:")) {}
+
+    // In kB; -1 where it cannot be told.
+    qint64 kb() const
+    {
+        const qint64 peak = statusKb("VmHWM:");
+        return reset_ && residentKb_ >= 0 && peak >= 0 ? peak - residentKb_ : -1;
+    }
+
+    // Why kb() cannot be told; empty where it can.
+    const char *why() const
+    {
+        if (!reset_)
+            return "the peak memory cannot be started afresh here (/proc/self/clear_refs), so the memory bound is "
+                   "not checked";
+        if (residentKb_ < 0 || statusKb("VmHWM:") < 0)
+            return "the kernel tells no memory of this process (/proc/self/status), so the memory bound is not "
+                   "checked";
+        return "";
+    }
+
+private:
+    bool reset_;
+    qint64 residentKb_;
+};
+
 } // namespace zor::test
