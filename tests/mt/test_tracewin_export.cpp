@@ -4,6 +4,7 @@
 // opens and the writes, the remembered folder and Cyrillic paths.
 
 #include "child_report.h"
+#include "sanitizer_runtime.h"
 #include "devicesession.h"
 #include "fifo_watchdog.h"
 #include "filtercontext.h"
@@ -892,6 +893,10 @@ private slots:
         // Each box's title and text.
         QStringList shown;
         if (how == QLatin1String("sync")) {
+            // The viewer's export starts threads, and ThreadSanitizer stops a
+            // forked child of a threaded program that starts one.
+            if (zor::test::underThreadSanitizer())
+                QSKIP("the thread sanitizer stops a forked child that starts threads");
             // A filter on the process's calls stays for its life: the export
             // runs in a child of its own, on a viewer of its own.
             const QByteArray report = zor::test::reportOfChild([&]() -> QByteArray {

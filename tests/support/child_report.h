@@ -54,7 +54,14 @@ inline QByteArray reportOfChild(const std::function<QByteArray()> &body)
     }
     ::close(channel[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (::waitpid(child, &status, 0) != child)
+        return "failed: the child was not waited for";
+    // A child that died (a crash, a sanitizer's stop) leaves a report cut
+    // short or empty, which would read as a case that showed nothing.
+    if (WIFSIGNALED(status))
+        return "failed: the child ended by signal " + QByteArray::number(WTERMSIG(status)) + " after: " + report;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "failed: the child ended with status " + QByteArray::number(WEXITSTATUS(status)) + " after: " + report;
     return report;
 }
 

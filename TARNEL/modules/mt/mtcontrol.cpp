@@ -367,8 +367,11 @@ void MtControl::postError(const QString &message, bool abort)
             // Not here: the cursor, the reopen and the assembler belong to
             // the user-interface thread, which waits for this one first.
             thread_->requestStop();
-            QMetaObject::invokeMethod(
-                this, [this] { abortAcquisition(); }, Qt::QueuedConnection);
+            // Queued by name, as the box is: a functor would carry what
+            // this thread wrote into code of ours that reads it in the
+            // other, handed over under Qt's queue lock, which the thread
+            // sanitizer cannot see.
+            QMetaObject::invokeMethod(this, "abortAcquisition", Qt::QueuedConnection);
         } else {
             abortAcquisition();
         }

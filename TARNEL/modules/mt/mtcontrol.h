@@ -66,7 +66,7 @@ public:
     // Stops without the last drain: the thread, the monitor, the recording
     // reopened for reading, the assembler dropped.  Runs in the
     // user-interface thread.
-    void abortAcquisition();
+    Q_INVOKABLE void abortAcquisition();
 
     // Shows the message in the failure box, after an abort when asked.  From
     // the acquisition thread both are queued to the user-interface thread
