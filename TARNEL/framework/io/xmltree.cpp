@@ -1,5 +1,6 @@
 #include "xmltree.h"
 
+#include "xmlblank.h"
 #include "xmldepth.h"
 
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ bool XmlTree::parse_plain(const QByteArray &bytes, qint64 nodes_expected)
                 for (const QChar ch : text)
                     if (ch.unicode() >= 0xFFFD)
                         return other();
-                if (QStringView(text).trimmed().isEmpty())
+                if (blank_text(QStringView(text)))
                     continue;
                 at = add_chars(QStringView(text));
             }
@@ -295,7 +296,7 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
             // Text of blanks alone (whatever QChar takes for a blank) is left
             // out, CDATA as well.
             const QStringRef text = reader.text();
-            if (text.trimmed().isEmpty())
+            if (blank_text(text))
                 break;
             if (open.empty()) {
                 refuse(QT_TRANSLATE_NOOP("QDomParser", "Error occurred while processing the element content"));
