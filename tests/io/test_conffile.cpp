@@ -376,10 +376,13 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         {"a prefixed root", "<x:T xmlns:x=\"urn:x\"><x:a>7</x:a></x:T>", false, 0, false},
         {"a prefixed root over a plain section", "<x:T xmlns:x=\"urn:x\"><a>7</a><v><sequence/></v></x:T>", true, 7,
          false},
-        // The reading takes a pointee's or a collection's first node for
-        // its content.
-        {"a comment before a collection's content", "<c><a>4</a><v><!-- x --><sequence/></v></c>", false, 0, false},
+        // The reading takes a pointee's or a collection's first child for
+        // its content: text before it hides it, a comment or a processing
+        // instruction does not.
+        {"a comment before a collection's content", "<c><a>4</a><v><!-- x --><sequence/></v></c>", true, 4, false},
+        {"a processing instruction before a pointee", "<c><a>5</a><p><?pi x?><U/></p></c>", true, 5, false},
         {"text before a pointee", "<c><a>4</a><p>x<U/></p></c>", false, 0, false},
+        {"text before a collection's content", "<c><a>4</a><v>x<sequence/></v></c>", false, 0, false},
         {"no XML", "чай с лимоном\n", false, 0, true},
         {"cut short", "<T><a>7</a>", false, 0, true},
         {"another tag, cut short", "<notes><v><sequence>", false, 0, true},

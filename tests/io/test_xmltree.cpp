@@ -5,6 +5,7 @@
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "testmodel.h"
+#include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmltree.h"
 
@@ -25,38 +26,48 @@ using namespace qvo::io;
 namespace {
 
 // One line per node, children indented under their element: "E name
-// a=v ...", "T text", "O" for the rest; attributes in name order.
+// a=v ...", "T text"; attributes in name order.  The reading's view of the
+// DOM: comments, processing instructions and entity references are no nodes,
+// the text around them one text, and text of blanks alone none.
 void dump_dom(const QDomNode &node, int level, QString *out)
 {
     const QString indent(2 * level, QLatin1Char(' '));
-    if (node.isElement()) {
-        const QDomElement e = node.toElement();
-        QStringList attributes;
-        const QDomNamedNodeMap map = e.attributes();
-        for (int k = 0; k < map.count(); ++k)
-            attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
-        attributes.sort();
-        *out += indent + QStringLiteral("E ") + e.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
-                + QLatin1Char('\n');
-        for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+    const QDomElement e = node.toElement();
+    QStringList attributes;
+    const QDomNamedNodeMap map = e.attributes();
+    for (int k = 0; k < map.count(); ++k)
+        attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
+    attributes.sort();
+    *out += indent + QStringLiteral("E ") + e.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
+            + QLatin1Char('\n');
+    QString run;
+    auto end_run = [&] {
+        if (!blank_text(run))
+            *out += indent + QStringLiteral("  T ") + run + QLatin1Char('\n');
+        run.clear();
+    };
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.isText()) {
+            run += c.toText().data();
+        } else if (c.isElement()) {
+            end_run();
             dump_dom(c, level + 1, out);
-    } else if (node.isText()) {
-        *out += indent + QStringLiteral("T ") + node.toText().data() + QLatin1Char('\n');
-    } else {
-        *out += indent + QStringLiteral("O\n");
-        EXPECT_FALSE(node.hasChildNodes());
+        } else {
+            EXPECT_FALSE(c.hasChildNodes());
+        }
     }
+    end_run();
 }
 
 // The same of the tree; attribute names taken from the DOM's element, so
 // that a value the tree holds under another name shows.
-void dump_tree(const XmlTree &tree, int node, const QDomNode &dom, int level, QString *out)
+void dump_tree(const XmlTree &tree, int node, const QDomElement &dom, int level, QString *out)
 {
     const QString indent(2 * level, QLatin1Char(' '));
     switch (tree.kind(node)) {
     case XmlTree::Kind::Element: {
         QStringList attributes;
-        const QDomNamedNodeMap map = dom.toElement().attributes();
+        const QDomNamedNodeMap map = dom.attributes();
         EXPECT_EQ(tree.attribute_count(node), map.count());
         for (int k = 0; k < map.count(); ++k) {
             QStringView value;
@@ -67,16 +78,17 @@ void dump_tree(const XmlTree &tree, int node, const QDomNode &dom, int level, QS
         attributes.sort();
         *out += indent + QStringLiteral("E ") + tree.text(node).toString() + QLatin1Char(' ')
                 + attributes.join(QLatin1Char(' ')) + QLatin1Char('\n');
-        QDomNode d = dom.firstChild();
-        for (int c = tree.first_child(node); c != XmlTree::kNone; c = tree.next_sibling(c), d = d.nextSibling())
+        QDomElement d = dom.firstChildElement();
+        for (int c = tree.first_child(node); c != XmlTree::kNone; c = tree.next_sibling(c)) {
             dump_tree(tree, c, d, level + 1, out);
+            if (tree.kind(c) == XmlTree::Kind::Element)
+                d = d.nextSiblingElement();
+        }
         break;
     }
     case XmlTree::Kind::Text:
+        EXPECT_FALSE(blank_text(tree.text(node)));
         *out += indent + QStringLiteral("T ") + tree.text(node).toString() + QLatin1Char('\n');
-        break;
-    case XmlTree::Kind::Other:
-        *out += indent + QStringLiteral("O\n");
         EXPECT_EQ(tree.first_child(node), XmlTree::kNone);
         break;
     }
@@ -201,14 +213,52 @@ TEST(IoXmlTree, TreeOfTrickyDocuments)
     EXPECT_EQ(value, QStringLiteral("1"));
     EXPECT_FALSE(tree.attribute(a, QStringLiteral("y"), &value));
     EXPECT_EQ(tree.first_child(a), XmlTree::kNone); // the blank is left out
-    const int comment = tree.next_sibling(a);
-    EXPECT_EQ(tree.kind(comment), XmlTree::Kind::Other);
-    const int b = tree.next_sibling(comment);
+    const int b = tree.next_sibling(a);             // the comment is no node
     const int cdata = tree.first_child(b);
     EXPECT_EQ(tree.kind(cdata), XmlTree::Kind::Text);
-    EXPECT_EQ(tree.text(cdata), QStringLiteral("q"));
-    EXPECT_EQ(tree.text(tree.next_sibling(cdata)), QStringLiteral("<r"));
+    EXPECT_EQ(tree.text(cdata), QStringLiteral("q<r")); // CDATA and the text after it: one text
+    EXPECT_EQ(tree.next_sibling(cdata), XmlTree::kNone);
     EXPECT_EQ(tree.next_sibling(b), XmlTree::kNone); // a no-break space alone is a blank too
+}
+
+// Comments and processing instructions are nothing in the tree: the text
+// around them is one, with whatever blanks stood between them, and text of
+// blanks alone is none wherever they stood.
+TEST(IoXmlTree, TextIsJoinedAcrossCommentsAndProcessingInstructions)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+        const char *a; // the text of a, "-" where a has no child
+    };
+    const Case cases[] = {
+        {"a comment in a number", "<T><a>1<!-- c -->4</a></T>", "14"},
+        {"a processing instruction in a word", "<T><a>NU<?pi x?>LL</a></T>", "NULL"},
+        {"blanks between comments in a text", "<T><a>a<!--c--> <!--d-->b</a></T>", "a b"},
+        {"blanks before a comment, then text", "<T><a> <!--c-->b</a></T>", " b"},
+        {"a comment, then CDATA", "<T><a><!--c--><![CDATA[x]]>y</a></T>", "xy"},
+        {"blanks and comments alone", "<T><a> <!--c-->\n<?pi?>\t</a></T>", "-"},
+        {"a comment alone", "<T><a><!--c--></a></T>", "-"},
+        {"a long comment between blank lines", "<T><a>\n<!--" + QByteArray(100000, 'c') + "-->\n</a></T>", "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlTree tree;
+        XmlTree::Failure failure;
+        ASSERT_TRUE(tree.parse(c.xml, &failure)) << failure.reason.toStdString();
+        const int a = tree.first_child(tree.document_element());
+        ASSERT_EQ(tree.text(a), QStringLiteral("a"));
+        const int text = tree.first_child(a);
+        if (std::strcmp(c.a, "-") == 0) {
+            EXPECT_EQ(text, XmlTree::kNone);
+            continue;
+        }
+        ASSERT_NE(text, XmlTree::kNone);
+        EXPECT_EQ(tree.kind(text), XmlTree::Kind::Text);
+        EXPECT_EQ(tree.text(text).toString().toStdString(), c.a);
+        EXPECT_EQ(tree.next_sibling(text), XmlTree::kNone);
+    }
 }
 
 // The object graph read from a file (the tree) and from the same document set

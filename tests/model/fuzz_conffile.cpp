@@ -82,7 +82,7 @@ void check_decision(const std::uint8_t *data, std::size_t size)
     QBuffer buffer;
     buffer.setData(bytes);
     qvo::io::DOMArchive archive;
-    if (archive.read(&buffer) == 0 && !archive.reads_as_of(metaobject)) {
+    if (archive.read(&buffer) == 0 && !archive.is_document_of(metaobject)) {
         std::fprintf(stderr, "fuzz_conffile: taken for a configuration, read as none\n");
         std::abort();
     }

@@ -310,7 +310,7 @@ TEST(ConfigurationDecision, WhatItTakesTheReadingReads)
          true},
         {"a section after text of another kind",
          "<doc><rsname>" + QByteArray(70 * 1024, 'r') + "</rsname><p>x</p>" + bc + "</doc>", true},
-        {"a comment before the pointee", "<doc><rt><!-- x --><sequence/></rt></doc>", false},
+        {"a comment before the collection's content", "<doc><rt><!-- x -->" + rt.mid(4) + "</doc>", true},
         {"text before the collection", "<doc><rt>x<sequence/></rt></doc>", false},
     };
     cases.insert(cases.end(), std::begin(read), std::end(read));
@@ -328,7 +328,7 @@ TEST(ConfigurationDecision, WhatItTakesTheReadingReads)
         buffer.setData(c.bytes);
         qvo::io::DOMArchive archive;
         ASSERT_EQ(archive.read(&buffer), 0);
-        EXPECT_TRUE(archive.reads_as_of(metaobject));
+        EXPECT_TRUE(archive.is_document_of(metaobject));
         Config taken;
         archive.deserialize(&taken);
         EXPECT_NE(save_to_string(&taken), plain);

@@ -7,10 +7,13 @@ namespace qvo::io {
 class IMetaobject;
 class ISerializable;
 
+inline constexpr int kOtherDocument = 102;
+
 // An archive writes a graph of serialisable objects and reads it back.
 // Statuses: 0 success, 1..14 a file error (QFileDevice::FileError), 2 size
 // mismatch after writing, 100 not well-formed XML, 101 a device took fewer
-// bytes than the document holds.
+// bytes than the document holds, kOtherDocument a well-formed document of
+// another kind than the one a reading asked for.
 class IArchive
 {
 public:

@@ -141,10 +141,6 @@ void ConfFile::load(const std::string &path)
         // defaults, which the next save writes over the operator's document.
         throw notConfiguration(name);
     }
-    // Where the reading finds none of the root's sections, the root would
-    // keep its defaults and the next save write them over the document.
-    if (!archive.reads_as_of(*root->metaobject()))
-        throw notConfiguration(name);
     archive.deserialize(root);
     file_name_ = path;
     seen = before;

@@ -1,8 +1,9 @@
 #include "documentkind.h"
 
-#include "domarchive_parts.h"
+#include "fieldcontent.h"
 #include "field.h"
 #include "metaobject.h"
+#include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmltext.h"
 
@@ -10,33 +11,89 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace qvo::io {
+
+struct KindRule::State
+{
+    explicit State(const IMetaobject &metaobject) : metaobject(metaobject), rootTag(to_dom(metaobject.tag_name())) {}
+
+    const IMetaobject &metaobject;
+    const QString rootTag;
+    // The root bears the class's tag.
+    bool rootOwn = false;
+    bool rootHasElements = false;
+    // The fields whose element among the root's children was met: the
+    // reading reads the first of a name only.
+    std::vector<const IField *> met;
+    // Under another root tag, the section whose content is still looked
+    // for, and where it stands.
+    const IField *section = nullptr;
+    ContentSearch search;
+};
+
+KindRule::KindRule(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
+
+KindRule::~KindRule() = default;
+
+std::optional<bool> KindRule::start(int depth, QStringView tag)
+{
+    State &s = *state_;
+    if (depth == 1) {
+        s.rootOwn = tag == s.rootTag;
+    } else if (depth == 2) {
+        s.rootHasElements = true;
+        s.section = nullptr;
+        const IField *field = s.metaobject.field(from_dom(tag.toString()));
+        if (field == nullptr || !read_by_reading(field))
+            return std::nullopt;
+        if (s.rootOwn)
+            return true;
+        if (std::find(s.met.begin(), s.met.end(), field) != s.met.end())
+            return std::nullopt;
+        s.met.push_back(field);
+        if (content_place(field->type()) == ContentPlace::OwnText)
+            return std::nullopt;
+        s.section = field;
+        s.search = ContentSearch(field->type());
+    } else if (depth == 3 && s.section != nullptr) {
+        if (s.search.element(tag) == ContentSearch::Step::Found) {
+            if (own_content(s.section->type(), tag))
+                return true;
+            s.section = nullptr;
+        }
+    }
+    return std::nullopt;
+}
+
+void KindRule::text(int depth)
+{
+    State &s = *state_;
+    if (depth == 2 && s.section != nullptr && s.search.text() == ContentSearch::Step::Found)
+        s.section = nullptr;
+}
+
+std::optional<bool> KindRule::end(int depth)
+{
+    State &s = *state_;
+    if (depth == 2)
+        s.section = nullptr;
+    if (depth == 1)
+        return s.rootOwn && !s.rootHasElements;
+    return std::nullopt;
+}
 
 namespace {
 
 // Bytes read at a time.
 constexpr qint64 kPiece = 64 * 1024;
 
-// Whether an element so tagged is an object of the class: its own tag, or,
-// for a class with replacements, one of theirs.
-bool tagged_of(IMetaobject &metaobject, QStringView tag)
-{
-    if (tag == to_dom(metaobject.tag_name()))
-        return true;
-    return metaobject.has_replacements() && metaobject.resolve(from_dom(tag.toString()), false) != nullptr;
-}
-
 // The decision, fed the document a piece at a time.
 class KindScan
 {
 public:
-    explicit KindScan(const IMetaobject &metaobject) : metaobject_(metaobject), rootTag_(to_dom(metaobject.tag_name()))
-    {
-        set_up_xml_reader(&reader_);
-    }
+    explicit KindScan(const IMetaobject &metaobject) : rule_(metaobject) { set_up_xml_reader(&reader_); }
 
     // The decision, once the document so far allows one.
     std::optional<DocumentKind> take(const char *bytes, qint64 size)
@@ -64,17 +121,13 @@ public:
 
 private:
     std::optional<DocumentKind> read();
+    static DocumentKind kind(bool of) { return of ? DocumentKind::Of : DocumentKind::Other; }
 
-    const IMetaobject &metaobject_;
-    const QString rootTag_;
+    KindRule rule_;
     TagScan tags_{true};
     QXmlStreamReader reader_;
     StructureLimits limits_{kMaxElementDepth, kMaxElements};
     qint64 elements_ = 0;
-    // The fields whose element among the root's children was met.
-    std::vector<const IField *> met_;
-    // The field whose element is open with nothing but blanks inside it yet.
-    const IField *section_ = nullptr;
     int depth_ = 0; // the root is at 1
 };
 
@@ -86,44 +139,22 @@ std::optional<DocumentKind> KindScan::read()
             if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 return std::nullopt;
             return DocumentKind::Unknown;
-        case QXmlStreamReader::StartElement: {
+        case QXmlStreamReader::StartElement:
             if (limits_.enter(reader_).line != 0)
                 return DocumentKind::Unknown;
             if (++elements_ > kDocumentHeadElements)
                 return DocumentKind::Other;
-            const QStringRef tag = element_tag(reader_);
-            ++depth_;
-            if (depth_ == 1 && tag == rootTag_)
-                return DocumentKind::Of;
-            if (depth_ == 2) {
-                const IField *field = metaobject_.field(from_dom(tag.toString()));
-                const bool first = field && std::find(met_.begin(), met_.end(), field) == met_.end();
-                if (first)
-                    met_.push_back(field);
-                section_ = first && !as_atom(field->type()) ? field : nullptr;
-            } else if (depth_ == 3 && section_ != nullptr) {
-                if (own_content(section_->type(), tag))
-                    return DocumentKind::Of;
-                section_ = nullptr;
-            }
+            if (const std::optional<bool> of = rule_.start(++depth_, element_tag(reader_)))
+                return kind(*of);
             break;
-        }
         case QXmlStreamReader::EndElement:
             limits_.leave();
-            section_ = nullptr;
-            if (--depth_ == 0)
-                return DocumentKind::Other;
+            if (const std::optional<bool> of = rule_.end(depth_--))
+                return kind(*of);
             break;
         case QXmlStreamReader::Characters:
-            // Text before the content makes the reading of a pointee or a
-            // collection take the text for it.
-            if (reader_.isCDATA() || !reader_.isWhitespace())
-                section_ = nullptr;
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-            section_ = nullptr;
+            if (!blank_text(reader_.text()))
+                rule_.text(depth_);
             break;
         default:
             break;
@@ -132,19 +163,6 @@ std::optional<DocumentKind> KindScan::read()
 }
 
 } // namespace
-
-bool own_content(const IType *type, QStringView tag)
-{
-    if (const IClassType *cls = as_class(type))
-        return tag == to_dom(cls->metaobject()->tag_name());
-    if (as_container(type))
-        return tag == QLatin1String("sequence");
-    if (const IPointerType *pointer = as_pointer(type)) {
-        if (const IClassType *target = as_class(pointer->target_type()))
-            return tagged_of(*target->metaobject(), tag);
-    }
-    return false;
-}
 
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject)
 {

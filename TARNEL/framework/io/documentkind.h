@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QStringView>
 
+#include <memory>
+#include <optional>
+
 class QIODevice;
 
 namespace qvo::io {
 
 class IMetaobject;
-class IType;
 
 // How many elements of a document are looked at, at most, to tell whether
 // it is of a class.  A file the workbench writes shows it by its fifth
@@ -29,17 +31,44 @@ enum class DocumentKind {
     Unknown,
 };
 
-// Whether the document is one of the class's: its root element bears the
-// class's tag or, under another tag, a child of the root named after a
-// field holds that field's own content (own_content) as every writer puts
-// it there, before any other text, comment or element inside it.  A child
-// that only bears a field's name (an atom's text, a section of some other
-// content) is not enough: the names are common words ("common", "bc") that
-// other programs' documents use.  Only the root's first child of a name
-// counts, the one the reading reads.  Tags are taken as the reading takes
-// them (element_tag, xmldepth.h), prefix included.  The one place that
-// decides it, from a stream read up to the root's end or the
-// kDocumentHeadElements'th element, whichever comes first: nothing is
+// The one rule for whether a document is one of a class's, told the
+// document's elements and its texts that are not blank (blank_text) in
+// document order, as far down as the root's grandchildren (depth: the root
+// is at 1; comments and processing instructions are nothing to it).  The
+// decision below and the check after the whole reading
+// (DOMArchive::is_document_of) both ask it, each where it finds the nodes,
+// so that whatever the one takes the other reads.
+//
+// A document is of the class where its root element bears the class's tag
+// and holds no element or at least one named after a field the reading
+// reads (a root of the class's over prefixed sections only would be read as
+// the defaults), or, under another tag, where one of the root's children
+// named after a field (the first of that name, the one the reading reads)
+// holds that field's own content (own_content) where the reading takes it
+// from (ContentSearch).  A child that only bears a field's name (an atom's
+// text, a section of some other content) is not enough: the names are
+// common words ("common", "bc") that other programs' documents use.
+class KindRule
+{
+public:
+    explicit KindRule(const IMetaobject &metaobject);
+    ~KindRule();
+
+    // An element starts at depth; the decision once there is one.
+    std::optional<bool> start(int depth, QStringView tag);
+    // A text that is not blank, directly inside the element at depth.
+    void text(int depth);
+    // The element at depth ends; at the root's end there is a decision.
+    std::optional<bool> end(int depth);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The same, from a stream read of the document: tags are taken as the
+// reading takes them (element_tag, prefix included), up to the root's end or
+// the kDocumentHeadElements'th element, whichever comes first.  Nothing is
 // built, and memory stays the same however long the document's texts,
 // comments and processing instructions are.
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject);
@@ -48,10 +77,5 @@ DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaob
 // as the decision needs; the caller puts the device back where it was.
 DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject);
 
-// Whether an element so tagged, inside the element of a field of this type,
-// is what the writers put there: the element of the field's class (an
-// embedded object), of the pointee's class or one of its replacements (a
-// pointee), or a collection's "sequence".
-bool own_content(const IType *type, QStringView tag);
 
 } // namespace qvo::io

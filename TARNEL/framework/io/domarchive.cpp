@@ -57,6 +57,13 @@ int DOMArchive::open_failure(const QString &name)
     return code;
 }
 
+int DOMArchive::other_document(const QString &name)
+{
+    if (throw_on_error)
+        throw OtherDocument(name.toUtf8().toStdString());
+    return kOtherDocument;
+}
+
 int DOMArchive::save_error(zor::files::SaveFile &file)
 {
     const int code = file.failure() != QFileDevice::NoError ? int(file.failure()) : int(QFileDevice::WriteError);

@@ -39,19 +39,18 @@ public:
     void deserialize(ISerializable *root) override;
     // Statuses: see IArchive.  Paths are in the system's local 8-bit encoding.
     int read_file(const std::string &path) override;
-    // read_file for a document of the class's only (document_kind,
-    // documentkind.h): one of another kind, which deserialize would read as
-    // the class's defaults, is refused from its first elements, before the
-    // rest of it is read, by OtherDocument thrown (whether set_throw or not),
-    // for the caller to say in its own words.
+    // read_file for a document of the class's only: one of another kind,
+    // which deserialize would read as the class's defaults, is refused with
+    // status kOtherDocument (OtherDocument thrown under set_throw), from its
+    // first elements (document_kind, documentkind.h) before the rest of it is
+    // read, or else after the whole reading (is_document_of), nothing of it
+    // kept.
     int read_file(const std::string &path, const IMetaobject &metaobject);
     // Whether the document read (or set) is one of the class's as
-    // deserialize reads it: its root element bears the class's tag, or one
-    // of the root's sections, found as deserialize finds it, holds the
-    // field's own content (own_content, documentkind.h) where deserialize
-    // takes that content from.  What document_kind takes for the class's
-    // always is.
-    bool reads_as_of(const IMetaobject &metaobject) const;
+    // deserialize reads it: the one rule (KindRule, documentkind.h) told the
+    // nodes as deserialize finds them.  What document_kind takes for the
+    // class's always is.
+    bool is_document_of(const IMetaobject &metaobject) const;
     // Writes to a temporary file in the same folder, which replaces the old
     // file only when the whole document is written and its size checked; a
     // failed write leaves the old file as it was.  A file that already holds
@@ -124,6 +123,9 @@ private:
     // A failed save: the new file's own code and reason (a write error
     // where it reports none, as a size that came out wrong).
     int save_error(zor::files::SaveFile &file);
+    // A well-formed document of another kind than the one asked for:
+    // kOtherDocument, or OtherDocument thrown naming the file.
+    int other_document(const QString &name);
     // A path refused before opening: status 5, as a file that cannot be
     // opened; thrown with the refusal's reason on a line of its own.
     int refused_file(const QString &name);

@@ -7,10 +7,12 @@
 #include "domarchive_parts.h"
 #include "exceptions.h"
 #include "field.h"
+#include "fieldcontent.h"
 #include "metaobject.h"
 #include "openablepath.h"
 #include "serializable.h"
 #include "types.h"
+#include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"
 #include "xmltext.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -33,15 +36,21 @@ namespace {
 struct DomView
 {
     using Node = QDomNode;
+    Node null_node() const { return Node(); }
     bool is_null(const Node &n) const { return n.isNull(); }
+    bool is_element(const Node &n) const { return n.isElement(); }
+    // Text or CDATA: character data, whatever comments stand between.
     bool is_text(const Node &n) const { return n.isText(); }
+    // Text the reading takes for a child: not blank.
+    bool is_content_text(const Node &n) const { return n.isText() && !blank_text(n.toText().data()); }
     Node first_child(const Node &n) const { return n.firstChild(); }
     Node next_sibling(const Node &n) const { return n.nextSibling(); }
     // The node when it is an element, else the null node.
     Node as_element(const Node &n) const { return n.toElement(); }
     // The first child element so named; an empty name takes any.
     Node first_child_element(const Node &n, const QString &name) const { return n.firstChildElement(name); }
-    QString tag_name(const Node &n) const { return n.toElement().tagName(); }
+    Node next_element(const Node &n) const { return n.nextSiblingElement(); }
+    QString tag(const Node &n) const { return n.toElement().tagName(); }
     void append_text(QString *out, const Node &n) const { *out += n.toText().data(); }
     bool attribute(const Node &n, const QString &name, QString *value) const
     {
@@ -53,27 +62,36 @@ struct DomView
     }
 };
 
-// The archive's tree.
+// The archive's tree, which holds elements and text only, each text joined
+// across the comments and processing instructions that stood in it, and
+// none of blanks alone.
 struct TreeView
 {
     using Node = int;
     const XmlTree *tree;
+    Node null_node() const { return XmlTree::kNone; }
     bool is_null(int n) const { return n == XmlTree::kNone; }
+    bool is_element(int n) const { return n != XmlTree::kNone && tree->kind(n) == XmlTree::Kind::Element; }
     bool is_text(int n) const { return n != XmlTree::kNone && tree->kind(n) == XmlTree::Kind::Text; }
+    bool is_content_text(int n) const { return is_text(n); }
     int first_child(int n) const { return tree->first_child(n); }
     int next_sibling(int n) const { return tree->next_sibling(n); }
-    int as_element(int n) const
-    {
-        return n != XmlTree::kNone && tree->kind(n) == XmlTree::Kind::Element ? n : XmlTree::kNone;
-    }
+    int as_element(int n) const { return is_element(n) ? n : XmlTree::kNone; }
     int first_child_element(int n, const QString &name) const
     {
         for (int child = first_child(n); child != XmlTree::kNone; child = next_sibling(child))
-            if (tree->kind(child) == XmlTree::Kind::Element && (name.isEmpty() || tree->text(child) == name))
+            if (is_element(child) && (name.isEmpty() || tree->text(child) == name))
                 return child;
         return XmlTree::kNone;
     }
-    QString tag_name(int n) const { return as_element(n) == XmlTree::kNone ? QString() : tree->text(n).toString(); }
+    int next_element(int n) const
+    {
+        for (int sibling = next_sibling(n); sibling != XmlTree::kNone; sibling = next_sibling(sibling))
+            if (is_element(sibling))
+                return sibling;
+        return XmlTree::kNone;
+    }
+    QStringView tag(int n) const { return is_element(n) ? tree->text(n) : QStringView(); }
     void append_text(QString *out, int n) const
     {
         const QStringView text = tree->text(n);
@@ -89,6 +107,27 @@ struct TreeView
     }
 };
 
+// The child of a field's element that holds the field's content, by the one
+// rule for where it stands (ContentSearch); null where there is none.
+template<typename View>
+typename View::Node content_of(const View &view, const typename View::Node &element, const IType *type)
+{
+    using Node = typename View::Node;
+    const ContentSearch search(type);
+    for (Node child = view.first_child(element); !view.is_null(child); child = view.next_sibling(child)) {
+        ContentSearch::Step step;
+        if (view.is_element(child))
+            step = search.element(view.tag(child));
+        else if (view.is_content_text(child))
+            step = search.text();
+        else
+            continue;
+        if (step == ContentSearch::Step::Found)
+            return child;
+    }
+    return view.null_node();
+}
+
 template<typename View>
 class Reading
 {
@@ -100,9 +139,10 @@ public:
     void read_body(const Node &element, ISerializable *object, IMetaobject *metaobject);
 
 private:
-    // The text that starts a node's content: its leading text children joined
-    // (the parser may split one text at references); no text gives "".
-    std::string leading_text(const Node &node) const;
+    // A node's text: its text and CDATA children before its first child
+    // element, joined across the comments and processing instructions
+    // between them; no text gives "".
+    std::string own_text(const Node &node) const;
     void read_field(const Node &element, IField *field, ISerializable *object);
     void read_atom(const Node &element, const IAtomType *type, void *address);
     void read_pointer(const Node &element, const IPointerType *type, void *address);
@@ -130,12 +170,13 @@ private:
 };
 
 template<typename View>
-std::string Reading<View>::leading_text(const Node &node) const
+std::string Reading<View>::own_text(const Node &node) const
 {
     QString text;
-    for (Node child = view.first_child(node); !view.is_null(child) && view.is_text(child);
+    for (Node child = view.first_child(node); !view.is_null(child) && !view.is_element(child);
          child = view.next_sibling(child))
-        view.append_text(&text, child);
+        if (view.is_text(child))
+            view.append_text(&text, child);
     return from_dom(text);
 }
 
@@ -151,7 +192,7 @@ void Reading<View>::read_body(const Node &element, ISerializable *object, IMetao
 {
     metaobject->reset(object);
     for (auto it = metaobject->fields_begin(); it != metaobject->fields_end(); ++it)
-        if (!(*it)->skipped())
+        if (read_by_reading(*it))
             read_field(element, *it, object);
 }
 
@@ -173,7 +214,7 @@ void Reading<View>::read_field(const Node &element, IField *field, ISerializable
     if (atom)
         read_atom(child, atom, address);
     else if (const IClassType *cls = as_class(type))
-        read_object(view.first_child_element(child, QString()), cls->object(address));
+        read_object(content_of(view, child, type), cls->object(address));
     else if (const IPointerType *pointer = as_pointer(type))
         read_pointer(child, pointer, address);
     else if (const IContainerType *container = as_container(type))
@@ -183,19 +224,19 @@ void Reading<View>::read_field(const Node &element, IField *field, ISerializable
 template<typename View>
 void Reading<View>::read_atom(const Node &element, const IAtomType *type, void *address)
 {
-    type->from_string(address, leading_text(element));
+    type->from_string(address, own_text(element));
 }
 
 template<typename View>
 void Reading<View>::read_pointer(const Node &element, const IPointerType *type, void *address)
 {
-    const Node first = view.first_child(element);
-    if (view.is_text(first) && leading_text(element) == "NULL") {
+    const Node content = content_of(view, element, type);
+    if (view.is_text(content) && own_text(element) == "NULL") {
         type->set_null(address);
         return;
     }
-    const Node child = view.as_element(first);
-    type->create(address, view.is_null(child) ? std::string() : from_dom(view.tag_name(child)));
+    const Node child = view.as_element(content);
+    type->create(address, view.is_null(child) ? std::string() : from_dom(QStringView(view.tag(child)).toString()));
     if (!type->is_null(address))
         read_object(child, type->pointee(address));
 }
@@ -205,9 +246,10 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
 {
     const IType *elementType = type->element_type();
     const IAtomType *atom = as_atom(elementType);
+    const Node sequence = content_of(view, element, type);
 
     if (atom && atom->kind() != kind_string) {
-        const QString text = to_dom(leading_text(view.first_child_element(element, QStringLiteral("sequence"))));
+        const QString text = to_dom(own_text(sequence));
         const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (type->resizable())
             type->resize(address, std::size_t(words.size()));
@@ -218,11 +260,12 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
         return;
     }
 
-    // The children are walked by sibling links: a node list would be built
-    // and held beside the document for every container.
-    const Node sequence = view.first_child(element);
+    // A sequence holds its elements.  They are walked by sibling links: a
+    // node list would be built and held beside the document for every
+    // container.  Text in place of the sequence holds none.
+    const Node first = view.first_child_element(view.as_element(sequence), QString());
     std::size_t count = 0;
-    for (Node child = view.first_child(sequence); !view.is_null(child); child = view.next_sibling(child))
+    for (Node child = first; !view.is_null(child); child = view.next_element(child))
         ++count;
     if (type->resizable())
         type->resize(address, count);
@@ -230,60 +273,61 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     const IClassType *cls = as_class(elementType);
     const IPointerType *pointer = as_pointer(elementType);
     const IContainerType *container = as_container(elementType);
-    Node child = view.first_child(sequence);
-    for (std::size_t i = 0; i < elements.size() && !view.is_null(child); ++i, child = view.next_sibling(child)) {
+    Node child = first;
+    for (std::size_t i = 0; i < elements.size() && !view.is_null(child); ++i, child = view.next_element(child)) {
         if (atom)
-            atom->from_string(elements[i], leading_text(child));
+            atom->from_string(elements[i], own_text(child));
         else if (cls)
-            read_object(view.as_element(child), cls->object(elements[i]));
+            read_object(child, cls->object(elements[i]));
         else if (pointer)
-            read_pointer(view.as_element(child), pointer, elements[i]);
+            read_pointer(child, pointer, elements[i]);
         else if (container)
-            read_container(view.as_element(child), container, elements[i]);
+            read_container(child, container, elements[i]);
     }
 }
 
-// Whether the document, as the reading finds it, is one of the class's: its
-// root bears the class's tag, or a section the reading reads for a field
-// holds what the writers put there (own_content) where the reading takes
-// the field's content from.
+// Whether the document, as the reading finds it, is one of the class's: the
+// one rule (KindRule) told the root, its children and theirs as the
+// reading finds them.
 template<typename View>
-bool read_as_of(const View &view, const typename View::Node &root, const IMetaobject &metaobject)
+bool document_of_class(const View &view, const typename View::Node &root, const IMetaobject &metaobject)
 {
     using Node = typename View::Node;
     if (view.is_null(root))
         return false;
-    if (view.tag_name(root) == to_dom(metaobject.tag_name()))
-        return true;
-    for (auto it = metaobject.fields_begin(); it != metaobject.fields_end(); ++it) {
-        const IType *type = (*it)->type();
-        if ((*it)->skipped() || as_atom(type))
+    KindRule rule(metaobject);
+    if (const std::optional<bool> of = rule.start(1, view.tag(root)))
+        return *of;
+    for (Node child = view.first_child(root); !view.is_null(child); child = view.next_sibling(child)) {
+        if (view.is_content_text(child))
+            rule.text(1);
+        if (!view.is_element(child))
             continue;
-        const Node section = view.first_child_element(root, to_dom((*it)->name()));
-        if (view.is_null(section))
-            continue;
-        Node content;
-        const IContainerType *container = as_container(type);
-        const IAtomType *atoms = container ? as_atom(container->element_type()) : nullptr;
-        if (as_class(type))
-            content = view.first_child_element(section, QString());
-        else if (atoms && atoms->kind() != kind_string)
-            content = view.first_child_element(section, QStringLiteral("sequence"));
-        else
-            content = view.as_element(view.first_child(section));
-        if (!view.is_null(content) && own_content(type, view.tag_name(content)))
-            return true;
+        if (const std::optional<bool> of = rule.start(2, view.tag(child)))
+            return *of;
+        for (Node inner = view.first_child(child); !view.is_null(inner); inner = view.next_sibling(inner)) {
+            if (view.is_content_text(inner))
+                rule.text(2);
+            if (!view.is_element(inner))
+                continue;
+            if (const std::optional<bool> of = rule.start(3, view.tag(inner)))
+                return *of;
+            if (const std::optional<bool> of = rule.end(3))
+                return *of;
+        }
+        if (const std::optional<bool> of = rule.end(2))
+            return *of;
     }
-    return false;
+    return rule.end(1).value_or(false);
 }
 
 } // namespace
 
-bool DOMArchive::reads_as_of(const IMetaobject &metaobject) const
+bool DOMArchive::is_document_of(const IMetaobject &metaobject) const
 {
     if (tree.empty())
-        return read_as_of(DomView(), documentElement(), metaobject);
-    return read_as_of(TreeView{&tree}, tree.document_element(), metaobject);
+        return document_of_class(DomView(), documentElement(), metaobject);
+    return document_of_class(TreeView{&tree}, tree.document_element(), metaobject);
 }
 
 // --- the object graph -------------------------------------------------------
@@ -338,11 +382,20 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
     // several times its size in memory.
     if (metaobject != nullptr) {
         if (document_kind(&file, *metaobject) == DocumentKind::Other)
-            throw OtherDocument(name.toUtf8().toStdString());
+            return other_document(name);
         if (!file.seek(0))
             return file_error(&file, QFileDevice::ReadError);
     }
-    return parse(&file, &digest);
+    if (const int status = parse(&file, &digest); status != 0)
+        return status;
+    // Where the reading finds none of the class's sections, the root would
+    // keep its defaults, and the next save write them over the document.
+    if (metaobject != nullptr && !is_document_of(*metaobject)) {
+        tree.clear();
+        digest.clear();
+        return other_document(name);
+    }
+    return 0;
 }
 
 int DOMArchive::read(QIODevice *device)

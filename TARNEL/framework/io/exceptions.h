@@ -35,7 +35,8 @@ private:
 };
 
 // A well-formed document of another kind than the one a reading asked for
-// (DOMArchive::read_file with a class): nothing of it was read into objects.
+// (DOMArchive::read_file with a class, under set_throw; status
+// kOtherDocument otherwise): nothing of it was read into objects.
 // what() is the file's name alone, in UTF-8: the caller says what the
 // document is not, in its own words (ConfFile: NotConfiguration).
 class OtherDocument : public std::runtime_error

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace qvo::io {
 
@@ -205,11 +206,27 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
 {
     if (parse_plain(bytes, nodes_expected))
         return true;
-    clear();
-    reserve(bytes.size(), nodes_expected);
+    bool given = false;
+    return parse_stream(
+        [&] {
+            const bool first = !given;
+            given = true;
+            return first ? bytes : QByteArray();
+        },
+        bytes.size(), failure, nodes_expected);
+}
 
-    QXmlStreamReader reader(bytes);
+bool XmlTree::parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+                           qint64 nodes_expected)
+{
+    clear();
+    reserve(bytes, nodes_expected);
+
+    QXmlStreamReader reader;
     set_up_xml_reader(&reader);
+    // Given before the first token is asked for: a reader asked with no data
+    // yet takes the next document type for its first.
+    reader.addData(next_piece());
     StructureLimits limits(kMaxElementDepth, kMaxElements);
 
     // The open elements, innermost last, each with its last child so far;
@@ -221,6 +238,20 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
         int last_child;
     };
     std::vector<Open> open;
+    // The text since the last tag, joined across comments and processing
+    // instructions: a person may write them anywhere in a file, and a value
+    // read up to the first of them (1<!-- c -->4 read as 1) would be lost.
+    QString run;
+    auto end_run = [&] {
+        if (run.isEmpty())
+            return;
+        if (!open.empty() && !blank_text(run)) {
+            const int index = add_node(Kind::Text, open.back().node, &open.back().last_child);
+            nodes_[std::size_t(index)].text = add_chars(QStringView(run));
+            nodes_[std::size_t(index)].text_size = run.size();
+        }
+        run.truncate(0);
+    };
     // A refusal of the DOM builder's own stops the tree but not the limits:
     // the depth and count scan used to run over the whole document first.
     Failure refused;
@@ -230,10 +261,19 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
         refused = {reader.lineNumber(), reader.columnNumber(), dom_parser_text(text), false};
     };
 
-    while (!reader.atEnd()) {
+    for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError())
+        if (token == QXmlStreamReader::Invalid) {
+            // The pieces so far end inside a token, or the document ends.
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                const QByteArray piece = next_piece();
+                if (!piece.isEmpty()) {
+                    reader.addData(piece);
+                    continue;
+                }
+            }
             break;
+        }
         if (token == QXmlStreamReader::StartElement) {
             if (const TagRefusal limit = limits.enter(reader); limit.line != 0) {
                 clear();
@@ -243,7 +283,9 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
         } else if (token == QXmlStreamReader::EndElement) {
             limits.leave();
         }
-        if (!refused.reason.isEmpty() || token == QXmlStreamReader::EndDocument)
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (!refused.reason.isEmpty())
             continue;
 
         // Before the document element: the declaration, one document type,
@@ -263,6 +305,7 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
 
         switch (token) {
         case QXmlStreamReader::StartElement: {
+            end_run();
             int index;
             if (open.empty()) {
                 index = int(nodes_.size());
@@ -290,28 +333,25 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
             break;
         }
         case QXmlStreamReader::EndElement:
+            end_run();
             open.pop_back();
             break;
         case QXmlStreamReader::Characters: {
-            // Text of blanks alone (whatever QChar takes for a blank) is left
-            // out, CDATA as well.
+            // Text or CDATA; of blanks alone (whatever QChar takes for a
+            // blank) it is left out, as Qt's DOM leaves it out.
             const QStringRef text = reader.text();
-            if (blank_text(text))
-                break;
             if (open.empty()) {
-                refuse(QT_TRANSLATE_NOOP("QDomParser", "Error occurred while processing the element content"));
+                if (!blank_text(text))
+                    refuse(QT_TRANSLATE_NOOP("QDomParser", "Error occurred while processing the element content"));
                 break;
             }
-            const int index = add_node(Kind::Text, open.back().node, &open.back().last_child);
-            nodes_[std::size_t(index)].text = add_chars(text);
-            nodes_[std::size_t(index)].text_size = text.size();
+            run.append(text);
             break;
         }
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
         case QXmlStreamReader::EntityReference:
-            if (!open.empty())
-                add_node(Kind::Other, open.back().node, &open.back().last_child);
+            // No content: the text around them is one.
             break;
         default:
             refuse(QT_TRANSLATE_NOOP("QDomParser", "Unexpected token"));

@@ -3,23 +3,28 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 class QByteArray;
 
 namespace qvo::io {
 
-// A read-only tree of a document, as the archive reads it: element, text and
-// other nodes (comments, processing instructions, entity references) in the
-// order and with the content Qt's DOM gives them when it is built from
-// QXmlStreamReader (text that is all blanks is left out; CDATA is text), but
-// held in a few flat arrays.  A DOM node costs one to two microseconds and
-// some 200 bytes of its own allocations; a file of a million elements took
-// seconds to build and more to walk, most of it in the memory allocator.
+// A read-only tree of a document, as the archive reads it: its elements, in
+// the order and with the names and attributes Qt's DOM gives them when it is
+// built from QXmlStreamReader, and their texts, but held in a few flat
+// arrays.  A DOM node costs one to two microseconds and some 200 bytes of
+// its own allocations; a file of a million elements took seconds to build
+// and more to walk, most of it in the memory allocator.
+//
+// Comments, processing instructions and entity references the reader could
+// not expand are no nodes: a person may write them between any two tags, and
+// the text around them is one text, joined across them (CDATA is text too).
+// A text of blanks alone (blank_text) is left out, as the DOM leaves it out.
 class XmlTree
 {
 public:
-    enum class Kind : unsigned char { Element, Text, Other };
+    enum class Kind : unsigned char { Element, Text };
     static constexpr int kNone = -1;
 
     // Why a document was not read: where (line from 1; column 0 when only the
@@ -57,7 +62,7 @@ public:
     Kind kind(int node) const { return nodes_[std::size_t(node)].kind; }
     int first_child(int node) const { return node == kNone ? kNone : nodes_[std::size_t(node)].first_child; }
     int next_sibling(int node) const { return node == kNone ? kNone : nodes_[std::size_t(node)].next_sibling; }
-    // An element's tag name, a text node's characters, empty for the rest.
+    // An element's tag name, a text node's characters.
     QStringView text(int node) const;
     int attribute_count(int node) const { return node == kNone ? 0 : nodes_[std::size_t(node)].attribute_count; }
     // Whether an element has an attribute so named, and its value.
@@ -78,6 +83,10 @@ private:
     {
         int name, name_size, value, value_size;
     };
+    // parse's reading with the stream reader, given the document a piece at
+    // a time (an empty piece: no more); bytes: about how long it is.
+    bool parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+                      qint64 nodes_expected);
     int add_node(Kind kind, int parent, int *last_child);
     int add_chars(QStringView chars);
     int add_chars(QLatin1String chars);
