@@ -7,7 +7,10 @@
 # skipped case passes in CTest's summary without a word, so a machine without
 # a capability some cases need (README, "Building and testing") would lose
 # them unseen.  The listing comes after CTest's own output, also when tests
-# failed, and changes nothing: the exit status is CTest's.
+# failed, and changes nothing: the exit status is CTest's.  A run that
+# matches no test fails (--no-tests=error, before the arguments given, which
+# may say otherwise): CTest would pass it, and a mistyped label (-L drivr)
+# would read as a run whose tests all passed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -18,7 +21,7 @@ mkdir -p "$reports"
 stamp=$(mktemp "$reports/.run.XXXXXX") || exit 1
 trap 'rm -f "$stamp"' EXIT
 status=0
-(cd "$build" && ctest "$@") || status=$?
+(cd "$build" && ctest --no-tests=error "$@") || status=$?
 echo
 python3 "$here/scripts/skipped_cases.py" --since "$stamp" "$reports" ||
   echo "ctest_skips: the skipped cases could not be listed" >&2

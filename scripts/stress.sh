@@ -13,8 +13,10 @@
 # The script prints how many test runs passed.  A long program run on X
 # servers is one test a part (mt_small_screens_search, ..._1366x768), so
 # `-- -R` picks a part to repeat.
-# Stops at the first failing run.  The load is started and ended here, and
-# always ended: on success, on failure and on Ctrl-C.
+# Stops at the first failing run; a run where no test matched the arguments
+# fails too (a mistyped label would otherwise pass every run).  The load is
+# started and ended here, and always ended: on success, on failure and on
+# Ctrl-C.
 #
 #   bash scripts/stress.sh [-b BUILD] [-l LOADED] [-p PINNED] [-c CPUS] [-- CTEST-ARGS...]
 #   bash scripts/stress.sh -r [-n RUNS] [-m LONG_RUNS] [-b BUILD] [-c CPUS] [-- CTEST-ARGS...]
@@ -36,7 +38,7 @@ long_runs=
 
 usage()
 {
-    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
     exit "${1:-2}"
 }
 
@@ -176,17 +178,17 @@ if [ "$repeat" = yes ]; then
     echo "== load: ${#load_pids[@]} x sha256sum /dev/zero on $cores cores"
     if [ "${timing:-0}" -gt 0 ]; then
         run "timing tests ($timing x $runs) pinned to $cpus, loaded" 1 1 \
-            taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) \
+            taskset -c "$cpus" ctest --no-tests=error --output-on-failure --parallel $((2 * pinned_cores)) \
             --repeat until-fail:"$runs" -L '^timing$' "$@"
     fi
     if [ "${long:-0}" -gt 0 ]; then
         run "long timing tests ($long x $long_runs) pinned to $cpus, loaded" 1 1 \
-            taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) \
+            taskset -c "$cpus" ctest --no-tests=error --output-on-failure --parallel $((2 * pinned_cores)) \
             --repeat until-fail:"$long_runs" -L '^timing_long$' "$@"
     fi
     stop_load
     run "whole suite pinned to $cpus" 1 1 \
-        taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) "$@"
+        taskset -c "$cpus" ctest --no-tests=error --output-on-failure --parallel $((2 * pinned_cores)) "$@"
     summary+=("repeat mode: $((SECONDS / 60)) min $((SECONDS % 60)) s in all")
     printf '%s\n' "${summary[@]}"
     exit 0
@@ -196,13 +198,13 @@ if [ "$loaded" -gt 0 ]; then
     start_load
     echo "== load: ${#load_pids[@]} x sha256sum /dev/zero on $cores cores"
     for ((n = 1; n <= loaded; ++n)); do
-        run "loaded" "$n" "$loaded" ctest --output-on-failure --parallel $((2 * cores)) "$@"
+        run "loaded" "$n" "$loaded" ctest --no-tests=error --output-on-failure --parallel $((2 * cores)) "$@"
     done
     stop_load
 fi
 
 for ((n = 1; n <= pinned; ++n)); do
-    run "pinned to $cpus" "$n" "$pinned" taskset -c "$cpus" ctest --output-on-failure --parallel $((2 * pinned_cores)) "$@"
+    run "pinned to $cpus" "$n" "$pinned" taskset -c "$cpus" ctest --no-tests=error --output-on-failure --parallel $((2 * pinned_cores)) "$@"
 done
 
 printf '%s\n' "${summary[@]}"

@@ -3,8 +3,10 @@
 # cases (scripts/ctest_skips.sh) over the fixture tree of tests/ci/: a run
 # where a case fails beside one that skips fails with CTest's status, shows
 # the failure and lists the skip; a run that passes lists its own skips and
-# none of an earlier run's.  And no test of the build is marked skipped by
-# its output (SKIP_REGULAR_EXPRESSION), which would pass a failing program.
+# none of an earlier run's; a run that matches no test fails, as does a
+# stress run (scripts/stress.sh) of it.  And no test of the build is marked
+# skipped by its output (SKIP_REGULAR_EXPRESSION), which would pass a
+# failing program.
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 tree=$1
@@ -66,6 +68,26 @@ expect "$out" \
   "Skipped cases: 1 in 1 test (test, case, reason):" \
   "  ci_fixture_qt_rows: SkipFixture::rows(cannot)" \
   "      the fixture's row that cannot run here"
+
+# A mistyped label or name runs nothing, which CTest counts as a pass.
+echo "== arguments no test matches: the run fails"
+for args in "-L drivr" "-R ^ci_fixture_none$"; do
+  # shellcheck disable=SC2086 # the arguments a word each
+  out=$(bash "$here/scripts/ctest_skips.sh" "$tree" --output-on-failure $args 2>&1)
+  status=$?
+  echo "$out"
+  [ "$status" -ne 0 ] || fail "a run of $args, which runs no test, exits with status 0"
+  grep -qF "No tests were found" <<<"$out" || fail "a run of $args does not say it found no tests"
+  expect "$out" "Skipped cases: none."
+done
+# The stress runs too, each of which would pass; the pinned run on the CPUs
+# this test may use, so that it can start anywhere.
+cpus=$(taskset -pc $$ | sed 's/.*: *//')
+out=$(bash "$here/scripts/stress.sh" -b "$tree" -l 0 -p 1 -c "$cpus" -- -L drivr 2>&1)
+status=$?
+echo "$out"
+[ "$status" -ne 0 ] || fail "a stress run of -L drivr, which runs no test, exits with status 0"
+grep -qF "FAILED" <<<"$out" || fail "the stress run of -L drivr is not reported failed"
 
 echo "== no test of the build marked skipped by its output"
 marked=$(find "$build" -name CTestTestfile.cmake -exec grep -l SKIP_REGULAR_EXPRESSION {} +)

@@ -320,65 +320,84 @@ TEST(SystemErrorText, RussianForTheErrorsReported)
 
 // Every error a file operation of the programs can return on this system
 // (open, read, write, fsync, lseek, rename, link, unlink, fallocate,
-// ftruncate, close, stat, mkdir, and the locks and network disks beneath
-// them) has a Russian text of its own: a box never shows the C library's
-// English ("Operation not supported" for a file system without a
-// reservation), and each reads as one sentence after the step it explains.
+// ftruncate, close, stat, mkdir, and the locks, network disks, file systems
+// run by a program and encrypted folders beneath them) has a Russian text of
+// its own: a box never shows the C library's English ("Operation not
+// supported" for a file system without a reservation) nor the general text
+// with a number, and each reads as one sentence after the step it explains.
 TEST(SystemErrorText, EveryErrorAFileOperationReturnsIsInRussian)
 {
     const struct
     {
         int error;
         const char *name;
+        const char *text;
     } cases[] = {
-        {EACCES, "EACCES"},
-        {EAGAIN, "EAGAIN"},
-        {EBADF, "EBADF"},
-        {EBUSY, "EBUSY"},
-        {EDEADLK, "EDEADLK"},
-        {EDESTADDRREQ, "EDESTADDRREQ"},
-        {EDQUOT, "EDQUOT"},
-        {EEXIST, "EEXIST"},
-        {EFAULT, "EFAULT"},
-        {EFBIG, "EFBIG"},
-        {EILSEQ, "EILSEQ"},
-        {EINTR, "EINTR"},
-        {EINVAL, "EINVAL"},
-        {EIO, "EIO"},
-        {EISDIR, "EISDIR"},
-        {ELOOP, "ELOOP"},
-        {EMEDIUMTYPE, "EMEDIUMTYPE"},
-        {EMFILE, "EMFILE"},
-        {EMLINK, "EMLINK"},
-        {ENAMETOOLONG, "ENAMETOOLONG"},
-        {ENFILE, "ENFILE"},
-        {ENODEV, "ENODEV"},
-        {ENOENT, "ENOENT"},
-        {ENOLCK, "ENOLCK"},
-        {ENOMEDIUM, "ENOMEDIUM"},
-        {ENOMEM, "ENOMEM"},
-        {ENOSPC, "ENOSPC"},
-        {ENOSYS, "ENOSYS"},
-        {ENOTDIR, "ENOTDIR"},
-        {ENOTEMPTY, "ENOTEMPTY"},
-        {ENXIO, "ENXIO"},
-        {EOPNOTSUPP, "EOPNOTSUPP"},
-        {EOVERFLOW, "EOVERFLOW"},
-        {EPERM, "EPERM"},
-        {EPIPE, "EPIPE"},
-        {EREMOTEIO, "EREMOTEIO"},
-        {EROFS, "EROFS"},
-        {ESPIPE, "ESPIPE"},
-        {ESTALE, "ESTALE"},
-        {ETIMEDOUT, "ETIMEDOUT"},
-        {ETXTBSY, "ETXTBSY"},
-        {EUCLEAN, "EUCLEAN"},
-        {EXDEV, "EXDEV"},
+        {EACCES, "EACCES", "Нет прав доступа"},
+        {EAGAIN, "EAGAIN", "Операция временно невозможна, повторите попытку"},
+        {EBADF, "EBADF", "Обращение к закрытому файлу или открытому не для этой операции"},
+        {EBADMSG, "EBADMSG", "Данные файла повреждены, их контрольная сумма не сходится"},
+        {EBUSY, "EBUSY", "Устройство или файл заняты системой"},
+        {ECONNABORTED, "ECONNABORTED", "Соединение с сервером сетевого диска прервано на этом компьютере"},
+        {ECONNREFUSED, "ECONNREFUSED", "Сервер сетевого диска отказал в соединении"},
+        {ECONNRESET, "ECONNRESET", "Сервер сетевого диска разорвал соединение"},
+        {EDEADLK, "EDEADLK", "Ожидание блокировки привело бы к взаимной блокировке"},
+        {EDESTADDRREQ, "EDESTADDRREQ", "Сокет не соединён с получателем"},
+        {EDQUOT, "EDQUOT", "Исчерпана дисковая квота"},
+        {EEXIST, "EEXIST", "Такое имя уже занято"},
+        {EFAULT, "EFAULT", "Неверный адрес памяти"},
+        {EFBIG, "EFBIG", "Превышен допустимый размер файла"},
+        {EHOSTDOWN, "EHOSTDOWN", "Сервер сетевого диска выключен"},
+        {EHOSTUNREACH, "EHOSTUNREACH", "Сервер сетевого диска недоступен по сети"},
+        {EILSEQ, "EILSEQ", "Файловая система не принимает такое имя файла"},
+        {EINTR, "EINTR", "Операция прервана сигналом, повторите попытку"},
+        {EINVAL, "EINVAL", "Файловая система не допускает такую операцию или такое имя файла"},
+        {EIO, "EIO", "Ошибка ввода-вывода"},
+        {EISDIR, "EISDIR", "Это папка, а не файл"},
+        {EKEYEXPIRED, "EKEYEXPIRED", "Срок действия ключа зашифрованной папки истёк"},
+        {EKEYREJECTED, "EKEYREJECTED", "Ключ зашифрованной папки отклонён системой"},
+        {EKEYREVOKED, "EKEYREVOKED", "Ключ зашифрованной папки отозван"},
+        {ELOOP, "ELOOP", "Слишком много символических ссылок в пути"},
+        {EMEDIUMTYPE, "EMEDIUMTYPE", "Носитель в устройстве не того типа"},
+        {EMFILE, "EMFILE", "Программа открыла слишком много файлов"},
+        {EMLINK, "EMLINK", "Слишком много жёстких ссылок на файл или вложенных папок в папке"},
+        {ENAMETOOLONG, "ENAMETOOLONG", "Слишком длинное имя файла"},
+        {ENETDOWN, "ENETDOWN", "Сеть, через которую подключён сетевой диск, не работает"},
+        {ENETUNREACH, "ENETUNREACH", "Сеть, в которой находится сервер сетевого диска, недоступна"},
+        {ENFILE, "ENFILE", "В системе открыто слишком много файлов"},
+        {ENODATA, "ENODATA", "Данные файла недоступны"},
+        {ENODEV, "ENODEV", "Устройство отсутствует или не поддерживает эту операцию"},
+        {ENOENT, "ENOENT", "Нет такого файла или папки"},
+        {ENOKEY, "ENOKEY", "Ключ зашифрованной папки не загружен"},
+        {ENOLCK, "ENOLCK", "Система не может установить больше блокировок"},
+        {ENOMEDIUM, "ENOMEDIUM", "В устройстве нет носителя"},
+        {ENOMEM, "ENOMEM", "Недостаточно памяти"},
+        {ENOSPC, "ENOSPC", "Нет места на диске"},
+        {ENOSYS, "ENOSYS", "Система не поддерживает эту операцию"},
+        {ENOTCONN, "ENOTCONN", "Нет связи с сетевым диском или с программой, которая обслуживает эту файловую систему"},
+        {ENOTDIR, "ENOTDIR", "Часть пути к файлу — не папка"},
+        {ENOTEMPTY, "ENOTEMPTY", "Папка не пуста"},
+        {ENXIO, "ENXIO", "Устройство, которому соответствует этот файл, отсутствует"},
+        {EOPNOTSUPP, "EOPNOTSUPP", "Файловая система не поддерживает эту операцию"},
+        {EOVERFLOW, "EOVERFLOW", "Размер файла или позиция в нём больше, чем может обработать программа"},
+        {EPERM, "EPERM", "Операция не разрешена"},
+        {EPIPE, "EPIPE", "Канал закрыт с другой стороны"},
+        {EREMOTEIO, "EREMOTEIO", "Ошибка ввода-вывода на удалённом устройстве"},
+        {EROFS, "EROFS", "Файловая система только для чтения"},
+        {ESHUTDOWN, "ESHUTDOWN", "Соединение с сетевым диском закрыто"},
+        {ESPIPE, "ESPIPE", "Это канал или сокет, а не файл"},
+        {ESTALE, "ESTALE", "На сервере сетевого диска файл удалён или заменён"},
+        {ETIMEDOUT, "ETIMEDOUT", "Сетевой диск не ответил вовремя"},
+        {ETXTBSY, "ETXTBSY", "Это запущенная программа"},
+        {EUCLEAN, "EUCLEAN", "Файловая система повреждена, её нужно проверить"},
+        {EXDEV, "EXDEV", "Нельзя перенести файл на другую файловую систему"},
     };
     QStringList seen;
     for (const auto &c : cases) {
         const QString text = zor::files::systemErrorText(c.error);
+        EXPECT_EQ(text.toStdString(), std::string(c.text)) << c.name;
         ASSERT_FALSE(text.isEmpty()) << c.name;
+        EXPECT_FALSE(text.startsWith(utf8("Системная ошибка"))) << c.name << ": " << text.toStdString();
         EXPECT_TRUE(text.at(0).isUpper() && text.at(0).script() == QChar::Script_Cyrillic)
             << c.name << ": " << text.toStdString();
         EXPECT_FALSE(text.endsWith(QLatin1Char('.'))) << c.name << ": " << text.toStdString();

@@ -67,7 +67,6 @@ TEST(TraceExportPlace, WhichTargetsAreTheTraceItself)
         "Это индексный файл трассы, открытой в окне просмотра, поэтому он не перезаписывается");
     for (const auto &c : cases) {
         const QString target = dir.filePath(QString::fromUtf8(c.target));
-        EXPECT_EQ(traceexport::isTraceOrIndex(target, trace), c.is != '-') << c.target;
         EXPECT_EQ(traceexport::boundFileRefusal(target, trace).toStdString(), (c.is == 't'   ? traceText
                                                                                : c.is == 'i' ? indexText
                                                                                              : QString())

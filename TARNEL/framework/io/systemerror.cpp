@@ -17,10 +17,11 @@ QString systemErrorText(int error)
 {
     // Every error a file's opening, reading, writing, syncing, sizing,
     // seeking, naming, linking, removal or close, a folder's making or a
-    // stat can give on this system.  No text holds a colon or opens with
-    // the word "Файл": it follows a sentence about the file after one
-    // (reasonAfterColon), which would read as two sentences or name the
-    // file twice.
+    // stat can give on this system, on a local disk, a network disk, a file
+    // system run by a program or in an encrypted folder.  No text holds a
+    // colon or opens with the word "Файл": it follows a sentence about the
+    // file after one (reasonAfterColon), which would read as two sentences
+    // or name the file twice.
     switch (error) {
     case ENOSPC:
         return QStringLiteral("Нет места на диске");
@@ -91,6 +92,44 @@ QString systemErrorText(int error)
         return QStringLiteral("На сервере сетевого диска файл удалён или заменён");
     case ETIMEDOUT:
         return QStringLiteral("Сетевой диск не ответил вовремя");
+    // A network disk's connection, and a file system run by a program of
+    // its own (sshfs and the like), whose program gone reads as ENOTCONN.
+    case ENOTCONN:
+        return QStringLiteral("Нет связи с сетевым диском или с программой, которая обслуживает эту файловую систему");
+    case ECONNREFUSED:
+        return QStringLiteral("Сервер сетевого диска отказал в соединении");
+    case ECONNRESET:
+        return QStringLiteral("Сервер сетевого диска разорвал соединение");
+    case ECONNABORTED:
+        return QStringLiteral("Соединение с сервером сетевого диска прервано на этом компьютере");
+    case ESHUTDOWN:
+        return QStringLiteral("Соединение с сетевым диском закрыто");
+    case EHOSTDOWN:
+        return QStringLiteral("Сервер сетевого диска выключен");
+    case EHOSTUNREACH:
+        return QStringLiteral("Сервер сетевого диска недоступен по сети");
+    case ENETDOWN:
+        return QStringLiteral("Сеть, через которую подключён сетевой диск, не работает");
+    case ENETUNREACH:
+        return QStringLiteral("Сеть, в которой находится сервер сетевого диска, недоступна");
+    // An encrypted folder (fscrypt, eCryptfs) whose key is not in the
+    // system's keyring as it should be.
+    case ENOKEY:
+        return QStringLiteral("Ключ зашифрованной папки не загружен");
+    case EKEYEXPIRED:
+        return QStringLiteral("Срок действия ключа зашифрованной папки истёк");
+    case EKEYREVOKED:
+        return QStringLiteral("Ключ зашифрованной папки отозван");
+    case EKEYREJECTED:
+        return QStringLiteral("Ключ зашифрованной папки отклонён системой");
+    case EBADMSG:
+        // A checksum of the file's data or of the file system's records
+        // that does not match what was read.
+        return QStringLiteral("Данные файла повреждены, их контрольная сумма не сходится");
+    case ENODATA:
+        // No data where the file system keeps the file's (a network or
+        // cluster file system that lost a part of it).
+        return QStringLiteral("Данные файла недоступны");
     case EUCLEAN:
         return QStringLiteral("Файловая система повреждена, её нужно проверить");
     case EINVAL:

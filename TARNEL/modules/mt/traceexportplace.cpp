@@ -31,11 +31,6 @@ void rememberFolder(const QString &target)
         QSettings().setValue(QLatin1String(kExportPathKey), directory);
 }
 
-bool isTraceOrIndex(const QString &target, const QString &source)
-{
-    return !boundFileRefusal(target, source).isEmpty();
-}
-
 QString boundFileRefusal(const QString &target, const QString &source)
 {
     if (qvo::io::sameFile(target, source))

@@ -19,14 +19,11 @@ QString startFolder(const std::function<QString()> &fallback);
 // Stores the folder of `target` (canonical) for the next export; nothing
 // when the folder does not exist.
 void rememberFolder(const QString &target);
-// Whether `target` is the trace at `source` or its side index, as the file
-// system has it (qvo::io::sameFile): a link, a hard link, another mount of
-// its folder.
-bool isTraceOrIndex(const QString &target, const QString &source);
 // Why an export of the trace at `source` must not write `target`: it is that
-// trace, or its side index, by the same rule; a sentence without its full
-// stop for the line under the box's line that names the target.  Empty when
-// it is neither.
+// trace, or its side index, as the file system has it (qvo::io::sameFile: a
+// link, a hard link, another mount of its folder); a sentence without its
+// full stop for the line under the box's line that names the target.  Empty
+// when it is neither.
 QString boundFileRefusal(const QString &target, const QString &source);
 // Copies `trace` whole to `target`, merged so the copy needs no side index:
 // its words all there, closed with its index merged, copied and opened
