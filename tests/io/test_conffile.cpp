@@ -342,6 +342,13 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
     const Case cases[] = {
         {"the root's tag", "<T><a>7</a></T>", true, 7, false},
         {"the root's tag, nothing in it", "<T/>", true, 42, false},
+        {"the root's tag over text alone", "<T>x</T>", true, 42, false},
+        {"the root's tag, a field's element after another", "<T><n/><a>7</a></T>", true, 7, false},
+        // Under the root's tag, at least one element must be a field's: the
+        // reading would read prefixed sections as the defaults.
+        {"the root's tag over prefixed fields", "<T xmlns:x=\"urn:x\"><x:a>7</x:a><x:v><x:sequence/></x:v></T>", false,
+         0, false},
+        {"the root's tag over other elements", "<T><item>7</item></T>", false, 0, false},
         // As the writers have written the root from the first version on,
         // under another tag.
         {"a whole file under another tag",

@@ -7,8 +7,11 @@
 // Whatever the decision takes for a configuration (document_kind) and the
 // reading reads must hold a section the reading reads as its own content:
 // otherwise the load would give the defaults, and the next save write them
-// over the document.
+// over the document.  And what the model wrote, with comments and
+// processing instructions put between its tags at places the input chooses,
+// must read back to the same values: people annotate their files.
 
+#include "annotations.h"
 #include "conffile.h"
 #include "config.h"
 #include "documentkind.h"
@@ -35,6 +38,7 @@ struct Scratch
     std::string input = dir.filePath(QStringLiteral("input.zorcfg")).toStdString();
     std::string saved = dir.filePath(QStringLiteral("saved.zorcfg")).toStdString();
     std::string again = dir.filePath(QStringLiteral("again.zorcfg")).toStdString();
+    std::string annotated = dir.filePath(QStringLiteral("annotated.zorcfg")).toStdString();
 };
 
 Scratch &scratch()
@@ -88,6 +92,32 @@ void check_decision(const std::uint8_t *data, std::size_t size)
     }
 }
 
+// Notes put into the saved file at places chosen from the input change no
+// value: aborts where the annotated file does not read back to the bytes the
+// model wrote.
+void check_annotations(const std::uint8_t *data, std::size_t size, const QByteArray &saved)
+{
+    const Scratch &s = scratch();
+    std::uint64_t seed = 1469598103934665603ull;
+    for (std::size_t k = 0; k < size; ++k)
+        seed = (seed ^ data[k]) * 1099511628211ull;
+    const std::string text = saved.toStdString();
+    modeltest::NotePlaces random(seed);
+    const std::vector<modeltest::Place> places = random.some_of(modeltest::places_between_tokens(text), 1 + seed % 13);
+    const std::vector<modeltest::Note> &notes = modeltest::kinds_of_note();
+    const std::string annotated = modeltest::with_notes_at(
+        text, places, [&](std::size_t) -> const modeltest::Note & { return notes[random.next() % notes.size()]; });
+    write_bytes(s.annotated, reinterpret_cast<const std::uint8_t *>(annotated.data()), annotated.size());
+    zor::device::Config config;
+    qvo::io::ConfFile file(&config);
+    file.load(s.annotated);
+    file.save_as(s.annotated);
+    if (read_bytes(s.annotated) != saved) {
+        std::fprintf(stderr, "fuzz_conffile: a comment between the tags changed a value\n");
+        std::abort();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Scratch &s = scratch();
@@ -109,9 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     qvo::io::ConfFile rereadFile(&reread);
     rereadFile.load(s.saved);
     rereadFile.save_as(s.again);
-    if (read_bytes(s.saved) != read_bytes(s.again)) {
+    const QByteArray saved = read_bytes(s.saved);
+    if (saved != read_bytes(s.again)) {
         std::fprintf(stderr, "fuzz_conffile: the saved configuration reads back differently\n");
         std::abort();
     }
+    check_annotations(data, size, saved);
     return 0;
 }

@@ -312,6 +312,17 @@ TEST(ConfigurationDecision, WhatItTakesTheReadingReads)
          "<doc><rsname>" + QByteArray(70 * 1024, 'r') + "</rsname><p>x</p>" + bc + "</doc>", true},
         {"a comment before the collection's content", "<doc><rt><!-- x -->" + rt.mid(4) + "</doc>", true},
         {"text before the collection", "<doc><rt>x<sequence/></rt></doc>", false},
+        // An embedded object's content is its first element, whatever
+        // stands before it; a pointer's or a collection's is its first
+        // child, past comments and processing instructions.
+        {"a comment before the common settings",
+         "<doc><common><!-- c --><CommonConfig><tmta_dis>TRUE</tmta_dis></CommonConfig></common></doc>", true},
+        {"a processing instruction before the controller's settings", "<doc><bc><?note x?>" + bc.mid(4) + "</doc>",
+         true},
+        {"text before the monitor's settings",
+         "<doc><mt>x<MtConfig><common_start>FALSE</common_start></MtConfig></mt></doc>", true},
+        {"comments and blank lines before the terminals", "<doc><rt>\n<!-- a -->\n<?note b?>\n" + rt.mid(4) + "</doc>",
+         true},
     };
     cases.insert(cases.end(), std::begin(read), std::end(read));
     Config defaults;

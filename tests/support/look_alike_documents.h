@@ -16,7 +16,8 @@ namespace zor::test {
 // Documents whose sections, or root, bear a namespace prefix: the reading
 // takes an element by its tag as written, prefix included, and finds none
 // of the configuration's sections in them, so that they are no
-// configuration either, whatever the sections hold.
+// configuration either, whatever the sections hold (under the
+// configuration's own root too: it would be read as the defaults).
 inline QList<QPair<const char *, QByteArray>> prefixedDocuments()
 {
     return {
@@ -31,6 +32,11 @@ inline QList<QPair<const char *, QByteArray>> prefixedDocuments()
         {"a section holding a prefixed class element",
          QByteArray("<doc><common><n:CommonConfig xmlns:n=\"urn:x\"/></common></doc>")},
         {"a prefixed root", QByteArray("<x:ZOR_CONFIG xmlns:x=\"urn:x\"/>")},
+        {"the configuration's root over prefixed sections",
+         QByteArray("<ZOR_CONFIG xmlns:n=\"urn:x\"><n:rsname>VXI0::5::INSTR</n:rsname><n:common><n:CommonConfig>"
+                    "<n:tmta_dis>TRUE</n:tmta_dis></n:CommonConfig></n:common><n:bc><n:BcConfig><n:repeat>3</n:repeat>"
+                    "</n:BcConfig></n:bc><n:rt><n:sequence><n:ptr><n:RtConfig><n:RT_Number>7</n:RT_Number>"
+                    "</n:RtConfig></n:ptr></n:sequence></n:rt><n:mt><n:MtConfig/></n:mt></ZOR_CONFIG>")},
         {"a prefixed root over prefixed sections",
          QByteArray("<x:ZOR_CONFIG xmlns:x=\"urn:x\"><x:rsname>VXI0::5::INSTR</x:rsname><x:common><x:CommonConfig>"
                     "<x:tmta_dis>TRUE</x:tmta_dis></x:CommonConfig></x:common><x:bc><x:BcConfig/></x:bc>"
