@@ -1,5 +1,6 @@
 #include "xmltree.h"
 
+#include "readingpieces.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
 
@@ -205,6 +206,13 @@ int XmlTree::add_node(Kind kind, int parent, int *last_child)
 bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
 {
     if (parse_plain(bytes, nodes_expected))
+        return true;
+    // What the tree drops, the reader would hold whole in memory first (a
+    // comment of 200 MB as 400 MB of characters, and as many again).  A
+    // document refused so is read again as it stands, for the refusal's
+    // exact place.
+    ReadingPieces pieces(bytes);
+    if (pieces.shortens() && parse_stream([&] { return pieces.next(); }, bytes.size(), failure, nodes_expected))
         return true;
     bool given = false;
     return parse_stream(
