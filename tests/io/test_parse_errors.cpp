@@ -4,6 +4,7 @@
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "qfileerror.h"
+#include "tagscan.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"
 

@@ -5,7 +5,7 @@
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "testmodel.h"
-#include "xmldepth.h"
+#include "xmlreader.h"
 #include "xmltree.h"
 
 #include <QBuffer>

@@ -3,7 +3,9 @@
 #include "domarchive_parts.h"
 #include "field.h"
 #include "metaobject.h"
+#include "tagscan.h"
 #include "xmldepth.h"
+#include "xmlreader.h"
 #include "xmltext.h"
 
 #include <QIODevice>
@@ -67,7 +69,7 @@ private:
 
     const IMetaobject &metaobject_;
     const QString rootTag_;
-    TagScan tags_{true};
+    TagScan tags_{TagScan::Gives::ShortenedDocument};
     QXmlStreamReader reader_;
     StructureLimits limits_{kMaxElementDepth, kMaxElements};
     qint64 elements_ = 0;

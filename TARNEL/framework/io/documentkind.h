@@ -37,7 +37,7 @@ enum class DocumentKind {
 // content) is not enough: the names are common words ("common", "bc") that
 // other programs' documents use.  Only the root's first child of a name
 // counts, the one the reading reads.  Tags are taken as the reading takes
-// them (element_tag, xmldepth.h), prefix included.  The one place that
+// them (element_tag, xmlreader.h), prefix included.  The one place that
 // decides it, from a stream read up to the root's end or the
 // kDocumentHeadElements'th element, whichever comes first: nothing is
 // built, and memory stays the same however long the document's texts,

@@ -10,6 +10,7 @@
 #include "metaobject.h"
 #include "openablepath.h"
 #include "serializable.h"
+#include "tagscan.h"
 #include "types.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"

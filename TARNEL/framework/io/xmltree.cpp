@@ -2,6 +2,7 @@
 
 #include "xmlblank.h"
 #include "xmldepth.h"
+#include "xmlreader.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
