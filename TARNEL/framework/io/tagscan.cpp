@@ -152,6 +152,14 @@ struct TagScan::State
     void reference_ended();
     void bytes(const char *data, qint64 size);
     void take(QByteArray *kept);
+    // A piece of the document once its encoding is known.
+    void walk(const char *data, qint64 size, QByteArray *kept)
+    {
+        if (shorten && !trim && kept)
+            kept->append(data, int(size));
+        bytes(data, size);
+        take(kept);
+    }
 };
 
 void TagScan::State::open_decided(In next)
@@ -496,19 +504,22 @@ TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
 {
     State &s = *state_;
     if (!s.decided) {
-        s.head.append(bytes, int(size));
+        // No more is held than tells the encoding: the rest of the piece is
+        // walked where it lies (the whole reading passes the whole file as
+        // one piece).
+        const qint64 taken = std::min<qint64>(size, kEncodingHead - s.head.size());
+        s.head.append(bytes, int(taken));
         if (s.head.size() < kEncodingHead)
             return s.refused;
-        return finish_head(kept);
+        finish_head(kept);
+        bytes += taken;
+        size -= taken;
     }
-    if (s.shorten && !s.trim && kept)
-        kept->append(bytes, int(size));
-    s.bytes(bytes, size);
-    s.take(kept);
+    s.walk(bytes, size, kept);
     return s.refused;
 }
 
-TagRefusal TagScan::finish_head(QByteArray *kept)
+void TagScan::finish_head(QByteArray *kept)
 {
     State &s = *state_;
     s.decided = true;
@@ -523,7 +534,7 @@ TagRefusal TagScan::finish_head(QByteArray *kept)
     s.trim = s.shorten && shortenable(s.head);
     const QByteArray head = std::move(s.head);
     s.head = QByteArray();
-    return feed(head.constData(), head.size(), kept);
+    s.walk(head.constData(), head.size(), kept);
 }
 
 TagRefusal TagScan::finish(QByteArray *kept)

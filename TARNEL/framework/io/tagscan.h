@@ -61,7 +61,7 @@ public:
 private:
     struct State;
     // The start's bytes, held until its encoding was known, walked.
-    TagRefusal finish_head(QByteArray *kept);
+    void finish_head(QByteArray *kept);
     std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,195 @@
+// The tag scan (tagscan.h): the same refusals and the same shortened
+// document whatever the pieces it is fed, and no copy of what it is given.
+#include "proc_figures.h"
+#include "tagscan.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qvo::io;
+
+namespace {
+
+// What a scan gave: the document shortened (where asked), its refusal and
+// the start tags it went over.
+struct Scanned
+{
+    QByteArray kept;
+    qint64 line = 0;
+    std::string reason;
+    qint64 start_tags = 0;
+};
+
+// The scan of document fed in the pieces that end at cuts (ascending, the
+// document's end added), up to its refusal, as the decision feeds it.
+Scanned scanned(const QByteArray &document, std::vector<qint64> cuts, TagScan::Gives gives)
+{
+    cuts.push_back(document.size());
+    TagScan scan(gives);
+    Scanned s;
+    QByteArray *kept = gives == TagScan::Gives::ShortenedDocument ? &s.kept : nullptr;
+    TagRefusal refusal;
+    qint64 at = 0;
+    for (const qint64 cut : cuts) {
+        refusal = scan.feed(document.constData() + at, cut - at, kept);
+        at = cut;
+        if (refusal.line != 0)
+            break;
+    }
+    if (refusal.line == 0)
+        refusal = scan.finish(kept);
+    s.line = refusal.line;
+    s.reason = refusal.reason.toStdString();
+    s.start_tags = scan.start_tags();
+    return s;
+}
+
+// Cuts every step bytes.
+std::vector<qint64> every(qint64 step, qint64 size)
+{
+    std::vector<qint64> cuts;
+    for (qint64 at = step; at < size; at += step)
+        cuts.push_back(at);
+    return cuts;
+}
+
+// text (ASCII) as UTF-16, after its byte-order mark.
+QByteArray utf16(const QByteArray &text, bool little)
+{
+    QByteArray wide = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const char c : text)
+        wide += little ? QByteArray(1, c) + '\0' : QByteArray(1, '\0') + c;
+    return wide;
+}
+
+// A comment that makes what follows it begin at byte at (at least 7).
+QByteArray comment_to(int at)
+{
+    return "<!--" + QByteArray(at - 7, 'c') + "-->";
+}
+
+// The documents split: each kind of markup and text beginning at and around
+// the 1024th byte, where the scan has learnt the document's encoding, and a
+// few whole documents in other encodings.
+std::vector<std::pair<std::string, QByteArray>> documents()
+{
+    const std::pair<const char *, QByteArray> inner[] = {
+        {"blank text", "<T>" + QByteArray(100, ' ') + "\n\t\r\nx</T>"},
+        {"text", "<T>" + QByteArray("word ").repeated(40) + "</T>"},
+        {"a comment", "<T><!--" + QByteArray("- c\n").repeated(30) + "--></T>"},
+        {"a processing instruction", "<T><?pi " + QByteArray("? p\n").repeated(30) + "?></T>"},
+        {"CDATA", "<T><![CDATA[" + QByteArray(" ]] ]>\n").repeated(10) + QByteArray(50, ' ') + "]]]></T>"},
+        {"references", "<T>" + QByteArray(40, ' ') + "&amp;&#32;&#x20;&lt;" + QByteArray(40, ' ') + "&e;x</T>"},
+        {"a long reference", "<T>" + QByteArray(40, ' ') + "&" + QByteArray(100, 'r') + ";</T>"},
+        {"attributes", "<T a='1' b=\"2\"\n c = '>'><x y='\"'/></T>"},
+        {"65 attributes", "\n<T" + QByteArray(" a='1'").repeated(65) + "/>"},
+        {"a value of 4097", "\n<T a='" + QByteArray(4097, 'v') + "'/>"},
+        {"a document type", "<!DOCTYPE T [<!ENTITY e 'x'>]>\n<T>&e;</T>"},
+        {"text outside ASCII", "<T>" + QByteArray("\xD1\x82\xD0\xB5\xC2\xA0").repeated(30) + "</T>"},
+        {"a tag cut short", "<T><a"},
+        {"a lone '<'", "<T><"},
+    };
+    std::vector<std::pair<std::string, QByteArray>> out;
+    for (const auto &[name, body] : inner)
+        for (const int at : {1000, 1020, 1021, 1022, 1023, 1024, 1025, 1026})
+            out.emplace_back(std::string(name) + " at " + std::to_string(at), comment_to(at) + body);
+    const QByteArray plain = "<T>\n<a x='1'>7</a>" + QByteArray(1500, ' ') + "<!--c-->&amp;<b/>\n</T>";
+    out.emplace_back("UTF-16, little-endian", utf16(plain, true));
+    out.emplace_back("UTF-16, big-endian", utf16(plain, false));
+    out.emplace_back("UTF-16, 65 attributes", utf16(plain + "<T" + QByteArray(" a='1'").repeated(65) + "/>", true));
+    out.emplace_back("windows-1251", "<?xml version='1.0' encoding='windows-1251'?>\n<T>"
+                                         + QByteArray("\xC0\xA0 ").repeated(600) + "x</T>");
+    out.emplace_back("shorter than the encoding's start", "<T>  <a/> </T>");
+    out.emplace_back("nothing", QByteArray());
+    return out;
+}
+
+} // namespace
+
+// Every split of a document gives what the whole document in one piece
+// gives: the same refusal at the same line, the same count of start tags,
+// the same shortened document (where nothing is refused).  Pieces of one byte, of several sizes, and
+// two pieces cut at and around the 1024th byte, before which the scan holds
+// the document back.
+TEST(IoTagScan, EverySplitGivesWhatTheWholeGives)
+{
+    for (const auto &[name, document] : documents()) {
+        SCOPED_TRACE(name);
+        const qint64 n = document.size();
+        std::vector<std::pair<std::string, std::vector<qint64>>> splits = {
+            {"bytes", every(1, n)},   {"7", every(7, n)},       {"64", every(64, n)},     {"1000", every(1000, n)},
+            {"1023", every(1023, n)}, {"1024", every(1024, n)}, {"1025", every(1025, n)}, {"an empty first piece", {0}},
+        };
+        for (const qint64 cut : {1000, 1022, 1023, 1024, 1025, 1026, 1100})
+            if (cut < n)
+                splits.push_back({"two pieces at " + std::to_string(cut), {cut}});
+        if (n > 1100)
+            splits.push_back({"1000, then 100, then the rest", {1000, 1100}});
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+            const Scanned whole = scanned(document, {}, gives);
+            for (const auto &[split, cuts] : splits) {
+                SCOPED_TRACE(split);
+                const Scanned pieces = scanned(document, cuts, gives);
+                EXPECT_EQ(pieces.line, whole.line);
+                EXPECT_EQ(pieces.reason, whole.reason);
+                EXPECT_EQ(pieces.start_tags, whole.start_tags);
+                // What was given before a refusal is not read.
+                if (whole.line == 0) {
+                    EXPECT_EQ(pieces.kept, whole.kept);
+                }
+            }
+        }
+        // The whole reading's pass is the same scan over the whole file.
+        qint64 start_tags = 0;
+        const TagRefusal refusal = oversized_tag(document, &start_tags);
+        const Scanned whole = scanned(document, {}, TagScan::Gives::RefusalsOnly);
+        EXPECT_EQ(refusal.line, whole.line);
+        EXPECT_EQ(start_tags, whole.start_tags);
+    }
+}
+
+// The refusals the split documents above must give, so that their
+// agreement is no agreement on nothing.
+TEST(IoTagScan, TheSplitDocumentsAreRefusedWhereTheyShouldBe)
+{
+    for (const auto &[name, document] : documents()) {
+        SCOPED_TRACE(name);
+        const Scanned whole = scanned(document, {}, TagScan::Gives::RefusalsOnly);
+        if (name.rfind("65 attributes at", 0) == 0) {
+            EXPECT_EQ(whole.line, 2);
+            EXPECT_EQ(whole.reason, "у элемента больше 64 атрибутов");
+        } else if (name.rfind("a value of 4097 at", 0) == 0) {
+            EXPECT_EQ(whole.line, 2);
+            EXPECT_EQ(whole.reason, "значение атрибута длиннее 4096 символов");
+        } else if (name == "UTF-16, 65 attributes") {
+            EXPECT_EQ(whole.line, 3);
+            EXPECT_EQ(whole.reason, "у элемента больше 64 атрибутов");
+        } else {
+            EXPECT_EQ(whole.line, 0) << whole.reason;
+        }
+    }
+}
+
+// The whole reading passes the whole file to the scan as one piece: the
+// scan walks it where it lies, holding no copy of it.
+TEST(IoTagScan, AWholeFileIsScannedWithoutACopy)
+{
+    constexpr int kBytes = 64 * 1024 * 1024;
+    constexpr qint64 kMemoryGrowthKb = 16 * 1024;
+    QByteArray document(kBytes, ' ');
+    document.replace(0, 3, "<T>");
+    document.replace(kBytes - 4, 4, "</T>");
+    const zor::test::PeakGrowth growth;
+    qint64 start_tags = 0;
+    const TagRefusal refusal = oversized_tag(document, &start_tags);
+    const qint64 grown = growth.kb();
+    EXPECT_EQ(refusal.line, 0);
+    EXPECT_EQ(start_tags, 1);
+    if (grown < 0)
+        GTEST_SKIP() << growth.why();
+    EXPECT_LT(grown, kMemoryGrowthKb);
+}
