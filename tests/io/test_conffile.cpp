@@ -623,6 +623,113 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
         GTEST_SKIP() << unmeasured;
 }
 
+// The program never writes a document type; another program's short one is
+// read as before, entities and all, while one longer than kMaxDocumentType
+// is refused by the decision and by the reading, with its line: a stream
+// reader fed it a piece at a time would take minutes over it.
+TEST(IoConfFile, ALongDocumentTypeIsRefusedWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/типы.zorcfg");
+    T probe;
+    const IMetaobject &metaobject = *probe.metaobject();
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        bool read;
+    };
+    const QByteArray declaration = "<?xml version=\"1.0\"?>\n";
+    const Case cases[] = {
+        {"a short document type with an entity",
+         declaration + "<!DOCTYPE T [<!ENTITY seven \"7\"><!-- " + QByteArray(60 * 1024, 'c')
+             + " -->]>\n<T><a>&seven;</a></T>\n",
+         true},
+        {"a short document type under another tag",
+         declaration + "<!DOCTYPE c [<!ENTITY seven '7'>]>\n<c><a>&seven;</a><v><sequence/></v></c>\n", true},
+        {"a document type of 200 KiB",
+         declaration + "<!DOCTYPE T [<!-- " + QByteArray(200 * 1024, 'c') + " -->]>\n<T><a>7</a></T>\n", false},
+        {"200 KiB of entity declarations under another tag",
+         declaration + "<!DOCTYPE c [" + QByteArray("<!ENTITY e 'x'>\n").repeated(200 * 1024 / 16)
+             + "]>\n<c><a>7</a><v><sequence/></v></c>\n",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path, c.text);
+        T t;
+        t.a = 1;
+        ConfFile f(&t);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        if (c.read) {
+            EXPECT_EQ(document_kind(c.text, metaobject), DocumentKind::Of);
+            EXPECT_EQ(message, "(no exception)");
+            EXPECT_EQ(t.a, 7u);
+            continue;
+        }
+        EXPECT_EQ(document_kind(c.text, metaobject), DocumentKind::Unknown);
+        const std::string reason = "объявление типа документа длиннее 64 КиБ";
+        EXPECT_EQ(read_error(c.text, path), "Файл " + path.toStdString() + ", строка 2: " + reason);
+        EXPECT_EQ(message, "Файл " + path.toStdString()
+                               + " повреждён или не является файлом конфигурации.\nСтрока 2: " + reason);
+        EXPECT_EQ(t.a, 1u);
+        EXPECT_EQ(f.file_name(), "");
+    }
+}
+
+// A small document type whose entities expand into each other (a billion
+// laughs in a few hundred bytes) is refused by Qt's stream reader at its
+// entity expansion limit, in text and in attribute values, before it costs
+// the decision or the reading more than a little memory.
+TEST(IoConfFile, NestedEntityExpansionIsRefusedInLittleMemory)
+{
+    constexpr qint64 kMemoryGrowthKb = 32 * 1024;
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE c [\n<!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i <= 9; ++i)
+        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \""
+                  + ("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+    laughs += "]>\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        DocumentKind kind;
+    };
+    const Case cases[] = {
+        // The decision reads the text before it finds the section.
+        {"in a text under another tag", laughs + "<c>\n<s>&lol9;</s><v><sequence/></v></c>\n", DocumentKind::Unknown},
+        {"in an attribute under another tag", laughs + "<c x=\"&lol9;\"><v><sequence/></v></c>\n",
+         DocumentKind::Unknown},
+        // The root's tag decides before the text is read.
+        {"in a text under the root's tag", laughs + "<T>\n<s>&lol9;</s></T>\n", DocumentKind::Of},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/laughs.zorcfg");
+    T probe;
+    std::string unmeasured;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path, c.text);
+        const zor::test::PeakGrowth growth;
+        const DocumentKind kind = document_kind(c.text, *probe.metaobject());
+        T t;
+        ConfFile f(&t);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        const qint64 grown = growth.kb();
+        EXPECT_EQ(kind, c.kind);
+        const std::string first = "Файл " + path.toStdString() + " повреждён или не является файлом конфигурации.\n";
+        EXPECT_EQ(message.substr(0, first.size()), first);
+        EXPECT_NE(message.find("сущность раскрывается в текст длиннее допустимого"), std::string::npos) << message;
+        if (grown < 0) {
+            unmeasured = growth.why();
+        } else {
+            EXPECT_LT(grown, kMemoryGrowthKb);
+        }
+    }
+    if (!unmeasured.empty())
+        GTEST_SKIP() << unmeasured;
+}
+
 TEST(IoConfFile, AFailedSaveLeavesThePreviousFileIntact)
 {
     QTemporaryDir dir;

@@ -193,3 +193,76 @@ TEST(IoTagScan, AWholeFileIsScannedWithoutACopy)
         GTEST_SKIP() << growth.why();
     EXPECT_LT(grown, kMemoryGrowthKb);
 }
+
+namespace {
+
+// A document type of exactly bytes bytes (at least 40) over the line of the
+// XML declaration, then a document of one element.
+QByteArray with_document_type(int bytes)
+{
+    const QByteArray open = "<!DOCTYPE T [<!-- ";
+    const QByteArray close = " -->]>";
+    return "<?xml version='1.0'?>\n" + open + QByteArray(bytes - open.size() - close.size(), 'c') + close + "\n<T/>";
+}
+
+} // namespace
+
+// A document type declaration longer than kMaxDocumentType is refused at its
+// line, in both modes and whatever the pieces; one of that length is not.
+TEST(IoTagScan, ADocumentTypeLongerThanTheBoundIsRefusedAtItsLine)
+{
+    EXPECT_EQ(kMaxDocumentType, 64 * 1024);
+    struct Case
+    {
+        const char *what;
+        QByteArray document;
+        qint64 line;
+    };
+    const Case cases[] = {
+        {"at the bound", with_document_type(64 * 1024), 0},
+        {"one byte past it", with_document_type(64 * 1024 + 1), 2},
+        {"200 KiB", with_document_type(200 * 1024), 2},
+        {"UTF-16 at the bound", utf16(with_document_type(32 * 1024), true), 0},
+        {"UTF-16 one character past it", utf16(with_document_type(32 * 1024 + 1), true), 2},
+        {"declarations of 64 KiB in all", "<!DOCTYPE T>\n" + with_document_type(64 * 1024 - 12), 0},
+        {"declarations of 64 KiB and one byte in all", "<!DOCTYPE T>\n" + with_document_type(64 * 1024 - 11), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+            for (const qint64 piece : {qint64(1), qint64(1000), qint64(64 * 1024), qint64(c.document.size())}) {
+                const Scanned s = scanned(c.document, every(piece, c.document.size()), gives);
+                EXPECT_EQ(s.line, c.line) << piece;
+                EXPECT_EQ(s.reason, c.line == 0 ? "" : "объявление типа документа длиннее 64 КиБ") << piece;
+            }
+        }
+    }
+}
+
+// The declaration ends where the reader ends it: a '>', ']' or quote in
+// its subset's literals, comments and processing instructions, or in its
+// own quoted identifiers, does not end it or leave it open.  Read past, the
+// document after it would be taken for the declaration and refused as a
+// long one.
+TEST(IoTagScan, ADocumentTypeEndsWhereTheReaderEndsIt)
+{
+    const QByteArray rest = "\n<T>" + QByteArray(100 * 1024, ' ') + "<a x=\"1\">7</a></T>";
+    const QByteArray declarations[] = {
+        "<!DOCTYPE T [<!-- don't ] > -->]>", "<!DOCTYPE T [<!ENTITY e '>]\"'><!ENTITY f \"'>\">]>",
+        "<!DOCTYPE T [<?pi ' ] > \" ?>]>",   "<!DOCTYPE T SYSTEM \"a>b[c\" [ ]>",
+        "<!DOCTYPE T PUBLIC 'x' 'y>' >",     "<!DOCTYPE T [<!ELEMENT T ANY><!ATTLIST T x CDATA '>'>]>",
+        "<!DOCTYPE T [ <!----> ]>",
+    };
+    for (const QByteArray &declaration : declarations) {
+        SCOPED_TRACE(declaration.toStdString());
+        const QByteArray document = declaration + rest;
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+            const Scanned s = scanned(document, every(64 * 1024, document.size()), gives);
+            EXPECT_EQ(s.line, 0) << s.reason;
+            EXPECT_EQ(s.start_tags, 2);
+        }
+        // What the reader is given of the text after it is shortened, as
+        // text is, not passed on whole as a declaration would be.
+        EXPECT_LT(scanned(document, {}, TagScan::Gives::ShortenedDocument).kept.size(), 1024);
+    }
+}

@@ -70,6 +70,11 @@ bool shortenable(const QByteArray &head)
 struct TagScan::State
 {
     enum class In { Text, Open, Comment, CData, Pi, Decl, Tag, Value, Reference, LongReference };
+    // Where a declaration (a document type) stands: in its own part, or in
+    // its internal subset (between its brackets) outside the subset's
+    // declarations, just after a '<' there, after "<!" or "<!-", or inside
+    // one of the subset's declarations, comments or processing instructions.
+    enum class Dtd { Head, Subset, SubsetOpen, SubsetBang, SubsetDash, Markup, Comment, Pi };
 
     bool shorten = false;
     // Until the encoding is known, the document's first bytes.
@@ -93,7 +98,9 @@ struct TagScan::State
     // processing instruction.
     char32_t last = 0;
     char32_t before_last = 0;
-    int brackets = 0;
+    Dtd dtd = Dtd::Head;
+    // The bytes of the document's declarations so far.
+    qint64 declared = 0;
     char32_t quote = 0;
     int attributes = 0;
     qint64 length = 0;
@@ -149,6 +156,7 @@ struct TagScan::State
     }
     void step(char32_t c);
     void open_decided(In next);
+    void declaration(char32_t c);
     void reference_ended();
     void bytes(const char *data, qint64 size);
     void take(QByteArray *kept);
@@ -173,12 +181,82 @@ void TagScan::State::open_decided(In next)
         tag_line = line;
         attributes = 0;
     } else {
-        brackets = 0;
+        dtd = State::Dtd::Head;
         quote = 0;
+        if (next == In::Decl) {
+            tag_line = line;
+            declared += wide ? 2 : 1; // its '<'
+        }
     }
     give('<');
     for (const char32_t c : units)
         step(c);
+}
+
+void TagScan::State::declaration(char32_t c)
+{
+    // The declaration ends at the '>' of its own part outside quotes.  In
+    // its subset, the declarations' quoted literals, comments and processing
+    // instructions may hold any '>', ']' or quote.
+    switch (dtd) {
+    case Dtd::Head:
+    case Dtd::Markup:
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            if (dtd == Dtd::Head)
+                in = In::Text;
+            else
+                dtd = Dtd::Subset;
+        } else if (c == '[' && dtd == Dtd::Head) {
+            dtd = Dtd::Subset;
+        }
+        break;
+    case Dtd::Subset:
+        if (c == ']')
+            dtd = Dtd::Head;
+        else if (c == '<')
+            dtd = Dtd::SubsetOpen;
+        break;
+    case Dtd::SubsetOpen:
+        if (c == '!') {
+            dtd = Dtd::SubsetBang;
+        } else if (c == '?') {
+            dtd = Dtd::Pi;
+            last = 0;
+        } else {
+            dtd = Dtd::Subset;
+            declaration(c);
+        }
+        break;
+    case Dtd::SubsetBang:
+    case Dtd::SubsetDash:
+        if (c == '-' && dtd == Dtd::SubsetBang) {
+            dtd = Dtd::SubsetDash;
+        } else if (c == '-') {
+            dtd = Dtd::Comment;
+            last = before_last = 0;
+        } else {
+            dtd = Dtd::Markup;
+            quote = 0;
+            declaration(c);
+        }
+        break;
+    case Dtd::Comment:
+        if (c == '>' && last == '-' && before_last == '-')
+            dtd = Dtd::Subset;
+        before_last = last;
+        last = c;
+        break;
+    case Dtd::Pi:
+        if (c == '>' && last == '?')
+            dtd = Dtd::Subset;
+        last = c;
+        break;
+    }
 }
 
 void TagScan::State::reference_ended()
@@ -332,21 +410,14 @@ void TagScan::State::step(char32_t c)
         last = c;
         break;
     case In::Decl:
-        // A declaration ends at the '>' outside quotes and outside its
-        // internal subset; the subset's own declarations nest in it.
         give(c);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            in = In::Text;
+        declared += wide ? 2 : 1;
+        if (declared > kMaxDocumentType) {
+            refused = {tag_line,
+                       QStringLiteral("объявление типа документа длиннее %1 КиБ").arg(kMaxDocumentType / 1024)};
+            break;
         }
+        declaration(c);
         break;
     case In::Tag:
         // A start or end tag: every '=' outside quotes is one attribute.

@@ -17,9 +17,20 @@ namespace qvo::io {
 constexpr int kMaxAttributes = 64;
 constexpr int kMaxAttributeValue = 4096;
 
+// The longest document type declaration, internal subset included, in bytes
+// of the file (all of a document's declarations together, should it have
+// more than one).  The program never writes one, and a stream reader fed the
+// document a piece at a time takes time growing with the square of a
+// declaration's length: 12 s for 16 MB, more than five minutes for 200 MB;
+// 50 MB of entity declarations took 23 s and half a gigabyte.  64 KiB are
+// read in milliseconds, and are more than a document type of another
+// program's is likely to need.
+constexpr qint64 kMaxDocumentType = 64 * 1024;
+
 // The first start tag of a document that carries too many attributes or too
-// long a value: its line (from 1) and what is wrong with it, in Russian;
-// line 0 when every tag is within the limits.  A plain pass over the
+// long a value, or a document type declaration that is too long: its line
+// (from 1) and what is wrong with it, in Russian; line 0 when every tag is
+// within the limits.  A plain pass over the
 // characters, done before any XML reader sees the tag; UTF-16 is read as
 // such, any other encoding as bytes (the markup is ASCII in all of them).
 // start_tags, when given, gets the number of start tags the pass went over
