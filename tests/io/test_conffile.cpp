@@ -593,6 +593,8 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
         {"a processing instruction", "<?note ", "p", "?>\n<project><v>x</v></project>\n"},
         {"blank space", "", " ", "<project><v>x</v></project>\n"},
         {"a long first text", "<project><s>", "s", "</s><v>x</v></project>\n"},
+        {"a long first text of words outside ASCII", "<project><s>", "слово ", "</s><v>x</v></project>\n"},
+        {"a long first text of no-break spaces", "<project><s>", "\xC2\xA0", "</s><v>x</v></project>\n"},
     };
     std::string unmeasured;
     for (const Case &c : cases) {

@@ -2,8 +2,11 @@
 // document whatever the pieces it is fed, and no copy of what it is given.
 #include "proc_figures.h"
 #include "tagscan.h"
+#include "xmlblank.h"
 
 #include <QByteArray>
+#include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -264,5 +267,161 @@ TEST(IoTagScan, ADocumentTypeEndsWhereTheReaderEndsIt)
         // What the reader is given of the text after it is shortened, as
         // text is, not passed on whole as a declaration would be.
         EXPECT_LT(scanned(document, {}, TagScan::Gives::ShortenedDocument).kept.size(), 1024);
+    }
+}
+
+namespace {
+
+// What a stream reader reads of a document: the text of all its
+// Characters, whether each of them was white space by the reader's own
+// measure, and whether it read the document through.
+struct ReaderText
+{
+    bool read = false;
+    QString text;
+    bool white = true;
+};
+
+ReaderText reader_text(const QByteArray &document)
+{
+    QXmlStreamReader reader(document);
+    ReaderText r;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters) {
+            r.text += reader.text();
+            r.white = r.white && reader.isWhitespace() && !reader.isCDATA();
+        }
+    }
+    r.read = !reader.hasError();
+    return r;
+}
+
+// A document of one element around content, in an encoding: UTF-8 without
+// a declaration, UTF-16 after its byte-order mark, any other declared.
+QByteArray encoded(const QString &content, const char *encoding)
+{
+    const QString document = QStringLiteral("<T>") + content + QStringLiteral("</T>");
+    const QByteArray name(encoding);
+    if (name == "UTF-8")
+        return document.toUtf8();
+    if (name == "UTF-16LE" || name == "UTF-16BE") {
+        const bool little = name == "UTF-16LE";
+        QByteArray wide = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : document) {
+            const char low = char(c.unicode() & 0xFF);
+            const char high = char(c.unicode() >> 8);
+            wide += little ? QByteArray(1, low) + high : QByteArray(1, high) + low;
+        }
+        return wide;
+    }
+    QTextCodec *codec = QTextCodec::codecForName(name);
+    return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>\n" + codec->fromUnicode(document);
+}
+
+} // namespace
+
+// The shortened text is blank exactly when the whole text is: by the
+// reading's measure (blank_text: Qt's spaces, the no-break space and the
+// ideographic space among them) and by the stream reader's own (the four
+// blanks of XML, no reference).  Runs of more than 32 blanks of each kind,
+// then a character that is no blank or none, in UTF-8, UTF-16 of either
+// order and encodings of one byte per character whose tables differ (the
+// no-break space is 0xA0 in windows-1251 and 0x9A in KOI8-R), as text and as
+// CDATA, fed whole and a byte at a time.
+TEST(IoTagScan, TheShortenedTextIsBlankExactlyWhenTheWholeTextIs)
+{
+    const QString nbsp(QChar(0x00A0));
+    const QString ideographic(QChar(0x3000));
+    const QString em(QChar(0x2003));
+    struct Case
+    {
+        const char *what;
+        QString content;
+        bool blank; // by blank_text
+    };
+    const Case cases[] = {
+        {"XML blanks, then a letter", QString(20, QLatin1Char(' ')) + QStringLiteral("\n\t\r\n").repeated(5) + "x",
+         false},
+        {"XML blanks alone", QString(40, QLatin1Char(' ')) + QStringLiteral("\n\t"), true},
+        {"no-break spaces, then a letter", nbsp.repeated(40) + QStringLiteral("x"), false},
+        {"no-break spaces alone", nbsp.repeated(40), true},
+        {"ideographic spaces, then a letter", ideographic.repeated(40) + QStringLiteral("я"), false},
+        {"ideographic spaces alone", ideographic.repeated(40), true},
+        {"all kinds of blanks, then a letter",
+         (QStringLiteral(" ") + nbsp + em + ideographic + "\t").repeated(10) + "x", false},
+        {"all kinds of blanks alone", (QStringLiteral(" \n") + nbsp + em + ideographic).repeated(10), true},
+        {"spaces, then a letter outside the first plane",
+         QString(40, QLatin1Char(' ')) + QString::fromUcs4(U"\U0001F600"), false},
+        {"spaces, then references to blanks", QString(40, QLatin1Char(' ')) + QStringLiteral("&#xA0;&#12288;&#32;"),
+         true},
+        {"spaces, then references to blanks and a letter",
+         QString(40, QLatin1Char(' ')) + QStringLiteral("&#xA0;&#12288;&#32;&#65;"), false},
+        {"spaces, then a predefined entity", QString(40, QLatin1Char(' ')) + QStringLiteral("&amp;"), false},
+        {"no-break spaces, then letters past the first 32", nbsp.repeated(35) + QStringLiteral("ab cd"), false},
+        {"letters, then no-break spaces", QStringLiteral("x") + nbsp.repeated(40), false},
+    };
+    const char *const encodings[] = {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251", "KOI8-R"};
+    for (const Case &c : cases) {
+        for (const bool cdata : {false, true}) {
+            const QString content = cdata ? QStringLiteral("<![CDATA[") + c.content + QStringLiteral("]]>") : c.content;
+            if (cdata && content.contains(QLatin1Char('&')))
+                continue;
+            for (const char *encoding : encodings) {
+                QTextCodec *codec = QTextCodec::codecForName(encoding);
+                ASSERT_NE(codec, nullptr) << encoding;
+                if (!codec->canEncode(content))
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + (cdata ? ", as CDATA, in " : ", in ") + encoding);
+                const QByteArray document = encoded(content, encoding);
+                const ReaderText whole = reader_text(document);
+                ASSERT_TRUE(whole.read);
+                ASSERT_EQ(blank_text(whole.text), c.blank) << "the case's own blankness";
+                for (const qint64 piece : {qint64(1), qint64(document.size())}) {
+                    const Scanned s = scanned(document, every(piece, document.size()),
+                                              TagScan::Gives::ShortenedDocument);
+                    ASSERT_EQ(s.line, 0);
+                    const ReaderText kept = reader_text(s.kept);
+                    EXPECT_TRUE(kept.read) << piece;
+                    EXPECT_EQ(blank_text(kept.text), c.blank) << piece;
+                    EXPECT_EQ(kept.white, whole.white) << piece;
+                    // Shortened all the same: the first 32 characters and at
+                    // most two more.
+                    EXPECT_LE(kept.text.toUcs4().size(), 34) << piece;
+                }
+            }
+        }
+    }
+}
+
+// Runs long enough to be taken many bytes at a time (blank space, text,
+// comments, processing instructions, CDATA, with line feeds anywhere in
+// them) leave the line of a refusal behind them exact: the line feeds
+// before the refused tag, counted here, and one.
+TEST(IoTagScan, ARefusalsLineIsExactBehindLongRuns)
+{
+    const QByteArray lines = QByteArray("a\n\nb \n").repeated(3000) + QByteArray(200, 'z') + "\n";
+    const QByteArray blanks = QByteArray(" \n\t\r\n").repeated(3000) + QByteArray(201, ' ');
+    const QByteArray refused = "<x" + QByteArray(" a='1'").repeated(65) + "/>";
+    const QByteArray bodies[] = {
+        blanks,
+        lines,
+        "<!--" + lines + "-->" + blanks,
+        "<?pi " + lines + "?>" + blanks,
+        "<![CDATA[" + blanks + lines + "]]>" + lines,
+        blanks + "&amp;" + lines + "<y/>" + blanks,
+    };
+    for (const QByteArray &body : bodies) {
+        for (int offset = 0; offset < 17; ++offset) {
+            const QByteArray document = "<T>" + QByteArray(offset, 'o') + body + refused + "</T>";
+            const qint64 line = document.left(document.indexOf(refused)).count('\n') + 1;
+            for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+                for (const qint64 piece : {qint64(1), qint64(4096), qint64(document.size())}) {
+                    const Scanned s = scanned(document, every(piece, document.size()), gives);
+                    EXPECT_EQ(s.line, line) << offset << " " << piece;
+                    EXPECT_EQ(s.reason, "у элемента больше 64 атрибутов");
+                }
+            }
+            EXPECT_EQ(oversized_tag(document).line, line);
+        }
     }
 }

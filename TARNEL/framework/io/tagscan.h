@@ -44,7 +44,15 @@ TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags = nullptr);
 // the same errors but for those within what was left out, while the content
 // of comments, of processing instructions (but for the XML declaration),
 // and text past its first characters, blanks included, are left out: such a
-// reader holds a whole comment or text in memory at once, however long.
+// reader holds a whole comment or text in memory at once, however long.  Of
+// a text (or CDATA section) past its first 32 characters, its first
+// character that is no blank (blank_character, xmlblank.h, decoded from
+// UTF-8, UTF-16 or the declared encoding) and its first that is no blank of
+// XML are kept: what the reader is given of a text is blank, by the
+// reading's measure and by the reader's own, exactly when the whole text is.
+// The document is held back no further than its first 1024 bytes, until its
+// encoding is known; the rest of each piece is walked where it lies, runs
+// of text, blanks and comments many bytes at a time.
 class TagScan
 {
 public:
