@@ -681,29 +681,45 @@ TEST(IoConfFile, ALongDocumentTypeIsRefusedWithItsLine)
 
 // A small document type whose entities expand into each other (a billion
 // laughs in a few hundred bytes) is refused by Qt's stream reader at its
-// entity expansion limit, in text and in attribute values, before it costs
-// the decision or the reading more than a little memory.
-TEST(IoConfFile, NestedEntityExpansionIsRefusedInLittleMemory)
+// entity expansion limit, in text and in attribute values; references
+// repeated to an entity within that limit are refused past
+// kMaxEntityReferences.  Neither costs the decision or the reading more than
+// a little memory.
+TEST(IoConfFile, EntityExpansionIsRefusedInLittleMemory)
 {
     constexpr qint64 kMemoryGrowthKb = 32 * 1024;
-    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE c [\n<!ENTITY lol0 \"lol\">\n";
-    for (int i = 1; i <= 9; ++i)
-        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \""
-                  + ("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
-    laughs += "]>\n";
+    auto laughs = [](int levels) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE c [\n<!ENTITY lol0 \"lol\">\n";
+        for (int i = 1; i <= levels; ++i)
+            text += "<!ENTITY lol" + QByteArray::number(i) + " \""
+                    + ("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+        return text + "]>\n";
+    };
+    const std::string expansion = "сущность раскрывается в текст длиннее допустимого";
+    // Of 3000 characters each: 300 million characters in all.
+    const QByteArray repeated = QByteArray("&lol3;").repeated(100000);
     struct Case
     {
         const char *what;
         QByteArray text;
         DocumentKind kind;
+        std::string line;   // the refusal's place: its line
+        std::string reason; // and, after the reader's column where it gives one, its reason
     };
+    const std::string references = "в файле больше 1000 ссылок на сущности";
     const Case cases[] = {
         // The decision reads the text before it finds the section.
-        {"in a text under another tag", laughs + "<c>\n<s>&lol9;</s><v><sequence/></v></c>\n", DocumentKind::Unknown},
-        {"in an attribute under another tag", laughs + "<c x=\"&lol9;\"><v><sequence/></v></c>\n",
-         DocumentKind::Unknown},
+        {"in a text under another tag", laughs(9) + "<c>\n<s>&lol9;</s><v><sequence/></v></c>\n", DocumentKind::Unknown,
+         "Строка 15", expansion},
+        {"in an attribute under another tag", laughs(9) + "<c x=\"&lol9;\"><v><sequence/></v></c>\n",
+         DocumentKind::Unknown, "Строка 14", expansion},
         // The root's tag decides before the text is read.
-        {"in a text under the root's tag", laughs + "<T>\n<s>&lol9;</s></T>\n", DocumentKind::Of},
+        {"in a text under the root's tag", laughs(9) + "<T>\n<s>&lol9;</s></T>\n", DocumentKind::Of, "Строка 15",
+         expansion},
+        {"repeated in a text under another tag", laughs(3) + "<c>\n<s>" + repeated + "</s><v><sequence/></v></c>\n",
+         DocumentKind::Unknown, "Строка 9", references},
+        {"repeated in a text under the root's tag", laughs(3) + "<T>\n<s>" + repeated + "</s></T>\n",
+         DocumentKind::Unknown, "Строка 9", references},
     };
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/laughs.zorcfg");
@@ -720,8 +736,9 @@ TEST(IoConfFile, NestedEntityExpansionIsRefusedInLittleMemory)
         const qint64 grown = growth.kb();
         EXPECT_EQ(kind, c.kind);
         const std::string first = "Файл " + path.toStdString() + " повреждён или не является файлом конфигурации.\n";
-        EXPECT_EQ(message.substr(0, first.size()), first);
-        EXPECT_NE(message.find("сущность раскрывается в текст длиннее допустимого"), std::string::npos) << message;
+        EXPECT_EQ(message.substr(0, first.size() + c.line.size()), first + c.line) << message;
+        EXPECT_GE(message.size(), c.reason.size());
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), c.reason.size())), c.reason) << message;
         if (grown < 0) {
             unmeasured = growth.why();
         } else {

@@ -425,3 +425,47 @@ TEST(IoTagScan, ARefusalsLineIsExactBehindLongRuns)
         }
     }
 }
+
+// References to the entities a document declares itself are counted, in
+// text and in attribute values, and the one past kMaxEntityReferences is
+// refused at its line; the five entities every document has and characters'
+// references are not counted, nor are references in a document without a
+// declaration (which the reader refuses at the first).
+TEST(IoTagScan, ReferencesToDeclaredEntitiesPastTheBoundAreRefused)
+{
+    EXPECT_EQ(kMaxEntityReferences, 1000);
+    const QByteArray declared = "<!DOCTYPE T [<!ENTITY e 'x'>]>\n<T>\n";
+    const QByteArray text = QByteArray("&e; ").repeated(500);
+    const QByteArray values = QByteArray("<v a='&e;' b=\"&lt;&e;\"/>").repeated(250);
+    struct Case
+    {
+        const char *what;
+        QByteArray document;
+        qint64 line;
+    };
+    const Case cases[] = {
+        {"1000 in text", declared + text + "\n" + text + "</T>", 0},
+        {"1001 in text", declared + text + "\n" + text + "\n&e;</T>", 5},
+        {"1000 in values", declared + values + "\n" + values + "</T>", 0},
+        {"1001 in values", declared + values + "\n" + values + "\n<v a='x&e;'/></T>", 5},
+        {"1001 in text and values", declared + text + "\n" + values + "\n<v a='&e;'/></T>", 5},
+        {"a long one past 1000", declared + text + text + "\n&" + QByteArray(100, 'n') + ";</T>", 4},
+        {"predefined and characters' references",
+         declared + QByteArray("&amp;&#65;&#x42;").repeated(1000) + QByteArray("<v a='&lt;&#10;'/>").repeated(1000)
+             + "</T>",
+         0},
+        {"without a declaration", "<T>\n" + text + text + text + "</T>", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+            for (const qint64 piece : {qint64(1), qint64(1000), qint64(c.document.size())}) {
+                const Scanned s = scanned(c.document, every(piece, c.document.size()), gives);
+                EXPECT_EQ(s.line, c.line) << piece;
+                EXPECT_EQ(s.reason, c.line == 0 ? "" : "в файле больше 1000 ссылок на сущности") << piece;
+            }
+        }
+        const QByteArray wide = utf16(c.document, true);
+        EXPECT_EQ(scanned(wide, every(4096, wide.size()), TagScan::Gives::ShortenedDocument).line, c.line);
+    }
+}

@@ -330,6 +330,10 @@ struct TagScan::State
     bool pi_whole = false;
     std::u32string pi_name;
     std::u32string reference;
+    // In a document with a declaration: the references to entities so far,
+    // and the one begun in an attribute value.
+    qint64 entity_references = 0;
+    std::u32string value_reference;
 
     void give(char32_t c)
     {
@@ -400,6 +404,9 @@ struct TagScan::State
     void open_decided(In next);
     void declaration(char32_t c);
     void reference_ended();
+    // A reference to an entity of the document's own declarations: counted.
+    void entity_referenced();
+    void value_unit(char32_t c);
     void bytes(const char *data, qint64 size);
     // The units from..to of b stepped over in a comment, processing
     // instruction or CDATA section: the last two of them.
@@ -595,9 +602,35 @@ void TagScan::State::reference_ended()
         character(c != 0 && blank_character(c), false, reference.data(), reference.size());
     } else {
         give(reference);
+        entity_referenced();
     }
     reference.clear();
     in = In::Text;
+}
+
+void TagScan::State::entity_referenced()
+{
+    if (declared > 0 && ++entity_references > kMaxEntityReferences && refused.line == 0)
+        refused = {line, QStringLiteral("в файле больше %1 ссылок на сущности").arg(kMaxEntityReferences)};
+}
+
+void TagScan::State::value_unit(char32_t c)
+{
+    if (c == '&') {
+        value_reference.assign(1, c);
+        return;
+    }
+    if (value_reference.empty())
+        return;
+    value_reference.push_back(c);
+    const bool ended = c == ';';
+    if (!ended && value_reference.size() <= std::size_t(kHeldReference))
+        return;
+    const std::u32string name = value_reference.substr(1, value_reference.size() - (ended ? 2 : 1));
+    if (name.empty()
+        || (name[0] != '#' && name != U"lt" && name != U"gt" && name != U"amp" && name != U"apos" && name != U"quot"))
+        entity_referenced();
+    value_reference.clear();
 }
 
 void TagScan::State::step(char32_t c)
@@ -655,7 +688,7 @@ void TagScan::State::step(char32_t c)
             flush_pending();
             in = In::Open;
             start_run();
-        } else if (c == '&' && trim) {
+        } else if (c == '&' && (trim || declared > 0)) {
             flush_pending();
             reference.assign(1, U'&');
             in = In::Reference;
@@ -676,6 +709,8 @@ void TagScan::State::step(char32_t c)
             reference_ended();
         } else if (reference.size() > std::size_t(kHeldReference)) {
             give(reference);
+            if (reference[1] != '#')
+                entity_referenced();
             reference.clear();
             in = In::LongReference;
         }
@@ -767,8 +802,11 @@ void TagScan::State::step(char32_t c)
         give(c);
         if (c == quote) {
             in = In::Tag;
+            value_reference.clear();
         } else if (length++ >= kMaxAttributeValue) {
             refused = {tag_line, QStringLiteral("значение атрибута длиннее %1 символов").arg(kMaxAttributeValue)};
+        } else if (declared > 0) {
+            value_unit(c);
         }
         break;
     }
@@ -806,8 +844,10 @@ void TagScan::State::bytes(const char *data, qint64 size)
         switch (in) {
         case In::Text:
             if (!trim) {
-                k = run_end<RunEnd::Lt>(b, k, size, &line);
-                if (k + 1 < size && b[k + 1] != '!' && b[k + 1] != '?') {
+                // References are looked at where the document declares
+                // entities of its own.
+                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
+                if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
                     // A start or end tag.
                     if (b[k + 1] != '/')
                         ++start_tags;
@@ -867,6 +907,8 @@ void TagScan::State::bytes(const char *data, qint64 size)
             continue;
         }
         case In::Value: {
+            if (declared > 0)
+                break;
             const void *stop = std::memchr(b + k, int(quote), std::size_t(size - k));
             const qint64 end = stop ? static_cast<const unsigned char *>(stop) - b : size;
             if (length + (end - k) > kMaxAttributeValue) {

@@ -27,10 +27,20 @@ constexpr int kMaxAttributeValue = 4096;
 // program's is likely to need.
 constexpr qint64 kMaxDocumentType = 64 * 1024;
 
+// The most references a document may hold to entities of its own
+// declarations (in its text and attribute values; the five entities every
+// document has and characters' references are not counted).  Qt's stream
+// reader refuses an entity that expands to more than 4096 characters, which
+// stops entities that expand into each other, but not a reference repeated:
+// 100 000 references to an entity of 3000 characters, 600 KB of file, kept
+// it busy for 17 s and took 600 MB.  The program declares no entities.
+constexpr qint64 kMaxEntityReferences = 1000;
+
 // The first start tag of a document that carries too many attributes or too
-// long a value, or a document type declaration that is too long: its line
-// (from 1) and what is wrong with it, in Russian; line 0 when every tag is
-// within the limits.  A plain pass over the
+// long a value, or a document type declaration that is too long, or the
+// reference to an entity past kMaxEntityReferences: its line (from 1) and
+// what is wrong with it, in Russian; line 0 when every tag is within the
+// limits.  A plain pass over the
 // characters, done before any XML reader sees the tag; UTF-16 is read as
 // such, any other encoding as bytes (the markup is ASCII in all of them).
 // start_tags, when given, gets the number of start tags the pass went over
