@@ -191,21 +191,14 @@ __m128i ends_run(__m128i v)
 }
 #endif
 
-// The end of the run of bytes from `from` (the first byte at which End ends
-// it, or size), with the line feeds before it added to *lines.  Most runs of
-// a document are a few bytes long and are looked at one byte at a time;
-// beyond 16 bytes, 64 bytes at a time where SSE2 is there, the line feeds
-// counted in its registers, so that a run of hundreds of megabytes costs
-// about what reading it does.
+// The end of a run of more than 16 bytes, from k: run_end's long part, out
+// of line.  64 bytes at a time where SSE2 is there, the line feeds counted
+// in its registers, so that a run of hundreds of megabytes costs about what
+// reading it does.
 template<RunEnd End>
-qint64 run_end(const unsigned char *b, qint64 from, qint64 size, qint64 *lines)
+Q_NEVER_INLINE qint64 long_run_end(const unsigned char *b, qint64 k, qint64 size, qint64 *lines)
 {
-    qint64 k = from;
-    for (const qint64 first = std::min(size, k + 16); k < first; ++k) {
-        if (ends_run<End>(b[k]))
-            return k;
-        *lines += b[k] == '\n';
-    }
+    qint64 feeds = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
@@ -237,25 +230,43 @@ qint64 run_end(const unsigned char *b, qint64 from, qint64 size, qint64 *lines)
     sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
     alignas(16) long long lanes[2];
     _mm_store_si128(reinterpret_cast<__m128i *>(lanes), sums);
-    *lines += lanes[0] + lanes[1];
+    feeds += lanes[0] + lanes[1];
     for (; k + 16 <= size; k += 16) {
         const __m128i v = load(k);
         const unsigned ends = unsigned(_mm_movemask_epi8(ends_run<End>(v)));
-        const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
         if (ends != 0) {
             const int at = __builtin_ctz(ends);
-            *lines += __builtin_popcount(feeds & ((1u << at) - 1));
+            *lines += feeds + __builtin_popcount(found & ((1u << at) - 1));
             return k + at;
         }
-        *lines += __builtin_popcount(feeds);
+        feeds += __builtin_popcount(found);
     }
 #endif
-    for (; k < size; ++k) {
-        if (ends_run<End>(b[k]))
+    for (; k < size && !ends_run<End>(b[k]); ++k)
+        feeds += b[k] == '\n';
+    *lines += feeds;
+    return k;
+}
+
+// The end of the run of bytes from k (the first byte at which End ends it,
+// or size), with the line feeds before it added to *lines.  Most runs of a
+// document are a few bytes long (a configuration's texts are a number or a
+// line feed) and are looked at here, a byte at a time; a longer one goes on
+// in long_run_end.
+template<RunEnd End>
+Q_ALWAYS_INLINE qint64 run_end(const unsigned char *b, qint64 k, qint64 size, qint64 *lines)
+{
+    qint64 feeds = 0;
+    for (const qint64 first = std::min(size, k + 16); k < first; ++k) {
+        if (ends_run<End>(b[k])) {
+            *lines += feeds;
             return k;
-        *lines += b[k] == '\n';
+        }
+        feeds += b[k] == '\n';
     }
-    return size;
+    *lines += feeds;
+    return k < size ? long_run_end<End>(b, k, size, lines) : k;
 }
 
 } // namespace
@@ -882,7 +893,10 @@ void TagScan::State::bytes(const char *data, qint64 size)
         case In::Tag: {
             const qint64 from = k;
             for (; k < size; ++k) {
+                // The letters of names, past every byte that matters here.
                 const unsigned char c = b[k];
+                if (c > '>')
+                    continue;
                 if (c == '\n') {
                     ++line;
                 } else if (c == '>') {
