@@ -174,20 +174,25 @@ bool ends_run(unsigned char c)
 }
 
 #ifdef __SSE2__
-// The same for 16 bytes at once: 0xFF in each byte that ends the run.
+// The same for 16 bytes at once, given which of them are line feeds (which
+// the run counts anyway): 0xFF in each byte that ends the run.
 template<RunEnd End>
-__m128i ends_run(__m128i v)
+__m128i ends_run(__m128i v, __m128i feeds)
 {
     auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    if constexpr (End == RunEnd::Lt)
+    if constexpr (End == RunEnd::Lt) {
         return is('<');
-    else if constexpr (End == RunEnd::LtOrAmp)
+    } else if constexpr (End == RunEnd::LtOrAmp) {
         return _mm_or_si128(is('<'), is('&'));
-    else if constexpr (End == RunEnd::Gt)
+    } else if constexpr (End == RunEnd::Gt) {
         return is('>');
-    else
-        return _mm_xor_si128(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))),
-                             _mm_set1_epi8(char(0xFF)));
+    } else {
+        // A tab or a carriage return is the byte that, with bit 2 set,
+        // makes a carriage return.
+        const __m128i tab_or_cr = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(4)), _mm_set1_epi8('\r'));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(is(' '), feeds), tab_or_cr);
+        return _mm_xor_si128(blank, _mm_set1_epi8(char(0xFF)));
+    }
 }
 #endif
 
@@ -213,14 +218,15 @@ Q_NEVER_INLINE qint64 long_run_end(const unsigned char *b, qint64 k, qint64 size
         const __m128i v1 = load(k + 16);
         const __m128i v2 = load(k + 32);
         const __m128i v3 = load(k + 48);
-        const __m128i ends = _mm_or_si128(_mm_or_si128(ends_run<End>(v0), ends_run<End>(v1)),
-                                          _mm_or_si128(ends_run<End>(v2), ends_run<End>(v3)));
+        const __m128i f0 = _mm_cmpeq_epi8(v0, lf);
+        const __m128i f1 = _mm_cmpeq_epi8(v1, lf);
+        const __m128i f2 = _mm_cmpeq_epi8(v2, lf);
+        const __m128i f3 = _mm_cmpeq_epi8(v3, lf);
+        const __m128i ends = _mm_or_si128(_mm_or_si128(ends_run<End>(v0, f0), ends_run<End>(v1, f1)),
+                                          _mm_or_si128(ends_run<End>(v2, f2), ends_run<End>(v3, f3)));
         if (_mm_movemask_epi8(ends) != 0)
             break;
-        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v0, lf));
-        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v1, lf));
-        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v2, lf));
-        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v3, lf));
+        counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_add_epi8(f0, f1), _mm_add_epi8(f2, f3)));
         if (++rounds == 63) {
             sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
             counts = zero;
@@ -233,8 +239,9 @@ Q_NEVER_INLINE qint64 long_run_end(const unsigned char *b, qint64 k, qint64 size
     feeds += lanes[0] + lanes[1];
     for (; k + 16 <= size; k += 16) {
         const __m128i v = load(k);
-        const unsigned ends = unsigned(_mm_movemask_epi8(ends_run<End>(v)));
-        const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const __m128i f = _mm_cmpeq_epi8(v, lf);
+        const unsigned ends = unsigned(_mm_movemask_epi8(ends_run<End>(v, f)));
+        const unsigned found = unsigned(_mm_movemask_epi8(f));
         if (ends != 0) {
             const int at = __builtin_ctz(ends);
             *lines += feeds + __builtin_popcount(found & ((1u << at) - 1));
