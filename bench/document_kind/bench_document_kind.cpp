@@ -166,6 +166,8 @@ void statistics(benchmark::internal::Benchmark *b)
 
 } // namespace
 
+// The tag scan first: run after the 600 MB of files were written, it takes
+// nearly twice as long, at the base as here.
+BENCHMARK(BM_TagScanMaximal)->Apply(statistics);
 BENCHMARK(BM_DocumentKind)->DenseRange(0, 2)->Apply(statistics);
 BENCHMARK(BM_ReadInPieces)->DenseRange(0, 2)->Apply(statistics);
-BENCHMARK(BM_TagScanMaximal)->Apply(statistics);
