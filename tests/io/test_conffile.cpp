@@ -603,6 +603,8 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
         {"a processing instruction", "<?note ", "p", "?>\n<project><v>x</v></project>\n"},
         {"blank space", "", " ", "<project><v>x</v></project>\n"},
         {"a long first text", "<project><s>", "s", "</s><v>x</v></project>\n"},
+        {"a long first text of words outside ASCII", "<project><s>", "слово ", "</s><v>x</v></project>\n"},
+        {"a long first text of no-break spaces", "<project><s>", "\xC2\xA0", "</s><v>x</v></project>\n"},
     };
     std::string unmeasured;
     for (const Case &c : cases) {
@@ -629,6 +631,130 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
     }
     // Every refusal is checked; the memory bound only where the kernel
     // measures it.
+    if (!unmeasured.empty())
+        GTEST_SKIP() << unmeasured;
+}
+
+// The program never writes a document type; another program's short one is
+// read as before, entities and all, while one longer than kMaxDocumentType
+// is refused by the decision and by the reading, with its line: a stream
+// reader fed it a piece at a time would take minutes over it.
+TEST(IoConfFile, ALongDocumentTypeIsRefusedWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/типы.zorcfg");
+    T probe;
+    const IMetaobject &metaobject = *probe.metaobject();
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        bool read;
+    };
+    const QByteArray declaration = "<?xml version=\"1.0\"?>\n";
+    const Case cases[] = {
+        {"a short document type with an entity",
+         declaration + "<!DOCTYPE T [<!ENTITY seven \"7\"><!-- " + QByteArray(60 * 1024, 'c')
+             + " -->]>\n<T><a>&seven;</a></T>\n",
+         true},
+        {"a short document type under another tag",
+         declaration + "<!DOCTYPE c [<!ENTITY seven '7'>]>\n<c><a>&seven;</a><v><sequence/></v></c>\n", true},
+        {"a document type of 200 KiB",
+         declaration + "<!DOCTYPE T [<!-- " + QByteArray(200 * 1024, 'c') + " -->]>\n<T><a>7</a></T>\n", false},
+        {"200 KiB of entity declarations under another tag",
+         declaration + "<!DOCTYPE c [" + QByteArray("<!ENTITY e 'x'>\n").repeated(200 * 1024 / 16)
+             + "]>\n<c><a>7</a><v><sequence/></v></c>\n",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path, c.text);
+        T t;
+        t.a = 1;
+        ConfFile f(&t);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        if (c.read) {
+            EXPECT_EQ(document_kind(c.text, metaobject), DocumentKind::Of);
+            EXPECT_EQ(message, "(no exception)");
+            EXPECT_EQ(t.a, 7u);
+            continue;
+        }
+        EXPECT_EQ(document_kind(c.text, metaobject), DocumentKind::Unknown);
+        const std::string reason = "объявление типа документа длиннее 64 КиБ";
+        EXPECT_EQ(read_error(c.text, path), "Файл " + path.toStdString() + ", строка 2: " + reason);
+        EXPECT_EQ(message, "Файл " + path.toStdString()
+                               + " повреждён или не является файлом конфигурации.\nСтрока 2: " + reason);
+        EXPECT_EQ(t.a, 1u);
+        EXPECT_EQ(f.file_name(), "");
+    }
+}
+
+// A small document type whose entities expand into each other (a billion
+// laughs in a few hundred bytes) is refused by Qt's stream reader at its
+// entity expansion limit, in text and in attribute values; references
+// repeated to an entity within that limit are refused past
+// kMaxEntityReferences.  Neither costs the decision or the reading more than
+// a little memory.
+TEST(IoConfFile, EntityExpansionIsRefusedInLittleMemory)
+{
+    constexpr qint64 kMemoryGrowthKb = 32 * 1024;
+    auto laughs = [](int levels) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE c [\n<!ENTITY lol0 \"lol\">\n";
+        for (int i = 1; i <= levels; ++i)
+            text += "<!ENTITY lol" + QByteArray::number(i) + " \""
+                    + ("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+        return text + "]>\n";
+    };
+    const std::string expansion = "сущность раскрывается в текст длиннее допустимого";
+    // Of 3000 characters each: 300 million characters in all.
+    const QByteArray repeated = QByteArray("&lol3;").repeated(100000);
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        DocumentKind kind;
+        std::string line;   // the refusal's place: its line
+        std::string reason; // and, after the reader's column where it gives one, its reason
+    };
+    const std::string references = "в файле больше 1000 ссылок на сущности";
+    const Case cases[] = {
+        // The decision reads the text before it finds the section.
+        {"in a text under another tag", laughs(9) + "<c>\n<s>&lol9;</s><v><sequence/></v></c>\n", DocumentKind::Unknown,
+         "Строка 15", expansion},
+        {"in an attribute under another tag", laughs(9) + "<c x=\"&lol9;\"><v><sequence/></v></c>\n",
+         DocumentKind::Unknown, "Строка 14", expansion},
+        // The root's tag decides before the text is read.
+        {"in a text under the root's tag", laughs(9) + "<T>\n<s>&lol9;</s></T>\n", DocumentKind::Of, "Строка 15",
+         expansion},
+        {"repeated in a text under another tag", laughs(3) + "<c>\n<s>" + repeated + "</s><v><sequence/></v></c>\n",
+         DocumentKind::Unknown, "Строка 9", references},
+        {"repeated in a text under the root's tag", laughs(3) + "<T>\n<s>" + repeated + "</s></T>\n",
+         DocumentKind::Unknown, "Строка 9", references},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/laughs.zorcfg");
+    T probe;
+    std::string unmeasured;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path, c.text);
+        const zor::test::PeakGrowth growth;
+        const DocumentKind kind = document_kind(c.text, *probe.metaobject());
+        T t;
+        ConfFile f(&t);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        const qint64 grown = growth.kb();
+        EXPECT_EQ(kind, c.kind);
+        const std::string first = "Файл " + path.toStdString() + " повреждён или не является файлом конфигурации.\n";
+        EXPECT_EQ(message.substr(0, first.size() + c.line.size()), first + c.line) << message;
+        EXPECT_GE(message.size(), c.reason.size());
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), c.reason.size())), c.reason) << message;
+        if (grown < 0) {
+            unmeasured = growth.why();
+        } else {
+            EXPECT_LT(grown, kMemoryGrowthKb);
+        }
+    }
     if (!unmeasured.empty())
         GTEST_SKIP() << unmeasured;
 }

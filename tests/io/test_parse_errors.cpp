@@ -4,6 +4,7 @@
 #include "domarchive.h"
 #include "iotesthelpers.h"
 #include "qfileerror.h"
+#include "tagscan.h"
 #include "xmldepth.h"
 #include "xmlerrortext.h"
 
@@ -69,6 +70,9 @@ TEST(IoParseErrors, EachBrokenFileSaysWhereAndWhyInRussian)
         {"a value of 4097 characters", value_of(4097, '"'), "строка 2: значение атрибута длиннее 4096 символов"},
         {"a value of 4097 characters in single quotes", value_of(4097, '\''),
          "строка 2: значение атрибута длиннее 4096 символов"},
+        {"a document type of 64 KiB and one byte",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE T [<!--" + QByteArray(64 * 1024 - 20, 'c') + "-->]>\n<T><a>7</a></T>",
+         "строка 2: объявление типа документа длиннее 64 КиБ"},
         {"a root and 2000000 empty elements", "<T>\n" + elements(2000000) + "</T>",
          "строка 2: в файле больше 2000000 элементов"},
     };

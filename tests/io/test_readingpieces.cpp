@@ -9,7 +9,7 @@
 #include "readingpieces.h"
 #include "testmodel.h"
 #include "xmlblank.h"
-#include "xmldepth.h"
+#include "xmlreader.h"
 
 #include <QDomDocument>
 #include <QFile>

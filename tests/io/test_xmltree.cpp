@@ -7,6 +7,7 @@
 #include "testmodel.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
+#include "xmlreader.h"
 #include "xmltree.h"
 
 #include <QBuffer>

@@ -3,8 +3,10 @@
 #include "fieldcontent.h"
 #include "field.h"
 #include "metaobject.h"
+#include "tagscan.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
+#include "xmlreader.h"
 #include "xmltext.h"
 
 #include <QIODevice>
@@ -124,7 +126,7 @@ private:
     static DocumentKind kind(bool of) { return of ? DocumentKind::Of : DocumentKind::Other; }
 
     KindRule rule_;
-    TagScan tags_{true};
+    TagScan tags_{TagScan::Gives::ShortenedDocument};
     QXmlStreamReader reader_;
     StructureLimits limits_{kMaxElementDepth, kMaxElements};
     qint64 elements_ = 0;

@@ -67,7 +67,7 @@ private:
 };
 
 // The same, from a stream read of the document: tags are taken as the
-// reading takes them (element_tag, prefix included), up to the root's end or
+// reading takes them (element_tag, xmlreader.h: prefix included), up to the root's end or
 // the kDocumentHeadElements'th element, whichever comes first.  Nothing is
 // built, and memory stays the same however long the document's texts,
 // comments and processing instructions are.

@@ -11,6 +11,7 @@
 #include "metaobject.h"
 #include "openablepath.h"
 #include "serializable.h"
+#include "tagscan.h"
 #include "types.h"
 #include "xmlblank.h"
 #include "xmldepth.h"

@@ -3,6 +3,7 @@
 #include "readingpieces.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
+#include "xmlreader.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>

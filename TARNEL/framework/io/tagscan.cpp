@@ -1,0 +1,1046 @@
+#include "tagscan.h"
+
+#include "xmlblank.h"
+
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace qvo::io {
+
+namespace {
+
+// Text kept of a run between two pieces of markup where a scan shortens
+// what a stream reader takes, in characters.
+constexpr int kKeptText = 32;
+// The longest reference a shortening scan holds to tell an entity's from a
+// character's; a longer one is passed on as it stands.
+constexpr int kHeldReference = 64;
+// The bytes a shortening scan holds back at the document's start to know
+// its encoding, from its byte-order mark or its declaration.
+constexpr int kEncodingHead = 1024;
+
+// The blanks of XML, which the stream reader alone takes for white space.
+bool xml_blank(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// What the start of a document tells of its encoding, as the scan walks it.
+struct HeadEncoding
+{
+    // UTF-16, and in which order.
+    bool wide = false;
+    bool little = false;
+    // Whether every character left out of a shortened piece is left out
+    // whole: in UTF-8 (which a document without a declaration is), UTF-16,
+    // or a declared encoding of one byte per character.  In any other (a
+    // stateful one, UTF-32) the reader is given the document as it is.
+    bool shortenable = false;
+    // The declared encoding of one byte per character, where it is no UTF-8.
+    QByteArray one_byte;
+};
+
+HeadEncoding head_encoding(const QByteArray &head)
+{
+    HeadEncoding e;
+    const auto *b = reinterpret_cast<const unsigned char *>(head.constData());
+    const int n = head.size();
+    auto at = [&](int k) { return k < n ? b[k] : 0x100; };
+    // UTF-16 announces itself by its byte-order mark or by the zero byte
+    // beside the document's first '<'.
+    const bool le = n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == '<' && b[1] == 0));
+    const bool be = n >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0 && b[1] == '<'));
+    e.wide = le || be;
+    e.little = le;
+    // UTF-32 by its byte-order mark or the zeros beside its first '<'.
+    if ((at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) || (at(0) == 0 && at(1) == 0))
+        return e;
+    if (at(0) == '<' && at(1) == 0 && at(2) == 0)
+        return e;
+    e.shortenable = true;
+    if (e.wide)
+        return e;
+    int i = at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF ? 3 : 0;
+    if (head.mid(i, 5) != "<?xml" || !xml_blank(char32_t(at(i + 5))))
+        return e;
+    const int close = head.indexOf("?>", i);
+    e.shortenable = false;
+    if (close < 0)
+        return e;
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch found = encoding.match(QString::fromLatin1(head.mid(i, close - i)));
+    if (!found.hasMatch()) {
+        e.shortenable = true;
+        return e;
+    }
+    static const QRegularExpression utf8(QStringLiteral("^utf-?8$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression one_byte(
+        QStringLiteral("^(us-ascii|ascii|iso-?8859-[0-9]+|latin-?1|windows-125[0-9]|cp125[0-9]|koi8-[ru])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString name = found.captured(1);
+    if (utf8.match(name).hasMatch()) {
+        e.shortenable = true;
+    } else if (one_byte.match(name).hasMatch()) {
+        e.shortenable = true;
+        e.one_byte = name.toLatin1();
+    }
+    return e;
+}
+
+// Which bytes of a declared encoding of one byte per character are blanks
+// (blank_character), decoded by the codec the stream reader takes for it
+// (QTextCodec::codecForName, as Qt's reader does).  Where Qt knows no such
+// codec the reader refuses the document at its declaration; the ASCII
+// blanks are blanks all the same.
+std::array<bool, 256> blank_bytes(const QByteArray &encoding)
+{
+    std::array<bool, 256> blank{};
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    for (int b = 0; b < 256; ++b) {
+        if (!codec) {
+            blank[std::size_t(b)] = b < 0x80 && blank_character(char32_t(b));
+            continue;
+        }
+        const char byte = char(b);
+        const QString decoded = codec->toUnicode(&byte, 1);
+        blank[std::size_t(b)] = decoded.size() == 1 && blank_character(decoded.at(0).unicode());
+    }
+    return blank;
+}
+
+// The character a reference's name ("#65", "#x41") stands for; 0 where it
+// names none that a document may hold (the reader refuses it).
+char32_t referenced_character(const std::u32string &name)
+{
+    const bool hex = name.size() > 1 && name[1] == 'x';
+    std::size_t k = hex ? 2 : 1;
+    if (name.empty() || name[0] != '#' || k >= name.size())
+        return 0;
+    char32_t c = 0;
+    for (; k < name.size(); ++k) {
+        const char32_t d = name[k];
+        const char32_t lower = d | 0x20;
+        int digit = -1;
+        if (d >= '0' && d <= '9')
+            digit = int(d - '0');
+        else if (hex && lower >= 'a' && lower <= 'f')
+            digit = int(lower - 'a') + 10;
+        if (digit < 0)
+            return 0;
+        c = c * (hex ? 16 : 10) + char32_t(digit);
+        if (c > 0x10FFFF)
+            return 0;
+    }
+    const bool legal = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+                       || c >= 0x10000;
+    return legal ? c : 0;
+}
+
+// Where a run of bytes that the walk steps over ends.
+enum class RunEnd {
+    // At a '<': text of which nothing is given.
+    Lt,
+    // At a '<' or a '&': text past what is kept, whose references to
+    // entities are passed on.
+    LtOrAmp,
+    // At a '>': the content of a comment, a processing instruction or a
+    // CDATA section, which ends at one.
+    Gt,
+    // At anything but the four blanks of XML: text of which nothing more
+    // is kept until a character that is no blank.
+    NotXmlBlank,
+};
+
+template<RunEnd End>
+bool ends_run(unsigned char c)
+{
+    if constexpr (End == RunEnd::Lt)
+        return c == '<';
+    else if constexpr (End == RunEnd::LtOrAmp)
+        return c == '<' || c == '&';
+    else if constexpr (End == RunEnd::Gt)
+        return c == '>';
+    else
+        return !xml_blank(c);
+}
+
+#ifdef __SSE2__
+// The same for 16 bytes at once, given which of them are line feeds (which
+// the run counts anyway): 0xFF in each byte that ends the run.
+template<RunEnd End>
+__m128i ends_run(__m128i v, __m128i feeds)
+{
+    auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    if constexpr (End == RunEnd::Lt) {
+        return is('<');
+    } else if constexpr (End == RunEnd::LtOrAmp) {
+        return _mm_or_si128(is('<'), is('&'));
+    } else if constexpr (End == RunEnd::Gt) {
+        return is('>');
+    } else {
+        // A tab or a carriage return is the byte that, with bit 2 set,
+        // makes a carriage return.
+        const __m128i tab_or_cr = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(4)), _mm_set1_epi8('\r'));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(is(' '), feeds), tab_or_cr);
+        return _mm_xor_si128(blank, _mm_set1_epi8(char(0xFF)));
+    }
+}
+#endif
+
+// The end of a run of more than 16 bytes, from k: run_end's long part, out
+// of line.  64 bytes at a time where SSE2 is there, the line feeds counted
+// in its registers, so that a run of hundreds of megabytes costs about what
+// reading it does.
+template<RunEnd End>
+Q_NEVER_INLINE qint64 long_run_end(const unsigned char *b, qint64 k, qint64 size, qint64 *lines)
+{
+    qint64 feeds = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](qint64 at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at)); };
+    // Line feeds per byte lane, at most 4 a round, so summed every 63
+    // rounds into two 64-bit lanes before a lane can overflow.
+    __m128i counts = zero;
+    __m128i sums = zero;
+    int rounds = 0;
+    for (; k + 64 <= size; k += 64) {
+        const __m128i v0 = load(k);
+        const __m128i v1 = load(k + 16);
+        const __m128i v2 = load(k + 32);
+        const __m128i v3 = load(k + 48);
+        const __m128i f0 = _mm_cmpeq_epi8(v0, lf);
+        const __m128i f1 = _mm_cmpeq_epi8(v1, lf);
+        const __m128i f2 = _mm_cmpeq_epi8(v2, lf);
+        const __m128i f3 = _mm_cmpeq_epi8(v3, lf);
+        const __m128i ends = _mm_or_si128(_mm_or_si128(ends_run<End>(v0, f0), ends_run<End>(v1, f1)),
+                                          _mm_or_si128(ends_run<End>(v2, f2), ends_run<End>(v3, f3)));
+        if (_mm_movemask_epi8(ends) != 0)
+            break;
+        counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_add_epi8(f0, f1), _mm_add_epi8(f2, f3)));
+        if (++rounds == 63) {
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+            counts = zero;
+            rounds = 0;
+        }
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    alignas(16) long long lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), sums);
+    feeds += lanes[0] + lanes[1];
+    for (; k + 16 <= size; k += 16) {
+        const __m128i v = load(k);
+        const __m128i f = _mm_cmpeq_epi8(v, lf);
+        const unsigned ends = unsigned(_mm_movemask_epi8(ends_run<End>(v, f)));
+        const unsigned found = unsigned(_mm_movemask_epi8(f));
+        if (ends != 0) {
+            const int at = __builtin_ctz(ends);
+            *lines += feeds + __builtin_popcount(found & ((1u << at) - 1));
+            return k + at;
+        }
+        feeds += __builtin_popcount(found);
+    }
+#endif
+    for (; k < size && !ends_run<End>(b[k]); ++k)
+        feeds += b[k] == '\n';
+    *lines += feeds;
+    return k;
+}
+
+// The end of the run of bytes from k (the first byte at which End ends it,
+// or size), with the line feeds before it added to *lines.  Most runs of a
+// document are a few bytes long (a configuration's texts are a number or a
+// line feed) and are looked at here, a byte at a time; a longer one goes on
+// in long_run_end.
+template<RunEnd End>
+Q_ALWAYS_INLINE qint64 run_end(const unsigned char *b, qint64 k, qint64 size, qint64 *lines)
+{
+    qint64 feeds = 0;
+    for (const qint64 first = std::min(size, k + 16); k < first; ++k) {
+        if (ends_run<End>(b[k])) {
+            *lines += feeds;
+            return k;
+        }
+        feeds += b[k] == '\n';
+    }
+    *lines += feeds;
+    return k < size ? long_run_end<End>(b, k, size, lines) : k;
+}
+
+} // namespace
+
+// The walk over the markup: just far enough to know where start tags and
+// their quoted values are.  Comments, CDATA, processing instructions and
+// declarations (the document type with its internal subset) are stepped
+// over; text is looked at only where it is shortened.  One unit (a byte, or
+// a UTF-16 code unit) at a time, so that a piece may end anywhere, with
+// runs of bytes that need no more than their end and their lines taken at
+// once.
+struct TagScan::State
+{
+    enum class In { Text, Open, Comment, CData, Pi, Decl, Tag, Value, Reference, LongReference };
+    // Where a declaration (a document type) stands: in its own part, or in
+    // its internal subset (between its brackets) outside the subset's
+    // declarations, just after a '<' there, after "<!" or "<!-", or inside
+    // one of the subset's declarations, comments or processing instructions.
+    enum class Dtd { Head, Subset, SubsetOpen, SubsetBang, SubsetDash, Markup, Comment, Pi };
+
+    bool shorten = false;
+    // Until the encoding is known, the document's first bytes.
+    bool decided = false;
+    QByteArray head;
+    bool wide = false;
+    bool little = false;
+    // Shortening in force: asked for, in an encoding that allows it.
+    bool trim = false;
+    // Shortening a declared encoding of one byte per character: which of
+    // its bytes are blanks.
+    bool one_byte = false;
+    std::array<bool, 256> blank_byte{};
+    // The first byte of a UTF-16 unit split between two pieces.
+    int odd = -1;
+
+    In in = In::Text;
+    qint64 line = 1;
+    qint64 tag_line = 0;
+    qint64 start_tags = 0;
+    TagRefusal refused;
+    // The units after a '<' while what it opens is not known yet.
+    std::u32string open;
+    // The two units before this one in a comment, CDATA section or
+    // processing instruction.
+    char32_t last = 0;
+    char32_t before_last = 0;
+    Dtd dtd = Dtd::Head;
+    // The bytes of the document's declarations so far.
+    qint64 declared = 0;
+    char32_t quote = 0;
+    int attributes = 0;
+    qint64 length = 0;
+
+    // What the reader takes (trim only), in the document's encoding.
+    std::string out;
+    // The run of text or CDATA so far: its characters kept, and whether
+    // one of them is no blank (blank_character, the reading's measure),
+    // and whether one is no blank of XML (the stream reader's own measure,
+    // which takes any reference for content).
+    int run = 0;
+    bool run_nonblank = false;
+    bool run_nonspace = false;
+    // The units of a character begun and not ended yet, and how many it
+    // takes: a UTF-8 sequence, or a UTF-16 pair.
+    char32_t pending[4] = {};
+    int pending_size = 0;
+    int pending_need = 0;
+    // The ']' last met in a CDATA section (at most two), held until it is
+    // known whether they end it.
+    int held_brackets = 0;
+    bool pi_target = false;
+    bool pi_whole = false;
+    std::u32string pi_name;
+    std::u32string reference;
+    // In a document with a declaration: the references to entities so far,
+    // and the one begun in an attribute value.
+    qint64 entity_references = 0;
+    std::u32string value_reference;
+
+    void give(char32_t c)
+    {
+        if (!trim)
+            return;
+        if (!wide) {
+            out.push_back(char(c));
+            return;
+        }
+        const char low = char(c & 0xFF);
+        const char high = char(c >> 8 & 0xFF);
+        out.push_back(little ? low : high);
+        out.push_back(little ? high : low);
+    }
+    void give(const char32_t *units, std::size_t n)
+    {
+        if (trim)
+            for (std::size_t k = 0; k < n; ++k)
+                give(units[k]);
+    }
+    void give(const char *ascii)
+    {
+        if (trim)
+            for (; *ascii; ++ascii)
+                give(char32_t(*ascii));
+    }
+    void give(const std::u32string &units) { give(units.data(), units.size()); }
+    void start_run()
+    {
+        run = 0;
+        run_nonblank = false;
+        run_nonspace = false;
+        pending_size = 0;
+        held_brackets = 0;
+    }
+    // Whether nothing more of the run is kept: past its first characters,
+    // with a character that is no blank, and one that is no XML blank, kept
+    // already.  What the reader is given of a run is then blank, by either
+    // measure, exactly when the whole run is.
+    bool run_kept() const { return run >= kKeptText && run_nonblank && run_nonspace; }
+    // A character of text, or of a CDATA section, made of units: the run's
+    // first ones are kept, and then its first that is no blank and its
+    // first that is no XML blank.
+    void character(bool blank, bool space, const char32_t *units, std::size_t n)
+    {
+        if (run < kKeptText || (!run_nonblank && !blank) || (!run_nonspace && !space)) {
+            ++run;
+            run_nonblank = run_nonblank || !blank;
+            run_nonspace = run_nonspace || !space;
+            give(units, n);
+        }
+    }
+    // Units that make no character (a sequence broken off, a stray
+    // continuation): content, so that the reader meets them where they
+    // stand, and refuses them.
+    void malformed(const char32_t *units, std::size_t n) { character(false, false, units, n); }
+    void flush_pending()
+    {
+        const int n = pending_size;
+        pending_size = 0;
+        if (n > 0)
+            malformed(pending, std::size_t(n));
+    }
+    bool continues(char32_t c) const { return wide ? c >= 0xDC00 && c <= 0xDFFF : c >= 0x80 && c <= 0xBF; }
+    void text_unit(char32_t c);
+    void pending_ended();
+    void step(char32_t c);
+    void open_decided(In next);
+    void declaration(char32_t c);
+    void reference_ended();
+    // A reference to an entity of the document's own declarations: counted.
+    void entity_referenced();
+    void value_unit(char32_t c);
+    void bytes(const char *data, qint64 size);
+    // The units from..to of b stepped over in a comment, processing
+    // instruction or CDATA section: the last two of them.
+    void stepped_over(const unsigned char *b, qint64 from, qint64 to)
+    {
+        if (to > from) {
+            before_last = to - from >= 2 ? b[to - 2] : last;
+            last = b[to - 1];
+        }
+    }
+    void take(QByteArray *kept)
+    {
+        if (kept && trim)
+            kept->append(out.data(), int(out.size()));
+        out.clear();
+    }
+    // A piece of the document once its encoding is known.
+    void walk(const char *data, qint64 size, QByteArray *kept)
+    {
+        if (shorten && !trim && kept)
+            kept->append(data, int(size));
+        bytes(data, size);
+        take(kept);
+    }
+};
+
+// A unit of text, or of a CDATA section, where it is shortened: decoded
+// into its character, whose blankness decides whether it is kept.
+void TagScan::State::text_unit(char32_t c)
+{
+    if (!trim)
+        return;
+    if (pending_size > 0) {
+        if (continues(c)) {
+            pending[pending_size++] = c;
+            if (pending_size == pending_need)
+                pending_ended();
+            return;
+        }
+        flush_pending();
+    }
+    if (run_kept())
+        return;
+    if (wide) {
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            pending[0] = c;
+            pending_size = 1;
+            pending_need = 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            malformed(&c, 1);
+        } else {
+            character(blank_character(c), xml_blank(c), &c, 1);
+        }
+    } else if (one_byte) {
+        character(blank_byte[std::size_t(c & 0xFF)], xml_blank(c), &c, 1);
+    } else if (c < 0x80) {
+        character(blank_character(c), xml_blank(c), &c, 1);
+    } else {
+        const int need = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (need == 0) {
+            malformed(&c, 1);
+            return;
+        }
+        pending[0] = c;
+        pending_size = 1;
+        pending_need = need;
+    }
+}
+
+void TagScan::State::pending_ended()
+{
+    const std::size_t n = std::size_t(pending_size);
+    pending_size = 0;
+    char32_t c = 0;
+    bool valid = true;
+    if (wide) {
+        c = 0x10000 + ((pending[0] - 0xD800) << 10) + (pending[1] - 0xDC00);
+    } else {
+        // The lead byte's bits, then six of each continuation; the shortest
+        // form only, and no surrogate, as the reader takes UTF-8.
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        c = pending[0] & (0x7Fu >> n);
+        for (std::size_t k = 1; k < n; ++k)
+            c = c << 6 | (pending[k] & 0x3F);
+        valid = c >= least[n] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    }
+    if (valid)
+        character(blank_character(c), false, pending, n);
+    else
+        malformed(pending, n);
+}
+
+void TagScan::State::open_decided(In next)
+{
+    const std::u32string units = open;
+    open.clear();
+    in = next;
+    if (next == In::Tag) {
+        if (units.empty() || units[0] != '/')
+            ++start_tags;
+        tag_line = line;
+        attributes = 0;
+    } else {
+        dtd = Dtd::Head;
+        quote = 0;
+        if (next == In::Decl) {
+            tag_line = line;
+            declared += wide ? 2 : 1; // its '<'
+        }
+    }
+    give('<');
+    for (const char32_t c : units)
+        step(c);
+}
+
+void TagScan::State::declaration(char32_t c)
+{
+    // The declaration ends at the '>' of its own part outside quotes.  In
+    // its subset, the declarations' quoted literals, comments and processing
+    // instructions may hold any '>', ']' or quote.
+    switch (dtd) {
+    case Dtd::Head:
+    case Dtd::Markup:
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            if (dtd == Dtd::Head)
+                in = In::Text;
+            else
+                dtd = Dtd::Subset;
+        } else if (c == '[' && dtd == Dtd::Head) {
+            dtd = Dtd::Subset;
+        }
+        break;
+    case Dtd::Subset:
+        if (c == ']')
+            dtd = Dtd::Head;
+        else if (c == '<')
+            dtd = Dtd::SubsetOpen;
+        break;
+    case Dtd::SubsetOpen:
+        if (c == '!') {
+            dtd = Dtd::SubsetBang;
+        } else if (c == '?') {
+            dtd = Dtd::Pi;
+            last = 0;
+        } else {
+            dtd = Dtd::Subset;
+            declaration(c);
+        }
+        break;
+    case Dtd::SubsetBang:
+    case Dtd::SubsetDash:
+        if (c == '-' && dtd == Dtd::SubsetBang) {
+            dtd = Dtd::SubsetDash;
+        } else if (c == '-') {
+            dtd = Dtd::Comment;
+            last = before_last = 0;
+        } else {
+            dtd = Dtd::Markup;
+            quote = 0;
+            declaration(c);
+        }
+        break;
+    case Dtd::Comment:
+        if (c == '>' && last == '-' && before_last == '-')
+            dtd = Dtd::Subset;
+        before_last = last;
+        last = c;
+        break;
+    case Dtd::Pi:
+        if (c == '>' && last == '?')
+            dtd = Dtd::Subset;
+        last = c;
+        break;
+    }
+}
+
+void TagScan::State::reference_ended()
+{
+    // A character's reference, or one of the five every document has, is a
+    // character of text (blank where it stands for a blank, but content for
+    // the stream reader, which takes no reference for white space); any
+    // other entity may bring in elements of its own and is passed on.
+    const std::u32string name = reference.substr(1, reference.size() - 2);
+    if (name == U"lt" || name == U"gt" || name == U"amp" || name == U"apos" || name == U"quot") {
+        character(false, false, reference.data(), reference.size());
+    } else if (!name.empty() && name[0] == '#') {
+        const char32_t c = referenced_character(name);
+        character(c != 0 && blank_character(c), false, reference.data(), reference.size());
+    } else {
+        give(reference);
+        entity_referenced();
+    }
+    reference.clear();
+    in = In::Text;
+}
+
+void TagScan::State::entity_referenced()
+{
+    if (declared > 0 && ++entity_references > kMaxEntityReferences && refused.line == 0)
+        refused = {line, QStringLiteral("в файле больше %1 ссылок на сущности").arg(kMaxEntityReferences)};
+}
+
+void TagScan::State::value_unit(char32_t c)
+{
+    if (c == '&') {
+        value_reference.assign(1, c);
+        return;
+    }
+    if (value_reference.empty())
+        return;
+    value_reference.push_back(c);
+    const bool ended = c == ';';
+    if (!ended && value_reference.size() <= std::size_t(kHeldReference))
+        return;
+    const std::u32string name = value_reference.substr(1, value_reference.size() - (ended ? 2 : 1));
+    if (name.empty()
+        || (name[0] != '#' && name != U"lt" && name != U"gt" && name != U"amp" && name != U"apos" && name != U"quot"))
+        entity_referenced();
+    value_reference.clear();
+}
+
+void TagScan::State::step(char32_t c)
+{
+    if (refused.line != 0)
+        return;
+    if (in == In::Open) {
+        // Most often a start or end tag: known from its first unit.
+        if (open.empty() && c != '!' && c != '?') {
+            if (c != '/')
+                ++start_tags;
+            tag_line = line;
+            attributes = 0;
+            in = In::Tag;
+            give('<');
+            step(c);
+            return;
+        }
+        open.push_back(c);
+        static const std::u32string comment = U"!--";
+        static const std::u32string cdata = U"![CDATA[";
+        if (open[0] == '?') {
+            open.clear();
+            in = In::Pi;
+            last = before_last = 0;
+            pi_target = true;
+            pi_whole = false;
+            pi_name.clear();
+            give("<?");
+        } else if (open[0] != '!') {
+            open_decided(In::Tag);
+        } else if (open == comment) {
+            open.clear();
+            in = In::Comment;
+            last = before_last = 0;
+            give("<!--");
+        } else if (open == cdata) {
+            open.clear();
+            in = In::CData;
+            last = before_last = 0;
+            start_run();
+            give("<![CDATA[");
+        } else if (comment.compare(0, open.size(), open) != 0 && cdata.compare(0, open.size(), open) != 0) {
+            open_decided(In::Decl);
+        }
+        return;
+    }
+    if (c == '\n')
+        ++line;
+    switch (in) {
+    case In::Open:
+        break;
+    case In::Text:
+        if (c == '<') {
+            flush_pending();
+            in = In::Open;
+            start_run();
+        } else if (c == '&' && (trim || declared > 0)) {
+            flush_pending();
+            reference.assign(1, U'&');
+            in = In::Reference;
+        } else {
+            text_unit(c);
+        }
+        break;
+    case In::Reference:
+        if (c == '<') {
+            give(reference);
+            reference.clear();
+            in = In::Open;
+            start_run();
+            break;
+        }
+        reference.push_back(c);
+        if (c == ';') {
+            reference_ended();
+        } else if (reference.size() > std::size_t(kHeldReference)) {
+            give(reference);
+            if (reference[1] != '#')
+                entity_referenced();
+            reference.clear();
+            in = In::LongReference;
+        }
+        break;
+    case In::LongReference:
+        if (c == '<') {
+            in = In::Open;
+            start_run();
+            break;
+        }
+        give(c);
+        if (c == ';')
+            in = In::Text;
+        break;
+    case In::Comment:
+        if (c == '>' && last == '-' && before_last == '-') {
+            in = In::Text;
+            give("-->");
+        }
+        before_last = last;
+        last = c;
+        break;
+    case In::CData:
+        // A ']' is content once a unit other than the section's end
+        // follows it.
+        if (c == '>' && last == ']' && before_last == ']') {
+            held_brackets = 0;
+            flush_pending();
+            in = In::Text;
+            give("]]>");
+        } else if (c == ']') {
+            if (held_brackets == 2)
+                text_unit(']');
+            else
+                ++held_brackets;
+        } else {
+            for (; held_brackets > 0; --held_brackets)
+                text_unit(']');
+            text_unit(c);
+        }
+        before_last = last;
+        last = c;
+        break;
+    case In::Pi:
+        if (pi_target) {
+            if (xml_blank(c) || c == '?') {
+                pi_target = false;
+                pi_whole = pi_name.size() == 3 && (pi_name[0] | 0x20) == 'x' && (pi_name[1] | 0x20) == 'm'
+                           && (pi_name[2] | 0x20) == 'l';
+            } else {
+                pi_name.push_back(c);
+                give(c);
+            }
+        }
+        if (pi_whole)
+            give(c);
+        if (c == '>' && last == '?') {
+            in = In::Text;
+            if (!pi_whole)
+                give("?>");
+        }
+        before_last = last;
+        last = c;
+        break;
+    case In::Decl:
+        give(c);
+        declared += wide ? 2 : 1;
+        if (declared > kMaxDocumentType) {
+            refused = {tag_line,
+                       QStringLiteral("объявление типа документа длиннее %1 КиБ").arg(kMaxDocumentType / 1024)};
+            break;
+        }
+        declaration(c);
+        break;
+    case In::Tag:
+        // A start or end tag: every '=' outside quotes is one attribute.
+        give(c);
+        if (c == '>') {
+            in = In::Text;
+        } else if (c == '=' && ++attributes > kMaxAttributes) {
+            refused = {tag_line, QStringLiteral("у элемента больше %1 атрибутов").arg(kMaxAttributes)};
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            length = 0;
+            in = In::Value;
+        }
+        break;
+    case In::Value:
+        give(c);
+        if (c == quote) {
+            in = In::Tag;
+            value_reference.clear();
+        } else if (length++ >= kMaxAttributeValue) {
+            refused = {tag_line, QStringLiteral("значение атрибута длиннее %1 символов").arg(kMaxAttributeValue)};
+        } else if (declared > 0) {
+            value_unit(c);
+        }
+        break;
+    }
+}
+
+void TagScan::State::bytes(const char *data, qint64 size)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(data);
+    if (wide) {
+        qint64 k = 0;
+        if (odd >= 0 && size > 0) {
+            step(little ? char32_t(odd | b[0] << 8) : char32_t(odd << 8 | b[0]));
+            odd = -1;
+            k = 1;
+        }
+        for (; k + 1 < size && refused.line == 0; k += 2)
+            step(little ? char32_t(b[k] | b[k + 1] << 8) : char32_t(b[k] << 8 | b[k + 1]));
+        if (k < size)
+            odd = b[k];
+        return;
+    }
+    // The units step would take one at a time, taken in runs where step
+    // would do no more than count their lines: text of which nothing is
+    // kept (all of it where nothing is shortened), blanks of which nothing
+    // is kept, the content of a comment, a processing instruction or a CDATA
+    // section; and tags and their values, passed on as they are.  The unit
+    // that ends a run is stepped.
+    auto content_end = [&](qint64 from) {
+        const qint64 end = run_end<RunEnd::Gt>(b, from, size, &line);
+        stepped_over(b, from, end);
+        return end;
+    };
+    qint64 k = 0;
+    while (k < size && refused.line == 0) {
+        switch (in) {
+        case In::Text:
+            if (!trim) {
+                // References are looked at where the document declares
+                // entities of its own.
+                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
+                if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
+                    // A start or end tag.
+                    if (b[k + 1] != '/')
+                        ++start_tags;
+                    tag_line = line;
+                    attributes = 0;
+                    in = In::Tag;
+                    ++k;
+                    continue;
+                }
+            } else if (pending_size == 0 && run >= kKeptText) {
+                k = run_kept() ? run_end<RunEnd::LtOrAmp>(b, k, size, &line)
+                               : run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+            }
+            break;
+        case In::Comment:
+            k = content_end(k);
+            break;
+        case In::Pi:
+            if (!pi_target && !pi_whole)
+                k = content_end(k);
+            break;
+        case In::CData:
+            if (!trim || run_kept()) {
+                held_brackets = 0;
+                k = content_end(k);
+            } else if (pending_size == 0 && held_brackets == 0 && run >= kKeptText) {
+                const qint64 from = k;
+                k = run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+                stepped_over(b, from, k);
+            }
+            break;
+        case In::Tag: {
+            const qint64 from = k;
+            for (; k < size; ++k) {
+                // The letters of names, past every byte that matters here.
+                const unsigned char c = b[k];
+                if (c > '>')
+                    continue;
+                if (c == '\n') {
+                    ++line;
+                } else if (c == '>') {
+                    in = In::Text;
+                    ++k;
+                    break;
+                } else if (c == '=') {
+                    if (++attributes > kMaxAttributes) {
+                        refused = {tag_line, QStringLiteral("у элемента больше %1 атрибутов").arg(kMaxAttributes)};
+                        return;
+                    }
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                    length = 0;
+                    in = In::Value;
+                    ++k;
+                    break;
+                }
+            }
+            if (trim)
+                out.append(reinterpret_cast<const char *>(b + from), std::size_t(k - from));
+            continue;
+        }
+        case In::Value: {
+            if (declared > 0)
+                break;
+            const void *stop = std::memchr(b + k, int(quote), std::size_t(size - k));
+            const qint64 end = stop ? static_cast<const unsigned char *>(stop) - b : size;
+            if (length + (end - k) > kMaxAttributeValue) {
+                refused = {tag_line, QStringLiteral("значение атрибута длиннее %1 символов").arg(kMaxAttributeValue)};
+                return;
+            }
+            length += end - k;
+            line += std::count(b + k, b + end, '\n');
+            if (stop)
+                in = In::Tag;
+            const qint64 next = stop ? end + 1 : end;
+            if (trim)
+                out.append(reinterpret_cast<const char *>(b + k), std::size_t(next - k));
+            k = next;
+            continue;
+        }
+        default:
+            break;
+        }
+        if (k < size) {
+            step(b[k]);
+            ++k;
+        }
+    }
+}
+
+TagScan::TagScan(Gives gives) : state_(std::make_unique<State>())
+{
+    state_->shorten = gives == Gives::ShortenedDocument;
+}
+
+TagScan::~TagScan() = default;
+
+qint64 TagScan::start_tags() const
+{
+    return state_->start_tags;
+}
+
+TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
+{
+    State &s = *state_;
+    if (!s.decided) {
+        // No more is held than tells the encoding: the rest of the piece is
+        // walked where it lies (the whole reading passes the whole file as
+        // one piece).
+        const qint64 taken = std::min<qint64>(size, kEncodingHead - s.head.size());
+        s.head.append(bytes, int(taken));
+        if (s.head.size() < kEncodingHead)
+            return s.refused;
+        finish_head(kept);
+        bytes += taken;
+        size -= taken;
+    }
+    s.walk(bytes, size, kept);
+    return s.refused;
+}
+
+void TagScan::finish_head(QByteArray *kept)
+{
+    State &s = *state_;
+    s.decided = true;
+    const HeadEncoding encoding = head_encoding(s.head);
+    s.wide = encoding.wide;
+    s.little = encoding.little;
+    s.trim = s.shorten && encoding.shortenable;
+    s.one_byte = s.trim && !encoding.one_byte.isEmpty();
+    if (s.one_byte)
+        s.blank_byte = blank_bytes(encoding.one_byte);
+    const QByteArray head = std::move(s.head);
+    s.head = QByteArray();
+    s.walk(head.constData(), head.size(), kept);
+}
+
+TagRefusal TagScan::finish(QByteArray *kept)
+{
+    State &s = *state_;
+    if (!s.decided)
+        finish_head(kept);
+    if (s.refused.line == 0) {
+        // A '<' at the very end opens a start tag for the count, as a tag
+        // cut short.
+        if (s.in == State::In::Open && s.open.empty())
+            ++s.start_tags;
+        if (s.in == State::In::Open) {
+            s.give('<');
+            s.give(s.open);
+        } else if (s.in == State::In::Reference) {
+            s.give(s.reference);
+        } else if (s.in == State::In::Text || s.in == State::In::CData) {
+            for (; s.held_brackets > 0; --s.held_brackets)
+                s.text_unit(']');
+            s.flush_pending();
+        }
+        // The last byte of a UTF-16 document of an odd length, which the
+        // reader refuses.
+        if (s.trim && s.odd >= 0)
+            s.out.push_back(char(s.odd));
+        s.take(kept);
+    }
+    return s.refused;
+}
+
+TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags)
+{
+    TagScan scan;
+    TagRefusal refusal = scan.feed(bytes.constData(), bytes.size());
+    if (refusal.line == 0)
+        refusal = scan.finish();
+    if (start_tags)
+        *start_tags = scan.start_tags();
+    return refusal;
+}
+
+} // namespace qvo::io
