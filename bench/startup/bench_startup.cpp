@@ -110,6 +110,26 @@ void answerDeviceChoice(zor::test::ModalAnswerer &answerer, std::function<void()
     });
 }
 
+// Calls then with the main window once it shows and a pass over the event
+// loop finds nothing left to do (the window's own 200 ms poll may still
+// come), watched by watcher every millisecond; then stops watching.
+void whenTheMainWindowIsQuiet(QTimer *watcher, std::function<void(QMainWindow *)> then)
+{
+    watcher->setInterval(1);
+    QObject::connect(watcher, &QTimer::timeout, [watcher, then = std::move(then)] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *main = qobject_cast<QMainWindow *>(w);
+            if (main == nullptr || !main->isVisible())
+                continue;
+            watcher->stop();
+            QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+            while (events->processEvents(QEventLoop::AllEvents)) {}
+            then(main);
+            return;
+        }
+    });
+}
+
 // The child on a document of another kind: from OK to the refusal box.
 int refusedChild()
 {
@@ -183,30 +203,19 @@ int child()
         wall.start();
     });
 
-    // Once the main window shows: the event loop is quiet when a pass over
-    // it finds nothing to do (the window's own 200 ms poll may still come).
+    // Once the main window shows and the event loop is quiet.
     QTimer watcher;
-    watcher.setInterval(1);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *main = qobject_cast<QMainWindow *>(w);
-            if (main == nullptr || !main->isVisible())
-                continue;
-            watcher.stop();
-            QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-            while (events->processEvents(QEventLoop::AllEvents)) {}
-            const double seconds = wall.nsecsElapsed() / 1e9;
-            const double cpu = zor::bench::processCpuSeconds() - cpu0;
-            // The heap's blocks in use, and what it holds from the system
-            // (freed blocks it kept included).
-            const struct mallinfo2 heap = mallinfo2();
-            std::printf("run\t%.3f\t%.3f\t%ld\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmRSS"),
-                        zor::bench::procStatusKiB("VmHWM"), (heap.uordblks + heap.hblkhd) / 1024,
-                        (heap.arena + heap.hblkhd) / 1024);
-            std::fflush(stdout);
-            main->close();
-            return;
-        }
+    whenTheMainWindowIsQuiet(&watcher, [&](QMainWindow *main) {
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        // The heap's blocks in use, and what it holds from the system
+        // (freed blocks it kept included).
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("run\t%.3f\t%.3f\t%ld\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmRSS"),
+                    zor::bench::procStatusKiB("VmHWM"), (heap.uordblks + heap.hblkhd) / 1024,
+                    (heap.arena + heap.hblkhd) / 1024);
+        std::fflush(stdout);
+        main->close();
     });
     watcher.start();
     return runWorkbench(application);
@@ -354,34 +363,24 @@ int prologChild(const QString &dump)
     });
 
     QTimer watcher;
-    watcher.setInterval(1);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *main = qobject_cast<QMainWindow *>(w);
-            if (main == nullptr || !main->isVisible())
-                continue;
-            watcher.stop();
-            QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-            while (events->processEvents(QEventLoop::AllEvents)) {}
-            const double seconds = wall.nsecsElapsed() / 1e9;
-            const double cpu = zor::bench::processCpuSeconds() - cpu0;
-            zor::device::Config *config = DeviceSession::instance().config();
-            std::printf("shown\t%.3f\t%.3f\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmHWM"),
-                        config->rt.size(), config->bc.messages.size());
-            std::fflush(stdout);
-            // Through an object of its own, so that the session's file keeps
-            // its name and is not written.
-            bool written = true;
-            try {
-                qvo::io::ConfFile(config).save_as(QFile::encodeName(dump).toStdString());
-            } catch (const std::exception &) {
-                written = false;
-            }
-            std::printf("dumped\t%s\n", written ? "yes" : "no");
-            std::fflush(stdout);
-            main->close();
-            return;
+    whenTheMainWindowIsQuiet(&watcher, [&](QMainWindow *main) {
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        zor::device::Config *config = DeviceSession::instance().config();
+        std::printf("shown\t%.3f\t%.3f\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmHWM"),
+                    config->rt.size(), config->bc.messages.size());
+        std::fflush(stdout);
+        // Through an object of its own, so that the session's file keeps
+        // its name and is not written.
+        bool written = true;
+        try {
+            qvo::io::ConfFile(config).save_as(QFile::encodeName(dump).toStdString());
+        } catch (const std::exception &) {
+            written = false;
         }
+        std::printf("dumped\t%s\n", written ? "yes" : "no");
+        std::fflush(stdout);
+        main->close();
     });
     watcher.start();
     return runWorkbench(application);
@@ -494,15 +493,7 @@ bool writePrologFile(const QString &file, Prolog prolog, const QByteArray &confi
 // One size line of a process's status in KiB; -1 where it cannot be read.
 long childStatusKiB(qint64 pid, const char *field)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return zor::bench::statusFileKiB(QStringLiteral("/proc/%1/status").arg(pid), field);
 }
 
 // The CPU time a process has used, in seconds at the clock tick; -1 where

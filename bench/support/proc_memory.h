@@ -6,11 +6,11 @@
 
 namespace zor::bench {
 
-// One size line of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 where it
-// cannot be read.
-inline long procStatusKiB(const char *field)
+// One size line of a process's status file in KiB ("VmHWM", "VmRSS"); -1
+// where it cannot be read.
+inline long statusFileKiB(const QString &path, const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(path);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray key = QByteArray(field) + ':';
@@ -19,6 +19,12 @@ inline long procStatusKiB(const char *field)
             return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The same of this process.
+inline long procStatusKiB(const char *field)
+{
+    return statusFileKiB(QStringLiteral("/proc/self/status"), field);
 }
 
 } // namespace zor::bench

@@ -2,9 +2,12 @@
 
 #include "domarchive.h"
 #include "qfileerror.h"
+#include "xmlblank.h"
 
 #include <QBuffer>
+#include <QDomElement>
 #include <QFile>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -61,6 +64,47 @@ std::string read_error(const QByteArray &xml, const QString &path)
 QString fixture(const char *name)
 {
     return qEnvironmentVariable("ZOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/io/fixtures/") + QLatin1String(name);
+}
+
+bool write_long(const QString &path, const QByteArray &before, const QByteArray &filler, qint64 bytes,
+                const QByteArray &after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(before) != before.size())
+        return false;
+    const QByteArray piece = filler.repeated(1024 * 1024);
+    for (qint64 written = 0; written < bytes; written += piece.size())
+        if (file.write(piece) != piece.size())
+            return false;
+    return file.write(after) == after.size() && file.flush();
+}
+
+void dump_reading_view(const QDomNode &element, int level, QString *out)
+{
+    const QString indent(2 * level, QLatin1Char(' '));
+    const QDomElement e = element.toElement();
+    QStringList attributes;
+    const QDomNamedNodeMap map = e.attributes();
+    for (int k = 0; k < map.count(); ++k)
+        attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
+    attributes.sort();
+    *out += indent + QStringLiteral("E ") + e.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
+            + QLatin1Char('\n');
+    QString run;
+    auto end_run = [&] {
+        if (!qvo::io::blank_text(run))
+            *out += indent + QStringLiteral("  T ") + run + QLatin1Char('\n');
+        run.clear();
+    };
+    for (QDomNode c = element.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.isText()) {
+            run += c.toText().data();
+        } else if (c.isElement()) {
+            end_run();
+            dump_reading_view(c, level + 1, out);
+        }
+    }
+    end_run();
 }
 
 } // namespace iotest

@@ -3,6 +3,7 @@
 #include "serialization.h"
 
 #include <QByteArray>
+#include <QDomNode>
 #include <QString>
 
 #include <string>
@@ -20,5 +21,14 @@ void write_bytes(const QString &path, const QByteArray &bytes);
 std::string read_error(const QByteArray &xml, const QString &path);
 // A file under the repository's tests/io/fixtures.
 QString fixture(const char *name);
+// Writes before, then filler repeated to about bytes, then after, a
+// mebibyte at a time; false where the disk took less.
+bool write_long(const QString &path, const QByteArray &before, const QByteArray &filler, qint64 bytes,
+                const QByteArray &after);
+// What the reading takes of an element of Qt's DOM, a line a node, children
+// indented under their element: "E name a=v ..." (attributes in name order)
+// and "T text": comments, processing instructions and entity references are
+// no nodes, the text around them one text, and text of blanks alone none.
+void dump_reading_view(const QDomNode &element, int level, QString *out);
 
 } // namespace iotest

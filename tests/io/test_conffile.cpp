@@ -608,15 +608,7 @@ TEST(IoConfFile, WhatComesBeforeTheFirstElementsCostsNoMemory)
     };
     std::string unmeasured;
     for (const Case &c : cases) {
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.before), c.before.size());
-            const QByteArray piece = c.filler.repeated(1024 * 1024);
-            for (int written = 0; written < kLong; written += piece.size())
-                ASSERT_EQ(file.write(piece), piece.size());
-            ASSERT_EQ(file.write(c.after), c.after.size());
-        }
+        ASSERT_TRUE(write_long(path, c.before, c.filler, kLong, c.after)) << c.what;
         const zor::test::PeakGrowth growth;
         Bag b;
         ConfFile f(&b);

@@ -8,7 +8,6 @@
 #include "proc_figures.h"
 #include "readingpieces.h"
 #include "testmodel.h"
-#include "xmlblank.h"
 #include "xmlreader.h"
 
 #include <QDomDocument>
@@ -35,37 +34,8 @@ QByteArray given(const QByteArray &document)
     return all;
 }
 
-// What the reading takes of a document, as Qt's DOM holds it: elements with
-// their attributes, and their texts joined across comments and processing
-// instructions, text of blanks alone left out; or the reader's refusal.
-void dump(const QDomNode &node, QString *out)
-{
-    const QDomElement e = node.toElement();
-    *out += QLatin1Char('<') + e.tagName();
-    const QDomNamedNodeMap map = e.attributes();
-    QStringList attributes;
-    for (int k = 0; k < map.count(); ++k)
-        attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
-    attributes.sort();
-    *out += QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + QLatin1Char('>');
-    QString run;
-    auto end_run = [&] {
-        if (!blank_text(run))
-            *out += QLatin1Char('[') + run + QLatin1Char(']');
-        run.clear();
-    };
-    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.isText()) {
-            run += c.toText().data();
-        } else if (c.isElement()) {
-            end_run();
-            dump(c, out);
-        }
-    }
-    end_run();
-    *out += QLatin1String("</>");
-}
-
+// What the reading takes of a document (dump_reading_view), or that the
+// reader refused it.
 QString read(const QByteArray &document)
 {
     QXmlStreamReader reader(document);
@@ -75,7 +45,7 @@ QString read(const QByteArray &document)
     if (!dom.setContent(&reader, false, &message))
         return QStringLiteral("refused");
     QString out;
-    dump(dom.documentElement(), &out);
+    dump_reading_view(dom.documentElement(), 0, &out);
     return out;
 }
 
@@ -189,15 +159,7 @@ TEST(IoReadingPieces, WhatTheReadingDropsCostsNoMemory)
     std::string unmeasured;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.before), c.before.size());
-            const QByteArray piece = c.filler.repeated(1024 * 1024);
-            for (int written = 0; written < kLong; written += piece.size())
-                ASSERT_EQ(file.write(piece), piece.size());
-            ASSERT_EQ(file.write(c.after), c.after.size());
-        }
+        ASSERT_TRUE(write_long(path, c.before, c.filler, kLong, c.after));
         const zor::test::PeakGrowth growth;
         {
             T t;

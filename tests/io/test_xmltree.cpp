@@ -26,42 +26,9 @@ using namespace qvo::io;
 
 namespace {
 
-// One line per node, children indented under their element: "E name
-// a=v ...", "T text"; attributes in name order.  The reading's view of the
-// DOM: comments, processing instructions and entity references are no nodes,
-// the text around them one text, and text of blanks alone none.
-void dump_dom(const QDomNode &node, int level, QString *out)
-{
-    const QString indent(2 * level, QLatin1Char(' '));
-    const QDomElement e = node.toElement();
-    QStringList attributes;
-    const QDomNamedNodeMap map = e.attributes();
-    for (int k = 0; k < map.count(); ++k)
-        attributes << map.item(k).nodeName() + QLatin1Char('=') + map.item(k).nodeValue();
-    attributes.sort();
-    *out += indent + QStringLiteral("E ") + e.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
-            + QLatin1Char('\n');
-    QString run;
-    auto end_run = [&] {
-        if (!blank_text(run))
-            *out += indent + QStringLiteral("  T ") + run + QLatin1Char('\n');
-        run.clear();
-    };
-    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.isText()) {
-            run += c.toText().data();
-        } else if (c.isElement()) {
-            end_run();
-            dump_dom(c, level + 1, out);
-        } else {
-            EXPECT_FALSE(c.hasChildNodes());
-        }
-    }
-    end_run();
-}
-
-// The same of the tree; attribute names taken from the DOM's element, so
-// that a value the tree holds under another name shows.
+// What the tree holds, as dump_reading_view shows the DOM; attribute names
+// taken from the DOM's element, so that a value the tree holds under another
+// name shows.
 void dump_tree(const XmlTree &tree, int node, const QDomElement &dom, int level, QString *out)
 {
     const QString indent(2 * level, QLatin1Char(' '));
@@ -192,7 +159,7 @@ TEST(IoXmlTree, TreeHoldsWhatQtsDomHoldsAndRefusesWhatItRefuses)
         }
         QString expected;
         QString actual;
-        dump_dom(dom.documentElement(), 0, &expected);
+        dump_reading_view(dom.documentElement(), 0, &expected);
         dump_tree(tree, tree.document_element(), dom.documentElement(), 0, &actual);
         EXPECT_EQ(actual.toStdString(), expected.toStdString());
     }
