@@ -1,6 +1,6 @@
 #include "readingpieces.h"
 
-#include <QRegularExpression>
+#include "headencoding.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,10 +15,8 @@ constexpr int kPieceBytes = 64 * 1024;
 // given as content (their blank texts too), which changes nothing the tree
 // holds and keeps the held list small.
 constexpr std::size_t kMostHeld = 4096;
-// The bytes the encoding is looked for in.
-constexpr int kDeclarationBytes = 1024;
 
-bool xml_blank(unsigned char c)
+bool blank_byte(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -26,7 +24,7 @@ bool xml_blank(unsigned char c)
 bool all_blank(const char *from, const char *to)
 {
     for (const char *p = from; p < to; ++p)
-        if (!xml_blank(static_cast<unsigned char>(*p)))
+        if (!blank_byte(static_cast<unsigned char>(*p)))
             return false;
     return true;
 }
@@ -49,7 +47,7 @@ bool allowed_characters(const unsigned char *p, const unsigned char *end)
         }
         const unsigned char c = *p;
         if (c < 0x80) {
-            if (c < 0x20 && !xml_blank(c))
+            if (c < 0x20 && !blank_byte(c))
                 return false;
             ++p;
             continue;
@@ -84,34 +82,11 @@ bool allowed_characters(const unsigned char *p, const unsigned char *end)
     return true;
 }
 
-// Whether the document is UTF-8: no byte-order mark but UTF-8's, and no
-// declared encoding but UTF-8.  A declaration not closed within its first
-// bytes is taken for another encoding.
-bool utf8(const QByteArray &document)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(document.constData());
-    const int n = document.size();
-    auto at = [&](int k) { return k < n ? int(b[k]) : -1; };
-    if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF) || at(0) == 0 || at(1) == 0)
-        return false;
-    const int start = at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF ? 3 : 0;
-    if (document.mid(start, 5) != "<?xml" || !xml_blank(static_cast<unsigned char>(at(start + 5))))
-        return true;
-    const int close = document.indexOf("?>", start);
-    if (close < 0 || close > kDeclarationBytes)
-        return false;
-    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch found = encoding.match(QString::fromLatin1(document.mid(start, close - start)));
-    if (!found.hasMatch())
-        return true;
-    const QString name = found.captured(1).toLower();
-    return name == QLatin1String("utf-8") || name == QLatin1String("utf8");
-}
-
 } // namespace
 
 ReadingPieces::ReadingPieces(const QByteArray &document)
-    : document_(document), bytes_(document_.constData()), size_(document_.size()), shortens_(utf8(document_))
+    : document_(document), bytes_(document_.constData()), size_(document_.size()),
+      shortens_(head_encoding(document_.left(kEncodingHead)).utf8())
 {}
 
 QByteArray ReadingPieces::next()
@@ -171,7 +146,7 @@ void ReadingPieces::step()
     }
     if (starts("<?")) {
         qint64 target = at_ + 2;
-        while (target < size_ && !xml_blank(static_cast<unsigned char>(b[target])) && b[target] != '?')
+        while (target < size_ && !blank_byte(static_cast<unsigned char>(b[target])) && b[target] != '?')
             ++target;
         const qint64 close = closed_by(target, "?>");
         const qint64 end = close < 0 ? size_ : close + 2;
@@ -179,7 +154,7 @@ void ReadingPieces::step()
                                  && (b[at_ + 4] | 0x20) == 'l';
         // The target ends the instruction or a blank follows it.
         const bool plain = close >= 0 && !declaration
-                           && (close == target || xml_blank(static_cast<unsigned char>(b[target])))
+                           && (close == target || blank_byte(static_cast<unsigned char>(b[target])))
                            && allowed_characters(reinterpret_cast<const unsigned char *>(b + target),
                                                  reinterpret_cast<const unsigned char *>(b + close));
         if (plain) {

@@ -1,8 +1,8 @@
 #include "tagscan.h"
 
+#include "headencoding.h"
 #include "xmlblank.h"
 
-#include <QRegularExpression>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -24,76 +24,11 @@ constexpr int kKeptText = 32;
 // The longest reference a shortening scan holds to tell an entity's from a
 // character's; a longer one is passed on as it stands.
 constexpr int kHeldReference = 64;
-// The bytes a shortening scan holds back at the document's start to know
-// its encoding, from its byte-order mark or its declaration.
-constexpr int kEncodingHead = 1024;
 
 // The blanks of XML, which the stream reader alone takes for white space.
 bool xml_blank(char32_t c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// What the start of a document tells of its encoding, as the scan walks it.
-struct HeadEncoding
-{
-    // UTF-16, and in which order.
-    bool wide = false;
-    bool little = false;
-    // Whether every character left out of a shortened piece is left out
-    // whole: in UTF-8 (which a document without a declaration is), UTF-16,
-    // or a declared encoding of one byte per character.  In any other (a
-    // stateful one, UTF-32) the reader is given the document as it is.
-    bool shortenable = false;
-    // The declared encoding of one byte per character, where it is no UTF-8.
-    QByteArray one_byte;
-};
-
-HeadEncoding head_encoding(const QByteArray &head)
-{
-    HeadEncoding e;
-    const auto *b = reinterpret_cast<const unsigned char *>(head.constData());
-    const int n = head.size();
-    auto at = [&](int k) { return k < n ? b[k] : 0x100; };
-    // UTF-16 announces itself by its byte-order mark or by the zero byte
-    // beside the document's first '<'.
-    const bool le = n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == '<' && b[1] == 0));
-    const bool be = n >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0 && b[1] == '<'));
-    e.wide = le || be;
-    e.little = le;
-    // UTF-32 by its byte-order mark or the zeros beside its first '<'.
-    if ((at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) || (at(0) == 0 && at(1) == 0))
-        return e;
-    if (at(0) == '<' && at(1) == 0 && at(2) == 0)
-        return e;
-    e.shortenable = true;
-    if (e.wide)
-        return e;
-    int i = at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF ? 3 : 0;
-    if (head.mid(i, 5) != "<?xml" || !xml_blank(char32_t(at(i + 5))))
-        return e;
-    const int close = head.indexOf("?>", i);
-    e.shortenable = false;
-    if (close < 0)
-        return e;
-    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch found = encoding.match(QString::fromLatin1(head.mid(i, close - i)));
-    if (!found.hasMatch()) {
-        e.shortenable = true;
-        return e;
-    }
-    static const QRegularExpression utf8(QStringLiteral("^utf-?8$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression one_byte(
-        QStringLiteral("^(us-ascii|ascii|iso-?8859-[0-9]+|latin-?1|windows-125[0-9]|cp125[0-9]|koi8-[ru])$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString name = found.captured(1);
-    if (utf8.match(name).hasMatch()) {
-        e.shortenable = true;
-    } else if (one_byte.match(name).hasMatch()) {
-        e.shortenable = true;
-        e.one_byte = name.toLatin1();
-    }
-    return e;
 }
 
 // Which bytes of a declared encoding of one byte per character are blanks
