@@ -2,6 +2,7 @@
 // device variants.
 #include "conffile.h"
 #include "domarchive.h"
+#include "exceptions.h"
 #include "iotesthelpers.h"
 #include "qfileerror.h"
 #include "testmodel.h"
@@ -498,6 +499,43 @@ TEST(IoArchive, NotWellFormedXml)
     } catch (const std::runtime_error &e) {
         EXPECT_STRNE(e.what(), "");
     }
+}
+
+// A document of another kind than the class asked for is one more failure:
+// a status, or, under set_throw, an exception, never both; nothing of it is
+// kept for deserialize.  Under another root tag, and under the class's own
+// over none of its fields.
+TEST(IoArchive, ADocumentOfAnotherKindIsAStatusOrAnException)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/notes.xml");
+    T probe;
+    const IMetaobject &metaobject = *probe.metaobject();
+    for (const QByteArray &text : {QByteArray("<notes><item>7</item></notes>"), QByteArray("<T><item>7</item></T>")}) {
+        SCOPED_TRACE(text.toStdString());
+        write_bytes(path, text);
+        DOMArchive quiet;
+        int status = -1;
+        EXPECT_NO_THROW(status = quiet.read_file(path.toStdString(), metaobject));
+        EXPECT_EQ(status, 102);
+        EXPECT_EQ(status, kOtherDocument);
+        T t;
+        t.a = 7;
+        quiet.deserialize(&t); // nothing read: the root gets its defaults
+        EXPECT_EQ(t.a, 42u);
+
+        DOMArchive loud;
+        loud.set_throw(true);
+        try {
+            loud.read_file(path.toStdString(), metaobject);
+            ADD_FAILURE() << "no exception";
+        } catch (const OtherDocument &e) {
+            EXPECT_EQ(std::string(e.what()), path.toStdString());
+        }
+    }
+    write_bytes(path, "<T><a>5</a></T>");
+    DOMArchive of;
+    EXPECT_EQ(of.read_file(path.toStdString(), metaobject), 0);
 }
 
 TEST(IoArchive, MissingFileStatus)
