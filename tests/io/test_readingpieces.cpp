@@ -7,6 +7,7 @@
 #include "iotesthelpers.h"
 #include "proc_figures.h"
 #include "readingpieces.h"
+#include "sanitizer_runtime.h"
 #include "testmodel.h"
 #include "xmlreader.h"
 
@@ -170,11 +171,17 @@ TEST(IoReadingPieces, WhatTheReadingDropsCostsNoMemory)
             EXPECT_EQ(t.v[0].n, 3u);
         }
         const qint64 grown = growth.kb();
-        if (grown < 0)
+        if (zor::test::underSanitizer()) {
+            unmeasured = "under a sanitizer, whose shadow memory grows with every byte read, the memory bound is "
+                         "not checked";
+        } else if (grown < 0) {
             unmeasured = growth.why();
-        else
+        } else {
             EXPECT_LT(grown, kLong / 1024 + kMemoryOverFileKb);
+        }
     }
+    // Every value is checked; the memory bound only where it means
+    // something.
     if (!unmeasured.empty())
         GTEST_SKIP() << unmeasured;
 }

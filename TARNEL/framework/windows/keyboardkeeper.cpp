@@ -8,7 +8,8 @@
 
 namespace zor::gui {
 
-KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form) : QObject(form), sub_(sub), form_(form)
+KeyboardKeeper::KeyboardKeeper(QMdiSubWindow *sub, QWidget *form)
+    : QObject(form), sub_(sub), subObject_(sub), form_(form)
 {
     sub->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &KeyboardKeeper::noteMove);
@@ -21,7 +22,7 @@ void KeyboardKeeper::noteMove(QWidget *old, QWidget *now)
     // Not the operator's choice: the sub-window handing the keyboard to a
     // widget of its form when it is activated, or a hidden widget handing
     // it on.
-    if (old != nullptr && (old == sub_.data() || !old->isVisible()))
+    if (old != nullptr && (old == subObject_ || !old->isVisible()))
         return;
     keyboardAt_ = now;
 }
@@ -29,11 +30,12 @@ void KeyboardKeeper::noteMove(QWidget *old, QWidget *now)
 bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == sub_.data() && !pending_
+    if (watched == subObject_ && !pending_
         && (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show)) {
         // Noted as the change begins, before the sub-window hides itself.
+        const auto *sub = static_cast<const QWidget *>(watched);
         const QWidget *focused = QApplication::focusWidget();
-        subHadKeyboard_ = focused != nullptr && (focused == sub_.data() || sub_->isAncestorOf(focused));
+        subHadKeyboard_ = focused != nullptr && (focused == sub || sub->isAncestorOf(focused));
         pending_ = true;
         // Once the whole change is done, activation included.
         QMetaObject::invokeMethod(this, &KeyboardKeeper::giveBack, Qt::QueuedConnection);

@@ -31,6 +31,11 @@ private:
     void giveBack();
 
     QPointer<QMdiSubWindow> sub_;
+    // The same sub-window, to tell it among the objects that events and
+    // focus changes name: they reach this object also while the sub-window
+    // is being destroyed, when it is no sub-window any more, only a widget,
+    // and the guarded pointer's cast to one would be undefined.
+    const QObject *const subObject_;
     QWidget *form_;
     // The widget of the form the operator had the keyboard on.
     QPointer<QWidget> keyboardAt_;
