@@ -229,8 +229,20 @@ void ReadingPieces::give(const char *text)
 
 qint64 ReadingPieces::closed_by(qint64 from, const char *close) const
 {
-    const void *found = memmem(bytes_ + from, std::size_t(size_ - from), close, std::strlen(close));
-    return found ? static_cast<const char *>(found) - bytes_ : -1;
+    // Its first byte found by memchr, then the rest compared: memmem is
+    // told the whole rest of the document, which a checking build's
+    // interceptor then walks at every call.
+    const qint64 length = qint64(std::strlen(close));
+    for (qint64 at = from; size_ - at >= length;) {
+        const void *first = std::memchr(bytes_ + at, close[0], std::size_t(size_ - at - length + 1));
+        if (first == nullptr)
+            return -1;
+        at = static_cast<const char *>(first) - bytes_;
+        if (std::memcmp(bytes_ + at, close, std::size_t(length)) == 0)
+            return at;
+        ++at;
+    }
+    return -1;
 }
 
 qint64 ReadingPieces::tag_end(qint64 at) const
