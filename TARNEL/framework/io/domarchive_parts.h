@@ -18,22 +18,36 @@ namespace qvo::io {
 inline constexpr const char *kElementName = "temporary-elem-name";
 inline constexpr const char *kNodeName = "temporary-node-name";
 
-// What a type is; null when it is another kind.
+// What a type is; null when it is another kind.  Told by the kind the type
+// object gives, each kind being one interface's (types.h): the readers ask
+// it of every field of every object, and a dynamic_cast, which compares the
+// classes' names, made a tenth of a large configuration's load.
 inline const IAtomType *as_atom(const IType *t)
 {
-    return dynamic_cast<const IAtomType *>(t);
+    if (t == nullptr)
+        return nullptr;
+    switch (t->kind()) {
+    case kind_int:
+    case kind_string:
+    case kind_bool:
+    case kind_enum:
+        return static_cast<const IAtomType *>(t);
+    default:
+        return nullptr;
+    }
 }
 inline const IClassType *as_class(const IType *t)
 {
-    return dynamic_cast<const IClassType *>(t);
+    return t != nullptr && t->kind() == kind_class ? static_cast<const IClassType *>(t) : nullptr;
 }
 inline const IPointerType *as_pointer(const IType *t)
 {
-    return dynamic_cast<const IPointerType *>(t);
+    return t != nullptr && t->kind() == kind_pointer ? static_cast<const IPointerType *>(t) : nullptr;
 }
 inline const IContainerType *as_container(const IType *t)
 {
-    return dynamic_cast<const IContainerType *>(t);
+    const int kind = t != nullptr ? t->kind() : -1;
+    return kind == kind_container || kind == kind_array ? static_cast<const IContainerType *>(t) : nullptr;
 }
 
 // A path given in the system's local 8-bit encoding.

@@ -174,10 +174,12 @@ template<typename View>
 std::string Reading<View>::own_text(const Node &node) const
 {
     QString text;
-    for (Node child = view.first_child(node); !view.is_null(child) && !view.is_element(child);
-         child = view.next_sibling(child))
+    for (Node child = view.first_child(node); !view.is_null(child); child = view.next_sibling(child)) {
         if (view.is_text(child))
             view.append_text(&text, child);
+        else if (view.is_element(child))
+            break;
+    }
     return from_dom(text);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace qvo::io {
 
@@ -68,7 +69,11 @@ public:
 
     void *address(ISerializable *object) const override
     {
-        C *struc = dynamic_cast<C *>(object);
+        // An object of the class itself, as it nearly always is, told by its
+        // type's identity; a dynamic_cast walks the bases comparing their
+        // names, for every field of every object read or written.
+        C *struc = object != nullptr && typeid(*object) == typeid(C) ? static_cast<C *>(object)
+                                                                     : dynamic_cast<C *>(object);
         if (struc == nullptr)
             wrong_class();
         return &(struc->*member_);

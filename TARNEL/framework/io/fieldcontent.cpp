@@ -22,16 +22,22 @@ bool tagged_of(IMetaobject &metaobject, QStringView tag)
 
 ContentPlace content_place(const IType *type)
 {
-    if (as_atom(type))
-        return ContentPlace::OwnText;
-    if (as_class(type))
+    // By the kind the type tells, not by casts: asked for every object's
+    // embedded objects, pointers and collections as they are read.
+    switch (type->kind()) {
+    case kind_class:
         return ContentPlace::FirstElement;
-    if (const IContainerType *container = as_container(type)) {
-        const IAtomType *atoms = as_atom(container->element_type());
-        if (atoms && atoms->kind() != kind_string)
-            return ContentPlace::Sequence;
+    case kind_pointer:
+        return ContentPlace::FirstChild;
+    case kind_container:
+    case kind_array: {
+        const IContainerType *container = as_container(type);
+        const IAtomType *atoms = container ? as_atom(container->element_type()) : nullptr;
+        return atoms && atoms->kind() != kind_string ? ContentPlace::Sequence : ContentPlace::FirstChild;
     }
-    return ContentPlace::FirstChild;
+    default:
+        return ContentPlace::OwnText;
+    }
 }
 
 ContentSearch::Step ContentSearch::element(QStringView tag) const
@@ -51,11 +57,6 @@ ContentSearch::Step ContentSearch::element(QStringView tag) const
 ContentSearch::Step ContentSearch::text() const
 {
     return place_ == ContentPlace::FirstChild ? Step::Found : Step::Next;
-}
-
-bool read_by_reading(const IField *field)
-{
-    return !field->skipped();
 }
 
 bool own_content(const IType *type, QStringView tag)

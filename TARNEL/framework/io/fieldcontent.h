@@ -1,10 +1,11 @@
 #pragma once
 
+#include "field.h"
+
 #include <QStringView>
 
 namespace qvo::io {
 
-class IField;
 class IType;
 
 // Where a field's content stands among the children of the field's element,
@@ -60,8 +61,12 @@ private:
 };
 
 // Whether the reading reads a field at all: a field marked skipped (for one
-// save, by a class's hook) is neither written nor read.
-bool read_by_reading(const IField *field);
+// save, by a class's hook) is neither written nor read.  Inline: the
+// reading asks it of every field of every object.
+inline bool read_by_reading(const IField *field)
+{
+    return !field->skipped();
+}
 
 // Whether an element so tagged, found where a field of this type holds its
 // content (ContentSearch), is what the writers put there: the element of

@@ -8,7 +8,6 @@
 #include "types.h"
 
 #include <string>
-#include <unordered_map>
 
 namespace qvo::io {
 
@@ -77,7 +76,7 @@ public:
         for (auto it = metaobject->fields_begin(); it != metaobject->fields_end(); ++it) {
             if ((*it)->skipped())
                 continue;
-            const IAtomType *atom = kinds((*it)->type()).atom;
+            const IAtomType *atom = as_atom((*it)->type());
             if (atom != nullptr && atom->as_attribute())
                 ++attributes;
             else
@@ -93,7 +92,7 @@ public:
         if (!id.empty())
             attribute("id", id);
         for (auto it = metaobject->fields_begin(); it != metaobject->fields_end(); ++it) {
-            const IAtomType *atom = kinds((*it)->type()).atom;
+            const IAtomType *atom = as_atom((*it)->type());
             if (!(*it)->skipped() && atom != nullptr && atom->as_attribute())
                 attribute((*it)->name(), atom->to_string((*it)->address(object)));
         }
@@ -115,40 +114,23 @@ public:
     }
 
 private:
-    // What a type is, found once per type: a failing dynamic_cast compares
-    // class names, and a large configuration asks millions of times.
-    struct Kinds
-    {
-        const IAtomType *atom = nullptr;
-        const IClassType *cls = nullptr;
-        const IPointerType *pointer = nullptr;
-        const IContainerType *container = nullptr;
-    };
-    const Kinds &kinds(const IType *type)
-    {
-        auto it = kinds_.find(type);
-        if (it == kinds_.end())
-            it = kinds_.emplace(type, Kinds{as_atom(type), as_class(type), as_pointer(type), as_container(type)}).first;
-        return it->second;
-    }
-
     void field(IField *field, ISerializable *object, int depth)
     {
         void *address = field->address(object);
         const IType *type = field->type();
         const std::string name = field->name();
-        if (const IAtomType *atom = kinds(type).atom) {
+        if (const IAtomType *atom = as_atom(type)) {
             if (!atom->as_attribute())
                 text_element(name, atom->to_string(address), depth);
             return;
         }
-        if (const IClassType *cls = kinds(type).cls) {
+        if (const IClassType *cls = as_class(type)) {
             open(name, depth);
             object_element(cls->object(address), depth + 1, kNodeName);
             close(name, depth);
-        } else if (const IPointerType *pointer = kinds(type).pointer) {
+        } else if (const IPointerType *pointer = as_pointer(type)) {
             pointer_element(name, pointer, address, depth);
-        } else if (const IContainerType *container = kinds(type).container) {
+        } else if (const IContainerType *container = as_container(type)) {
             container_element(name, container, address, depth);
         } else {
             empty_element(name, depth);
@@ -172,7 +154,7 @@ private:
         const std::vector<void *> elements = type->elements(address);
         open(name, depth);
         const std::string sequence = "sequence";
-        const IAtomType *atom = kinds(elementType).atom;
+        const IAtomType *atom = as_atom(elementType);
         if (atom != nullptr && atom->kind() != kind_string) {
             std::string words;
             for (void *e : elements) {
@@ -181,8 +163,8 @@ private:
             }
             text_element(sequence, words, depth + 1);
         } else if (elements.empty()
-                   || (atom == nullptr && kinds(elementType).cls == nullptr && kinds(elementType).pointer == nullptr
-                       && kinds(elementType).container == nullptr)) {
+                   || (atom == nullptr && as_class(elementType) == nullptr && as_pointer(elementType) == nullptr
+                       && as_container(elementType) == nullptr)) {
             empty_element(sequence, depth + 1);
         } else {
             open(sequence, depth + 1);
@@ -191,11 +173,11 @@ private:
                     break;
                 if (atom != nullptr) {
                     text_element("string", atom->to_string(e), depth + 2);
-                } else if (const IClassType *cls = kinds(elementType).cls) {
+                } else if (const IClassType *cls = as_class(elementType)) {
                     object_element(cls->object(e), depth + 2, kElementName);
-                } else if (const IPointerType *pointer = kinds(elementType).pointer) {
+                } else if (const IPointerType *pointer = as_pointer(elementType)) {
                     pointer_element("ptr", pointer, e, depth + 2);
-                } else if (const IContainerType *container = kinds(elementType).container) {
+                } else if (const IContainerType *container = as_container(elementType)) {
                     container_element("container", container, e, depth + 2);
                 }
             }
@@ -321,7 +303,6 @@ private:
     const int indent;
     const bool write_ids;
     bool refused = false;
-    std::unordered_map<const IType *, Kinds> kinds_;
 };
 
 void TextNode::write_body(ISerializable *object, IMetaobject *metaobject)

@@ -8,7 +8,10 @@ namespace qvo::io {
 class IMetaobject;
 class ISerializable;
 
-// Kind numbers of the type objects.
+// Kind numbers of the type objects.  Each kind is one interface's below
+// (the atoms' IAtomType, kind_class IClassType, kind_pointer IPointerType,
+// kind_container and kind_array IContainerType), which the archive's casts
+// (domarchive_parts.h) rely on.
 enum TypeKind : int {
     kind_int = 0,
     kind_string = 2,
