@@ -36,9 +36,10 @@ inline const std::vector<Note> &kinds_of_note()
     return notes;
 }
 
-// A place between two tokens of a document the writers made: before a '<'
-// or after a '>' (the writers put no markup character into a text or a value
-// unescaped).  between_tags: only blanks stand between it and the tags on
+// A place between two tokens of a document the writers made: before a
+// tag's '<' or after its closing '>'.  A '>' in a value is text (the writers
+// need not escape it), and one inside an attribute's quotes is not the
+// tag's end.  between_tags: only blanks stand between it and the tags on
 // either side.
 struct Place
 {
@@ -49,23 +50,39 @@ struct Place
 inline std::vector<Place> places_between_tokens(const std::string &document)
 {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    // Whether only blanks stand between at and the markup on either side.
-    auto between_tags = [&](std::size_t at) {
-        std::size_t before = at;
-        while (before > 0 && blank(document[before - 1]))
-            --before;
-        std::size_t after = at;
-        while (after < document.size() && blank(document[after]))
-            ++after;
-        return (before == 0 || document[before - 1] == '>') && (after == document.size() || document[after] == '<');
-    };
     std::vector<Place> places;
+    // The text between two tags, [from, to): its both ends are places.
+    auto text_run = [&](std::size_t from, std::size_t to) {
+        bool blanks_only = true;
+        for (std::size_t k = from; k < to && blanks_only; ++k)
+            blanks_only = blank(document[k]);
+        if (places.empty() || places.back().at != from)
+            places.push_back({from, blanks_only});
+        if (to != from)
+            places.push_back({to, blanks_only});
+    };
+    std::size_t text_from = 0;
+    char quote = 0;
+    bool in_tag = false;
     for (std::size_t k = 0; k < document.size(); ++k) {
-        if (document[k] == '<' && (places.empty() || places.back().at != k))
-            places.push_back({k, between_tags(k)});
-        if (document[k] == '>')
-            places.push_back({k + 1, between_tags(k + 1)});
+        const char c = document[k];
+        if (!in_tag) {
+            if (c == '<') {
+                text_run(text_from, k);
+                in_tag = true;
+            }
+        } else if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            in_tag = false;
+            text_from = k + 1;
+        }
     }
+    if (!in_tag)
+        text_run(text_from, document.size());
     return places;
 }
 

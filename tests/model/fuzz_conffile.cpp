@@ -112,8 +112,12 @@ void check_annotations(const std::uint8_t *data, std::size_t size, const QByteAr
     qvo::io::ConfFile file(&config);
     file.load(s.annotated);
     file.save_as(s.annotated);
-    if (read_bytes(s.annotated) != saved) {
-        std::fprintf(stderr, "fuzz_conffile: a comment between the tags changed a value\n");
+    const QByteArray resaved = read_bytes(s.annotated);
+    if (resaved != saved) {
+        std::fprintf(stderr,
+                     "fuzz_conffile: a comment between the tags changed a value\n"
+                     "--- annotated:\n%s\n--- saved again:\n%s\n--- saved first:\n%s\n",
+                     annotated.c_str(), resaved.constData(), saved.constData());
         std::abort();
     }
 }

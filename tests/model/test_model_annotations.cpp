@@ -149,6 +149,12 @@ TEST(Annotations, NotesBetweenAnyTwoTagsChangeNoValue)
         {"the default", written([](Config &) {})},
         {"one of each", fixture("one_of_each.zorcfg")},
         {"a rich one", written(modeltest::fill_rich)},
+        // A '>' is text in a value, and a value may end in blank lines:
+        // a note with blanks of its own after them would lengthen it.
+        {"values with '>' and blank lines", written([](Config &c) {
+             c.rsname = "VXI::5> \n";
+             c.datetime = "18.12.2026 a>b\n\n";
+         })},
     };
     const std::vector<modeltest::Note> &notes = modeltest::kinds_of_note();
     for (const File &f : files) {
