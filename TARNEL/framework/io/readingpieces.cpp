@@ -135,13 +135,7 @@ void ReadingPieces::step()
         const qint64 length = close - (at_ + 4);
         const bool plain = close >= 0 && (length == 0 || content[length - 1] != '-')
                            && closed_by(at_ + 4, "--") == close && allowed_characters(content, content + length);
-        if (plain) {
-            hold({Held::Kind::Comment, at_, end, end});
-        } else {
-            give_held(true);
-            give(at_, end);
-        }
-        at_ = end;
+        hold_or_give(plain, {Held::Kind::Comment, at_, end, end});
         return;
     }
     if (starts("<?")) {
@@ -157,13 +151,7 @@ void ReadingPieces::step()
                            && (close == target || blank_byte(static_cast<unsigned char>(b[target])))
                            && allowed_characters(reinterpret_cast<const unsigned char *>(b + target),
                                                  reinterpret_cast<const unsigned char *>(b + close));
-        if (plain) {
-            hold({Held::Kind::Instruction, at_, end, target});
-        } else {
-            give_held(true);
-            give(at_, end);
-        }
-        at_ = end;
+        hold_or_give(plain, {Held::Kind::Instruction, at_, end, target});
         return;
     }
     qint64 end;
@@ -194,6 +182,17 @@ void ReadingPieces::hold(const Held &held)
     // feed after it are two line ends, not one.
     if (content_ || held_.size() > kMostHeld)
         give_held(true);
+}
+
+void ReadingPieces::hold_or_give(bool plain, const Held &held)
+{
+    if (plain) {
+        hold(held);
+    } else {
+        give_held(true);
+        give(held.begin, held.end);
+    }
+    at_ = held.end;
 }
 
 void ReadingPieces::give_held(bool content)

@@ -46,6 +46,10 @@ private:
 
     void step();
     void hold(const Held &held);
+    // A comment or instruction the reader would take as it stands is held;
+    // any other is given whole, after what was held (a reader refusing it
+    // refuses the document as it stands).  Either way the step goes past it.
+    void hold_or_give(bool plain, const Held &held);
     // The held items, the blank texts among them given where the text
     // between the two tags is content.
     void give_held(bool content);
