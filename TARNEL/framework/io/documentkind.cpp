@@ -59,7 +59,7 @@ std::optional<bool> KindRule::start(int depth, QStringView tag)
             return std::nullopt;
         s.section = field;
         s.search = ContentSearch(field->type());
-    } else if (depth == 3 && s.section != nullptr) {
+    } else if (depth == kDeepest && s.section != nullptr) {
         if (s.search.element(tag) == ContentSearch::Step::Found) {
             if (own_content(s.section->type(), tag))
                 return true;

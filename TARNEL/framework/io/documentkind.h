@@ -51,6 +51,10 @@ enum class DocumentKind {
 class KindRule
 {
 public:
+    // The deepest elements the rule looks at (the root is at 1, a section's
+    // class element at 3): one who tells it may skip what lies deeper.
+    static constexpr int kDeepest = 3;
+
     explicit KindRule(const IMetaobject &metaobject);
     ~KindRule();
 

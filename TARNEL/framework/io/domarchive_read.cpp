@@ -289,39 +289,38 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     }
 }
 
+// Tells the rule the element at depth as the reading finds it: its start,
+// the texts and elements inside it down to the depth the rule looks at, and
+// its end; the decision, where one came.
+template<typename View>
+std::optional<bool> tell_rule(const View &view, const typename View::Node &element, int depth, KindRule &rule)
+{
+    using Node = typename View::Node;
+    if (const std::optional<bool> of = rule.start(depth, view.tag(element)))
+        return of;
+    if (depth < KindRule::kDeepest) {
+        for (Node child = view.first_child(element); !view.is_null(child); child = view.next_sibling(child)) {
+            if (view.is_content_text(child))
+                rule.text(depth);
+            if (!view.is_element(child))
+                continue;
+            if (const std::optional<bool> of = tell_rule(view, child, depth + 1, rule))
+                return of;
+        }
+    }
+    return rule.end(depth);
+}
+
 // Whether the document, as the reading finds it, is one of the class's: the
 // one rule (KindRule) told the root, its children and theirs as the
 // reading finds them.
 template<typename View>
 bool document_of_class(const View &view, const typename View::Node &root, const IMetaobject &metaobject)
 {
-    using Node = typename View::Node;
     if (view.is_null(root))
         return false;
     KindRule rule(metaobject);
-    if (const std::optional<bool> of = rule.start(1, view.tag(root)))
-        return *of;
-    for (Node child = view.first_child(root); !view.is_null(child); child = view.next_sibling(child)) {
-        if (view.is_content_text(child))
-            rule.text(1);
-        if (!view.is_element(child))
-            continue;
-        if (const std::optional<bool> of = rule.start(2, view.tag(child)))
-            return *of;
-        for (Node inner = view.first_child(child); !view.is_null(inner); inner = view.next_sibling(inner)) {
-            if (view.is_content_text(inner))
-                rule.text(2);
-            if (!view.is_element(inner))
-                continue;
-            if (const std::optional<bool> of = rule.start(3, view.tag(inner)))
-                return *of;
-            if (const std::optional<bool> of = rule.end(3))
-                return *of;
-        }
-        if (const std::optional<bool> of = rule.end(2))
-            return *of;
-    }
-    return rule.end(1).value_or(false);
+    return tell_rule(view, root, 1, rule).value_or(false);
 }
 
 } // namespace
