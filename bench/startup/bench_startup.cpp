@@ -80,6 +80,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -130,27 +131,46 @@ void whenTheMainWindowIsQuiet(QTimer *watcher, std::function<void(QMainWindow *)
     });
 }
 
+// The child's application, named as the bench is.
+std::unique_ptr<QApplication> benchApplication()
+{
+    static int argc = 1;
+    static char name[] = "startup_bench";
+    static char *argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+// A child's clocks from the click on OK: the wall's and the process's CPU
+// time.
+struct SinceOk
+{
+    QElapsedTimer wall;
+    double cpuAtOk = 0;
+
+    void start()
+    {
+        cpuAtOk = zor::bench::processCpuSeconds();
+        wall.start();
+    }
+    double seconds() const { return wall.nsecsElapsed() / 1e9; }
+    double cpu() const { return zor::bench::processCpuSeconds() - cpuAtOk; }
+};
+
 // The child on a document of another kind: from OK to the refusal box.
 int refusedChild()
 {
-    int argc = 1;
-    char name[] = "startup_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-
-    QElapsedTimer wall;
-    double cpu0 = 0;
+    const std::unique_ptr<QApplication> application = benchApplication();
+    SinceOk since;
     long rssAtOk = 0;
     zor::test::ModalAnswerer answerer;
     answerDeviceChoice(answerer, [&] {
         rssAtOk = zor::bench::procStatusKiB("VmRSS");
         resetPeak();
-        cpu0 = zor::bench::processCpuSeconds();
-        wall.start();
+        since.start();
     });
     answerer.answerNextWith([&](QWidget *modal) {
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        const double seconds = since.seconds();
+        const double cpu = since.cpu();
         const auto *box = qobject_cast<QMessageBox *>(modal);
         std::printf("refused\t%.3f\t%.3f\t%ld\t%ld\t%s\n", seconds, cpu, rssAtOk, zor::bench::procStatusKiB("VmHWM"),
                     box != nullptr && box->text().contains(QStringLiteral("не является файлом конфигурации")) ? "yes"
@@ -158,7 +178,7 @@ int refusedChild()
         std::fflush(stdout);
         static_cast<QDialog *>(modal)->accept();
     });
-    return runWorkbench(application);
+    return runWorkbench(*application);
 }
 
 // Writes about bytes of another program's XML whose sections bear the
@@ -188,26 +208,20 @@ int benchOtherDocument(int runs, const QTemporaryDir &dir, bool commented);
 // The child: the program's body, timed from the click on OK.
 int child()
 {
-    int argc = 1;
-    char name[] = "startup_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-
-    QElapsedTimer wall;
-    double cpu0 = 0;
+    const std::unique_ptr<QApplication> application = benchApplication();
+    SinceOk since;
     zor::test::ModalAnswerer answerer;
     answerDeviceChoice(answerer, [&] {
         const struct mallinfo2 heap = mallinfo2();
         std::printf("ok\t%ld\t%zu\n", zor::bench::procStatusKiB("VmRSS"), (heap.uordblks + heap.hblkhd) / 1024);
-        cpu0 = zor::bench::processCpuSeconds();
-        wall.start();
+        since.start();
     });
 
     // Once the main window shows and the event loop is quiet.
     QTimer watcher;
     whenTheMainWindowIsQuiet(&watcher, [&](QMainWindow *main) {
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        const double seconds = since.seconds();
+        const double cpu = since.cpu();
         // The heap's blocks in use, and what it holds from the system
         // (freed blocks it kept included).
         const struct mallinfo2 heap = mallinfo2();
@@ -218,7 +232,7 @@ int child()
         main->close();
     });
     watcher.start();
-    return runWorkbench(application);
+    return runWorkbench(*application);
 }
 
 struct Figure
@@ -334,25 +348,19 @@ int benchOtherDocument(int runs, const QTemporaryDir &dir, bool commented)
 // configuration as loaded to dump for the parent to compare.
 int prologChild(const QString &dump)
 {
-    int argc = 1;
-    char name[] = "startup_bench";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-
-    QElapsedTimer wall;
-    double cpu0 = 0;
+    const std::unique_ptr<QApplication> application = benchApplication();
+    SinceOk since;
     zor::test::ModalAnswerer answerer;
     answerDeviceChoice(answerer, [&] {
         const long rss = zor::bench::procStatusKiB("VmRSS");
         resetPeak();
-        cpu0 = zor::bench::processCpuSeconds();
-        std::printf("ok\t%ld\t%.3f\n", rss, cpu0);
+        since.start();
+        std::printf("ok\t%ld\t%.3f\n", rss, since.cpuAtOk);
         std::fflush(stdout);
-        wall.start();
     });
     answerer.answerNextWith([&](QWidget *modal) {
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        const double seconds = since.seconds();
+        const double cpu = since.cpu();
         const auto *box = qobject_cast<QMessageBox *>(modal);
         QString text = box != nullptr ? box->text() : QString::fromLatin1(modal->metaObject()->className());
         text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QStringLiteral(" / "));
@@ -364,8 +372,8 @@ int prologChild(const QString &dump)
 
     QTimer watcher;
     whenTheMainWindowIsQuiet(&watcher, [&](QMainWindow *main) {
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        const double cpu = zor::bench::processCpuSeconds() - cpu0;
+        const double seconds = since.seconds();
+        const double cpu = since.cpu();
         zor::device::Config *config = DeviceSession::instance().config();
         std::printf("shown\t%.3f\t%.3f\t%ld\t%zu\t%zu\n", seconds, cpu, zor::bench::procStatusKiB("VmHWM"),
                     config->rt.size(), config->bc.messages.size());
@@ -383,7 +391,7 @@ int prologChild(const QString &dump)
         main->close();
     });
     watcher.start();
-    return runWorkbench(application);
+    return runWorkbench(*application);
 }
 
 // What stands between the configuration's bytes and the reading.
