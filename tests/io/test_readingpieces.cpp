@@ -7,7 +7,6 @@
 #include "iotesthelpers.h"
 #include "proc_figures.h"
 #include "readingpieces.h"
-#include "sanitizer_runtime.h"
 #include "testmodel.h"
 #include "xmlreader.h"
 
@@ -171,17 +170,17 @@ TEST(IoReadingPieces, WhatTheReadingDropsCostsNoMemory)
             EXPECT_EQ(t.v[0].n, 3u);
         }
         const qint64 grown = growth.kb();
-        if (zor::test::underSanitizer()) {
-            unmeasured = "under a sanitizer, whose shadow memory grows with every byte read, the memory bound is "
-                         "not checked";
-        } else if (grown < 0) {
+        if (grown < 0) {
             unmeasured = growth.why();
         } else {
-            EXPECT_LT(grown, kLong / 1024 + kMemoryOverFileKb);
+            // The tree reserves two bytes for names and text for each of
+            // the file's, which only the allocator's count takes in whole.
+            const qint64 reservedKb = growth.countsUntouched() ? 2 * kLong / 1024 : 0;
+            EXPECT_LT(grown, kLong / 1024 + reservedKb + kMemoryOverFileKb);
         }
     }
-    // Every value is checked; the memory bound only where it means
-    // something.
+    // Every value is checked; the memory bound only where the kernel
+    // measures it.
     if (!unmeasured.empty())
         GTEST_SKIP() << unmeasured;
 }
