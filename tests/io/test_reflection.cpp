@@ -1,8 +1,10 @@
 // Metaobjects, field descriptions and type objects.
 #include "testmodel.h"
+#include "type_walk.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace iotest;
@@ -222,4 +224,24 @@ TEST(IoReflection, ContainersAndArrays)
     EXPECT_EQ(flags->elements(&b.flags).size(), 4u);
     EXPECT_EQ(flags->elements(&b.flags)[3], &b.flags[3]);
     EXPECT_THROW(flags->resize(&b.flags, 2), not_sup);
+}
+
+// The archive casts a type object by the kind it gives: every type object
+// of the io model, each kind among them, is the one interface its kind
+// names.
+TEST(Reflection, EveryTypeIsTheInterfaceItsKindNames)
+{
+    Atoms atoms;
+    Bag bag;
+    bag.ptrs.push_back(new U(1));
+    bag.owned = new U(2);
+    T t;
+    zor::test::TypeWalk walk;
+    walk.object(&atoms);
+    walk.object(&bag);
+    walk.object(&t);
+    EXPECT_TRUE(walk.wrong.empty()) << *walk.wrong.begin();
+    const std::set<int> all = {kind_int,     kind_string, kind_bool,      kind_enum,
+                               kind_pointer, kind_class,  kind_container, kind_array};
+    EXPECT_EQ(walk.kinds, all);
 }
