@@ -10,7 +10,9 @@
 # failed, and changes nothing: the exit status is CTest's.  A run that
 # matches no test fails (--no-tests=error, before the arguments given, which
 # may say otherwise): CTest would pass it, and a mistyped label (-L drivr)
-# would read as a run whose tests all passed.
+# would read as a run whose tests all passed.  Such a run says that no test
+# ran (CTest's listing of the same arguments counts none), not that none
+# skipped.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -23,6 +25,10 @@ trap 'rm -f "$stamp"' EXIT
 status=0
 (cd "$build" && ctest --no-tests=error "$@") || status=$?
 echo
-python3 "$here/scripts/skipped_cases.py" --since "$stamp" "$reports" ||
-  echo "ctest_skips: the skipped cases could not be listed" >&2
+if [ "$status" -ne 0 ] && (cd "$build" && ctest -N "$@" 2>/dev/null) | grep -qx "Total Tests: 0"; then
+  echo "No test ran: no test matched the arguments."
+else
+  python3 "$here/scripts/skipped_cases.py" --since "$stamp" "$reports" ||
+    echo "ctest_skips: the skipped cases could not be listed" >&2
+fi
 exit $status

@@ -6,7 +6,8 @@
 # none of an earlier run's; a run that matches no test fails, as does a
 # stress run (scripts/stress.sh) of it.  And no test of the build is marked
 # skipped by its output (SKIP_REGULAR_EXPRESSION), which would pass a
-# failing program.
+# failing program.  A run that matches no test says that no test ran, not
+# that no case skipped.
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 tree=$1
@@ -78,7 +79,8 @@ for args in "-L drivr" "-R ^ci_fixture_none$"; do
   echo "$out"
   [ "$status" -ne 0 ] || fail "a run of $args, which runs no test, exits with status 0"
   grep -qF "No tests were found" <<<"$out" || fail "a run of $args does not say it found no tests"
-  expect "$out" "Skipped cases: none."
+  expect "$out" "No test ran: no test matched the arguments."
+  refuse "$out" "^Skipped cases"
 done
 # The stress runs too, each of which would pass; the pinned run on the CPUs
 # this test may use, so that it can start anywhere.

@@ -105,9 +105,21 @@ QString systemErrorText(int error)
     case ESHUTDOWN:
         return QStringLiteral("Соединение с сетевым диском закрыто");
     case EHOSTDOWN:
-        return QStringLiteral("Сервер сетевого диска выключен");
+        // The system knows only that the host does not answer, not why.
+        return QStringLiteral("Сервер сетевого диска не отвечает");
     case EHOSTUNREACH:
         return QStringLiteral("Сервер сетевого диска недоступен по сети");
+    case ENOLINK:
+        return QStringLiteral("Связь с сетевым диском потеряна");
+    case ECOMM:
+        return QStringLiteral("Ошибка связи с сетевым диском при передаче");
+    case EPROTO:
+        // A network disk's or a user-space file system's program that
+        // answered what its protocol does not allow.
+        return QStringLiteral("Ошибка протокола сетевого диска или программы, которая обслуживает эту файловую "
+                              "систему");
+    case EREMOTE:
+        return QStringLiteral("Объект находится на удалённом компьютере и отсюда недоступен");
     case ENETDOWN:
         return QStringLiteral("Сеть, через которую подключён сетевой диск, не работает");
     case ENETUNREACH:
@@ -152,6 +164,10 @@ QString systemErrorText(int error)
         return QStringLiteral("Канал закрыт с другой стороны");
     case EDESTADDRREQ:
         return QStringLiteral("Сокет не соединён с получателем");
+    case ENOBUFS:
+        return QStringLiteral("Системе не хватает памяти для буферов ввода-вывода");
+    case ECANCELED:
+        return QStringLiteral("Операция отменена");
     case EOVERFLOW:
         return QStringLiteral("Размер файла или позиция в нём больше, чем может обработать программа");
     default:
