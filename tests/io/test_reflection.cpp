@@ -240,8 +240,72 @@ TEST(Reflection, EveryTypeIsTheInterfaceItsKindNames)
     walk.object(&atoms);
     walk.object(&bag);
     walk.object(&t);
-    EXPECT_TRUE(walk.wrong.empty()) << *walk.wrong.begin();
+    EXPECT_EQ(walk.wrong, std::set<std::string>{});
     const std::set<int> all = {kind_int,     kind_string, kind_bool,      kind_enum,
                                kind_pointer, kind_class,  kind_container, kind_array};
     EXPECT_EQ(walk.kinds, all);
+}
+
+namespace reflectiontest {
+
+// A type object the interfaces' constructors cannot keep out: one of two
+// interfaces, an atom and an embedded U at once.  Either side gives its own
+// interface's kind (no type can give another), yet the archive would take it
+// for whichever side it was handed, so the walk must refuse it by name, and
+// without following it as the other.
+struct TwoFacedType : AtomType, ClassType<U>
+{
+    TwoFacedType() : AtomType(AtomKind::of<kind_bool>()) {}
+    std::string to_string(const void *) const override { return {}; }
+    void from_string(void *, const std::string &) const override {}
+};
+
+struct Holder : ISerializableImpl<Holder>
+{
+    bool flag = false;
+    U after;
+    void reset() override { flag = false; }
+};
+
+// Holder's flag, described through the two-faced type's atom side.
+class TwoFacedField : public Field
+{
+public:
+    TwoFacedField() : Field(static_cast<AtomType *>(&type_), "flag") {}
+    void *address(ISerializable *object) const override { return &static_cast<Holder *>(object)->flag; }
+
+private:
+    TwoFacedType type_;
+};
+
+class Holder_metaobject : public IMetaobjectImpl<Holder>
+{
+public:
+    TwoFacedField flag;
+    Metafield<Holder, U> after{&Holder::after, "after"};
+    Holder_metaobject() : IMetaobjectImpl("Holder") { add_fields({&flag, &after}); }
+};
+Holder_metaobject *get_metaobject(Holder *);
+QVO_IO_DEFINE_METAOBJECT(Holder)
+
+} // namespace reflectiontest
+
+// The walk fails by the type's name where a type object is not the one
+// interface its kind names, and goes on past it: its flag's bool is never
+// taken for a U, and the class after it is still checked.
+TEST(Reflection, ATypeOfTwoInterfacesIsNamedAndNotFollowed)
+{
+    reflectiontest::Holder holder;
+    zor::test::TypeWalk walk;
+    walk.object(&holder);
+    EXPECT_EQ(walk.wrong, std::set<std::string>{"Holder.flag: reflectiontest::TwoFacedType (kind 3, 2 interfaces)"});
+    EXPECT_EQ(walk.kinds, (std::set<int>{kind_bool, kind_int, kind_class}));
+
+    // Handed as its other side it gives that side's kind, and is refused
+    // all the same.
+    reflectiontest::TwoFacedType type;
+    EXPECT_EQ(zor::test::kindFault(static_cast<const IClassType *>(&type)), "2 interfaces");
+    EXPECT_EQ(static_cast<const IClassType &>(type).kind(), kind_class);
+    EXPECT_EQ(static_cast<const IAtomType &>(type).kind(), kind_bool);
+    EXPECT_EQ(zor::test::kindFault(get_metaobject(&holder)->after.type()), "");
 }

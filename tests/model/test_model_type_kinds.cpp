@@ -1,7 +1,8 @@
 // The archive tells what a type object is by the kind it gives, and casts
 // on that alone: a type that gave another kind than its interface's would
 // have its fields read and written through the wrong interface, silently.
-// Checked over every type object the fullest configuration reaches.
+// Checked over every type object the fullest configuration reaches; a
+// wrong one fails by its class's name (type_walk.h).
 
 #include "config.h"
 #include "config_builders.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 using namespace qvo::io;
 
@@ -20,7 +22,7 @@ TEST(TypeKinds, EveryTypeOfTheConfigurationIsTheInterfaceItsKindNames)
     modeltest::fill_maximal(config);
     zor::test::TypeWalk walk;
     walk.object(&config);
-    EXPECT_TRUE(walk.wrong.empty()) << *walk.wrong.begin();
+    EXPECT_EQ(walk.wrong, std::set<std::string>{});
     // Every kind the configuration holds (it has no fixed arrays): the
     // agreement is no agreement over a few.
     const std::set<int> held = {kind_int, kind_string, kind_bool, kind_enum, kind_pointer, kind_class, kind_container};

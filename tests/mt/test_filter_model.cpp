@@ -5,6 +5,8 @@
 #include "exceptions.h"
 #include "field.h"
 #include "mtfilter.h"
+#include "type_walk.h"
+#include "types.h"
 
 #include <QBuffer>
 #include <QDomElement>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -297,4 +300,18 @@ TEST(MtFilterModel, RoundTripThroughTheXmlArchiveKeepsEveryValue)
         trueEntries += v ? 1 : 0;
     EXPECT_EQ(trueEntries, 1);
     EXPECT_FALSE(anyTrue(gb.tx) || anyTrue(gb.sa) || anyTrue(gb.wc));
+}
+
+// The filters go through the archive too, which casts their type objects by
+// the kinds they give: each is the one interface its kind names, the fixed
+// arrays only the filters hold among them.  A wrong one fails by its name.
+TEST(MtFilterModel, EveryTypeOfTheFilterIsTheInterfaceItsKindNames)
+{
+    MtFilter filter;
+    zor::test::TypeWalk walk;
+    walk.object(&filter);
+    EXPECT_EQ(walk.wrong, std::set<std::string>{});
+    const std::set<int> held = {qvo::io::kind_int, qvo::io::kind_bool, qvo::io::kind_class, qvo::io::kind_container,
+                                qvo::io::kind_array};
+    EXPECT_EQ(walk.kinds, held);
 }

@@ -17,7 +17,7 @@ class AtomTypeInt : public AtomType
                   "integer fields are unsigned integers of 8, 16 or 32 bits");
 
 public:
-    int kind() const override { return kind_int; }
+    AtomTypeInt() : AtomType(AtomKind::of<kind_int>()) {}
     std::string to_string(const void *address) const override
     {
         const auto value = *static_cast<const M *>(address);
@@ -38,7 +38,7 @@ class AtomTypeEnum : public AtomType
     using U = std::make_unsigned_t<std::underlying_type_t<E>>;
 
 public:
-    int kind() const override { return kind_enum; }
+    AtomTypeEnum() : AtomType(AtomKind::of<kind_enum>()) {}
     std::string to_string(const void *address) const override
     {
         const auto value = static_cast<U>(*static_cast<const E *>(address));
@@ -54,7 +54,7 @@ public:
 class AtomTypeString : public AtomType
 {
 public:
-    int kind() const override { return kind_string; }
+    AtomTypeString() : AtomType(AtomKind::of<kind_string>()) {}
     std::string to_string(const void *address) const override;
     void from_string(void *address, const std::string &text) const override;
 };
@@ -63,7 +63,7 @@ public:
 class AtomTypeBool : public AtomType
 {
 public:
-    int kind() const override { return kind_bool; }
+    AtomTypeBool() : AtomType(AtomKind::of<kind_bool>()) {}
     void init(const char *fmt, bool attribute) override;
     std::string to_string(const void *address) const override;
     void from_string(void *address, const std::string &text) const override;

@@ -25,7 +25,6 @@ template<class T>
 class ClassType : public IClassType
 {
 public:
-    int kind() const override { return kind_class; }
     ISerializable *object(void *address) const override
     {
         return address ? static_cast<ISerializable *>(static_cast<T *>(address)) : nullptr;
@@ -39,7 +38,6 @@ template<int Owning, int Polymorphic, class T>
 class PointerTypeBase : public IPointerType
 {
 public:
-    int kind() const override { return kind_pointer; }
     const IType *target_type() const override { return &target_; }
     ISerializable *pointee(const void *address) const override
     {
@@ -97,7 +95,7 @@ class ContainerType : public IContainerType
     static_assert(!std::is_same_v<X, bool>, "std::vector<bool> has no addressable elements");
 
 public:
-    int kind() const override { return kind_container; }
+    ContainerType() : IContainerType(ContainerKind::of<kind_container>()) {}
     const IType *element_type() const override { return &element_; }
     std::vector<void *> elements(void *address) const override
     {
@@ -143,7 +141,7 @@ class ArrayType : public IContainerType
     using X = typename array_traits<M>::element;
 
 public:
-    int kind() const override { return kind_array; }
+    ArrayType() : IContainerType(ContainerKind::of<kind_array>()) {}
     const IType *element_type() const override { return &element_; }
     std::vector<void *> elements(void *address) const override
     {

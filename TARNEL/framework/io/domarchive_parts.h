@@ -19,9 +19,12 @@ inline constexpr const char *kElementName = "temporary-elem-name";
 inline constexpr const char *kNodeName = "temporary-node-name";
 
 // What a type is; null when it is another kind.  Told by the kind the type
-// object gives, each kind being one interface's (types.h): the readers ask
-// it of every field of every object, and a dynamic_cast, which compares the
-// classes' names, made a tenth of a large configuration's load.
+// object gives, which is sound because each kind is one interface's and
+// only that interface can give it (types.h: the interfaces set the kinds, no
+// type object can give another): the readers ask it of every field of every
+// object, and a dynamic_cast, which compares the classes' names, made a
+// tenth of a large configuration's load.  tests/support/type_walk.h checks
+// every type object of the program's roots against the dynamic_cast.
 inline const IAtomType *as_atom(const IType *t)
 {
     if (t == nullptr)

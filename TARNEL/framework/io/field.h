@@ -20,7 +20,8 @@ public:
     virtual const IType *type() const = 0;
     // Address of the member inside object, which must be of the described class.
     virtual void *address(ISerializable *object) const = 0;
-    virtual int kind() const = 0;
+    // The type object's kind, final so that no field tells another.
+    virtual int kind() const final { return type()->kind(); }
     // A skipped field is neither written nor read.
     virtual bool skipped() const = 0;
     virtual void set_skipped(bool skip) = 0;
@@ -34,7 +35,6 @@ public:
 
     std::string name() const override { return name_; }
     const IType *type() const override { return type_; }
-    int kind() const override { return type_->kind(); }
     bool skipped() const override { return skipped_; }
     void set_skipped(bool skip) override { skipped_ = skip; }
 

@@ -11,7 +11,12 @@ class ISerializable;
 // Kind numbers of the type objects.  Each kind is one interface's below
 // (the atoms' IAtomType, kind_class IClassType, kind_pointer IPointerType,
 // kind_container and kind_array IContainerType), which the archive's casts
-// (domarchive_parts.h) rely on.
+// (domarchive_parts.h) rely on: a type that gave another interface's kind
+// would be read and written through an interface it does not have.  So the
+// interfaces fix the kinds and no type object can give another: only they
+// construct an IType, each with a kind of its own list, and kind() is final;
+// the compiler refuses any other way (tests/io/test_type_kind_refusals.cpp).
+// The numbers are the fields' kinds as the framework has always numbered them.
 enum TypeKind : int {
     kind_int = 0,
     kind_string = 2,
@@ -23,13 +28,51 @@ enum TypeKind : int {
     kind_array = 8,
 };
 
+// One of the kinds an interface allows, and no other: made only by of(),
+// which refuses at compile time a kind outside the list, so that no number
+// or cast hands an interface of several kinds another interface's kind.
+template<TypeKind... Allowed>
+class KindAmong
+{
+public:
+    template<TypeKind Kind>
+    static constexpr KindAmong of()
+    {
+        static_assert(((Kind == Allowed) || ...), "not a kind of this interface");
+        return KindAmong(Kind);
+    }
+    constexpr TypeKind kind() const { return kind_; }
+
+private:
+    constexpr explicit KindAmong(TypeKind kind) : kind_(kind) {}
+    TypeKind kind_;
+};
+
+using AtomKind = KindAmong<kind_int, kind_string, kind_bool, kind_enum>;
+using ContainerKind = KindAmong<kind_container, kind_array>;
+
 // A type object knows how to reach and convert one kind of member; the
 // addresses handed to it are addresses of members of that type.
 class IType
 {
 public:
     virtual ~IType() = default;
-    virtual int kind() const = 0;
+    // Virtual, as the interface is described; final, so that no type
+    // object gives another kind than its interface's constructor set.
+    virtual int kind() const final { return kind_; }
+
+private:
+    // Only the four interfaces make an IType (or copy one), each with its
+    // own kinds; a class deriving from IType itself cannot be constructed.
+    friend class IAtomType;
+    friend class IClassType;
+    friend class IPointerType;
+    friend class IContainerType;
+    explicit IType(TypeKind kind) : kind_(kind) {}
+    IType(const IType &) = default;
+    IType &operator=(const IType &) = delete;
+
+    const TypeKind kind_;
 };
 
 class IAtomType : public IType
@@ -38,6 +81,9 @@ public:
     virtual std::string to_string(const void *address) const = 0;
     virtual void from_string(void *address, const std::string &text) const = 0;
     virtual bool as_attribute() const = 0;
+
+protected:
+    explicit IAtomType(AtomKind kind) : IType(kind.kind()) {}
 };
 
 // Common data of the atoms: the per-field format (null: the type's default)
@@ -53,6 +99,8 @@ public:
     bool as_attribute() const override { return as_attribute_; }
 
 protected:
+    explicit AtomType(AtomKind kind) : IAtomType(kind) {}
+
     bool as_attribute_ = false;
     const char *format = nullptr;
 };
@@ -65,6 +113,9 @@ public:
     // The class's metaobject: what an object of it is written as, known
     // without an object (the tag a document is told by before it is read).
     virtual IMetaobject *metaobject() const = 0;
+
+protected:
+    IClassType() : IType(kind_class) {}
 };
 
 class IPointerType : public IType
@@ -76,6 +127,9 @@ public:
     virtual bool can_create() const = 0;
     virtual void set_null(void *address) const = 0;
     virtual void create(void *address, const std::string &tag) const = 0;
+
+protected:
+    IPointerType() : IType(kind_pointer) {}
 };
 
 class IContainerType : public IType
@@ -85,6 +139,9 @@ public:
     virtual std::vector<void *> elements(void *address) const = 0;
     virtual bool resizable() const = 0;
     virtual void resize(void *address, std::size_t count) const = 0;
+
+protected:
+    explicit IContainerType(ContainerKind kind) : IType(kind.kind()) {}
 };
 
 } // namespace qvo::io
