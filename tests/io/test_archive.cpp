@@ -232,6 +232,15 @@ TEST(IoArchive, ReadingRules)
              EXPECT_EQ(t.p->n, 4u);
          }},
         {"NULL between blanks", "<T><p>\n  NULL\n</p></T>", [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        // A note beside a null pointer's NULL makes no pointee of it.
+        {"NULL beside a note element", "<T><p>NULL<note>no table yet</note></p></T>",
+         [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        {"NULL after a note element", "<T><p><note/>\nNULL\n</p></T>", [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        {"NULL beside the pointee's own element", "<T><p>NULL<U><n>4</n></U></p></T>",
+         [](const T &t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
         {"text before a sequence", "<T><v>items:<sequence><U><n>1</n></U></sequence></v></T>",
          [](const T &t) {
              ASSERT_EQ(t.v.size(), 1u);
@@ -311,6 +320,8 @@ void check_asides(const std::string &what, const std::string &text)
     const std::vector<std::size_t> beside = modeltest::places_beside_content(text);
     const std::vector<std::size_t> ends = modeltest::atom_text_ends(text, strings);
     const std::vector<modeltest::Place> between = modeltest::places_between_tokens(text);
+    const std::vector<std::size_t> nulls = modeltest::null_pointer_ends(text);
+    const std::vector<std::string> elements = modeltest::note_elements();
     const std::vector<std::string> &asides = modeltest::kinds_of_aside();
     const std::vector<std::string> &blanks = modeltest::kinds_of_blanks();
     const std::vector<modeltest::Note> &notes = modeltest::kinds_of_note();
@@ -328,6 +339,11 @@ void check_asides(const std::string &what, const std::string &text)
             for (const std::size_t at : ends)
                 files.back().push_back({at, blank});
         }
+        for (const std::string &element : elements) {
+            files.emplace_back();
+            for (const std::size_t at : nulls)
+                files.back().push_back({at, element});
+        }
         for (const modeltest::Note &note : notes) {
             files.emplace_back();
             for (const modeltest::Place &place : between)
@@ -342,6 +358,9 @@ void check_asides(const std::string &what, const std::string &text)
             for (const std::size_t at : ends)
                 if (random.next() % 2 == 0)
                     files.back().push_back({at, blanks[random.next() % blanks.size()]});
+            for (const std::size_t at : nulls)
+                if (random.next() % 2 == 0)
+                    files.back().push_back({at, elements[random.next() % elements.size()]});
             for (const modeltest::Place &place : random.some_of(between, 3)) {
                 const modeltest::Note &note = notes[random.next() % notes.size()];
                 files.back().push_back({place.at, note.blanks && !place.between_tags ? notes.front().text : note.text});

@@ -9,8 +9,9 @@
 // otherwise the load would give the defaults, and the next save write them
 // over the document.  And what the model wrote, with comments and
 // processing instructions put between its tags, headings, lines and note
-// elements beside the elements that hold the fields' content, and blanks
-// around the values that are no strings, at places the input chooses, must
+// elements beside the elements that hold the fields' content, note elements
+// beside a null pointer's "NULL", and blanks around the values that are no
+// strings, at places the input chooses, must
 // read back to the same values: people annotate their files.
 
 #include "annotations.h"
@@ -124,6 +125,10 @@ void check_annotations(const std::uint8_t *data, std::size_t size, const QByteAr
     for (const std::size_t at : modeltest::atom_text_ends(text, strings))
         if (random.next() % (1 + seed % 7) == 0)
             inserts.push_back({at, blanks[random.next() % blanks.size()]});
+    const std::vector<std::string> elements = modeltest::note_elements();
+    for (const std::size_t at : modeltest::null_pointer_ends(text))
+        if (random.next() % (1 + seed % 3) == 0)
+            inserts.push_back({at, elements[random.next() % elements.size()]});
     const std::string annotated = modeltest::with_inserts(text, inserts);
     write_bytes(s.annotated, reinterpret_cast<const std::uint8_t *>(annotated.data()), annotated.size());
     zor::device::Config config;

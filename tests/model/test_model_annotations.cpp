@@ -355,9 +355,10 @@ TEST(Annotations, NotesBetweenAnyTwoTagsChangeNoValue)
 }
 
 // The same for what a person writes beside the element that holds a field's
-// content (a heading, a line, Cyrillic, a note element) and for blanks around
-// every value that is no string: put everywhere, one kind at a time, and at
-// random together with comments between any two tokens.
+// content (a heading, a line, Cyrillic, a note element), for note elements
+// beside a null pointer's "NULL" and for blanks around every value that is no
+// string: put everywhere, one kind at a time, and at random together with
+// comments between any two tokens.
 TEST(Annotations, AsidesBesideEveryFieldsContentAndBlanksAroundValuesChangeNoValue)
 {
     const std::vector<std::string> &asides = modeltest::kinds_of_aside();
@@ -368,6 +369,8 @@ TEST(Annotations, AsidesBesideEveryFieldsContentAndBlanksAroundValuesChangeNoVal
         const std::vector<std::size_t> beside = modeltest::places_beside_content(f.text);
         const std::vector<std::size_t> ends = modeltest::atom_text_ends(f.text, string_tags());
         const std::vector<modeltest::Place> between = modeltest::places_between_tokens(f.text);
+        const std::vector<std::size_t> nulls = modeltest::null_pointer_ends(f.text);
+        const std::vector<std::string> elements = modeltest::note_elements();
         // Every section's content, and every value's both ends.
         ASSERT_GE(beside.size(), 8u) << f.what;
         ASSERT_GT(ends.size(), 20u) << f.what;
@@ -378,6 +381,13 @@ TEST(Annotations, AsidesBesideEveryFieldsContentAndBlanksAroundValuesChangeNoVal
                 std::vector<modeltest::Insert> inserts;
                 for (const std::size_t at : beside)
                     inserts.push_back({at, aside});
+                EXPECT_TRUE(same_values(read_back(modeltest::with_inserts(f.text, inserts), view), plain));
+            }
+            for (const std::string &element : elements) {
+                SCOPED_TRACE(where + ", beside every null pointer's NULL: " + element);
+                std::vector<modeltest::Insert> inserts;
+                for (const std::size_t at : nulls)
+                    inserts.push_back({at, element});
                 EXPECT_TRUE(same_values(read_back(modeltest::with_inserts(f.text, inserts), view), plain));
             }
             for (const std::string &blank : blanks) {
@@ -397,6 +407,9 @@ TEST(Annotations, AsidesBesideEveryFieldsContentAndBlanksAroundValuesChangeNoVal
                 for (const std::size_t at : ends)
                     if (random.next() % 3 == 0)
                         inserts.push_back({at, blanks[std::size_t(random.next() % blanks.size())]});
+                for (const std::size_t at : nulls)
+                    if (random.next() % 3 == 0)
+                        inserts.push_back({at, elements[std::size_t(random.next() % elements.size())]});
                 // Comments without blanks of their own: where blanks alone
                 // stand, others too.
                 for (const modeltest::Place &place : random.some_of(between, 1 + seed % 7)) {

@@ -243,6 +243,32 @@ inline std::vector<std::size_t> atom_text_ends(const std::string &document, cons
     return places;
 }
 
+// Both ends of a null pointer's "NULL" (of any element holding that text
+// alone): a note element may stand there, text would be the pointer's.
+inline std::vector<std::size_t> null_pointer_ends(const std::string &document)
+{
+    std::vector<std::size_t> places;
+    for (const ElementSpan &span : element_spans(document)) {
+        if (!span.text || !span.children.empty() || span.close_begin < span.open_end
+            || document.compare(span.open_end, span.close_begin - span.open_end, "NULL") != 0)
+            continue;
+        places.push_back(span.open_end);
+        places.push_back(span.close_begin);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// The note elements of kinds_of_aside: what may stand where text may not.
+inline std::vector<std::string> note_elements()
+{
+    std::vector<std::string> elements;
+    for (const std::string &aside : kinds_of_aside())
+        if (aside.front() == '<')
+            elements.push_back(aside);
+    return elements;
+}
+
 // A text put in at a place of a document.
 struct Insert
 {

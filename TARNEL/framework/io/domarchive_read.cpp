@@ -242,14 +242,15 @@ void Reading<View>::read_atom(const Node &element, const IAtomType *type, void *
 template<typename View>
 void Reading<View>::read_pointer(const Node &element, const IPointerType *type, void *address)
 {
-    // Text only where no element stands; a null pointer's "NULL" is read as
-    // an atom's text is, blanks around it left out.
+    // The pointee's own element, else a null pointer's "NULL", else an
+    // element of another tag (a file of other names) or the text.
     const Node content = content_of(view, element, type);
-    if (view.is_text(content) && own_text(element).trimmed() == QLatin1String("NULL")) {
+    const Node child = view.as_element(content);
+    const bool own = !view.is_null(child) && own_content(type, view.tag(child));
+    if (!own && null_pointer_text(own_text(element))) {
         type->set_null(address);
         return;
     }
-    const Node child = view.as_element(content);
     type->create(address, view.is_null(child) ? std::string() : from_dom(QStringView(view.tag(child)).toString()));
     if (!type->is_null(address))
         read_object(child, type->pointee(address));

@@ -80,4 +80,9 @@ bool own_content(const IType *type, QStringView tag)
     return false;
 }
 
+bool null_pointer_text(const QString &text)
+{
+    return text.trimmed() == QLatin1String("NULL");
+}
+
 } // namespace qvo::io

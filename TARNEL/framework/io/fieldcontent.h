@@ -31,8 +31,10 @@ enum class ContentPlace {
     // reads as it always did); text is passed over.
     OwnOrFirstElement,
     // A pointer: as OwnOrFirstElement (the element of the pointee's class or
-    // one of its replacements), and where no element stands at all, its text
-    // (a null pointer's "NULL").
+    // one of its replacements), and where no element stands at all, its text.
+    // Where its text says it is null (null_pointer_text), that beats an
+    // element of another tag: a note beside a null pointer's "NULL" made a
+    // pointee of it.
     OwnOrFirstElementOrText,
     // A collection of atoms other than strings: the first child element
     // tagged "sequence", whatever comes before it.
@@ -87,5 +89,10 @@ inline bool read_by_reading(const IField *field)
 // (a pointee), or a collection's "sequence".  ContentSearch finds it
 // whatever stands before it.
 bool own_content(const IType *type, QStringView tag);
+
+// Whether a pointer's text, joined across what stands between its pieces,
+// says it is null as the writers write a null pointer: "NULL", blanks
+// around it left out as around an atom's text.
+bool null_pointer_text(const QString &text);
 
 } // namespace qvo::io
