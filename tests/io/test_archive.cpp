@@ -1,5 +1,6 @@
 // The XML form: the worked example, writing and reading rules, syntax errors,
 // device variants.
+#include "annotations.h"
 #include "conffile.h"
 #include "domarchive.h"
 #include "exceptions.h"
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace iotest {
 
@@ -209,15 +214,206 @@ TEST(IoArchive, ReadingRules)
          }},
         {"text with references reads whole", "<T><s>a&amp;b&lt;c&#x41;</s></T>",
          [](const T &t) { EXPECT_EQ(t.s, "a&b<cA"); }},
+        // Text and elements of no field beside a pointee's or a collection's
+        // content are passed over: the first of them once hid it.
+        {"text before a pointee", "<T><p>terminal 1<U><n>4</n></U></p></T>",
+         [](const T &t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
+        {"an element of no field before a pointee", "<T><p><note>x</note>\n<U><n>4</n></U><note/></p></T>",
+         [](const T &t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
+        {"a pointee of another tag behind text", "<T><p>x<Whatever><n>4</n></Whatever></p></T>",
+         [](const T &t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
+        {"NULL between blanks", "<T><p>\n  NULL\n</p></T>", [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        // A note beside a null pointer's NULL makes no pointee of it.
+        {"NULL beside a note element", "<T><p>NULL<note>no table yet</note></p></T>",
+         [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        {"NULL after a note element", "<T><p><note/>\nNULL\n</p></T>", [](const T &t) { EXPECT_EQ(t.p, nullptr); }},
+        {"NULL beside the pointee's own element", "<T><p>NULL<U><n>4</n></U></p></T>",
+         [](const T &t) {
+             ASSERT_NE(t.p, nullptr);
+             EXPECT_EQ(t.p->n, 4u);
+         }},
+        {"text before a sequence", "<T><v>items:<sequence><U><n>1</n></U></sequence></v></T>",
+         [](const T &t) {
+             ASSERT_EQ(t.v.size(), 1u);
+             EXPECT_EQ(t.v[0].n, 1u);
+         }},
+        {"an element of no field before a sequence", "<T><v><note/><sequence><U/><U><n>2</n></U></sequence></v></T>",
+         [](const T &t) {
+             ASSERT_EQ(t.v.size(), 2u);
+             EXPECT_EQ(t.v[1].n, 2u);
+         }},
+        {"a collection's first element of another tag behind text", "<T><v>x<list><U/><U/><U/></list></v></T>",
+         [](const T &t) { EXPECT_EQ(t.v.size(), 3u); }},
+        {"a collection's text alone holds nothing", "<T><v>1 2</v></T>", [](const T &t) { EXPECT_TRUE(t.v.empty()); }},
+        // Blanks around a value that is no string are no part of it.
+        {"a boolean and a number on lines of their own", "<T><b>\nFALSE\n</b><a>\n7\n</a><s>\n x\n</s></T>",
+         [](const T &t) {
+             EXPECT_FALSE(t.b);
+             EXPECT_EQ(t.a, 7u);
+             EXPECT_EQ(t.s, "\n x\n");
+         }},
+        {"a value beside an element of no field", "<T><a><note/>7</a><b>FALSE<note>TRUE</note></b></T>",
+         [](const T &t) {
+             EXPECT_EQ(t.a, 7u);
+             EXPECT_FALSE(t.b);
+         }},
     };
-    for (const auto &rule : rules) {
-        SCOPED_TRACE(rule.name);
+    // The same rules whichever view the reading reads: the tree of a file,
+    // or a document set as a DOM.
+    for (const bool dom : {false, true}) {
+        for (const auto &rule : rules) {
+            SCOPED_TRACE(std::string(rule.name) + (dom ? ", from a DOM" : ", from the tree"));
+            T t;
+            t.a = 1000;
+            t.p = new U(99);
+            t.v = std::vector<U>(5);
+            if (dom) {
+                qvo::io::DOMArchive archive;
+                ASSERT_TRUE(archive.setContent(QByteArray(rule.xml)));
+                archive.deserialize(&t);
+            } else {
+                ASSERT_EQ(read_xml(rule.xml, &t), 0);
+            }
+            rule.check(t);
+        }
+    }
+}
+
+namespace {
+
+// What root, read from xml through the tree (dom false) or a DOM, writes.
+template<typename Root>
+std::string read_back_as(const std::string &xml, bool dom)
+{
+    Root root;
+    if (dom) {
+        qvo::io::DOMArchive archive;
+        EXPECT_TRUE(archive.setContent(QByteArray::fromStdString(xml)));
+        archive.deserialize(&root);
+    } else {
+        EXPECT_EQ(read_xml(QByteArray::fromStdString(xml), &root), 0);
+    }
+    return write_xml(&root).toStdString();
+}
+
+// The property of every kind of field (T, Atoms, Bag): a heading, a line or a
+// note element beside every element that holds a field's content, blanks
+// around every value that is no string, comments between any two tags,
+// everywhere one kind at a time and at random together; each document reads
+// as the one without them, through either view.
+template<typename Root>
+void check_asides(const std::string &what, const std::string &text)
+{
+    // The strings, whose blanks are theirs: T's s, Atoms' text, the items of
+    // Bag's strs.
+    static const std::set<std::string> strings = {"s", "text", "string"};
+    const std::string plain = read_back_as<Root>(text, false);
+    const std::vector<std::size_t> beside = modeltest::places_beside_content(text);
+    const std::vector<std::size_t> ends = modeltest::atom_text_ends(text, strings);
+    const std::vector<modeltest::Place> between = modeltest::places_between_tokens(text);
+    const std::vector<std::size_t> nulls = modeltest::null_pointer_ends(text);
+    const std::vector<std::string> elements = modeltest::note_elements();
+    const std::vector<std::string> &asides = modeltest::kinds_of_aside();
+    const std::vector<std::string> &blanks = modeltest::kinds_of_blanks();
+    const std::vector<modeltest::Note> &notes = modeltest::kinds_of_note();
+    ASSERT_FALSE(ends.empty()) << what;
+    for (const bool dom : {false, true}) {
+        const std::string where = what + (dom ? ", from a DOM" : ", from the tree");
+        std::vector<std::vector<modeltest::Insert>> files;
+        for (const std::string &aside : asides) {
+            files.emplace_back();
+            for (const std::size_t at : beside)
+                files.back().push_back({at, aside});
+        }
+        for (const std::string &blank : blanks) {
+            files.emplace_back();
+            for (const std::size_t at : ends)
+                files.back().push_back({at, blank});
+        }
+        for (const std::string &element : elements) {
+            files.emplace_back();
+            for (const std::size_t at : nulls)
+                files.back().push_back({at, element});
+        }
+        for (const modeltest::Note &note : notes) {
+            files.emplace_back();
+            for (const modeltest::Place &place : between)
+                files.back().push_back({place.at, note.blanks && !place.between_tags ? notes.front().text : note.text});
+        }
+        for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+            modeltest::NotePlaces random(seed);
+            files.emplace_back();
+            for (const std::size_t at : beside)
+                if (random.next() % 2 == 0)
+                    files.back().push_back({at, asides[random.next() % asides.size()]});
+            for (const std::size_t at : ends)
+                if (random.next() % 2 == 0)
+                    files.back().push_back({at, blanks[random.next() % blanks.size()]});
+            for (const std::size_t at : nulls)
+                if (random.next() % 2 == 0)
+                    files.back().push_back({at, elements[random.next() % elements.size()]});
+            for (const modeltest::Place &place : random.some_of(between, 3)) {
+                const modeltest::Note &note = notes[random.next() % notes.size()];
+                files.back().push_back({place.at, note.blanks && !place.between_tags ? notes.front().text : note.text});
+            }
+        }
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            const std::string annotated = modeltest::with_inserts(text, files[k]);
+            EXPECT_EQ(read_back_as<Root>(annotated, dom), plain) << where << ", file " << k << ":\n" << annotated;
+        }
+    }
+}
+
+} // namespace
+
+TEST(IoArchive, AsidesBesideEveryContentAndBlanksAroundValuesChangeNoValue)
+{
+    {
         T t;
-        t.a = 1000;
-        t.p = new U(99);
-        t.v = std::vector<U>(5);
-        ASSERT_EQ(read_xml(rule.xml, &t), 0);
-        rule.check(t);
+        t.a = 5;
+        t.b = false;
+        t.s = " x ";
+        t.p = new U(3);
+        t.v = {U(1), U(2)};
+        check_asides<T>("T with a pointee", write_xml(&t).toStdString());
+        delete t.p;
+        t.p = nullptr;
+        check_asides<T>("T with a null pointer", write_xml(&t).toStdString());
+    }
+    {
+        Atoms a;
+        a.u8 = 200;
+        a.u16 = 60000;
+        a.u32 = 4000000000u;
+        a.ui = 12;
+        a.hex = 0xBEEF;
+        a.hex4 = 0x12;
+        a.flag = true;
+        a.ab = true;
+        a.mode = Mode::last;
+        a.text = "\n  words ";
+        check_asides<Atoms>("every atom", write_xml(&a).toStdString());
+    }
+    {
+        Bag b;
+        b.nums = {1, 2, 3};
+        b.strs = {"a", "", " x y "};
+        b.ptrs = {new U(1), nullptr, new U(3)};
+        b.nested = {{1, 2}, {}, {3}};
+        b.flags[1] = false;
+        b.bytes = {1, 2, 3};
+        b.inner = U(5);
+        b.owned = new U(6);
+        check_asides<Bag>("collections, an embedded object and pointers", write_xml(&b).toStdString());
     }
 }
 
@@ -533,7 +729,7 @@ TEST(IoArchive, ADocumentOfAnotherKindIsAStatusOrAnException)
             EXPECT_EQ(std::string(e.what()), path.toStdString());
         }
     }
-    write_bytes(path, "<T><a>5</a></T>");
+    write_bytes(path, "<T><a>5</a><v><sequence/></v></T>");
     DOMArchive of;
     EXPECT_EQ(of.read_file(path.toStdString(), metaobject), 0);
 }

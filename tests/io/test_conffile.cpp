@@ -340,14 +340,19 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         bool syntax;     // refused by the reader, whose text follows
     };
     const Case cases[] = {
-        {"the root's tag", "<T><a>7</a></T>", true, 7, false},
+        {"the root's tag", "<T><a>7</a><v><sequence/></v></T>", true, 7, false},
         {"the root's tag, nothing in it", "<T/>", true, 42, false},
         {"the root's tag over text alone", "<T>x</T>", true, 42, false},
-        {"the root's tag, a field's element after another", "<T><n/><a>7</a></T>", true, 7, false},
-        // Under the root's tag, at least one element must be a field's: the
-        // reading would read prefixed sections as the defaults.
+        {"the root's tag, a section after another element", "<T><n/><a>7</a><p><U/></p></T>", true, 7, false},
+        // Under the root's tag as under any other, a section must hold its
+        // own content: the reading would read prefixed sections as the
+        // defaults, whatever atoms stand beside them.
         {"the root's tag over prefixed fields", "<T xmlns:x=\"urn:x\"><x:a>7</x:a><x:v><x:sequence/></x:v></T>", false,
          0, false},
+        {"the root's tag over prefixed sections beside a plain atom",
+         "<T xmlns:x=\"urn:x\"><a>7</a><x:v><x:sequence/></x:v><x:p><x:U/></x:p></T>", false, 0, false},
+        {"the root's tag over atoms alone", "<T><a>7</a><s>x</s></T>", false, 0, false},
+        {"the root's tag over a section of other content", "<T><a>7</a><v>x</v></T>", false, 0, false},
         {"the root's tag over other elements", "<T><item>7</item></T>", false, 0, false},
         // As the writers have written the root from the first version on,
         // under another tag.
@@ -369,7 +374,7 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         {"another tag, atoms' names among others", "<?xml version=\"1.0\"?><c><n/><a>3</a><b>TRUE</b></c>", false, 0,
          false},
         {"a collection's name over text", "<project><v>x</v></project>", false, 0, false},
-        {"a collection's name over another element", "<project><v><item/><sequence/></v></project>", false, 0, false},
+        {"a collection's name over other elements", "<project><v><item/><list/></v></project>", false, 0, false},
         {"a pointer's name over another element", "<project><p><W/></p></project>", false, 0, false},
         {"a pointer's name over its own text", "<project><p>NULL</p></project>", false, 0, false},
         // The reading reads the first element of a name only.
@@ -383,13 +388,18 @@ TEST(IoConfFile, OnlyADocumentOfTheRootsIsRead)
         {"a prefixed root", "<x:T xmlns:x=\"urn:x\"><x:a>7</x:a></x:T>", false, 0, false},
         {"a prefixed root over a plain section", "<x:T xmlns:x=\"urn:x\"><a>7</a><v><sequence/></v></x:T>", true, 7,
          false},
-        // The reading takes a pointee's or a collection's first child for
-        // its content: text before it hides it, a comment or a processing
-        // instruction does not.
+        // The reading takes a pointee's or a collection's own element for
+        // its content whatever stands before it: a comment, a processing
+        // instruction, text or an element of no field.
         {"a comment before a collection's content", "<c><a>4</a><v><!-- x --><sequence/></v></c>", true, 4, false},
         {"a processing instruction before a pointee", "<c><a>5</a><p><?pi x?><U/></p></c>", true, 5, false},
-        {"text before a pointee", "<c><a>4</a><p>x<U/></p></c>", false, 0, false},
-        {"text before a collection's content", "<c><a>4</a><v>x<sequence/></v></c>", false, 0, false},
+        {"text before a pointee", "<c><a>4</a><p>x<U/></p></c>", true, 4, false},
+        {"text before a collection's content", "<c><a>4</a><v>x<sequence/></v></c>", true, 4, false},
+        {"an element of no field before a pointee", "<c><a>6</a><p><note>x</note><U/></p></c>", true, 6, false},
+        {"an element of no field before a collection's content", "<c><a>6</a><v><note/><sequence/></v></c>", true, 6,
+         false},
+        {"the root's tag, text before a section's content", "<T><a>3</a><v>items<note/><sequence/></v></T>", true, 3,
+         false},
         {"no XML", "чай с лимоном\n", false, 0, true},
         {"cut short", "<T><a>7</a>", false, 0, true},
         {"another tag, cut short", "<notes><v><sequence>", false, 0, true},
@@ -647,7 +657,7 @@ TEST(IoConfFile, ALongDocumentTypeIsRefusedWithItsLine)
     const Case cases[] = {
         {"a short document type with an entity",
          declaration + "<!DOCTYPE T [<!ENTITY seven \"7\"><!-- " + QByteArray(60 * 1024, 'c')
-             + " -->]>\n<T><a>&seven;</a></T>\n",
+             + " -->]>\n<T><a>&seven;</a><v><sequence/></v></T>\n",
          true},
         {"a short document type under another tag",
          declaration + "<!DOCTYPE c [<!ENTITY seven '7'>]>\n<c><a>&seven;</a><v><sequence/></v></c>\n", true},
@@ -678,6 +688,55 @@ TEST(IoConfFile, ALongDocumentTypeIsRefusedWithItsLine)
                                + " повреждён или не является файлом конфигурации.\nСтрока 2: " + reason);
         EXPECT_EQ(t.a, 1u);
         EXPECT_EQ(f.file_name(), "");
+    }
+}
+
+// A reference the reader cannot expand (an entity declared outside the
+// document, or one not declared under a document type naming an outside
+// one) read as nothing: <a>&xxe;</a> loaded as 0 and was saved so.  It is
+// refused with its line wherever it stands, as an undeclared one is, the
+// root and the file left as they were; nothing is read from outside.
+TEST(IoConfFile, AReferenceTheReaderCannotExpandIsRefusedWithItsLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/сущности.zorcfg");
+    // What the reference would name, were it read.
+    const QString outside = dir.path() + QStringLiteral("/outside.txt");
+    write_bytes(outside, "9");
+    const QByteArray external = "<!DOCTYPE T [<!ENTITY xxe SYSTEM \"file://" + outside.toUtf8() + "\">]>\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        std::string place;
+    };
+    const Case cases[] = {
+        {"an external entity in an atom", external + "<T>\n<v><sequence/></v>\n<a>&xxe;</a>\n</T>\n",
+         "Строка 4, столбец 8: сущность «xxe» не объявлена"},
+        {"an external entity deep in a section",
+         external + "<T>\n<v><sequence><U><n>&xxe;</n></U></sequence></v>\n</T>\n",
+         "Строка 3, столбец 24: сущность «xxe» не объявлена"},
+        {"an external entity under another tag", external + "<c>\n<a>&xxe;</a>\n<v><sequence/></v>\n</c>\n",
+         "Строка 3, столбец 8: сущность «xxe» не объявлена"},
+        {"an undeclared entity under an external document type",
+         "<!DOCTYPE T SYSTEM \"t.dtd\">\n<T>\n<v><sequence/></v>\n<a>&foo;</a>\n</T>\n",
+         "Строка 4, столбец 8: сущность «foo» не объявлена"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path, c.text);
+        T t;
+        t.a = 1;
+        ConfFile f(&t);
+        const std::string message = message_of([&] { f.load(path.toStdString()); });
+        EXPECT_EQ(message,
+                  "Файл " + path.toStdString() + " повреждён или не является файлом конфигурации.\n" + c.place);
+        EXPECT_EQ(t.a, 1u);
+        EXPECT_EQ(f.file_name(), "");
+        EXPECT_EQ(read_bytes(path), c.text);
+        // The status form refuses it as a syntax error.
+        DOMArchive quiet;
+        EXPECT_EQ(quiet.read_file(path.toStdString(), *t.metaobject()), 100);
     }
 }
 
@@ -715,9 +774,9 @@ TEST(IoConfFile, EntityExpansionIsRefusedInLittleMemory)
          "Строка 15", expansion},
         {"in an attribute under another tag", laughs(9) + "<c x=\"&lol9;\"><v><sequence/></v></c>\n",
          DocumentKind::Unknown, "Строка 14", expansion},
-        // The root's tag decides before the text is read.
-        {"in a text under the root's tag", laughs(9) + "<T>\n<s>&lol9;</s></T>\n", DocumentKind::Of, "Строка 15",
-         expansion},
+        // A section's content decides before the text is read.
+        {"in a text under the root's tag", laughs(9) + "<T><v><sequence/></v>\n<s>&lol9;</s></T>\n", DocumentKind::Of,
+         "Строка 15", expansion},
         {"repeated in a text under another tag", laughs(3) + "<c>\n<s>" + repeated + "</s><v><sequence/></v></c>\n",
          DocumentKind::Unknown, "Строка 9", references},
         {"repeated in a text under the root's tag", laughs(3) + "<T>\n<s>" + repeated + "</s></T>\n",

@@ -3,6 +3,7 @@
 // the same stream reader: the same elements, texts, attributes and other
 // nodes, the same refusals at the same places.
 #include "domarchive.h"
+#include "exceptions.h"
 #include "iotesthelpers.h"
 #include "testmodel.h"
 #include "xmlblank.h"
@@ -76,7 +77,6 @@ const Tricky kTricky[] = {
     {"character and predefined references", "<T><a>&lt;1&amp;2&gt;&#65;&#x42;&quot;&apos;</a><b>&#32;</b></T>"},
     {"internal entities with text and elements",
      "<!DOCTYPE T [<!ENTITY e 'ee'><!ENTITY el '<q>1</q>'>]><T><a>x&e;y</a><b>&el;</b><c>&e;</c></T>"},
-    {"an external entity", "<!DOCTYPE T [<!ENTITY ext SYSTEM 'x.txt'>]><T><a>1&ext;2</a></T>"},
     {"comments and processing instructions",
      "<?xml version='1.0'?><!--before--><T><!--c--><a>1<!--mid-->2</a><?pi data?><b><?pi?>3</b></T><!--after-->"},
     {"a declaration, a line break and a document type", "<?xml version='1.0'?>\n<!DOCTYPE T>\n<T><a>1</a></T>"},
@@ -162,6 +162,60 @@ TEST(IoXmlTree, TreeHoldsWhatQtsDomHoldsAndRefusesWhatItRefuses)
         dump_reading_view(dom.documentElement(), 0, &expected);
         dump_tree(tree, tree.document_element(), dom.documentElement(), 0, &actual);
         EXPECT_EQ(actual.toStdString(), expected.toStdString());
+    }
+}
+
+// A reference to an entity the reader cannot expand (one declared outside
+// the document, or any under a document type naming an outside one) is
+// refused where it stands, as an undeclared one is: Qt's DOM keeps it as a
+// node of nothing, and the reading read it as nothing (<a>&xxe;</a> as 0),
+// which the next save wrote.  Nothing is read from outside.
+TEST(IoXmlTree, AnEntityTheReaderCannotExpandIsRefusedWhereItStands)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+        qint64 line, column;
+        const char *entity;
+    };
+    const Case cases[] = {
+        {"an external entity in a text", "<!DOCTYPE T [<!ENTITY ext SYSTEM 'x.txt'>]><T><a>1&ext;2</a></T>", 1, 55,
+         "ext"},
+        {"an external entity alone, on a line of its own",
+         "<?xml version='1.0'?>\n<!DOCTYPE T [<!ENTITY xxe SYSTEM 'file:///etc/hostname'>]>\n<T>\n<a>&xxe;</a>\n</T>",
+         4, 8, "xxe"},
+        {"an external entity deep down",
+         "<!DOCTYPE T [<!ENTITY xxe SYSTEM 'x.txt'>]>\n<T><v><sequence><U><n>&xxe;</n></U></sequence></v></T>", 2, 27,
+         "xxe"},
+        {"an undeclared entity under an external document type", "<!DOCTYPE T SYSTEM 't.dtd'>\n<T><a>&foo;</a></T>", 2,
+         11, "foo"},
+        {"an undeclared entity under an external subset and an internal one",
+         "<!DOCTYPE T SYSTEM 't.dtd' [<!ENTITY e 'x'>]>\n<T><a>&e;&foo;</a></T>", 2, 14, "foo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlTree tree;
+        XmlTree::Failure failure;
+        EXPECT_FALSE(tree.parse(c.xml, &failure));
+        EXPECT_TRUE(tree.empty());
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.column, c.column);
+        EXPECT_FALSE(failure.limit);
+        EXPECT_EQ(failure.reason.toStdString(), "Entity '" + std::string(c.entity) + "' not declared.");
+        // The archive's refusal says it as it says an undeclared one.
+        DOMArchive archive;
+        archive.set_throw(true);
+        QByteArray copy = c.xml;
+        QBuffer buffer(&copy);
+        try {
+            archive.read(&buffer);
+            ADD_FAILURE() << "read";
+        } catch (const SyntaxError &e) {
+            EXPECT_EQ(std::string(e.place()), "Строка " + std::to_string(c.line) + ", столбец "
+                                                  + std::to_string(c.column) + ": сущность «" + c.entity
+                                                  + "» не объявлена");
+        }
     }
 }
 

@@ -8,8 +8,11 @@
 // reading reads must hold a section the reading reads as its own content:
 // otherwise the load would give the defaults, and the next save write them
 // over the document.  And what the model wrote, with comments and
-// processing instructions put between its tags at places the input chooses,
-// must read back to the same values: people annotate their files.
+// processing instructions put between its tags, headings, lines and note
+// elements beside the elements that hold the fields' content, note elements
+// beside a null pointer's "NULL", and blanks around the values that are no
+// strings, at places the input chooses, must
+// read back to the same values: people annotate their files.
 
 #include "annotations.h"
 #include "conffile.h"
@@ -25,8 +28,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,10 +108,28 @@ void check_annotations(const std::uint8_t *data, std::size_t size, const QByteAr
         seed = (seed ^ data[k]) * 1099511628211ull;
     const std::string text = saved.toStdString();
     modeltest::NotePlaces random(seed);
-    const std::vector<modeltest::Place> places = random.some_of(modeltest::places_between_tokens(text), 1 + seed % 13);
     const std::vector<modeltest::Note> &notes = modeltest::kinds_of_note();
-    const std::string annotated = modeltest::with_notes_at(
-        text, places, [&](std::size_t) -> const modeltest::Note & { return notes[random.next() % notes.size()]; });
+    const std::vector<std::string> &asides = modeltest::kinds_of_aside();
+    const std::vector<std::string> &blanks = modeltest::kinds_of_blanks();
+    // The configuration's strings keep their blanks; every other value's
+    // text may stand between blanks.
+    static const std::set<std::string> strings = {"rsname", "datetime"};
+    std::vector<modeltest::Insert> inserts;
+    for (const modeltest::Place &place : random.some_of(modeltest::places_between_tokens(text), 1 + seed % 13)) {
+        const modeltest::Note &note = notes[random.next() % notes.size()];
+        inserts.push_back({place.at, note.blanks && !place.between_tags ? notes.front().text : note.text});
+    }
+    for (const std::size_t at : modeltest::places_beside_content(text))
+        if (random.next() % (1 + seed % 5) == 0)
+            inserts.push_back({at, asides[random.next() % asides.size()]});
+    for (const std::size_t at : modeltest::atom_text_ends(text, strings))
+        if (random.next() % (1 + seed % 7) == 0)
+            inserts.push_back({at, blanks[random.next() % blanks.size()]});
+    const std::vector<std::string> elements = modeltest::note_elements();
+    for (const std::size_t at : modeltest::null_pointer_ends(text))
+        if (random.next() % (1 + seed % 3) == 0)
+            inserts.push_back({at, elements[random.next() % elements.size()]});
+    const std::string annotated = modeltest::with_inserts(text, inserts);
     write_bytes(s.annotated, reinterpret_cast<const std::uint8_t *>(annotated.data()), annotated.size());
     zor::device::Config config;
     qvo::io::ConfFile file(&config);
@@ -115,7 +138,7 @@ void check_annotations(const std::uint8_t *data, std::size_t size, const QByteAr
     const QByteArray resaved = read_bytes(s.annotated);
     if (resaved != saved) {
         std::fprintf(stderr,
-                     "fuzz_conffile: a comment between the tags changed a value\n"
+                     "fuzz_conffile: a note, a heading or blanks around a value changed a value\n"
                      "--- annotated:\n%s\n--- saved again:\n%s\n--- saved first:\n%s\n",
                      annotated.c_str(), resaved.constData(), saved.constData());
         std::abort();

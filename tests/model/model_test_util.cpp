@@ -1,6 +1,9 @@
 #include "model_test_util.h"
 
 #include "conffile.h"
+#include "domarchive.h"
+
+#include <QBuffer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +44,16 @@ void load_from_string(qvo::io::ISerializable *root, const std::string &text)
     out.close();
     qvo::io::ConfFile file(root);
     file.load(path.toStdString());
+}
+
+void read_fragment(qvo::io::ISerializable *root, const std::string &text)
+{
+    QByteArray bytes = QByteArray::fromStdString(text);
+    QBuffer buffer(&bytes);
+    qvo::io::DOMArchive archive;
+    if (archive.read(&buffer) != 0)
+        throw std::runtime_error("the fragment does not parse: " + text);
+    archive.deserialize(root);
 }
 
 std::string fixture(const std::string &name)

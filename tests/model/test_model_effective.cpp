@@ -8,6 +8,7 @@
 
 using namespace zor::device;
 using modeltest::load_from_string;
+using modeltest::read_fragment;
 using modeltest::save_to_string;
 
 namespace {
@@ -90,13 +91,13 @@ TEST_F(ModelEffective, BusControllerLoadTakesTheCommonValuesWhateverTheFileSays)
     common().min_pqnc = 44;
     common().resp_tout = 22;
     BcConfig bc(common());
-    load_from_string(&bc, "<BcConfig><min_pause>99</min_pause><response_timeout>77</response_timeout></BcConfig>");
+    read_fragment(&bc, "<BcConfig><min_pause>99</min_pause><response_timeout>77</response_timeout></BcConfig>");
     EXPECT_EQ(bc.min_pause, 44u);
     EXPECT_EQ(bc.response_timeout, 22);
 
-    load_from_string(&bc, "<BcConfig><min_pause>99</min_pause><min_pause_common>FALSE</min_pause_common>"
-                          "<response_timeout>77</response_timeout>"
-                          "<response_timeout_common>NO</response_timeout_common></BcConfig>");
+    read_fragment(&bc, "<BcConfig><min_pause>99</min_pause><min_pause_common>FALSE</min_pause_common>"
+                       "<response_timeout>77</response_timeout>"
+                       "<response_timeout_common>NO</response_timeout_common></BcConfig>");
     EXPECT_EQ(bc.min_pause, 99u);
     EXPECT_EQ(bc.response_timeout, 77);
 }

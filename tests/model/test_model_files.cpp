@@ -174,7 +174,11 @@ TEST(ModelFiles, RichConfigurationSavedLoadedAndSavedAgainGivesTheSameBytes)
 TEST(ModelFiles, RootsTextsSurviveALoadAndASave)
 {
     Config config;
-    load_from_string(&config, "<ZOR_CONFIG><rsname>GPIB0::7</rsname><datetime>  x  </datetime></ZOR_CONFIG>");
+    // A section beside them: the root's texts alone are no sign of a
+    // configuration (the root over prefixed sections beside them would be
+    // read as the defaults).
+    load_from_string(&config, "<ZOR_CONFIG><rsname>GPIB0::7</rsname><datetime>  x  </datetime>"
+                              "<common><CommonConfig/></common></ZOR_CONFIG>");
     EXPECT_EQ(config.rsname, "GPIB0::7");
     EXPECT_EQ(config.datetime, "  x  ");
     const std::string bytes = save_to_string(&config);
@@ -203,7 +207,7 @@ TEST(ModelFiles, FileWithoutMtLeavesTheMonitorAtItsDefaults)
     config.mt.common_start = false;
     config.mt.min_pause_sw = 3;
     config.mt.response_timeout_common = false;
-    load_from_string(&config, "<ZOR_CONFIG><rsname>a</rsname></ZOR_CONFIG>");
+    load_from_string(&config, "<ZOR_CONFIG><rsname>a</rsname><common><CommonConfig/></common></ZOR_CONFIG>");
     EXPECT_TRUE(config.mt.common_start);
     EXPECT_EQ(config.mt.min_pause_cw, 16u);
     EXPECT_EQ(config.mt.min_pause_sw, 16u);

@@ -311,10 +311,16 @@ TEST(ConfigurationDecision, WhatItTakesTheReadingReads)
         {"a section after text of another kind",
          "<doc><rsname>" + QByteArray(70 * 1024, 'r') + "</rsname><p>x</p>" + bc + "</doc>", true},
         {"a comment before the collection's content", "<doc><rt><!-- x -->" + rt.mid(4) + "</doc>", true},
-        {"text before the collection", "<doc><rt>x<sequence/></rt></doc>", false},
-        // An embedded object's content is its first element, whatever
-        // stands before it; a pointer's or a collection's is its first
-        // child, past comments and processing instructions.
+        // A section's content is the element the writers put there, whatever
+        // stands before it: comments, processing instructions, text,
+        // elements of no field.
+        {"text before the collection", "<doc><rt>x" + rt.mid(4) + "</doc>", true},
+        {"an element of no field before the collection", "<doc><rt><note>x</note>" + rt.mid(4) + "</doc>", true},
+        {"a line before a terminal",
+         "<doc><rt><sequence><ptr>\nterminal 7\n<RtConfig><RT_Number>7</RT_Number></RtConfig></ptr></sequence></rt>"
+         "</doc>",
+         true},
+        {"the collection's name over text alone", "<doc><rt>x</rt></doc>", false},
         {"a comment before the common settings",
          "<doc><common><!-- c --><CommonConfig><tmta_dis>TRUE</tmta_dis></CommonConfig></common></doc>", true},
         {"a processing instruction before the controller's settings", "<doc><bc><?note x?>" + bc.mid(4) + "</doc>",

@@ -11,6 +11,7 @@
 
 using namespace zor::device;
 using modeltest::load_from_string;
+using modeltest::read_fragment;
 using modeltest::save_to_string;
 
 namespace {
@@ -185,18 +186,18 @@ TEST(ModelRt, Mc31TableNullVersusTableAcrossLoadAndReset)
     EXPECT_EQ(rt.mc31responsies->data[0]->entry_tag, 0xFE2);
     EXPECT_FALSE(rt.differ00and31mc); // a table without the flag stays as read
 
-    load_from_string(&rt, "<RtConfig><differ00and31mc>TRUE</differ00and31mc>"
-                          "<mc31responsies>NULL</mc31responsies></RtConfig>");
+    read_fragment(&rt, "<RtConfig><differ00and31mc>TRUE</differ00and31mc>"
+                       "<mc31responsies>NULL</mc31responsies></RtConfig>");
     EXPECT_TRUE(rt.differ00and31mc);
     EXPECT_EQ(rt.mc31responsies, nullptr);
 
     // A file without the element leaves no table either (reset first).
     rt.mc31responsies = new RtResponseTable;
-    load_from_string(&rt, "<RtConfig/>");
+    read_fragment(&rt, "<RtConfig/>");
     EXPECT_EQ(rt.mc31responsies, nullptr);
 
     // An empty element gives a new, empty table.
-    load_from_string(&rt, "<RtConfig><mc31responsies/></RtConfig>");
+    read_fragment(&rt, "<RtConfig><mc31responsies/></RtConfig>");
     ASSERT_NE(rt.mc31responsies, nullptr);
     EXPECT_TRUE(rt.mc31responsies->data.empty());
 }

@@ -12,6 +12,7 @@
 
 using namespace zor::device;
 using modeltest::load_from_string;
+using modeltest::read_fragment;
 using modeltest::save_to_string;
 
 namespace {
@@ -115,7 +116,7 @@ TEST(ModelSkipRules, BcMessageTextsLoadByTheFrameworksRules)
         BcMessage m;
         m.chn = !c.chn;
         m.format = gost::MF_RT_RT;
-        load_from_string(&m, c.file);
+        read_fragment(&m, c.file);
         EXPECT_EQ(m.chn, c.chn);
         EXPECT_EQ(int(m.format), c.format);
     }

@@ -37,6 +37,15 @@ inline QList<QPair<const char *, QByteArray>> prefixedDocuments()
                     "<n:tmta_dis>TRUE</n:tmta_dis></n:CommonConfig></n:common><n:bc><n:BcConfig><n:repeat>3</n:repeat>"
                     "</n:BcConfig></n:bc><n:rt><n:sequence><n:ptr><n:RtConfig><n:RT_Number>7</n:RT_Number>"
                     "</n:RtConfig></n:ptr></n:sequence></n:rt><n:mt><n:MtConfig/></n:mt></ZOR_CONFIG>")},
+        // As every file the workbench writes, the root's texts plain: the
+        // class's root over them was taken for a configuration and read as
+        // the defaults.
+        {"the configuration's root over prefixed sections beside plain texts",
+         QByteArray("<ZOR_CONFIG xmlns:n=\"urn:x\">\n<rsname>VXI0::5::INSTR</rsname>\n<datetime>14.12.2026 10:00"
+                    "</datetime>\n<n:common>\n<n:CommonConfig>\n<n:tmta_dis>TRUE</n:tmta_dis>\n</n:CommonConfig>\n"
+                    "</n:common>\n<n:bc>\n<n:BcConfig>\n<n:repeat>3</n:repeat>\n</n:BcConfig>\n</n:bc>\n<n:rt>\n"
+                    "<n:sequence>\n<n:ptr>\n<n:RtConfig>\n<n:RT_Number>7</n:RT_Number>\n</n:RtConfig>\n</n:ptr>\n"
+                    "</n:sequence>\n</n:rt>\n<n:mt>\n<n:MtConfig/>\n</n:mt>\n</ZOR_CONFIG>\n")},
         {"a prefixed root over prefixed sections",
          QByteArray("<x:ZOR_CONFIG xmlns:x=\"urn:x\"><x:rsname>VXI0::5::INSTR</x:rsname><x:common><x:CommonConfig>"
                     "<x:tmta_dis>TRUE</x:tmta_dis></x:CommonConfig></x:common><x:bc><x:BcConfig/></x:bc>"

@@ -19,18 +19,31 @@ namespace qvo::io {
 
 struct KindRule::State
 {
-    explicit State(const IMetaobject &metaobject) : metaobject(metaobject), rootTag(to_dom(metaobject.tag_name())) {}
+    explicit State(const IMetaobject &metaobject)
+        : metaobject(metaobject), rootTag(to_dom(metaobject.tag_name())), sections(has_sections(metaobject))
+    {}
+
+    // Whether a field the reading reads holds more than its own text: a
+    // class of atoms alone is known by their names under its root's tag,
+    // as it has nothing else to be known by.
+    static bool has_sections(const IMetaobject &metaobject)
+    {
+        for (auto it = metaobject.fields_begin(); it != metaobject.fields_end(); ++it)
+            if (read_by_reading(*it) && content_place((*it)->type()) != ContentPlace::OwnText)
+                return true;
+        return false;
+    }
 
     const IMetaobject &metaobject;
     const QString rootTag;
+    const bool sections;
     // The root bears the class's tag.
     bool rootOwn = false;
     bool rootHasElements = false;
     // The fields whose element among the root's children was met: the
     // reading reads the first of a name only.
     std::vector<const IField *> met;
-    // Under another root tag, the section whose content is still looked
-    // for, and where it stands.
+    // The section whose content is still looked for, and where it stands.
     const IField *section = nullptr;
     ContentSearch search;
 };
@@ -50,30 +63,36 @@ std::optional<bool> KindRule::start(int depth, QStringView tag)
         const IField *field = s.metaobject.field(from_dom(tag.toString()));
         if (field == nullptr || !read_by_reading(field))
             return std::nullopt;
-        if (s.rootOwn)
-            return true;
         if (std::find(s.met.begin(), s.met.end(), field) != s.met.end())
             return std::nullopt;
         s.met.push_back(field);
-        if (content_place(field->type()) == ContentPlace::OwnText)
+        if (content_place(field->type()) == ContentPlace::OwnText) {
+            // The root's own tag over the atoms' texts alone ("rsname",
+            // "datetime") is no sign of the class where it has sections:
+            // beside prefixed sections they were read as the defaults.
+            if (s.rootOwn && !s.sections)
+                return true;
             return std::nullopt;
+        }
         s.section = field;
         s.search = ContentSearch(field->type());
     } else if (depth == kDeepest && s.section != nullptr) {
-        if (s.search.element(tag) == ContentSearch::Step::Found) {
-            if (own_content(s.section->type(), tag))
-                return true;
-            s.section = nullptr;
-        }
+        // The section's content, found where the reading takes it from,
+        // whatever stands before it; an element the reading would take for
+        // want of that one is no sign of the class.
+        if (s.search.element(tag) == ContentSearch::Step::Found)
+            return true;
     }
     return std::nullopt;
 }
 
 void KindRule::text(int depth)
 {
+    // Text never hides a section's content; told all the same, as the
+    // reading's search is told it.
     State &s = *state_;
-    if (depth == 2 && s.section != nullptr && s.search.text() == ContentSearch::Step::Found)
-        s.section = nullptr;
+    if (depth == 2 && s.section != nullptr)
+        s.search.text();
 }
 
 std::optional<bool> KindRule::end(int depth)

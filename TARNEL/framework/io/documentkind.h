@@ -39,15 +39,18 @@ enum class DocumentKind {
 // (DOMArchive::is_document_of) both ask it, each where it finds the nodes,
 // so that whatever the one takes the other reads.
 //
-// A document is of the class where its root element bears the class's tag
-// and holds no element or at least one named after a field the reading
-// reads (a root of the class's over prefixed sections only would be read as
-// the defaults), or, under another tag, where one of the root's children
-// named after a field (the first of that name, the one the reading reads)
-// holds that field's own content (own_content) where the reading takes it
-// from (ContentSearch).  A child that only bears a field's name (an atom's
-// text, a section of some other content) is not enough: the names are
-// common words ("common", "bc") that other programs' documents use.
+// A document is of the class where one of the root's children named after
+// a field the reading reads (the first of that name, the one the reading
+// reads) holds that field's own content (own_content) among its children
+// (ContentSearch: whatever text or other elements stand before it), under
+// the class's root tag as under any other; or where the root bears the
+// class's tag and holds no element at all (read as the defaults).  A child
+// that only bears a field's name (an atom's text, a section of some other
+// content) is not enough: the names are common words ("common", "bc",
+// "rsname") that other programs' documents use, and the class's root over
+// prefixed sections beside plain "rsname" and "datetime" would be read as
+// the defaults.  A class whose fields the reading reads are all atoms has
+// nothing else to be known by: under its root's tag one of them is enough.
 class KindRule
 {
 public:

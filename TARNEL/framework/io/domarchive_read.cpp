@@ -114,7 +114,8 @@ template<typename View>
 typename View::Node content_of(const View &view, const typename View::Node &element, const IType *type)
 {
     using Node = typename View::Node;
-    const ContentSearch search(type);
+    ContentSearch search(type);
+    Node candidate = view.null_node();
     for (Node child = view.first_child(element); !view.is_null(child); child = view.next_sibling(child)) {
         ContentSearch::Step step;
         if (view.is_element(child))
@@ -125,8 +126,19 @@ typename View::Node content_of(const View &view, const typename View::Node &elem
             continue;
         if (step == ContentSearch::Step::Found)
             return child;
+        if (step == ContentSearch::Step::Candidate)
+            candidate = child;
     }
-    return view.null_node();
+    return candidate;
+}
+
+// An atom's text as its type reads it: blanks around it are no part of any
+// atom's but a string's (an editor that puts a value on a line of its own
+// turned every TRUE into FALSE and every choice into its first); blanks
+// inside a number stay, as the number's reading takes them.
+std::string atom_text(const IAtomType *type, const QString &text)
+{
+    return from_dom(type->kind() == kind_string ? text : text.trimmed());
 }
 
 template<typename View>
@@ -140,10 +152,10 @@ public:
     void read_body(const Node &element, ISerializable *object, IMetaobject *metaobject);
 
 private:
-    // A node's text: its text and CDATA children before its first child
-    // element, joined across the comments and processing instructions
-    // between them; no text gives "".
-    std::string own_text(const Node &node) const;
+    // A node's text: its text and CDATA children joined across the
+    // comments, processing instructions and elements (of no field: an atom
+    // has none) between them; no text gives "".
+    QString own_text(const Node &node) const;
     void read_field(const Node &element, IField *field, ISerializable *object);
     void read_atom(const Node &element, const IAtomType *type, void *address);
     void read_pointer(const Node &element, const IPointerType *type, void *address);
@@ -171,16 +183,13 @@ private:
 };
 
 template<typename View>
-std::string Reading<View>::own_text(const Node &node) const
+QString Reading<View>::own_text(const Node &node) const
 {
     QString text;
-    for (Node child = view.first_child(node); !view.is_null(child); child = view.next_sibling(child)) {
+    for (Node child = view.first_child(node); !view.is_null(child); child = view.next_sibling(child))
         if (view.is_text(child))
             view.append_text(&text, child);
-        else if (view.is_element(child))
-            break;
-    }
-    return from_dom(text);
+    return text;
 }
 
 template<typename View>
@@ -210,7 +219,7 @@ void Reading<View>::read_field(const Node &element, IField *field, ISerializable
     if (view.is_null(child)) {
         QString value;
         if (atom && view.attribute(element, name, &value))
-            atom->from_string(field->address(object), from_dom(value));
+            atom->from_string(field->address(object), atom_text(atom, value));
         return;
     }
     void *address = field->address(object);
@@ -227,18 +236,21 @@ void Reading<View>::read_field(const Node &element, IField *field, ISerializable
 template<typename View>
 void Reading<View>::read_atom(const Node &element, const IAtomType *type, void *address)
 {
-    type->from_string(address, own_text(element));
+    type->from_string(address, atom_text(type, own_text(element)));
 }
 
 template<typename View>
 void Reading<View>::read_pointer(const Node &element, const IPointerType *type, void *address)
 {
+    // The pointee's own element, else a null pointer's "NULL", else an
+    // element of another tag (a file of other names) or the text.
     const Node content = content_of(view, element, type);
-    if (view.is_text(content) && own_text(element) == "NULL") {
+    const Node child = view.as_element(content);
+    const bool own = !view.is_null(child) && own_content(type, view.tag(child));
+    if (!own && null_pointer_text(own_text(element))) {
         type->set_null(address);
         return;
     }
-    const Node child = view.as_element(content);
     type->create(address, view.is_null(child) ? std::string() : from_dom(QStringView(view.tag(child)).toString()));
     if (!type->is_null(address))
         read_object(child, type->pointee(address));
@@ -252,14 +264,16 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     const Node sequence = content_of(view, element, type);
 
     if (atom && atom->kind() != kind_string) {
-        const QString text = to_dom(own_text(sequence));
+        // Blanks around the whole text make no word of their own: a line
+        // break after the last number read as one more.
+        const QString text = own_text(sequence).trimmed();
         const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (type->resizable())
             type->resize(address, std::size_t(words.size()));
         const std::vector<void *> elements = type->elements(address);
         const std::size_t n = std::min(elements.size(), std::size_t(words.size()));
         for (std::size_t i = 0; i < n; ++i)
-            atom->from_string(elements[i], from_dom(words.at(int(i))));
+            atom->from_string(elements[i], atom_text(atom, words.at(int(i))));
         return;
     }
 
@@ -279,7 +293,7 @@ void Reading<View>::read_container(const Node &element, const IContainerType *ty
     Node child = first;
     for (std::size_t i = 0; i < elements.size() && !view.is_null(child); ++i, child = view.next_element(child)) {
         if (atom)
-            atom->from_string(elements[i], own_text(child));
+            atom->from_string(elements[i], atom_text(atom, own_text(child)));
         else if (cls)
             read_object(child, cls->object(elements[i]));
         else if (pointer)

@@ -17,19 +17,28 @@ class IType;
 //
 // Comments, processing instructions and text of blanks alone (blank_text)
 // are no children here: a person may write them between any two tags of a
-// file, and they change no value.  Text is the element's text, joined
-// across them.
+// file, and they change no value.  Nor does other text, or an element of no
+// field, beside the element that holds the content: a person writes a
+// heading or a note there ("terminals of the stand", <note/>), and the
+// first of them once hid the terminals, the frame or a message behind it.
+// Text decides only where no element stands (a pointer's "NULL", an atom's
+// own text).
 enum class ContentPlace {
-    // An embedded object: the first child element, whatever its tag; text
-    // before it is passed over.
-    FirstElement,
+    // An embedded object, or a collection of strings, objects, pointers or
+    // collections: the element the writers put there (own_content: the
+    // class's element, the collection's "sequence") where there is one,
+    // else the first child element whatever its tag (a file of other names
+    // reads as it always did); text is passed over.
+    OwnOrFirstElement,
+    // A pointer: as OwnOrFirstElement (the element of the pointee's class or
+    // one of its replacements), and where no element stands at all, its text.
+    // Where its text says it is null (null_pointer_text), that beats an
+    // element of another tag: a note beside a null pointer's "NULL" made a
+    // pointee of it.
+    OwnOrFirstElementOrText,
     // A collection of atoms other than strings: the first child element
     // tagged "sequence", whatever comes before it.
     Sequence,
-    // A pointer, or a collection of strings, objects, pointers or
-    // collections: the first child, an element or text (a null pointer's
-    // "NULL"; text before an element hides the element).
-    FirstChild,
     // An atom: no child, the element's own text.
     OwnText,
 };
@@ -42,22 +51,28 @@ class ContentSearch
 {
 public:
     enum class Step {
-        // Not this one: the next child may be.
+        // Not this one.
         Next,
-        // This child holds the content.
+        // This one holds the content unless a later child is Found: it
+        // replaces any child that was a candidate before.
+        Candidate,
+        // This one holds the content: the children after it change nothing.
         Found,
     };
 
     // Finds nothing.
     ContentSearch() = default;
-    explicit ContentSearch(const IType *type) : place_(content_place(type)) {}
+    explicit ContentSearch(const IType *type) : type_(type), place_(content_place(type)) {}
     // A child element so tagged.
-    Step element(QStringView tag) const;
+    Step element(QStringView tag);
     // A child text (not blank).
-    Step text() const;
+    Step text();
 
 private:
+    const IType *type_ = nullptr;
     ContentPlace place_ = ContentPlace::OwnText;
+    bool candidate_element_ = false;
+    bool candidate_text_ = false;
 };
 
 // Whether the reading reads a field at all: a field marked skipped (for one
@@ -68,10 +83,16 @@ inline bool read_by_reading(const IField *field)
     return !field->skipped();
 }
 
-// Whether an element so tagged, found where a field of this type holds its
-// content (ContentSearch), is what the writers put there: the element of
-// the field's class (an embedded object), of the pointee's class or one of
-// its replacements (a pointee), or a collection's "sequence".
+// Whether an element so tagged, found among the children of a field's
+// element, is what the writers put there: the element of the field's class
+// (an embedded object), of the pointee's class or one of its replacements
+// (a pointee), or a collection's "sequence".  ContentSearch finds it
+// whatever stands before it.
 bool own_content(const IType *type, QStringView tag);
+
+// Whether a pointer's text, joined across what stands between its pieces,
+// says it is null as the writers write a null pointer: "NULL", blanks
+// around it left out as around an atom's text.
+bool null_pointer_text(const QString &text);
 
 } // namespace qvo::io

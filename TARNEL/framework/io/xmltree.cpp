@@ -1,11 +1,13 @@
 #include "xmltree.h"
 
+#include "headencoding.h"
 #include "readingpieces.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmlreader.h"
 
 #include <QCoreApplication>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -38,7 +40,140 @@ bool blank(char c)
     return c == ' ' || c == '\t' || c == '\n';
 }
 
+// The reader's refusal of an undeclared entity, in its words, which
+// parser_message_in_russian puts into Russian.
+QString undeclared_entity(const QString &name)
+{
+    return QCoreApplication::translate("QXmlStream", "Entity '%1' not declared.").arg(name);
+}
+
+// Of a document type's entities, those whose text is outside the document
+// (a system or public identifier, parsed: no notation), and those whose own
+// text refers to one of them.
+QStringList outside_entities(const QXmlStreamEntityDeclarations &declarations)
+{
+    QStringList outside;
+    for (const QXmlStreamEntityDeclaration &d : declarations)
+        if ((!d.systemId().isEmpty() || !d.publicId().isEmpty()) && d.notationName().isEmpty())
+            outside << d.name().toString();
+    for (bool grew = !outside.isEmpty(); grew;) {
+        grew = false;
+        for (const QXmlStreamEntityDeclaration &d : declarations) {
+            const QString name = d.name().toString();
+            if (outside.contains(name))
+                continue;
+            for (const QString &o : qAsConst(outside)) {
+                if (d.value().contains(QLatin1Char('&') + o + QLatin1Char(';'))) {
+                    outside << name;
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    return outside;
+}
+
+// The document's characters, decoded as the reader decodes them.
+QString decoded(const QByteArray &bytes)
+{
+    const HeadEncoding head = head_encoding(bytes.left(kEncodingHead));
+    QTextCodec *codec = nullptr;
+    if (head.wide)
+        codec = QTextCodec::codecForName(head.little ? "UTF-16LE" : "UTF-16BE");
+    else if (!head.one_byte.isEmpty())
+        codec = QTextCodec::codecForName(head.one_byte);
+    if (codec == nullptr)
+        codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
+    return codec->toUnicode(bytes);
+}
+
+// The index just past what starts at from and ends with end, or the text's
+// size.
+int past(const QString &text, int from, QLatin1String end)
+{
+    const int at = text.indexOf(end, from);
+    return at < 0 ? text.size() : at + end.size();
+}
+
+// The index just past a document type declaration starting at from: its
+// internal subset may hold quoted '>' and ']', comments and instructions.
+int past_document_type(const QString &text, int from)
+{
+    QChar quote;
+    bool subset = false;
+    for (int k = from; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (subset && text.midRef(k, 4) == QLatin1String("<!--")) {
+            k = past(text, k + 4, QLatin1String("-->")) - 1;
+        } else if (subset && text.midRef(k, 2) == QLatin1String("<?")) {
+            k = past(text, k + 2, QLatin1String("?>")) - 1;
+        } else if (c == QLatin1Char('[')) {
+            subset = true;
+        } else if (c == QLatin1Char(']')) {
+            subset = false;
+        } else if (c == QLatin1Char('>') && !subset) {
+            return k + 1;
+        }
+    }
+    return text.size();
+}
+
 } // namespace
+
+XmlTree::Failure XmlTree::outside_reference(const QByteArray &bytes, const QStringList &outside)
+{
+    const QString text = decoded(bytes);
+    qint64 line = 1;
+    int line_start = 0;
+    for (int k = 0; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            // A carriage return and a line feed end one line, as the reader
+            // counts them.
+            if (c == QLatin1Char('\r') && k + 1 < text.size() && text.at(k + 1) == QLatin1Char('\n'))
+                ++k;
+            ++line;
+            line_start = k + 1;
+            continue;
+        }
+        int skip_to = -1;
+        if (c == QLatin1Char('<')) {
+            const QStringRef rest = text.midRef(k);
+            if (rest.startsWith(QLatin1String("<!--")))
+                skip_to = past(text, k + 4, QLatin1String("-->"));
+            else if (rest.startsWith(QLatin1String("<![CDATA[")))
+                skip_to = past(text, k + 9, QLatin1String("]]>"));
+            else if (rest.startsWith(QLatin1String("<?")))
+                skip_to = past(text, k + 2, QLatin1String("?>"));
+            else if (rest.startsWith(QLatin1String("<!DOCTYPE")))
+                skip_to = past_document_type(text, k + 9);
+        } else if (c == QLatin1Char('&')) {
+            const int end = text.indexOf(QLatin1Char(';'), k);
+            if (end > k && outside.contains(text.mid(k + 1, end - k - 1)))
+                return {line, end - line_start + 1, undeclared_entity(text.mid(k + 1, end - k - 1)), false};
+        }
+        if (skip_to < 0)
+            continue;
+        // The lines passed over still count.
+        for (int j = k; j < skip_to; ++j) {
+            const QChar d = text.at(j);
+            if (d == QLatin1Char('\n') || d == QLatin1Char('\r')) {
+                if (d == QLatin1Char('\r') && j + 1 < skip_to && text.at(j + 1) == QLatin1Char('\n'))
+                    ++j;
+                ++line;
+                line_start = j + 1;
+            }
+        }
+        k = skip_to - 1;
+    }
+    return {};
+}
 
 void XmlTree::clear()
 {
@@ -206,6 +341,24 @@ int XmlTree::add_node(Kind kind, int parent, int *last_child)
 
 bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
 {
+    outside_.clear();
+    if (!read_document(bytes, failure, nodes_expected))
+        return false;
+    // Qt's reader expands a reference to an entity declared outside the
+    // document to nothing, and tells nothing of it: found in the document's
+    // own text, only where its document type declared one.
+    if (!outside_.isEmpty()) {
+        if (const Failure reference = outside_reference(bytes, outside_); reference.line != 0) {
+            clear();
+            *failure = reference;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XmlTree::read_document(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
+{
     if (parse_plain(bytes, nodes_expected))
         return true;
     // What the tree drops, the reader would hold whole in memory first (a
@@ -304,6 +457,7 @@ bool XmlTree::parse_stream(const std::function<QByteArray()> &next_piece, qint64
                 if (doctype)
                     refuse(QT_TRANSLATE_NOOP("QDomParser", "Multiple DTD sections are not allowed"));
                 doctype = true;
+                outside_ = outside_entities(reader.entityDeclarations());
                 continue;
             }
             if (token == QXmlStreamReader::StartDocument || token == QXmlStreamReader::Comment
@@ -359,8 +513,16 @@ bool XmlTree::parse_stream(const std::function<QByteArray()> &next_piece, qint64
         }
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
             // No content: the text around them is one.
+            break;
+        case QXmlStreamReader::EntityReference:
+            // One the reader could not expand: under a document type naming
+            // an outside one (nothing is ever read from outside), not
+            // declared at all.  Passed over, it read as nothing
+            // (<resp_tout>&foo;</resp_tout> as 0) and the next save wrote
+            // that; refused as the reader refuses an undeclared one, with
+            // its place.
+            refused = {reader.lineNumber(), reader.columnNumber(), undeclared_entity(reader.name().toString()), false};
             break;
         default:
             refuse(QT_TRANSLATE_NOOP("QDomParser", "Unexpected token"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -17,9 +18,13 @@ namespace qvo::io {
 // its own allocations; a file of a million elements took seconds to build
 // and more to walk, most of it in the memory allocator.
 //
-// Comments, processing instructions and entity references the reader could
-// not expand are no nodes: a person may write them between any two tags, and
-// the text around them is one text, joined across them (CDATA is text too).
+// Comments and processing instructions are no nodes: a person may write
+// them between any two tags, and the text around them is one text, joined
+// across them (CDATA is text too).  A reference to an entity the reader
+// cannot expand (declared outside the document, or not declared under a
+// document type naming an outside one) refuses the document with its place
+// as an undeclared one does: Qt's reader takes it for nothing, and nothing
+// is ever read from outside.
 // A text of blanks alone (blank_text) is left out, as the DOM leaves it out.
 class XmlTree
 {
@@ -83,6 +88,14 @@ private:
     {
         int name, name_size, value, value_size;
     };
+    // parse's reading, before a reference to an outside entity is looked
+    // for.
+    bool read_document(const QByteArray &bytes, Failure *failure, qint64 nodes_expected);
+    // The first reference, in the document's text (not in a comment,
+    // CDATA, an instruction or the document type), to one of the entities
+    // outside, with its place as the reader gives an undeclared one's;
+    // line 0 where there is none.
+    static Failure outside_reference(const QByteArray &bytes, const QStringList &outside);
     // parse's reading with the stream reader, given the document a piece at
     // a time (an empty piece: no more); bytes: about how long it is.
     bool parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
@@ -96,6 +109,9 @@ private:
     std::vector<Attribute> attributes_;
     QString chars_;
     int root_ = kNone;
+    // The entities the last document's type declared outside it (and those
+    // whose text refers to one): Qt's reader expands each to nothing.
+    QStringList outside_;
 };
 
 } // namespace qvo::io
