@@ -91,72 +91,83 @@ namespace {
 // Bytes read at a time.
 constexpr qint64 kPiece = 64 * 1024;
 
-// The decision, fed the document a piece at a time.
-class KindScan
+} // namespace
+
+struct DocumentKindScan::State
 {
-public:
-    explicit KindScan(const IMetaobject &metaobject) : rule_(metaobject) { set_up_xml_reader(&reader_); }
+    explicit State(const IMetaobject &metaobject) : rule(metaobject) { set_up_xml_reader(&reader); }
 
-    // The decision, once the document so far allows one.
-    std::optional<DocumentKind> take(const char *bytes, qint64 size)
-    {
-        QByteArray kept;
-        // Before the stream reader sees the tags: it takes time that grows
-        // with the square of one tag's attribute count, and the whole
-        // reading's plain pass refuses such a tag.
-        if (tags_.feed(bytes, size, &kept).line != 0)
-            return DocumentKind::Unknown;
-        reader_.addData(kept);
-        return read();
-    }
-
-    DocumentKind end()
-    {
-        QByteArray kept;
-        if (tags_.finish(&kept).line != 0)
-            return DocumentKind::Unknown;
-        reader_.addData(kept);
-        // Cut short before anything was decided: the whole reading refuses
-        // it with its place.
-        return read().value_or(DocumentKind::Unknown);
-    }
-
-private:
+    // The decision, once the document given so far allows one.
     std::optional<DocumentKind> read();
     static DocumentKind kind(bool of) { return of ? DocumentKind::Of : DocumentKind::Other; }
 
-    KindRule rule_;
-    TagScan tags_{TagScan::Gives::ShortenedDocument};
-    QXmlStreamReader reader_;
-    StructureLimits limits_{kMaxElementDepth, kMaxElements};
-    qint64 elements_ = 0;
-    int depth_ = 0; // the root is at 1
+    KindRule rule;
+    TagScan tags{TagScan::Gives::ShortenedDocument};
+    QXmlStreamReader reader;
+    StructureLimits limits{kMaxElementDepth, kMaxElements};
+    qint64 elements = 0;
+    int depth = 0; // the root is at 1
+    TagRefusal refused;
 };
 
-std::optional<DocumentKind> KindScan::read()
+DocumentKindScan::DocumentKindScan(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
+
+DocumentKindScan::~DocumentKindScan() = default;
+
+TagRefusal DocumentKindScan::refusal() const
+{
+    return state_->refused;
+}
+
+std::optional<DocumentKind> DocumentKindScan::take(const char *bytes, qint64 size)
+{
+    QByteArray kept;
+    // Before the stream reader sees the tags: it takes time that grows
+    // with the square of one tag's attribute count, and the whole
+    // reading refuses such a tag by the same scan.
+    state_->refused = state_->tags.feed(bytes, size, &kept);
+    if (state_->refused.line != 0)
+        return DocumentKind::Unknown;
+    state_->reader.addData(kept);
+    return state_->read();
+}
+
+DocumentKind DocumentKindScan::end()
+{
+    QByteArray kept;
+    state_->refused = state_->tags.finish(&kept);
+    if (state_->refused.line != 0)
+        return DocumentKind::Unknown;
+    state_->reader.addData(kept);
+    // Cut short before anything was decided: the whole reading refuses
+    // it with its place.
+    return state_->read().value_or(DocumentKind::Unknown);
+}
+
+std::optional<DocumentKind> DocumentKindScan::State::read()
 {
     for (;;) {
-        switch (reader_.readNext()) {
+        switch (reader.readNext()) {
         case QXmlStreamReader::Invalid:
-            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 return std::nullopt;
             return DocumentKind::Unknown;
         case QXmlStreamReader::StartElement:
-            if (limits_.enter(reader_).line != 0)
+            if (limits.enter(reader).line != 0)
                 return DocumentKind::Unknown;
-            if (++elements_ > kDocumentHeadElements)
+            if (++elements > kDocumentHeadElements)
                 return DocumentKind::Other;
-            if (const std::optional<bool> of = rule_.start(++depth_, element_tag(reader_)))
+            if (const std::optional<bool> of = rule.start(++depth, element_tag(reader)))
                 return kind(*of);
             break;
         case QXmlStreamReader::EndElement:
-            limits_.leave();
-            if (const std::optional<bool> of = rule_.end(depth_--))
+            limits.leave();
+            if (const std::optional<bool> of = rule.end(depth--))
                 return kind(*of);
             break;
         case QXmlStreamReader::Characters:
-            if (!blank_text(reader_.text()))
-                rule_.text(depth_);
+            if (!blank_text(reader.text()))
+                rule.text(depth);
             break;
         default:
             break;
@@ -164,11 +175,9 @@ std::optional<DocumentKind> KindScan::read()
     }
 }
 
-} // namespace
-
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject)
 {
-    KindScan scan(metaobject);
+    DocumentKindScan scan(metaobject);
     for (qint64 at = 0; at < document.size(); at += kPiece) {
         if (const auto kind = scan.take(document.constData() + at, std::min(kPiece, document.size() - at)))
             return *kind;
@@ -178,7 +187,7 @@ DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaob
 
 DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject)
 {
-    KindScan scan(metaobject);
+    DocumentKindScan scan(metaobject);
     QByteArray piece(int(kPiece), Qt::Uninitialized);
     for (;;) {
         const qint64 n = device->read(piece.data(), kPiece);

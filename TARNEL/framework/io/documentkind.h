@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tagrefusal.h"
+
 #include <QByteArray>
 #include <QStringView>
 
@@ -64,6 +66,29 @@ public:
     void text(int depth);
     // The element at depth ends; at the root's end there is a decision.
     std::optional<bool> end(int depth);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The decision below, fed the document a piece at a time (the whole reading
+// feeds it the pieces it reads, and stops once it says Other): its own
+// stream reader is given the document as the tag scan shortens it for it
+// (TagScan::Gives::ShortenedDocument).
+class DocumentKindScan
+{
+public:
+    explicit DocumentKindScan(const IMetaobject &metaobject);
+    ~DocumentKindScan();
+
+    // The next piece; the decision, once the document so far allows one.
+    std::optional<DocumentKind> take(const char *bytes, qint64 size);
+    // The document's end: the decision.
+    DocumentKind end();
+    // What its tag scan refused (an Unknown decision), or line 0: the
+    // refusal the whole reading's scan gives too.
+    TagRefusal refusal() const;
 
 private:
     struct State;

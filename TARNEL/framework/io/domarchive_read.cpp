@@ -21,6 +21,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -28,6 +29,16 @@
 namespace qvo::io {
 
 namespace {
+
+// Bytes read at a time: the first pieces of another program's document tell
+// the decision what it is.
+constexpr qint64 kReadPiece = 64 * 1024;
+// The first block the bytes are held in; past it, one of the file's size.
+constexpr qint64 kFirstBlock = 1024 * 1024;
+// The most bytes held while the decision waits for the first elements.
+constexpr qint64 kUndecidedBytes = 16 * 1024 * 1024;
+// The longest document a byte array holds, less what a piece adds.
+constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() - 2 * kReadPiece;
 
 // The object graph is read from a DOM (a document set by hand) or from the
 // archive's own tree (a document read from a file or device) by the same
@@ -379,16 +390,7 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return open_failure(name);
-    // Another program's document may be hundreds of megabytes: read and
-    // built whole, only to be refused, it would cost as many seconds and
-    // several times its size in memory.
-    if (metaobject != nullptr) {
-        if (document_kind(&file, *metaobject) == DocumentKind::Other)
-            return other_document(name);
-        if (!file.seek(0))
-            return file_error(&file, QFileDevice::ReadError);
-    }
-    if (const int status = parse(&file, &digest); status != 0)
+    if (const int status = parse(&file, &digest, metaobject); status != 0)
         return status;
     // Where the reading finds none of the class's sections, the root would
     // keep its defaults, and the next save write them over the document.
@@ -403,18 +405,12 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
 int DOMArchive::read(QIODevice *device)
 {
     device->open(QIODevice::ReadOnly);
-    return parse(device, nullptr);
+    return parse(device, nullptr, nullptr);
 }
 
-int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
+int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobject *metaobject)
 {
-    const QByteArray bytes = device->readAll();
     auto *file = qobject_cast<QFileDevice *>(device);
-    if (file && file->error() != QFileDevice::NoError)
-        return file_error(file, QFileDevice::ReadError);
-    if (bytesDigest != nullptr)
-        *bytesDigest = ContentDigest::of(bytes);
-
     const QString name = file ? file->fileName() : QString();
     // Status 100, or the refusal's text naming the file and the place.
     auto refuse = [&](qint64 line, qint64 column, const QString &reason) {
@@ -423,14 +419,96 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
                               located_message(QString(), line, column, reason).toUtf8().toStdString());
         return 100;
     };
-    // Before any reader sees the tags: Qt's stream reader takes time that
-    // grows with the square of one tag's attribute count.
-    qint64 start_tags = 0;
-    if (const TagRefusal tag = oversized_tag(bytes, &start_tags); tag.line != 0)
+
+    // The document is read once, a piece at a time, and each piece is
+    // digested, scanned and, until the decision is made, told to the
+    // decision whether the document is of the class, so that what ends the
+    // reading ends it where it is found: a refused tag (Qt's stream reader
+    // takes time that grows with the square of one tag's attribute count, or
+    // of a document type's length), or another program's document, which
+    // may be hundreds of megabytes, read whole only to be refused.  While
+    // the decision waits for the document's first elements, no more than
+    // kUndecidedBytes are held: past them, only the decision goes on, and
+    // the document it takes for the class's is read again from its start
+    // (another program's text before them would otherwise be held whole).
+    std::optional<DocumentKindScan> decision;
+    if (metaobject != nullptr)
+        decision.emplace(*metaobject);
+    QByteArray bytes;
+    std::optional<ContentDigest> digest;
+    std::optional<TagScan> scan;
+    // The file's size where it is known: the bytes are then held in one
+    // block of that size, made once the first pieces did not end the
+    // reading.
+    const qint64 known = file ? file->size() : 0;
+    for (bool again = false;; again = true) {
+        bytes.clear();
+        digest.emplace();
+        scan.emplace(TagScan::Gives::ReadingDocument);
+        bool holding = true;
+        for (;;) {
+            const qint64 at = holding ? bytes.size() : 0;
+            // A byte array holds no more; no configuration comes near it.
+            if (at + kReadPiece > kMaxDocumentBytes)
+                return refuse(1, 0, QStringLiteral("документ длиннее 2 ГиБ"));
+            if (bytes.capacity() < at + kReadPiece) {
+                const qint64 block = at >= kFirstBlock && known > at ? known + kReadPiece
+                                                                     : std::max(at * 2, kFirstBlock);
+                bytes.reserve(int(std::min(block, kMaxDocumentBytes)));
+            }
+            bytes.resize(int(at + kReadPiece));
+            const qint64 n = device->read(bytes.data() + at, kReadPiece);
+            bytes.resize(int(at + std::max<qint64>(n, 0)));
+            if (n < 0 && file)
+                return file_error(file, QFileDevice::ReadError);
+            if (n <= 0)
+                break;
+            const char *piece = bytes.constData() + at;
+            if (holding) {
+                if (bytesDigest != nullptr)
+                    digest->add(piece, n);
+                if (const TagRefusal tag = scan->feed(piece, n); tag.line != 0)
+                    return refuse(tag.line, 0, tag.reason);
+            }
+            if (decision) {
+                if (const std::optional<DocumentKind> kind = decision->take(piece, n)) {
+                    if (*kind == DocumentKind::Other)
+                        return other_document(name);
+                    // Its scan refuses what the reading's would, at the same
+                    // line.
+                    if (const TagRefusal tag = decision->refusal(); tag.line != 0)
+                        return refuse(tag.line, 0, tag.reason);
+                    decision.reset();
+                }
+            }
+            if (holding && decision && at + n > kUndecidedBytes) {
+                holding = false;
+                bytes = QByteArray();
+            }
+            if (!holding && !decision)
+                break;
+        }
+        if (decision) {
+            if (decision->end() == DocumentKind::Other)
+                return other_document(name);
+            if (const TagRefusal tag = decision->refusal(); tag.line != 0)
+                return refuse(tag.line, 0, tag.reason);
+            decision.reset();
+        }
+        if (holding || again)
+            break;
+        if (!device->seek(0))
+            return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
+    }
+    if (const TagRefusal tag = scan->finish(); tag.line != 0)
         return refuse(tag.line, 0, tag.reason);
+    if (bytesDigest != nullptr)
+        *bytesDigest = digest->result();
+
     // A file with more tags than the element limit is refused by the plain
     // scan, at half the cost of building a tree up to the limit (the scan
     // stops at a syntax error before the limit, which the parse then reports).
+    const qint64 start_tags = scan->start_tags();
     if (start_tags > kMaxElements) {
         if (const TagRefusal structure = oversized_structure(bytes); structure.line != 0)
             return refuse(structure.line, 0, structure.reason);
@@ -441,12 +519,16 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
     // file of millions of small elements keeps it busy for many seconds.  The
     // tree is built from QXmlStreamReader, so that XML the stream reader
     // refuses (bad encoding, undeclared entities, control characters) is a
-    // syntax error too.
+    // syntax error too; the reader is given what the scan says it is to take
+    // (a configuration behind 200 MB of comment would otherwise cost a
+    // gigabyte), and a refusal's line is the document's.
     XmlTree parsed;
     XmlTree::Failure failure;
     // A node for every tag and for the text after it.
-    if (!parsed.parse(bytes, &failure, 2 * start_tags + 2))
-        return refuse(failure.line, failure.column,
+    const qint64 nodes = 2 * start_tags + 2;
+    if (!parsed.parse_plain(bytes, nodes)
+        && !parsed.parse_pieces([&] { return scan->reader_piece(bytes); }, bytes.size(), &failure, nodes))
+        return refuse(scan->document_line(failure.line), failure.column,
                       failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
     tree = std::move(parsed);
     // The DOM of an earlier document is not read any more.

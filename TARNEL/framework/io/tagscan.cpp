@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -24,6 +26,16 @@ constexpr int kKeptText = 32;
 // The longest reference a shortening scan holds to tell an entity's from a
 // character's; a longer one is passed on as it stands.
 constexpr int kHeldReference = 64;
+// The reading's runs left out are longer than this, in bytes: a shorter one
+// the reader holds for a moment only, and given as it stands it keeps the
+// columns of a refusal behind it.
+constexpr qint64 kLongRun = 4096;
+// The most blank runs, comments and instructions held while it is not known
+// whether the blanks among them are text: past them, they are taken for text
+// (which changes nothing the tree holds) and the list starts anew.
+constexpr std::size_t kMostHeld = 1024;
+// Bytes a reader's piece holds, about.
+constexpr qint64 kReaderPiece = 64 * 1024;
 
 // The blanks of XML, which the stream reader alone takes for white space.
 bool xml_blank(char32_t c)
@@ -50,6 +62,71 @@ std::array<bool, 256> blank_bytes(const QByteArray &encoding)
         blank[std::size_t(b)] = decoded.size() == 1 && blank_character(decoded.at(0).unicode());
     }
     return blank;
+}
+
+// A character XML allows, which the reader takes in a comment or processing
+// instruction as it stands (U+FFFD aside: a reader may take it for a
+// decoding failure).
+bool allowed_character(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFC)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Which bytes of a declared encoding of one byte per character the reader
+// takes as such characters, decoded as blank_bytes decodes them.
+std::array<bool, 256> allowed_bytes(const QByteArray &encoding)
+{
+    std::array<bool, 256> allowed{};
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80 || !codec) {
+            allowed[std::size_t(b)] = b < 0x80 && allowed_character(char32_t(b));
+            continue;
+        }
+        const char byte = char(b);
+        const QString decoded = codec->toUnicode(&byte, 1);
+        allowed[std::size_t(b)] = decoded.size() == 1 && allowed_character(decoded.at(0).unicode());
+    }
+    return allowed;
+}
+
+// Whether bytes are characters XML allows, in well-formed UTF-8 (the
+// shortest form, no surrogate), none of them U+FFFD to U+FFFF.
+bool allowed_utf8(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end) {
+        // Eight ASCII characters of text at a time: no high bit, none below
+        // 0x20 (the blanks are looked at one by one).
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t below_space = (word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull;
+            if ((word & 0x8080808080808080ull) == 0 && below_space == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        const int length = c < 0x80                 ? 1
+                           : c >= 0xC2 && c <= 0xDF ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
+        if (length == 0 || end - p < length)
+            return false;
+        char32_t code = length == 1 ? c : c & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (p[k] & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || !allowed_character(code))
+            return false;
+        p += length;
+    }
+    return true;
 }
 
 // The character a reference's name ("#65", "#x41") stands for; 0 where it
@@ -230,6 +307,10 @@ struct TagScan::State
     enum class Dtd { Head, Subset, SubsetOpen, SubsetBang, SubsetDash, Markup, Comment, Pi };
 
     bool shorten = false;
+    // The reading's document asked for (Gives::ReadingDocument), and runs
+    // left out of it: asked, in an encoding that allows it.
+    bool reading = false;
+    bool leave = false;
     // Until the encoding is known, the document's first bytes.
     bool decided = false;
     QByteArray head;
@@ -238,9 +319,12 @@ struct TagScan::State
     // Shortening in force: asked for, in an encoding that allows it.
     bool trim = false;
     // Shortening a declared encoding of one byte per character: which of
-    // its bytes are blanks.
+    // its bytes are blanks, and which the reader takes in a comment.
     bool one_byte = false;
     std::array<bool, 256> blank_byte{};
+    std::array<bool, 256> allowed_byte{};
+    // Bytes of a unit: 2 in UTF-16.
+    int unit = 1;
     // The first byte of a UTF-16 unit split between two pieces.
     int odd = -1;
 
@@ -287,6 +371,73 @@ struct TagScan::State
     // and the one begun in an attribute value.
     qint64 entity_references = 0;
     std::u32string value_reference;
+
+    // The reading's document (leave only).  The document fed so far begins
+    // at base; at is where the bytes being walked stand in it, here the unit
+    // being stepped.
+    const unsigned char *base = nullptr;
+    qint64 fed = 0;
+    qint64 walked = 0;
+    qint64 at = 0;
+    qint64 here = 0;
+    // The text since the last piece of markup (-1: none yet), its first
+    // line, and whether a unit of it is no blank of XML.
+    qint64 text_begin = -1;
+    qint64 text_line = 0;
+    bool text_nonblank = false;
+    // Text other than blanks (or CDATA, or a reference) met since the last
+    // tag: the blanks that follow belong to it.
+    bool content = false;
+    // The byte-order mark's end: it is no text.
+    qint64 mark_end = 0;
+    // The comment or instruction being walked: its '<', its first line and
+    // where its target ends, and whether a blank ends the target.
+    qint64 item_begin = 0;
+    qint64 item_line = 0;
+    qint64 target_end = 0;
+    bool target_blank = false;
+    // A run left out: the document from begin to end is given as its part
+    // up to kept_end, its one line feed where it held any, and its close.
+    struct LeftOut
+    {
+        enum class Kind { Blanks, Comment, Instruction } kind;
+        qint64 begin;
+        qint64 kept_end;
+        qint64 end;
+        qint64 line;
+        qint64 feeds;
+    };
+    // Blank runs, comments and instructions met since the last tag while
+    // nothing else was: the blanks are left out where the next tag comes
+    // before any other text.
+    std::vector<LeftOut> held;
+    std::vector<LeftOut> left_out;
+    // From which line of the reader's on (first), how many more the
+    // document's line is (second); ascending.
+    std::vector<std::pair<qint64, qint64>> line_shifts;
+    qint64 shift = 0;
+    // What reader_piece gave: the document up to given, the runs before
+    // next_left.
+    qint64 given = 0;
+    std::size_t next_left = 0;
+
+    void text_met(char32_t c);
+    void text_ended(qint64 end, bool is_content);
+    void tag_met()
+    {
+        resolve(content);
+        content = false;
+    }
+    void hold(const LeftOut &run);
+    // A comment or instruction of content from..to: left out where long and
+    // the reader takes it as it stands.
+    void item_ended(LeftOut::Kind kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
+    // The held runs: the blank ones are text where content is set.
+    void resolve(bool is_content);
+    void commit(const LeftOut &run);
+    // Whether the reader takes the units from..to as a comment's (no "--",
+    // no '-' last) or an instruction's content.
+    bool readable(qint64 from, qint64 to, bool comment) const;
 
     void give(char32_t c)
     {
@@ -379,6 +530,8 @@ struct TagScan::State
     // A piece of the document once its encoding is known.
     void walk(const char *data, qint64 size, QByteArray *kept)
     {
+        at = walked;
+        walked += size;
         if (shorten && !trim && kept)
             kept->append(data, int(size));
         bytes(data, size);
@@ -452,6 +605,119 @@ void TagScan::State::pending_ended()
         malformed(pending, n);
 }
 
+void TagScan::State::text_met(char32_t c)
+{
+    if (c == '<' || c == '&') {
+        // A reference is content, whatever it stands for.
+        text_ended(here, c == '&');
+        return;
+    }
+    if (here < mark_end)
+        return;
+    if (text_begin < 0) {
+        text_begin = here;
+        text_line = line - (c == '\n');
+    }
+    text_nonblank = text_nonblank || !xml_blank(c);
+}
+
+void TagScan::State::text_ended(qint64 end, bool is_content)
+{
+    if (is_content || (text_begin >= 0 && (text_nonblank || content))) {
+        resolve(true);
+        content = true;
+    } else if (text_begin >= 0 && end - text_begin > kLongRun) {
+        hold({LeftOut::Kind::Blanks, text_begin, text_begin, end, text_line, line - text_line});
+    }
+    text_begin = -1;
+    text_nonblank = false;
+}
+
+void TagScan::State::hold(const LeftOut &run)
+{
+    held.push_back(run);
+    if (held.size() > kMostHeld)
+        resolve(true);
+}
+
+void TagScan::State::item_ended(LeftOut::Kind kind, qint64 kept_end, qint64 from, qint64 to, bool takes)
+{
+    if (to - from <= kLongRun)
+        return;
+    if (!takes || !readable(from, to, kind == LeftOut::Kind::Comment)) {
+        // Given whole, for the reader to refuse; what was held before it is
+        // given too.
+        resolve(true);
+        return;
+    }
+    const LeftOut run{kind, item_begin, kept_end, here + unit, item_line, line - item_line};
+    if (held.empty())
+        commit(run);
+    else
+        hold(run);
+}
+
+void TagScan::State::resolve(bool is_content)
+{
+    for (const LeftOut &run : held)
+        if (run.kind != LeftOut::Kind::Blanks || !is_content)
+            commit(run);
+    held.clear();
+}
+
+void TagScan::State::commit(const LeftOut &run)
+{
+    // The reader meets one line feed for the run's feeds: the lines after
+    // it are the document's, feeds - 1 further on.
+    if (run.feeds > 1) {
+        line_shifts.emplace_back(run.line - shift + 1, shift + run.feeds - 1);
+        shift += run.feeds - 1;
+    }
+    left_out.push_back(run);
+}
+
+bool TagScan::State::readable(qint64 from, qint64 to, bool comment) const
+{
+    const unsigned char *p = base + from;
+    const unsigned char *const end = base + to;
+    if (wide) {
+        char32_t before = 0;
+        bool high = false;
+        for (; end - p >= 2; p += 2) {
+            const char32_t u = little ? char32_t(p[0] | p[1] << 8) : char32_t(p[0] << 8 | p[1]);
+            const bool low = u >= 0xDC00 && u <= 0xDFFF;
+            if (high != low)
+                return false;
+            high = u >= 0xD800 && u <= 0xDBFF;
+            if (!high && !low && !allowed_character(u))
+                return false;
+            if (comment && u == '-' && before == '-')
+                return false;
+            before = u;
+        }
+        return !high && p == end && !(comment && before == '-');
+    }
+    if (one_byte) {
+        for (const unsigned char *q = p; q < end; ++q)
+            if (!allowed_byte[*q])
+                return false;
+    } else if (!allowed_utf8(p, end)) {
+        return false;
+    }
+    if (!comment)
+        return true;
+    // A comment holds no "--" and ends in no '-'.
+    for (const unsigned char *q = p; q < end;) {
+        const void *dash = std::memchr(q, '-', std::size_t(end - q));
+        if (dash == nullptr)
+            return true;
+        q = static_cast<const unsigned char *>(dash) + 1;
+        if (q == end || *q == '-')
+            return false;
+    }
+    return true;
+}
+
 void TagScan::State::open_decided(In next)
 {
     const std::u32string units = open;
@@ -462,7 +728,13 @@ void TagScan::State::open_decided(In next)
             ++start_tags;
         tag_line = line;
         attributes = 0;
+        if (leave)
+            tag_met();
     } else {
+        if (leave) {
+            resolve(true);
+            content = false;
+        }
         dtd = Dtd::Head;
         quote = 0;
         if (next == In::Decl) {
@@ -598,6 +870,8 @@ void TagScan::State::step(char32_t c)
             tag_line = line;
             attributes = 0;
             in = In::Tag;
+            if (leave)
+                tag_met();
             give('<');
             step(c);
             return;
@@ -612,6 +886,8 @@ void TagScan::State::step(char32_t c)
             pi_target = true;
             pi_whole = false;
             pi_name.clear();
+            item_begin = here - unit;
+            item_line = line;
             give("<?");
         } else if (open[0] != '!') {
             open_decided(In::Tag);
@@ -619,11 +895,17 @@ void TagScan::State::step(char32_t c)
             open.clear();
             in = In::Comment;
             last = before_last = 0;
+            item_begin = here - 3 * unit;
+            item_line = line;
             give("<!--");
         } else if (open == cdata) {
             open.clear();
             in = In::CData;
             last = before_last = 0;
+            if (leave) {
+                resolve(true);
+                content = true;
+            }
             start_run();
             give("<![CDATA[");
         } else if (comment.compare(0, open.size(), open) != 0 && cdata.compare(0, open.size(), open) != 0) {
@@ -637,6 +919,8 @@ void TagScan::State::step(char32_t c)
     case In::Open:
         break;
     case In::Text:
+        if (leave)
+            text_met(c);
         if (c == '<') {
             flush_pending();
             in = In::Open;
@@ -682,6 +966,8 @@ void TagScan::State::step(char32_t c)
         if (c == '>' && last == '-' && before_last == '-') {
             in = In::Text;
             give("-->");
+            if (leave)
+                item_ended(LeftOut::Kind::Comment, item_begin + 4 * unit, item_begin + 4 * unit, here - 2 * unit, true);
         }
         before_last = last;
         last = c;
@@ -711,6 +997,8 @@ void TagScan::State::step(char32_t c)
         if (pi_target) {
             if (xml_blank(c) || c == '?') {
                 pi_target = false;
+                target_end = here;
+                target_blank = xml_blank(c);
                 pi_whole = pi_name.size() == 3 && (pi_name[0] | 0x20) == 'x' && (pi_name[1] | 0x20) == 'm'
                            && (pi_name[2] | 0x20) == 'l';
             } else {
@@ -724,6 +1012,16 @@ void TagScan::State::step(char32_t c)
             in = In::Text;
             if (!pi_whole)
                 give("?>");
+            // The XML declaration is given whole; any other instruction's
+            // target is its own, and ends at its close or a blank.
+            const qint64 close = here - unit;
+            // What was held before an XML declaration is given: the reader
+            // refuses the declaration anywhere but at the document's start.
+            if (leave && pi_whole)
+                resolve(true);
+            if (leave)
+                item_ended(LeftOut::Kind::Instruction, target_end, target_end, close,
+                           !pi_whole && target_end > item_begin + 2 * unit && (target_blank || target_end == close));
         }
         before_last = last;
         last = c;
@@ -771,12 +1069,15 @@ void TagScan::State::bytes(const char *data, qint64 size)
     if (wide) {
         qint64 k = 0;
         if (odd >= 0 && size > 0) {
+            here = at - 1;
             step(little ? char32_t(odd | b[0] << 8) : char32_t(odd << 8 | b[0]));
             odd = -1;
             k = 1;
         }
-        for (; k + 1 < size && refused.line == 0; k += 2)
+        for (; k + 1 < size && refused.line == 0; k += 2) {
+            here = at + k;
             step(little ? char32_t(b[k] | b[k + 1] << 8) : char32_t(b[k] << 8 | b[k + 1]));
+        }
         if (k < size)
             odd = b[k];
         return;
@@ -796,12 +1097,34 @@ void TagScan::State::bytes(const char *data, qint64 size)
     while (k < size && refused.line == 0) {
         switch (in) {
         case In::Text:
+            if (leave) {
+                // Blanks first, and then, once a unit is none, the rest to
+                // the next markup or reference.
+                if (at + k < mark_end)
+                    k = std::min(size, mark_end - at);
+                if (text_begin < 0 && k < size && b[k] != '<' && b[k] != '&') {
+                    text_begin = at + k;
+                    text_line = line;
+                }
+                if (!text_nonblank) {
+                    k = run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+                    text_nonblank = k < size && b[k] != '<' && b[k] != '&';
+                }
+                if (text_nonblank)
+                    k = run_end<RunEnd::LtOrAmp>(b, k, size, &line);
+            }
             if (!trim) {
                 // References are looked at where the document declares
                 // entities of its own.
-                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
+                if (!leave)
+                    k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line)
+                                     : run_end<RunEnd::Lt>(b, k, size, &line);
                 if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
                     // A start or end tag.
+                    if (leave) {
+                        text_ended(at + k, false);
+                        tag_met();
+                    }
                     if (b[k + 1] != '/')
                         ++start_tags;
                     tag_line = line;
@@ -885,6 +1208,7 @@ void TagScan::State::bytes(const char *data, qint64 size)
             break;
         }
         if (k < size) {
+            here = at + k;
             step(b[k]);
             ++k;
         }
@@ -894,6 +1218,7 @@ void TagScan::State::bytes(const char *data, qint64 size)
 TagScan::TagScan(Gives gives) : state_(std::make_unique<State>())
 {
     state_->shorten = gives == Gives::ShortenedDocument;
+    state_->reading = gives == Gives::ReadingDocument;
 }
 
 TagScan::~TagScan() = default;
@@ -906,6 +1231,8 @@ qint64 TagScan::start_tags() const
 TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
 {
     State &s = *state_;
+    s.base = reinterpret_cast<const unsigned char *>(bytes) - s.fed;
+    s.fed += size;
     if (!s.decided) {
         // No more is held than tells the encoding: the rest of the piece is
         // walked where it lies (the whole reading passes the whole file as
@@ -930,9 +1257,18 @@ void TagScan::finish_head(QByteArray *kept)
     s.wide = encoding.wide;
     s.little = encoding.little;
     s.trim = s.shorten && encoding.shortenable;
-    s.one_byte = s.trim && !encoding.one_byte.isEmpty();
-    if (s.one_byte)
+    s.leave = s.reading && encoding.shortenable;
+    const auto *start = reinterpret_cast<const unsigned char *>(s.head.constData());
+    if (s.head.size() >= 2 && s.wide && (start[0] == 0xFE || start[0] == 0xFF))
+        s.mark_end = 2;
+    else if (s.head.startsWith("\xEF\xBB\xBF"))
+        s.mark_end = 3;
+    s.unit = s.wide ? 2 : 1;
+    s.one_byte = (s.trim || s.leave) && !encoding.one_byte.isEmpty();
+    if (s.one_byte) {
         s.blank_byte = blank_bytes(encoding.one_byte);
+        s.allowed_byte = allowed_bytes(encoding.one_byte);
+    }
     const QByteArray head = std::move(s.head);
     s.head = QByteArray();
     s.walk(head.constData(), head.size(), kept);
@@ -963,8 +1299,75 @@ TagRefusal TagScan::finish(QByteArray *kept)
         if (s.trim && s.odd >= 0)
             s.out.push_back(char(s.odd));
         s.take(kept);
+        // After the document element only blanks, comments and processing
+        // instructions may stand, none of them content; a comment or
+        // instruction cut short is given whole.
+        if (s.leave && s.in == State::In::Text) {
+            s.here = s.walked;
+            s.text_ended(s.walked, false);
+            s.resolve(false);
+        } else {
+            s.resolve(true);
+        }
     }
     return s.refused;
+}
+
+QByteArray TagScan::reader_piece(const QByteArray &document)
+{
+    State &s = *state_;
+    const qint64 size = document.size();
+    if (s.left_out.empty()) {
+        // Given whole, once.
+        const bool first = s.given == 0 && size > 0;
+        s.given = size;
+        return first ? document : QByteArray();
+    }
+    QByteArray out;
+    auto give = [&](qint64 from, qint64 to) { out.append(document.constData() + from, int(to - from)); };
+    // A close in the document's units.
+    auto close = [&](const char *ascii) {
+        for (; *ascii; ++ascii) {
+            if (s.wide && !s.little)
+                out.append('\0');
+            out.append(*ascii);
+            if (s.wide && s.little)
+                out.append('\0');
+        }
+    };
+    while (out.size() < kReaderPiece && s.given < size) {
+        if (s.next_left == s.left_out.size()) {
+            const qint64 to = std::min(size, s.given + kReaderPiece - out.size());
+            give(s.given, to);
+            s.given = to;
+            continue;
+        }
+        const State::LeftOut &run = s.left_out[s.next_left];
+        if (s.given < run.begin) {
+            const qint64 to = std::min(run.begin, s.given + kReaderPiece - out.size());
+            give(s.given, to);
+            s.given = to;
+            continue;
+        }
+        give(run.begin, run.kept_end);
+        if (run.feeds > 0)
+            close("\n");
+        if (run.kind == State::LeftOut::Kind::Comment)
+            close("-->");
+        else if (run.kind == State::LeftOut::Kind::Instruction)
+            close("?>");
+        s.given = run.end;
+        ++s.next_left;
+    }
+    return out;
+}
+
+qint64 TagScan::document_line(qint64 reader_line) const
+{
+    const auto &shifts = state_->line_shifts;
+    const auto after = std::upper_bound(shifts.begin(), shifts.end(), std::make_pair(reader_line, qint64(-1)),
+                                        [](const auto &a, const auto &b) { return a.first < b.first; });
+    return after == shifts.begin() ? reader_line : reader_line + std::prev(after)->second;
 }
 
 TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags)

@@ -1,6 +1,5 @@
 #include "xmltree.h"
 
-#include "readingpieces.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmlreader.h"
@@ -208,15 +207,8 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
 {
     if (parse_plain(bytes, nodes_expected))
         return true;
-    // What the tree drops, the reader would hold whole in memory first (a
-    // comment of 200 MB as 400 MB of characters, and as many again).  A
-    // document refused so is read again as it stands, for the refusal's
-    // exact place.
-    ReadingPieces pieces(bytes);
-    if (pieces.shortens() && parse_stream([&] { return pieces.next(); }, bytes.size(), failure, nodes_expected))
-        return true;
     bool given = false;
-    return parse_stream(
+    return parse_pieces(
         [&] {
             const bool first = !given;
             given = true;
@@ -225,7 +217,7 @@ bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expe
         bytes.size(), failure, nodes_expected);
 }
 
-bool XmlTree::parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+bool XmlTree::parse_pieces(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
                            qint64 nodes_expected)
 {
     clear();

@@ -53,6 +53,11 @@ public:
     // the configuration model writes are plain, and Qt's reader takes several
     // times as long over them.
     bool parse_plain(const QByteArray &bytes, qint64 nodes_expected = 0);
+    // parse's reading with the stream reader, given the document a piece at
+    // a time (an empty piece: no more); bytes: about how long it is.  The
+    // failure's line is the line of what the reader was given.
+    bool parse_pieces(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+                      qint64 nodes_expected);
     void clear();
     bool empty() const { return nodes_.empty(); }
 
@@ -83,10 +88,6 @@ private:
     {
         int name, name_size, value, value_size;
     };
-    // parse's reading with the stream reader, given the document a piece at
-    // a time (an empty piece: no more); bytes: about how long it is.
-    bool parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
-                      qint64 nodes_expected);
     int add_node(Kind kind, int parent, int *last_child);
     int add_chars(QStringView chars);
     int add_chars(QLatin1String chars);
