@@ -138,8 +138,9 @@ bool writeFile(const QString &path, const Case &c, qint64 bytes, const QByteArra
     head += encoded(declaration + c.before, c.encoding);
     if (file.write(head) != head.size())
         return false;
-    const QByteArray mebibyte = encoded(c.line, c.encoding).repeated(int(1048576 / c.line.size()));
-    for (qint64 written = 0; written < bytes; written += mebibyte.size())
+    const QByteArray mebibyte = c.line.isEmpty() ? QByteArray()
+                                                 : encoded(c.line, c.encoding).repeated(int(1048576 / c.line.size()));
+    for (qint64 written = 0; written < bytes && !mebibyte.isEmpty(); written += mebibyte.size())
         if (file.write(mebibyte) != mebibyte.size())
             return false;
     const QByteArray text = c.cut ? configuration.left(configuration.size() / 2) : configuration;

@@ -31,17 +31,18 @@ using namespace qvo::io;
 namespace {
 
 // What the reader is given of document, the document fed to the scan in
-// pieces of piece bytes.
+// pieces of piece bytes: the document as it stands where the scan lost a
+// run the reader is to take, as the reading reads it then.
 QByteArray given(const QByteArray &document, qint64 piece)
 {
     TagScan scan(TagScan::Gives::ReadingDocument);
-    for (qint64 at = 0; at < document.size(); at += piece)
-        EXPECT_EQ(scan.feed(document.constData() + at, std::min(piece, document.size() - at)).line, 0);
-    EXPECT_EQ(scan.finish().line, 0);
-    QByteArray all;
-    for (QByteArray next = scan.reader_piece(document); !next.isEmpty(); next = scan.reader_piece(document))
-        all += next;
-    return all;
+    QByteArray kept;
+    for (qint64 at = 0; at < document.size(); at += piece) {
+        EXPECT_EQ(scan.feed(document.constData() + at, std::min(piece, document.size() - at), &kept).line, 0);
+        EXPECT_LE(scan.held_from(), at + piece);
+    }
+    EXPECT_EQ(scan.finish(&kept).line, 0);
+    return scan.lost() ? document : kept;
 }
 
 // What the reading takes of a document (dump_reading_view), or that the
@@ -107,8 +108,12 @@ TEST(IoReaderDocument, TheReaderMeetsTheSameDocumentInWhatItIsGiven)
         {"comments and instructions everywhere", "<!--a--><?pi x?>\n<T><!--b--><a>1<!--c-->2</a>\n<?pi y?>\n<b x='1'>"
                                                      + comment + "</b>" + comment + "</T>" + comment + "\n"},
         {"blank text around comments, between tags", "<T>" + blanks + comment + blanks + "<a>1</a>" + blanks + "</T>"},
+        // Long blanks left out before a comment that prove to be a text's
+        // (in b): the document is read as it stands.
         {"blank text around comments, in a text",
-         "<T><a>x" + blanks + comment + blanks + "</a><b>" + blanks + comment + "y</b></T>", true},
+         "<T><a>x" + blanks + comment + blanks + "</a><b>" + blanks + comment + "y</b></T>", true, true},
+        {"blank text around comments, after a text's start",
+         "<T><a>x" + blanks + comment + blanks + "</a><b>y" + blanks + comment + blanks + "</b></T>", true},
         {"line ends split by a comment", "<T><a>x\r<!--c-->\n</a><b>\r<!--c-->\ny</b></T>"},
         {"line ends split by a long comment", "<T><a>x\r" + comment + "\n</a><b>\r" + comment + "\ny</b></T>"},
         {"CDATA among comments", "<T><a><!--c--> <![CDATA[ ]]> <!--c--></a><b>" + comment + "<![CDATA[<z>]]></b></T>"},
@@ -161,8 +166,9 @@ TEST(IoReaderDocument, TheReaderMeetsTheSameDocumentInWhatItIsGiven)
             EXPECT_EQ(read(shortened).toStdString(), read(c.document).toStdString()) << piece;
             // The comments' and blanks' hundred kilobytes stay out, but for
             // blanks in a value and what the reader refuses.
-            if (!c.givenWhole)
+            if (!c.givenWhole) {
                 EXPECT_LT(shortened.size(), c.blanksInAValue ? 4 * 100000 + 4096 : 4096) << piece;
+            }
         }
     }
 }
@@ -325,9 +331,7 @@ TEST(IoReaderDocument, WhatTheReadingDropsCostsNoMemory)
 // A refusal costs no more than the file's bytes and a little more, however
 // long what stands before it; one the scan finds ends the reading where it
 // stands, so that a document type far longer than its limit costs what was
-// read up to the limit.  The file is read once, but where the decision
-// waits behind more than 16 MiB for the first elements: then once for the
-// decision and once for the reading.
+// read up to the limit.  The file is read once.
 TEST(IoReaderDocument, ARefusalCostsAtMostTheFilesBytes)
 {
     constexpr int kLong = 64 * 1024 * 1024;
@@ -347,9 +351,9 @@ TEST(IoReaderDocument, ARefusalCostsAtMostTheFilesBytes)
     };
     const QByteArray entities = "<!DOCTYPE T [<!ENTITY e 'x'>]>\n";
     const Case cases[] = {
-        {"cut short behind a comment", "<!--", "c", "-->\n<T><a>7</a>\n<b>", "документ оборван", false, 2},
-        {"cut short behind blank space", "", " ", "<T><a>7</a>\n<b>", "документ оборван", false, 2},
-        {"cut short behind an instruction", "<?note ", "p", "?>\n<T><a>7</a>\n<b>", "документ оборван", false, 2},
+        {"cut short behind a comment", "<!--", "c", "-->\n<T><a>7</a>\n<b>", "документ оборван", false, 1},
+        {"cut short behind blank space", "", " ", "<T><a>7</a>\n<b>", "документ оборван", false, 1},
+        {"cut short behind an instruction", "<?note ", "p", "?>\n<T><a>7</a>\n<b>", "документ оборван", false, 1},
         {"a tag of 65 attributes behind a comment", "<!--", "c",
          "-->\n<T><x" + QByteArray(" a='1'").repeated(65) + "/></T>", "у элемента больше 64 атрибутов", false, 1},
         {"references past the bound behind a comment", entities + "<!--", "c",

@@ -426,48 +426,57 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     // reading ends it where it is found: a refused tag (Qt's stream reader
     // takes time that grows with the square of one tag's attribute count, or
     // of a document type's length), or another program's document, which
-    // may be hundreds of megabytes, read whole only to be refused.  While
-    // the decision waits for the document's first elements, no more than
-    // kUndecidedBytes are held: past them, only the decision goes on, and
-    // the document it takes for the class's is read again from its start
-    // (another program's text before them would otherwise be held whole).
+    // may be hundreds of megabytes, read whole only to be refused.  What is
+    // kept is what the reader is to be given (the scan's), not the file.
+    // It is read again only where the decision waits for the first elements
+    // behind more than kUndecidedBytes of what the reader is to be given
+    // (another program's text, held whole, would cost its size): then only
+    // the decision goes on; or where the scan left out a run the reader is
+    // to take (a comment it refuses): then the document is read as it
+    // stands.
+    enum class Pass { Shortened, DecisionOnly, AsItStands };
+    Pass pass = Pass::Shortened;
+    Pass after_decision = Pass::Shortened;
     std::optional<DocumentKindScan> decision;
     if (metaobject != nullptr)
         decision.emplace(*metaobject);
-    QByteArray bytes;
+    // The file's size where it is known: what is kept is held in one block
+    // of that size, made once the first pieces did not end the reading.
+    const qint64 known = file ? file->size() : 0;
+    QByteArray kept;
+    QByteArray window;
     std::optional<ContentDigest> digest;
     std::optional<TagScan> scan;
-    // The file's size where it is known: the bytes are then held in one
-    // block of that size, made once the first pieces did not end the
-    // reading.
-    const qint64 known = file ? file->size() : 0;
-    for (bool again = false;; again = true) {
-        bytes.clear();
+    for (;;) {
+        kept.clear();
+        window.clear();
+        qint64 window_at = 0;
         digest.emplace();
-        scan.emplace(TagScan::Gives::ReadingDocument);
-        bool holding = true;
+        scan.emplace(pass == Pass::AsItStands ? TagScan::Gives::RefusalsOnly : TagScan::Gives::ReadingDocument);
+        std::optional<Pass> next;
         for (;;) {
-            const qint64 at = holding ? bytes.size() : 0;
+            QByteArray &into = pass == Pass::AsItStands ? kept : window;
+            const qint64 at = into.size();
             // A byte array holds no more; no configuration comes near it.
-            if (at + kReadPiece > kMaxDocumentBytes)
+            if (kept.size() + window.size() + kReadPiece > kMaxDocumentBytes)
                 return refuse(1, 0, QStringLiteral("документ длиннее 2 ГиБ"));
-            if (bytes.capacity() < at + kReadPiece) {
-                const qint64 block = at >= kFirstBlock && known > at ? known + kReadPiece
-                                                                     : std::max(at * 2, kFirstBlock);
-                bytes.reserve(int(std::min(block, kMaxDocumentBytes)));
-            }
-            bytes.resize(int(at + kReadPiece));
-            const qint64 n = device->read(bytes.data() + at, kReadPiece);
-            bytes.resize(int(at + std::max<qint64>(n, 0)));
+            if (pass == Pass::AsItStands && kept.capacity() < at + kReadPiece)
+                kept.reserve(int(std::min(std::max(known, at * 2) + kReadPiece, kMaxDocumentBytes)));
+            into.resize(int(at + kReadPiece));
+            const qint64 n = device->read(into.data() + at, kReadPiece);
+            into.resize(int(at + std::max<qint64>(n, 0)));
             if (n < 0 && file)
                 return file_error(file, QFileDevice::ReadError);
             if (n <= 0)
                 break;
-            const char *piece = bytes.constData() + at;
-            if (holding) {
+            const char *piece = into.constData() + at;
+            if (pass != Pass::DecisionOnly) {
                 if (bytesDigest != nullptr)
                     digest->add(piece, n);
-                if (const TagRefusal tag = scan->feed(piece, n); tag.line != 0)
+                if (pass == Pass::Shortened && kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock)
+                    kept.reserve(int(std::min(std::max(known, 2 * qint64(kept.size())), kMaxDocumentBytes)));
+                if (const TagRefusal tag = scan->feed(piece, n, pass == Pass::Shortened ? &kept : nullptr);
+                    tag.line != 0)
                     return refuse(tag.line, 0, tag.reason);
             }
             if (decision) {
@@ -481,29 +490,59 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
                     decision.reset();
                 }
             }
-            if (holding && decision && at + n > kUndecidedBytes) {
-                holding = false;
-                bytes = QByteArray();
+            // The piece is told to the decision before the window moves.
+            if (pass == Pass::Shortened) {
+                // What the scan no longer looks back at.
+                const qint64 done = scan->held_from() - window_at;
+                window.remove(0, int(done));
+                window_at += done;
+            } else if (pass == Pass::DecisionOnly) {
+                window.clear();
             }
-            if (!holding && !decision)
+            if (pass == Pass::Shortened && (scan->lost() || (decision && kept.size() > kUndecidedBytes))) {
+                after_decision = scan->lost() ? Pass::AsItStands : Pass::Shortened;
+                if (!decision) {
+                    next = after_decision;
+                    break;
+                }
+                pass = Pass::DecisionOnly;
+                kept = QByteArray();
+                window = QByteArray();
+            }
+            if (pass == Pass::DecisionOnly && !decision) {
+                next = after_decision;
                 break;
+            }
         }
-        if (decision) {
+        if (!next && decision) {
             if (decision->end() == DocumentKind::Other)
                 return other_document(name);
             if (const TagRefusal tag = decision->refusal(); tag.line != 0)
                 return refuse(tag.line, 0, tag.reason);
             decision.reset();
+            if (pass == Pass::DecisionOnly)
+                next = after_decision;
         }
-        if (holding || again)
+        if (!next) {
+            // The window may have moved since the last piece: the scan is
+            // told where it stands now.
+            if (pass == Pass::Shortened)
+                scan->feed(window.constData() + window.size(), 0, &kept);
+            if (const TagRefusal tag = scan->finish(pass == Pass::Shortened ? &kept : nullptr); tag.line != 0)
+                return refuse(tag.line, 0, tag.reason);
+            if (pass == Pass::Shortened && scan->lost())
+                next = Pass::AsItStands;
+        }
+        if (!next)
             break;
+        pass = *next;
         if (!device->seek(0))
             return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
     }
-    if (const TagRefusal tag = scan->finish(); tag.line != 0)
-        return refuse(tag.line, 0, tag.reason);
     if (bytesDigest != nullptr)
         *bytesDigest = digest->result();
+    window = QByteArray();
+    const QByteArray &bytes = kept;
 
     // A file with more tags than the element limit is refused by the plain
     // scan, at half the cost of building a tree up to the limit (the scan
@@ -526,9 +565,17 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     XmlTree::Failure failure;
     // A node for every tag and for the text after it.
     const qint64 nodes = 2 * start_tags + 2;
-    if (!parsed.parse_plain(bytes, nodes)
-        && !parsed.parse_pieces([&] { return scan->reader_piece(bytes); }, bytes.size(), &failure, nodes))
-        return refuse(scan->document_line(failure.line), failure.column,
+    // The reader takes the document a piece at a time: given it whole, it
+    // would hold a copy.
+    qint64 given = 0;
+    auto next_piece = [&] {
+        const qint64 n = std::min(kReadPiece, bytes.size() - given);
+        const QByteArray piece = QByteArray::fromRawData(bytes.constData() + given, int(n));
+        given += n;
+        return piece;
+    };
+    if (!parsed.parse_plain(bytes, nodes) && !parsed.parse_pieces(next_piece, bytes.size(), &failure, nodes))
+        return refuse(pass == Pass::Shortened ? scan->document_line(failure.line) : failure.line, failure.column,
                       failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
     tree = std::move(parsed);
     // The DOM of an earlier document is not read any more.

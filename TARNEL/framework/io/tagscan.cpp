@@ -30,12 +30,6 @@ constexpr int kHeldReference = 64;
 // the reader holds for a moment only, and given as it stands it keeps the
 // columns of a refusal behind it.
 constexpr qint64 kLongRun = 4096;
-// The most blank runs, comments and instructions held while it is not known
-// whether the blanks among them are text: past them, they are taken for text
-// (which changes nothing the tree holds) and the list starts anew.
-constexpr std::size_t kMostHeld = 1024;
-// Bytes a reader's piece holds, about.
-constexpr qint64 kReaderPiece = 64 * 1024;
 
 // The blanks of XML, which the stream reader alone takes for white space.
 bool xml_blank(char32_t c)
@@ -373,13 +367,17 @@ struct TagScan::State
     std::u32string value_reference;
 
     // The reading's document (leave only).  The document fed so far begins
-    // at base; at is where the bytes being walked stand in it, here the unit
-    // being stepped.
+    // at base, held by the caller from held_from() on; at is where the
+    // bytes being walked stand in it, here the unit being stepped.
     const unsigned char *base = nullptr;
     qint64 fed = 0;
     qint64 walked = 0;
     qint64 at = 0;
     qint64 here = 0;
+    // What the reader is given (feed's kept): the document up to
+    // given_upto, but for the runs left out.
+    QByteArray *sink = nullptr;
+    qint64 given_upto = 0;
     // The text since the last piece of markup (-1: none yet), its first
     // line, and whether a unit of it is no blank of XML.
     qint64 text_begin = -1;
@@ -390,36 +388,36 @@ struct TagScan::State
     bool content = false;
     // The byte-order mark's end: it is no text.
     qint64 mark_end = 0;
-    // The comment or instruction being walked: its '<', its first line and
-    // where its target ends, and whether a blank ends the target.
+    // The '<' that opened what is not known yet.
+    qint64 open_at = 0;
+    // The comment or instruction being walked: its '<', its first line,
+    // where its target ends and whether a blank ends it, and whether its
+    // content is known to be one the reader refuses.
     qint64 item_begin = 0;
     qint64 item_line = 0;
     qint64 target_end = 0;
     bool target_blank = false;
-    // A run left out: the document from begin to end is given as its part
-    // up to kept_end, its one line feed where it held any, and its close.
-    struct LeftOut
-    {
-        enum class Kind { Blanks, Comment, Instruction } kind;
-        qint64 begin;
-        qint64 kept_end;
-        qint64 end;
-        qint64 line;
-        qint64 feeds;
-    };
-    // Blank runs, comments and instructions met since the last tag while
-    // nothing else was: the blanks are left out where the next tag comes
-    // before any other text.
-    std::vector<LeftOut> held;
-    std::vector<LeftOut> left_out;
+    bool item_refused = false;
+    // The run being left out, once it is long: its head was given, the
+    // rest is skipped, and its close is given at its end.  A comment's or
+    // instruction's content is checked as it comes, up to checked (the
+    // last unit checked, a UTF-16 high surrogate pending).
+    enum class Leaving { None, Blanks, Comment, Instruction };
+    Leaving leaving = Leaving::None;
+    qint64 leaving_line = 0;
+    qint64 checked = 0;
+    char32_t checked_last = 0;
+    bool checked_high = false;
+    // Blank runs left out since the last tag while nothing else came: the
+    // text between the two tags proving content would need them.
+    bool blanks_left = false;
+    // A run was left out that the reader is to take: the document is to be
+    // read as it stands.
+    bool lost = false;
     // From which line of the reader's on (first), how many more the
     // document's line is (second); ascending.
     std::vector<std::pair<qint64, qint64>> line_shifts;
     qint64 shift = 0;
-    // What reader_piece gave: the document up to given, the runs before
-    // next_left.
-    qint64 given = 0;
-    std::size_t next_left = 0;
 
     void text_met(char32_t c);
     void text_ended(qint64 end, bool is_content);
@@ -428,16 +426,44 @@ struct TagScan::State
         resolve(content);
         content = false;
     }
-    void hold(const LeftOut &run);
-    // A comment or instruction of content from..to: left out where long and
-    // the reader takes it as it stands.
-    void item_ended(LeftOut::Kind kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
-    // The held runs: the blank ones are text where content is set.
-    void resolve(bool is_content);
-    void commit(const LeftOut &run);
-    // Whether the reader takes the units from..to as a comment's (no "--",
-    // no '-' last) or an instruction's content.
-    bool readable(qint64 from, qint64 to, bool comment) const;
+    // Whether the blank runs left out since the last tag were text.
+    void resolve(bool is_content)
+    {
+        lost = lost || (is_content && blanks_left);
+        blanks_left = false;
+    }
+    // A comment or instruction ended, content from..to: left out where
+    // long and the reader takes it as it stands.
+    void item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
+    // The run from begin (its first line) is left out from here on: the
+    // document up to kept_end is given.
+    void leave_out(Leaving kind, qint64 begin, qint64 kept_end, qint64 first_line);
+    // The run left out ends at end: its one line feed (where it held any)
+    // and its close are given.
+    void left_out_ended(qint64 end);
+    // Whether the reader takes the units from checked to to as content of
+    // the comment or instruction left out (a comment: no "--"); final: to
+    // is the content's end (a comment: no '-' last).
+    bool check(qint64 to, bool final, bool comment);
+    void give_to(qint64 to)
+    {
+        if (sink && to > given_upto)
+            sink->append(reinterpret_cast<const char *>(base + given_upto), int(to - given_upto));
+        given_upto = std::max(given_upto, to);
+    }
+    void give_close(const char *ascii)
+    {
+        for (; *ascii && sink; ++ascii) {
+            if (wide && !little)
+                sink->append('\0');
+            sink->append(*ascii);
+            if (wide && little)
+                sink->append('\0');
+        }
+    }
+    // After a piece: long runs begun are left out, and the document up to
+    // what may yet be left out is given.
+    void settle();
 
     void give(char32_t c)
     {
@@ -536,6 +562,10 @@ struct TagScan::State
             kept->append(data, int(size));
         bytes(data, size);
         take(kept);
+        if (leave)
+            settle();
+        else if (reading)
+            give_to(walked);
     }
 };
 
@@ -610,6 +640,7 @@ void TagScan::State::text_met(char32_t c)
     if (c == '<' || c == '&') {
         // A reference is content, whatever it stands for.
         text_ended(here, c == '&');
+        open_at = here;
         return;
     }
     if (here < mark_end)
@@ -623,99 +654,180 @@ void TagScan::State::text_met(char32_t c)
 
 void TagScan::State::text_ended(qint64 end, bool is_content)
 {
-    if (is_content || (text_begin >= 0 && (text_nonblank || content))) {
+    const bool text = is_content || (text_begin >= 0 && (text_nonblank || content));
+    if (leaving == Leaving::Blanks) {
+        // Blanks left out that prove to be text.
+        lost = lost || text;
+        left_out_ended(end);
+        blanks_left = true;
+    } else if (text) {
         resolve(true);
         content = true;
     } else if (text_begin >= 0 && end - text_begin > kLongRun) {
-        hold({LeftOut::Kind::Blanks, text_begin, text_begin, end, text_line, line - text_line});
+        leave_out(Leaving::Blanks, text_begin, text_begin, text_line);
+        left_out_ended(end);
+        blanks_left = true;
     }
     text_begin = -1;
     text_nonblank = false;
 }
 
-void TagScan::State::hold(const LeftOut &run)
+void TagScan::State::item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes)
 {
-    held.push_back(run);
-    if (held.size() > kMostHeld)
-        resolve(true);
-}
-
-void TagScan::State::item_ended(LeftOut::Kind kind, qint64 kept_end, qint64 from, qint64 to, bool takes)
-{
-    if (to - from <= kLongRun)
-        return;
-    if (!takes || !readable(from, to, kind == LeftOut::Kind::Comment)) {
-        // Given whole, for the reader to refuse; what was held before it is
-        // given too.
-        resolve(true);
+    if (leaving == kind) {
+        // One the reader would refuse is to be given whole.
+        lost = lost || !takes || !check(to, true, kind == Leaving::Comment);
+        left_out_ended(here + unit);
         return;
     }
-    const LeftOut run{kind, item_begin, kept_end, here + unit, item_line, line - item_line};
-    if (held.empty())
-        commit(run);
-    else
-        hold(run);
+    if (to - from <= kLongRun || !takes || item_refused)
+        return;
+    checked = from;
+    checked_last = 0;
+    checked_high = false;
+    if (check(to, true, kind == Leaving::Comment)) {
+        leave_out(kind, item_begin, kept_end, item_line);
+        left_out_ended(here + unit);
+    }
 }
 
-void TagScan::State::resolve(bool is_content)
+void TagScan::State::leave_out(Leaving kind, qint64 begin, qint64 kept_end, qint64 first_line)
 {
-    for (const LeftOut &run : held)
-        if (run.kind != LeftOut::Kind::Blanks || !is_content)
-            commit(run);
-    held.clear();
+    give_to(kept_end);
+    (void)begin;
+    leaving = kind;
+    leaving_line = first_line;
 }
 
-void TagScan::State::commit(const LeftOut &run)
+void TagScan::State::left_out_ended(qint64 end)
 {
     // The reader meets one line feed for the run's feeds: the lines after
     // it are the document's, feeds - 1 further on.
-    if (run.feeds > 1) {
-        line_shifts.emplace_back(run.line - shift + 1, shift + run.feeds - 1);
-        shift += run.feeds - 1;
+    const qint64 feeds = line - leaving_line;
+    if (feeds > 0)
+        give_close("\n");
+    if (leaving == Leaving::Comment)
+        give_close("-->");
+    else if (leaving == Leaving::Instruction)
+        give_close("?>");
+    if (feeds > 1) {
+        line_shifts.emplace_back(leaving_line - shift + 1, shift + feeds - 1);
+        shift += feeds - 1;
     }
-    left_out.push_back(run);
+    leaving = Leaving::None;
+    given_upto = end;
 }
 
-bool TagScan::State::readable(qint64 from, qint64 to, bool comment) const
+bool TagScan::State::check(qint64 to, bool final, bool comment)
 {
-    const unsigned char *p = base + from;
-    const unsigned char *const end = base + to;
+    const unsigned char *p = base + checked;
+    const unsigned char *end = base + std::max(to, checked);
     if (wide) {
-        char32_t before = 0;
-        bool high = false;
-        for (; end - p >= 2; p += 2) {
+        end = p + ((end - p) & ~qint64(1));
+        for (; p < end; p += 2) {
             const char32_t u = little ? char32_t(p[0] | p[1] << 8) : char32_t(p[0] << 8 | p[1]);
             const bool low = u >= 0xDC00 && u <= 0xDFFF;
-            if (high != low)
+            if (checked_high != low)
                 return false;
-            high = u >= 0xD800 && u <= 0xDBFF;
-            if (!high && !low && !allowed_character(u))
+            checked_high = u >= 0xD800 && u <= 0xDBFF;
+            if (!checked_high && !low && !allowed_character(u))
                 return false;
-            if (comment && u == '-' && before == '-')
+            if (comment && u == '-' && checked_last == '-')
                 return false;
-            before = u;
+            checked_last = u;
         }
-        return !high && p == end && !(comment && before == '-');
+        checked = end - base;
+        return !final || (!checked_high && !(comment && checked_last == '-'));
     }
     if (one_byte) {
         for (const unsigned char *q = p; q < end; ++q)
             if (!allowed_byte[*q])
                 return false;
-    } else if (!allowed_utf8(p, end)) {
-        return false;
-    }
-    if (!comment)
-        return true;
-    // A comment holds no "--" and ends in no '-'.
-    for (const unsigned char *q = p; q < end;) {
-        const void *dash = std::memchr(q, '-', std::size_t(end - q));
-        if (dash == nullptr)
-            return true;
-        q = static_cast<const unsigned char *>(dash) + 1;
-        if (q == end || *q == '-')
+    } else {
+        if (!final) {
+            // A sequence the piece cuts is checked with the next.
+            const unsigned char *lead = end;
+            int continuations = 0;
+            while (lead > p && continuations < 3 && (lead[-1] & 0xC0) == 0x80) {
+                --lead;
+                ++continuations;
+            }
+            if (lead > p && lead[-1] >= 0xC0) {
+                const unsigned char c = lead[-1];
+                const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                if (length > continuations + 1)
+                    end = lead - 1;
+            }
+        }
+        if (!allowed_utf8(p, end))
             return false;
     }
-    return true;
+    if (comment && p < end) {
+        // No "--", also across two checks.
+        if (checked_last == '-' && *p == '-')
+            return false;
+        for (const unsigned char *q = p; q < end;) {
+            const void *dash = std::memchr(q, '-', std::size_t(end - q));
+            if (dash == nullptr)
+                break;
+            q = static_cast<const unsigned char *>(dash) + 1;
+            if (q < end && *q == '-')
+                return false;
+        }
+        checked_last = end[-1];
+    }
+    checked = end - base;
+    return !final || !(comment && checked_last == '-');
+}
+
+void TagScan::State::settle()
+{
+    if (lost)
+        return;
+    switch (leaving) {
+    case Leaving::None:
+        if (in == In::Text && text_begin >= 0 && !text_nonblank && !content && walked - text_begin > kLongRun) {
+            leave_out(Leaving::Blanks, text_begin, text_begin, text_line);
+        } else if (in == In::Comment && !item_refused && walked - 2 * unit - (item_begin + 4 * unit) > kLongRun) {
+            checked = item_begin + 4 * unit;
+            checked_last = 0;
+            checked_high = false;
+            if (check(walked - 2 * unit, false, true))
+                leave_out(Leaving::Comment, item_begin, item_begin + 4 * unit, item_line);
+            else
+                item_refused = true;
+        } else if (in == In::Pi && !item_refused && !pi_target && !pi_whole && target_blank
+                   && target_end > item_begin + 2 * unit && walked - unit - target_end > kLongRun) {
+            checked = target_end;
+            checked_last = 0;
+            checked_high = false;
+            if (check(walked - unit, false, false))
+                leave_out(Leaving::Instruction, item_begin, target_end, item_line);
+            else
+                item_refused = true;
+        }
+        break;
+    case Leaving::Comment:
+        lost = lost || !check(walked - 2 * unit, false, true);
+        break;
+    case Leaving::Instruction:
+        lost = lost || !check(walked - unit, false, false);
+        break;
+    case Leaving::Blanks:
+        break;
+    }
+    if (leaving != Leaving::None)
+        return;
+    // What may yet be left out waits: an opened '<', a comment or
+    // instruction, blank text while nothing else came since the last tag.
+    qint64 settled = walked;
+    if (in == In::Open)
+        settled = open_at;
+    else if (in == In::Comment || in == In::Pi)
+        settled = item_begin;
+    else if (in == In::Text && text_begin >= 0 && !text_nonblank && !content)
+        settled = text_begin;
+    give_to(settled);
 }
 
 void TagScan::State::open_decided(In next)
@@ -888,6 +1000,7 @@ void TagScan::State::step(char32_t c)
             pi_name.clear();
             item_begin = here - unit;
             item_line = line;
+            item_refused = false;
             give("<?");
         } else if (open[0] != '!') {
             open_decided(In::Tag);
@@ -897,6 +1010,7 @@ void TagScan::State::step(char32_t c)
             last = before_last = 0;
             item_begin = here - 3 * unit;
             item_line = line;
+            item_refused = false;
             give("<!--");
         } else if (open == cdata) {
             open.clear();
@@ -967,7 +1081,7 @@ void TagScan::State::step(char32_t c)
             in = In::Text;
             give("-->");
             if (leave)
-                item_ended(LeftOut::Kind::Comment, item_begin + 4 * unit, item_begin + 4 * unit, here - 2 * unit, true);
+                item_ended(Leaving::Comment, item_begin + 4 * unit, item_begin + 4 * unit, here - 2 * unit, true);
         }
         before_last = last;
         last = c;
@@ -1020,7 +1134,7 @@ void TagScan::State::step(char32_t c)
             if (leave && pi_whole)
                 resolve(true);
             if (leave)
-                item_ended(LeftOut::Kind::Instruction, target_end, target_end, close,
+                item_ended(Leaving::Instruction, target_end, target_end, close,
                            !pi_whole && target_end > item_begin + 2 * unit && (target_blank || target_end == close));
         }
         before_last = last;
@@ -1233,6 +1347,7 @@ TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
     State &s = *state_;
     s.base = reinterpret_cast<const unsigned char *>(bytes) - s.fed;
     s.fed += size;
+    s.sink = s.reading ? kept : nullptr;
     if (!s.decided) {
         // No more is held than tells the encoding: the rest of the piece is
         // walked where it lies (the whole reading passes the whole file as
@@ -1277,6 +1392,8 @@ void TagScan::finish_head(QByteArray *kept)
 TagRefusal TagScan::finish(QByteArray *kept)
 {
     State &s = *state_;
+    if (s.reading)
+        s.sink = kept;
     if (!s.decided)
         finish_head(kept);
     if (s.refused.line == 0) {
@@ -1299,67 +1416,34 @@ TagRefusal TagScan::finish(QByteArray *kept)
         if (s.trim && s.odd >= 0)
             s.out.push_back(char(s.odd));
         s.take(kept);
-        // After the document element only blanks, comments and processing
-        // instructions may stand, none of them content; a comment or
-        // instruction cut short is given whole.
-        if (s.leave && s.in == State::In::Text) {
+        if (s.leave) {
+            // After the document element only blanks, comments and
+            // processing instructions may stand, none of them content; a
+            // comment or instruction cut short is given whole.
             s.here = s.walked;
-            s.text_ended(s.walked, false);
+            if (s.in == State::In::Text)
+                s.text_ended(s.walked, false);
+            else if (s.leaving != State::Leaving::None)
+                s.lost = true;
             s.resolve(false);
-        } else {
-            s.resolve(true);
         }
+        if (s.reading && !s.lost)
+            s.give_to(s.walked);
     }
     return s.refused;
 }
 
-QByteArray TagScan::reader_piece(const QByteArray &document)
+qint64 TagScan::held_from() const
 {
-    State &s = *state_;
-    const qint64 size = document.size();
-    if (s.left_out.empty()) {
-        // Given whole, once.
-        const bool first = s.given == 0 && size > 0;
-        s.given = size;
-        return first ? document : QByteArray();
-    }
-    QByteArray out;
-    auto give = [&](qint64 from, qint64 to) { out.append(document.constData() + from, int(to - from)); };
-    // A close in the document's units.
-    auto close = [&](const char *ascii) {
-        for (; *ascii; ++ascii) {
-            if (s.wide && !s.little)
-                out.append('\0');
-            out.append(*ascii);
-            if (s.wide && s.little)
-                out.append('\0');
-        }
-    };
-    while (out.size() < kReaderPiece && s.given < size) {
-        if (s.next_left == s.left_out.size()) {
-            const qint64 to = std::min(size, s.given + kReaderPiece - out.size());
-            give(s.given, to);
-            s.given = to;
-            continue;
-        }
-        const State::LeftOut &run = s.left_out[s.next_left];
-        if (s.given < run.begin) {
-            const qint64 to = std::min(run.begin, s.given + kReaderPiece - out.size());
-            give(s.given, to);
-            s.given = to;
-            continue;
-        }
-        give(run.begin, run.kept_end);
-        if (run.feeds > 0)
-            close("\n");
-        if (run.kind == State::LeftOut::Kind::Comment)
-            close("-->");
-        else if (run.kind == State::LeftOut::Kind::Instruction)
-            close("?>");
-        s.given = run.end;
-        ++s.next_left;
-    }
-    return out;
+    const State &s = *state_;
+    if (s.leaving == State::Leaving::Comment || s.leaving == State::Leaving::Instruction)
+        return s.checked;
+    return s.leaving == State::Leaving::Blanks ? s.walked : s.given_upto;
+}
+
+bool TagScan::lost() const
+{
+    return state_->lost;
 }
 
 qint64 TagScan::document_line(qint64 reader_line) const

@@ -74,18 +74,22 @@ public:
         // is blank, by the reading's measure and by the reader's own,
         // exactly when the whole text is.
         ShortenedDocument,
-        // For the whole reading (reader_piece): the document as it stands
-        // but for its long runs (longer than 4 KiB) of what the reading's
-        // tree drops: the content of a comment or processing instruction the
-        // reader takes as it stands (one it would refuse is given whole), and
-        // blank text where only comments and instructions stand between it
-        // and both its tags.  Each run left out leaves one line feed where it
-        // held any, and document_line gives a line of what the reader was
-        // given as a line of the document, so that a refusal keeps its line.
-        // Its column too, where no run was left out before it on its line.
-        // The pieces fed are consecutive parts of one document the caller
-        // holds whole, each fed where it lies in it: the scan looks back at
-        // a run once it knows whether it is left out.
+        // For the whole reading: the document as feed and finish give it
+        // back (kept), as it stands but for its long runs (longer than
+        // 4 KiB) of what the reading's tree drops, the content of a comment
+        // or processing instruction and blank text where only comments and
+        // instructions stand between it and both its tags.  Each run left
+        // out leaves one line feed where it held any, and document_line
+        // gives a line of what the reader was given as a line of the
+        // document, so that a refusal keeps its line, and its column where
+        // no run was left out before it on its line.  A run is left out once
+        // it is long, as it comes; where it proves to be one the reader is
+        // to take (a comment it refuses, blanks that prove to be a text's),
+        // the scan says it lost it, and the document is to be read as it
+        // stands.  The pieces fed are consecutive parts of one document,
+        // each fed where it lies after the part the caller holds, which is
+        // the document from held_from() on: the scan looks back at a run
+        // until it knows whether it is left out.
         ReadingDocument,
     };
 
@@ -102,12 +106,12 @@ public:
     // The start tags passed so far, not counting what entities expand to.
     qint64 start_tags() const;
 
-    // ReadingDocument, once finished without a refusal: the next piece of
-    // what the stream reader is given of document (the one fed), some
-    // 64 KiB; empty once all of it was given.
-    QByteArray reader_piece(const QByteArray &document);
-    // The line of the document (from 1) that a line of what the reader was
-    // given stands for.
+    // ReadingDocument: from where on the caller holds the document fed (the
+    // scan may look back at it); whether a run left out was one the reader
+    // is to take; the line of the document (from 1) that a line of what the
+    // reader was given stands for.
+    qint64 held_from() const;
+    bool lost() const;
     qint64 document_line(qint64 reader_line) const;
 
 private:
