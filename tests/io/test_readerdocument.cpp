@@ -114,6 +114,7 @@ TEST(IoReaderDocument, TheReaderMeetsTheSameDocumentInWhatItIsGiven)
          "<T><a>x" + blanks + comment + blanks + "</a><b>" + blanks + comment + "y</b></T>", true, true},
         {"blank text around comments, after a text's start",
          "<T><a>x" + blanks + comment + blanks + "</a><b>y" + blanks + comment + blanks + "</b></T>", true},
+        {"a text after long blanks", "<T><a>" + blanks + "x</a><b>" + blanks + "&lt;</b></T>", true},
         {"line ends split by a comment", "<T><a>x\r<!--c-->\n</a><b>\r<!--c-->\ny</b></T>"},
         {"line ends split by a long comment", "<T><a>x\r" + comment + "\n</a><b>\r" + comment + "\ny</b></T>"},
         {"CDATA among comments", "<T><a><!--c--> <![CDATA[ ]]> <!--c--></a><b>" + comment + "<![CDATA[<z>]]></b></T>"},

@@ -9,7 +9,6 @@
 #include "xmlreader.h"
 #include "xmltext.h"
 
-#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -183,22 +182,6 @@ DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaob
             return *kind;
     }
     return scan.end();
-}
-
-DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject)
-{
-    DocumentKindScan scan(metaobject);
-    QByteArray piece(int(kPiece), Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = device->read(piece.data(), kPiece);
-        // A failed read is the whole reading's to report.
-        if (n < 0)
-            return DocumentKind::Unknown;
-        if (n == 0)
-            return scan.end();
-        if (const auto kind = scan.take(piece.constData(), n))
-            return *kind;
-    }
 }
 
 } // namespace qvo::io

@@ -8,8 +8,6 @@
 #include <memory>
 #include <optional>
 
-class QIODevice;
-
 namespace qvo::io {
 
 class IMetaobject;
@@ -101,10 +99,5 @@ private:
 // built, and memory stays the same however long the document's texts,
 // comments and processing instructions are.
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject);
-
-// The same for the document on the device, read from its position on as far
-// as the decision needs; the caller puts the device back where it was.
-DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject);
-
 
 } // namespace qvo::io

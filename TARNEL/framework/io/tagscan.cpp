@@ -435,9 +435,9 @@ struct TagScan::State
     // A comment or instruction ended, content from..to: left out where
     // long and the reader takes it as it stands.
     void item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
-    // The run from begin (its first line) is left out from here on: the
-    // document up to kept_end is given.
-    void leave_out(Leaving kind, qint64 begin, qint64 kept_end, qint64 first_line);
+    // The run from its first line on is left out from here on: the
+    // document up to kept_end (its head) is given.
+    void leave_out(Leaving kind, qint64 kept_end, qint64 first_line);
     // The run left out ends at end: its one line feed (where it held any)
     // and its close are given.
     void left_out_ended(qint64 end);
@@ -664,7 +664,7 @@ void TagScan::State::text_ended(qint64 end, bool is_content)
         resolve(true);
         content = true;
     } else if (text_begin >= 0 && end - text_begin > kLongRun) {
-        leave_out(Leaving::Blanks, text_begin, text_begin, text_line);
+        leave_out(Leaving::Blanks, text_begin, text_line);
         left_out_ended(end);
         blanks_left = true;
     }
@@ -686,15 +686,14 @@ void TagScan::State::item_ended(Leaving kind, qint64 kept_end, qint64 from, qint
     checked_last = 0;
     checked_high = false;
     if (check(to, true, kind == Leaving::Comment)) {
-        leave_out(kind, item_begin, kept_end, item_line);
+        leave_out(kind, kept_end, item_line);
         left_out_ended(here + unit);
     }
 }
 
-void TagScan::State::leave_out(Leaving kind, qint64 begin, qint64 kept_end, qint64 first_line)
+void TagScan::State::leave_out(Leaving kind, qint64 kept_end, qint64 first_line)
 {
     give_to(kept_end);
-    (void)begin;
     leaving = kind;
     leaving_line = first_line;
 }
@@ -786,14 +785,17 @@ void TagScan::State::settle()
         return;
     switch (leaving) {
     case Leaving::None:
-        if (in == In::Text && text_begin >= 0 && !text_nonblank && !content && walked - text_begin > kLongRun) {
-            leave_out(Leaving::Blanks, text_begin, text_begin, text_line);
+        if (in == In::Text && text_begin >= 0 && !text_nonblank && !content && walked - text_begin > kLongRun
+            && start_tags == 0) {
+            // Before the document element blanks are no text's: left out as
+            // they come.  Elsewhere they wait for their end.
+            leave_out(Leaving::Blanks, text_begin, text_line);
         } else if (in == In::Comment && !item_refused && walked - 2 * unit - (item_begin + 4 * unit) > kLongRun) {
             checked = item_begin + 4 * unit;
             checked_last = 0;
             checked_high = false;
             if (check(walked - 2 * unit, false, true))
-                leave_out(Leaving::Comment, item_begin, item_begin + 4 * unit, item_line);
+                leave_out(Leaving::Comment, item_begin + 4 * unit, item_line);
             else
                 item_refused = true;
         } else if (in == In::Pi && !item_refused && !pi_target && !pi_whole && target_blank
@@ -802,7 +804,7 @@ void TagScan::State::settle()
             checked_last = 0;
             checked_high = false;
             if (check(walked - unit, false, false))
-                leave_out(Leaving::Instruction, item_begin, target_end, item_line);
+                leave_out(Leaving::Instruction, target_end, item_line);
             else
                 item_refused = true;
         }
