@@ -474,7 +474,8 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
                 if (bytesDigest != nullptr)
                     digest->add(piece, n);
                 if (pass == Pass::Shortened && kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock)
-                    kept.reserve(int(std::min(std::max(known, 2 * qint64(kept.size())), kMaxDocumentBytes)));
+                    kept.reserve(
+                        int(std::min(std::max(known + kReadPiece, 2 * qint64(kept.size())), kMaxDocumentBytes)));
                 if (const TagRefusal tag = scan->feed(piece, n, pass == Pass::Shortened ? &kept : nullptr);
                     tag.line != 0)
                     return refuse(tag.line, 0, tag.reason);
