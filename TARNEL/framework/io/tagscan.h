@@ -82,14 +82,16 @@ public:
         // out leaves one line feed where it held any, and document_line
         // gives a line of what the reader was given as a line of the
         // document, so that a refusal keeps its line, and its column where
-        // no run was left out before it on its line.  A run is left out once
-        // it is long, as it comes; where it proves to be one the reader is
-        // to take (a comment it refuses, blanks that prove to be a text's),
-        // the scan says it lost it, and the document is to be read as it
-        // stands.  The pieces fed are consecutive parts of one document,
-        // each fed where it lies after the part the caller holds, which is
-        // the document from held_from() on: the scan looks back at a run
-        // until it knows whether it is left out.
+        // no run was left out before it on its line.  A comment or
+        // instruction is left out once it is long, as it comes, and so is
+        // blank space before the document element; other blanks wait for
+        // their end.  Where a run left out proves to be one the reader is to
+        // take (a comment it refuses, blanks that prove to be a text's
+        // beyond a comment), the scan says it lost it, and the document is
+        // to be read as it stands.  The pieces fed are consecutive parts of
+        // one document, each fed where it lies after the part the caller
+        // holds, which is the document from held_from() on: the scan looks
+        // back at a run until it knows whether it is left out.
         ReadingDocument,
     };
 
