@@ -101,45 +101,31 @@ struct DocumentKindScan::State
     static DocumentKind kind(bool of) { return of ? DocumentKind::Of : DocumentKind::Other; }
 
     KindRule rule;
-    TagScan tags{TagScan::Gives::ShortenedDocument};
     QXmlStreamReader reader;
     StructureLimits limits{kMaxElementDepth, kMaxElements};
     qint64 elements = 0;
     int depth = 0; // the root is at 1
-    TagRefusal refused;
+    qint64 taken = 0;
 };
 
 DocumentKindScan::DocumentKindScan(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
 
 DocumentKindScan::~DocumentKindScan() = default;
 
-TagRefusal DocumentKindScan::refusal() const
-{
-    return state_->refused;
-}
-
 std::optional<DocumentKind> DocumentKindScan::take(const char *bytes, qint64 size)
 {
-    QByteArray kept;
-    // Before the stream reader sees the tags: it takes time that grows
-    // with the square of one tag's attribute count, and the whole
-    // reading refuses such a tag by the same scan.
-    state_->refused = state_->tags.feed(bytes, size, &kept);
-    if (state_->refused.line != 0)
-        return DocumentKind::Unknown;
-    state_->reader.addData(kept);
-    return state_->read();
+    state_->taken += size;
+    state_->reader.addData(QByteArray(bytes, int(size)));
+    const std::optional<DocumentKind> kind = state_->read();
+    if (!kind && state_->taken > kUndecidedBytes)
+        return DocumentKind::Other;
+    return kind;
 }
 
 DocumentKind DocumentKindScan::end()
 {
-    QByteArray kept;
-    state_->refused = state_->tags.finish(&kept);
-    if (state_->refused.line != 0)
-        return DocumentKind::Unknown;
-    state_->reader.addData(kept);
-    // Cut short before anything was decided: the whole reading refuses
-    // it with its place.
+    // Cut short before anything was decided: the whole reading refuses it
+    // with its place.
     return state_->read().value_or(DocumentKind::Unknown);
 }
 
@@ -176,12 +162,34 @@ std::optional<DocumentKind> DocumentKindScan::State::read()
 
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject)
 {
-    DocumentKindScan scan(metaobject);
+    // Fed as the whole reading feeds it; what the scan refuses, the reading
+    // refuses with its place.
+    TagScan scan(TagScan::Gives::ReadingDocument);
+    DocumentKindScan decision(metaobject);
+    QByteArray kept;
     for (qint64 at = 0; at < document.size(); at += kPiece) {
-        if (const auto kind = scan.take(document.constData() + at, std::min(kPiece, document.size() - at)))
+        const int before = kept.size();
+        if (scan.feed(document.constData() + at, std::min(kPiece, document.size() - at), &kept).line != 0)
+            return DocumentKind::Unknown;
+        if (scan.lost())
+            break;
+        if (const auto kind = decision.take(kept.constData() + before, kept.size() - before))
             return *kind;
     }
-    return scan.end();
+    const int before = kept.size();
+    if (!scan.lost() && scan.finish(&kept).line != 0)
+        return DocumentKind::Unknown;
+    if (!scan.lost()) {
+        if (const auto kind = decision.take(kept.constData() + before, kept.size() - before))
+            return *kind;
+        return decision.end();
+    }
+    // A run left out that the reader is to take: the document as it stands.
+    DocumentKindScan whole(metaobject);
+    for (qint64 at = 0; at < document.size(); at += kPiece)
+        if (const auto kind = whole.take(document.constData() + at, std::min(kPiece, document.size() - at)))
+            return *kind;
+    return whole.end();
 }
 
 } // namespace qvo::io

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tagrefusal.h"
-
 #include <QByteArray>
 #include <QStringView>
 
@@ -16,8 +14,8 @@ class IMetaobject;
 // it is of a class.  A file the workbench writes shows it by its fifth
 // element; a document of another kind, however large, is refused after
 // this many, before the rest of it is read or built.  Elements, not bytes:
-// a comment, a processing instruction, blank space or a long text before
-// them is read through at no cost in memory, however long.
+// a comment, a processing instruction or blank space before them is read
+// through at no cost in memory, however long (a text up to kUndecidedBytes).
 constexpr qint64 kDocumentHeadElements = 1024;
 
 // What the first elements of a document say of it.
@@ -70,10 +68,13 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The decision below, fed the document a piece at a time (the whole reading
-// feeds it the pieces it reads, and stops once it says Other): its own
-// stream reader is given the document as the tag scan shortens it for it
-// (TagScan::Gives::ShortenedDocument).
+// The decision below, fed a piece at a time what the tag scan gives a
+// stream reader of the document (TagScan::Gives::ReadingDocument): the
+// whole reading feeds it the pieces it reads, and stops once it says Other.
+// Its reader holds a text whole; a document whose first elements stand
+// behind more than kUndecidedBytes of what it is given (another program's
+// text: the program writes none that long) is taken for another kind's
+// there, so that its memory stays bounded.
 class DocumentKindScan
 {
 public:
@@ -84,20 +85,20 @@ public:
     std::optional<DocumentKind> take(const char *bytes, qint64 size);
     // The document's end: the decision.
     DocumentKind end();
-    // What its tag scan refused (an Unknown decision), or line 0: the
-    // refusal the whole reading's scan gives too.
-    TagRefusal refusal() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
+// What DocumentKindScan reads at most before it decides.
+constexpr qint64 kUndecidedBytes = 8 * 1024 * 1024;
+
 // The same, from a stream read of the document: tags are taken as the
 // reading takes them (element_tag, xmlreader.h: prefix included), up to the root's end or
 // the kDocumentHeadElements'th element, whichever comes first.  Nothing is
-// built, and memory stays the same however long the document's texts,
-// comments and processing instructions are.
+// built, and memory stays the same however long the document's comments,
+// processing instructions and blank space are.
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject);
 
 } // namespace qvo::io

@@ -35,8 +35,6 @@ namespace {
 constexpr qint64 kReadPiece = 64 * 1024;
 // The first block the bytes are held in; past it, one of the file's size.
 constexpr qint64 kFirstBlock = 1024 * 1024;
-// The most bytes held while the decision waits for the first elements.
-constexpr qint64 kUndecidedBytes = 16 * 1024 * 1024;
 // The longest document a byte array holds, less what a piece adds.
 constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() - 2 * kReadPiece;
 
@@ -421,47 +419,40 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     };
 
     // The document is read once, a piece at a time, and each piece is
-    // digested, scanned and, until the decision is made, told to the
-    // decision whether the document is of the class, so that what ends the
-    // reading ends it where it is found: a refused tag (Qt's stream reader
-    // takes time that grows with the square of one tag's attribute count, or
-    // of a document type's length), or another program's document, which
-    // may be hundreds of megabytes, read whole only to be refused.  What is
-    // kept is what the reader is to be given (the scan's), not the file.
-    // It is read again only where the decision waits for the first elements
-    // behind more than kUndecidedBytes of what the reader is to be given
-    // (another program's text, held whole, would cost its size): then only
-    // the decision goes on; or where the scan left out a run the reader is
-    // to take (a comment it refuses): then the document is read as it
-    // stands.
-    enum class Pass { Shortened, DecisionOnly, AsItStands };
-    Pass pass = Pass::Shortened;
-    Pass after_decision = Pass::Shortened;
+    // digested and scanned, and what the scan gives of it told to the
+    // decision whether the document is of the class until it decides, so
+    // that what ends the reading ends it where it is found: a refused tag
+    // (Qt's stream reader takes time that grows with the square of one tag's
+    // attribute count, or of a document type's length), or another
+    // program's document, which may be hundreds of megabytes, read whole
+    // only to be refused.  What is kept is what the reader is given, not
+    // the file; where the scan left out a run the reader is to take (a
+    // comment it refuses), the document is read again as it stands.
+    bool as_it_stands = false;
     std::optional<DocumentKindScan> decision;
-    if (metaobject != nullptr)
-        decision.emplace(*metaobject);
     // The file's size where it is known: what is kept is held in one block
     // of that size, made once the first pieces did not end the reading.
     const qint64 known = file ? file->size() : 0;
     QByteArray kept;
-    QByteArray window;
     std::optional<ContentDigest> digest;
     std::optional<TagScan> scan;
-    for (;;) {
-        kept.clear();
-        window.clear();
+    for (bool again = true; again;) {
+        again = false;
+        QByteArray window;
         qint64 window_at = 0;
+        kept.clear();
         digest.emplace();
-        scan.emplace(pass == Pass::AsItStands ? TagScan::Gives::RefusalsOnly : TagScan::Gives::ReadingDocument);
-        std::optional<Pass> next;
+        scan.emplace(as_it_stands ? TagScan::Gives::RefusalsOnly : TagScan::Gives::ReadingDocument);
+        if (metaobject != nullptr)
+            decision.emplace(*metaobject);
         for (;;) {
-            QByteArray &into = pass == Pass::AsItStands ? kept : window;
+            QByteArray &into = as_it_stands ? kept : window;
             const qint64 at = into.size();
             // A byte array holds no more; no configuration comes near it.
             if (kept.size() + window.size() + kReadPiece > kMaxDocumentBytes)
                 return refuse(1, 0, QStringLiteral("документ длиннее 2 ГиБ"));
-            if (pass == Pass::AsItStands && kept.capacity() < at + kReadPiece)
-                kept.reserve(int(std::min(std::max(known, at * 2) + kReadPiece, kMaxDocumentBytes)));
+            if (kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock)
+                kept.reserve(int(std::min(std::max(known + kReadPiece, 2 * qint64(kept.size())), kMaxDocumentBytes)));
             into.resize(int(at + kReadPiece));
             const qint64 n = device->read(into.data() + at, kReadPiece);
             into.resize(int(at + std::max<qint64>(n, 0)));
@@ -470,79 +461,55 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
             if (n <= 0)
                 break;
             const char *piece = into.constData() + at;
-            if (pass != Pass::DecisionOnly) {
-                if (bytesDigest != nullptr)
-                    digest->add(piece, n);
-                if (pass == Pass::Shortened && kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock)
-                    kept.reserve(
-                        int(std::min(std::max(known + kReadPiece, 2 * qint64(kept.size())), kMaxDocumentBytes)));
-                if (const TagRefusal tag = scan->feed(piece, n, pass == Pass::Shortened ? &kept : nullptr);
-                    tag.line != 0)
-                    return refuse(tag.line, 0, tag.reason);
+            if (bytesDigest != nullptr)
+                digest->add(piece, n);
+            const int given = as_it_stands ? at : kept.size();
+            if (const TagRefusal tag = scan->feed(piece, n, as_it_stands ? nullptr : &kept); tag.line != 0)
+                return refuse(tag.line, 0, tag.reason);
+            if (!as_it_stands && scan->lost()) {
+                as_it_stands = again = true;
+                break;
             }
             if (decision) {
-                if (const std::optional<DocumentKind> kind = decision->take(piece, n)) {
+                if (const auto kind = decision->take(kept.constData() + given, kept.size() - given)) {
                     if (*kind == DocumentKind::Other)
                         return other_document(name);
-                    // Its scan refuses what the reading's would, at the same
-                    // line.
-                    if (const TagRefusal tag = decision->refusal(); tag.line != 0)
-                        return refuse(tag.line, 0, tag.reason);
                     decision.reset();
                 }
             }
-            // The piece is told to the decision before the window moves.
-            if (pass == Pass::Shortened) {
-                // What the scan no longer looks back at.
+            // What the scan no longer looks back at.
+            if (!as_it_stands) {
                 const qint64 done = scan->held_from() - window_at;
                 window.remove(0, int(done));
                 window_at += done;
-            } else if (pass == Pass::DecisionOnly) {
-                window.clear();
-            }
-            if (pass == Pass::Shortened && (scan->lost() || (decision && kept.size() > kUndecidedBytes))) {
-                after_decision = scan->lost() ? Pass::AsItStands : Pass::Shortened;
-                if (!decision) {
-                    next = after_decision;
-                    break;
-                }
-                pass = Pass::DecisionOnly;
-                kept = QByteArray();
-                window = QByteArray();
-            }
-            if (pass == Pass::DecisionOnly && !decision) {
-                next = after_decision;
-                break;
             }
         }
-        if (!next && decision) {
-            if (decision->end() == DocumentKind::Other)
+        if (again) {
+            if (!device->seek(0))
+                return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
+            continue;
+        }
+        // The window may have moved since the last piece: the scan is told
+        // where it stands now.
+        const int given = kept.size();
+        if (!as_it_stands)
+            scan->feed(window.constData() + window.size(), 0, &kept);
+        if (const TagRefusal tag = scan->finish(as_it_stands ? nullptr : &kept); tag.line != 0)
+            return refuse(tag.line, 0, tag.reason);
+        if (!as_it_stands && scan->lost()) {
+            as_it_stands = again = true;
+            if (!device->seek(0))
+                return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
+            continue;
+        }
+        if (decision) {
+            std::optional<DocumentKind> kind = decision->take(kept.constData() + given, kept.size() - given);
+            if (kind.value_or(decision->end()) == DocumentKind::Other)
                 return other_document(name);
-            if (const TagRefusal tag = decision->refusal(); tag.line != 0)
-                return refuse(tag.line, 0, tag.reason);
-            decision.reset();
-            if (pass == Pass::DecisionOnly)
-                next = after_decision;
         }
-        if (!next) {
-            // The window may have moved since the last piece: the scan is
-            // told where it stands now.
-            if (pass == Pass::Shortened)
-                scan->feed(window.constData() + window.size(), 0, &kept);
-            if (const TagRefusal tag = scan->finish(pass == Pass::Shortened ? &kept : nullptr); tag.line != 0)
-                return refuse(tag.line, 0, tag.reason);
-            if (pass == Pass::Shortened && scan->lost())
-                next = Pass::AsItStands;
-        }
-        if (!next)
-            break;
-        pass = *next;
-        if (!device->seek(0))
-            return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
     }
     if (bytesDigest != nullptr)
         *bytesDigest = digest->result();
-    window = QByteArray();
     const QByteArray &bytes = kept;
 
     // A file with more tags than the element limit is refused by the plain
@@ -576,7 +543,7 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
         return piece;
     };
     if (!parsed.parse_plain(bytes, nodes) && !parsed.parse_pieces(next_piece, bytes.size(), &failure, nodes))
-        return refuse(pass == Pass::Shortened ? scan->document_line(failure.line) : failure.line, failure.column,
+        return refuse(as_it_stands ? failure.line : scan->document_line(failure.line), failure.column,
                       failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
     tree = std::move(parsed);
     // The DOM of an earlier document is not read any more.

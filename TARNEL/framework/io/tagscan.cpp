@@ -20,11 +20,8 @@ namespace qvo::io {
 
 namespace {
 
-// Text kept of a run between two pieces of markup where a scan shortens
-// what a stream reader takes, in characters.
-constexpr int kKeptText = 32;
-// The longest reference a shortening scan holds to tell an entity's from a
-// character's; a longer one is passed on as it stands.
+// The longest reference the scan holds to tell an entity's from a
+// character's; a longer one is counted as an entity's.
 constexpr int kHeldReference = 64;
 // The reading's runs left out are longer than this, in bytes: a shorter one
 // the reader holds for a moment only, and given as it stands it keeps the
@@ -35,27 +32,6 @@ constexpr qint64 kLongRun = 4096;
 bool xml_blank(char32_t c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Which bytes of a declared encoding of one byte per character are blanks
-// (blank_character), decoded by the codec the stream reader takes for it
-// (QTextCodec::codecForName, as Qt's reader does).  Where Qt knows no such
-// codec the reader refuses the document at its declaration; the ASCII
-// blanks are blanks all the same.
-std::array<bool, 256> blank_bytes(const QByteArray &encoding)
-{
-    std::array<bool, 256> blank{};
-    QTextCodec *codec = QTextCodec::codecForName(encoding);
-    for (int b = 0; b < 256; ++b) {
-        if (!codec) {
-            blank[std::size_t(b)] = b < 0x80 && blank_character(char32_t(b));
-            continue;
-        }
-        const char byte = char(b);
-        const QString decoded = codec->toUnicode(&byte, 1);
-        blank[std::size_t(b)] = decoded.size() == 1 && blank_character(decoded.at(0).unicode());
-    }
-    return blank;
 }
 
 // A character XML allows, which the reader takes in a comment or processing
@@ -121,34 +97,6 @@ bool allowed_utf8(const unsigned char *p, const unsigned char *end)
         p += length;
     }
     return true;
-}
-
-// The character a reference's name ("#65", "#x41") stands for; 0 where it
-// names none that a document may hold (the reader refuses it).
-char32_t referenced_character(const std::u32string &name)
-{
-    const bool hex = name.size() > 1 && name[1] == 'x';
-    std::size_t k = hex ? 2 : 1;
-    if (name.empty() || name[0] != '#' || k >= name.size())
-        return 0;
-    char32_t c = 0;
-    for (; k < name.size(); ++k) {
-        const char32_t d = name[k];
-        const char32_t lower = d | 0x20;
-        int digit = -1;
-        if (d >= '0' && d <= '9')
-            digit = int(d - '0');
-        else if (hex && lower >= 'a' && lower <= 'f')
-            digit = int(lower - 'a') + 10;
-        if (digit < 0)
-            return 0;
-        c = c * (hex ? 16 : 10) + char32_t(digit);
-        if (c > 0x10FFFF)
-            return 0;
-    }
-    const bool legal = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-                       || c >= 0x10000;
-    return legal ? c : 0;
 }
 
 // Where a run of bytes that the walk steps over ends.
@@ -287,7 +235,7 @@ Q_ALWAYS_INLINE qint64 run_end(const unsigned char *b, qint64 k, qint64 size, qi
 // The walk over the markup: just far enough to know where start tags and
 // their quoted values are.  Comments, CDATA, processing instructions and
 // declarations (the document type with its internal subset) are stepped
-// over; text is looked at only where it is shortened.  One unit (a byte, or
+// over; text is looked at for its blanks only.  One unit (a byte, or
 // a UTF-16 code unit) at a time, so that a piece may end anywhere, with
 // runs of bytes that need no more than their end and their lines taken at
 // once.
@@ -300,7 +248,6 @@ struct TagScan::State
     // one of the subset's declarations, comments or processing instructions.
     enum class Dtd { Head, Subset, SubsetOpen, SubsetBang, SubsetDash, Markup, Comment, Pi };
 
-    bool shorten = false;
     // The reading's document asked for (Gives::ReadingDocument), and runs
     // left out of it: asked, in an encoding that allows it.
     bool reading = false;
@@ -310,12 +257,9 @@ struct TagScan::State
     QByteArray head;
     bool wide = false;
     bool little = false;
-    // Shortening in force: asked for, in an encoding that allows it.
-    bool trim = false;
-    // Shortening a declared encoding of one byte per character: which of
-    // its bytes are blanks, and which the reader takes in a comment.
+    // A declared encoding of one byte per character: which of its bytes
+    // the reader takes in a comment.
     bool one_byte = false;
-    std::array<bool, 256> blank_byte{};
     std::array<bool, 256> allowed_byte{};
     // Bytes of a unit: 2 in UTF-16.
     int unit = 1;
@@ -340,23 +284,6 @@ struct TagScan::State
     int attributes = 0;
     qint64 length = 0;
 
-    // What the reader takes (trim only), in the document's encoding.
-    std::string out;
-    // The run of text or CDATA so far: its characters kept, and whether
-    // one of them is no blank (blank_character, the reading's measure),
-    // and whether one is no blank of XML (the stream reader's own measure,
-    // which takes any reference for content).
-    int run = 0;
-    bool run_nonblank = false;
-    bool run_nonspace = false;
-    // The units of a character begun and not ended yet, and how many it
-    // takes: a UTF-8 sequence, or a UTF-16 pair.
-    char32_t pending[4] = {};
-    int pending_size = 0;
-    int pending_need = 0;
-    // The ']' last met in a CDATA section (at most two), held until it is
-    // known whether they end it.
-    int held_brackets = 0;
     bool pi_target = false;
     bool pi_whole = false;
     std::u32string pi_name;
@@ -465,71 +392,6 @@ struct TagScan::State
     // what may yet be left out is given.
     void settle();
 
-    void give(char32_t c)
-    {
-        if (!trim)
-            return;
-        if (!wide) {
-            out.push_back(char(c));
-            return;
-        }
-        const char low = char(c & 0xFF);
-        const char high = char(c >> 8 & 0xFF);
-        out.push_back(little ? low : high);
-        out.push_back(little ? high : low);
-    }
-    void give(const char32_t *units, std::size_t n)
-    {
-        if (trim)
-            for (std::size_t k = 0; k < n; ++k)
-                give(units[k]);
-    }
-    void give(const char *ascii)
-    {
-        if (trim)
-            for (; *ascii; ++ascii)
-                give(char32_t(*ascii));
-    }
-    void give(const std::u32string &units) { give(units.data(), units.size()); }
-    void start_run()
-    {
-        run = 0;
-        run_nonblank = false;
-        run_nonspace = false;
-        pending_size = 0;
-        held_brackets = 0;
-    }
-    // Whether nothing more of the run is kept: past its first characters,
-    // with a character that is no blank, and one that is no XML blank, kept
-    // already.  What the reader is given of a run is then blank, by either
-    // measure, exactly when the whole run is.
-    bool run_kept() const { return run >= kKeptText && run_nonblank && run_nonspace; }
-    // A character of text, or of a CDATA section, made of units: the run's
-    // first ones are kept, and then its first that is no blank and its
-    // first that is no XML blank.
-    void character(bool blank, bool space, const char32_t *units, std::size_t n)
-    {
-        if (run < kKeptText || (!run_nonblank && !blank) || (!run_nonspace && !space)) {
-            ++run;
-            run_nonblank = run_nonblank || !blank;
-            run_nonspace = run_nonspace || !space;
-            give(units, n);
-        }
-    }
-    // Units that make no character (a sequence broken off, a stray
-    // continuation): content, so that the reader meets them where they
-    // stand, and refuses them.
-    void malformed(const char32_t *units, std::size_t n) { character(false, false, units, n); }
-    void flush_pending()
-    {
-        const int n = pending_size;
-        pending_size = 0;
-        if (n > 0)
-            malformed(pending, std::size_t(n));
-    }
-    bool continues(char32_t c) const { return wide ? c >= 0xDC00 && c <= 0xDFFF : c >= 0x80 && c <= 0xBF; }
-    void text_unit(char32_t c);
-    void pending_ended();
     void step(char32_t c);
     void open_decided(In next);
     void declaration(char32_t c);
@@ -547,93 +409,18 @@ struct TagScan::State
             last = b[to - 1];
         }
     }
-    void take(QByteArray *kept)
-    {
-        if (kept && trim)
-            kept->append(out.data(), int(out.size()));
-        out.clear();
-    }
     // A piece of the document once its encoding is known.
-    void walk(const char *data, qint64 size, QByteArray *kept)
+    void walk(const char *data, qint64 size)
     {
         at = walked;
         walked += size;
-        if (shorten && !trim && kept)
-            kept->append(data, int(size));
         bytes(data, size);
-        take(kept);
         if (leave)
             settle();
         else if (reading)
             give_to(walked);
     }
 };
-
-// A unit of text, or of a CDATA section, where it is shortened: decoded
-// into its character, whose blankness decides whether it is kept.
-void TagScan::State::text_unit(char32_t c)
-{
-    if (!trim)
-        return;
-    if (pending_size > 0) {
-        if (continues(c)) {
-            pending[pending_size++] = c;
-            if (pending_size == pending_need)
-                pending_ended();
-            return;
-        }
-        flush_pending();
-    }
-    if (run_kept())
-        return;
-    if (wide) {
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            pending[0] = c;
-            pending_size = 1;
-            pending_need = 2;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            malformed(&c, 1);
-        } else {
-            character(blank_character(c), xml_blank(c), &c, 1);
-        }
-    } else if (one_byte) {
-        character(blank_byte[std::size_t(c & 0xFF)], xml_blank(c), &c, 1);
-    } else if (c < 0x80) {
-        character(blank_character(c), xml_blank(c), &c, 1);
-    } else {
-        const int need = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (need == 0) {
-            malformed(&c, 1);
-            return;
-        }
-        pending[0] = c;
-        pending_size = 1;
-        pending_need = need;
-    }
-}
-
-void TagScan::State::pending_ended()
-{
-    const std::size_t n = std::size_t(pending_size);
-    pending_size = 0;
-    char32_t c = 0;
-    bool valid = true;
-    if (wide) {
-        c = 0x10000 + ((pending[0] - 0xD800) << 10) + (pending[1] - 0xDC00);
-    } else {
-        // The lead byte's bits, then six of each continuation; the shortest
-        // form only, and no surrogate, as the reader takes UTF-8.
-        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        c = pending[0] & (0x7Fu >> n);
-        for (std::size_t k = 1; k < n; ++k)
-            c = c << 6 | (pending[k] & 0x3F);
-        valid = c >= least[n] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-    }
-    if (valid)
-        character(blank_character(c), false, pending, n);
-    else
-        malformed(pending, n);
-}
 
 void TagScan::State::text_met(char32_t c)
 {
@@ -856,7 +643,6 @@ void TagScan::State::open_decided(In next)
             declared += wide ? 2 : 1; // its '<'
         }
     }
-    give('<');
     for (const char32_t c : units)
         step(c);
 }
@@ -930,19 +716,11 @@ void TagScan::State::declaration(char32_t c)
 void TagScan::State::reference_ended()
 {
     // A character's reference, or one of the five every document has, is a
-    // character of text (blank where it stands for a blank, but content for
-    // the stream reader, which takes no reference for white space); any
-    // other entity may bring in elements of its own and is passed on.
+    // character of text; any other names one of the document's entities.
     const std::u32string name = reference.substr(1, reference.size() - 2);
-    if (name == U"lt" || name == U"gt" || name == U"amp" || name == U"apos" || name == U"quot") {
-        character(false, false, reference.data(), reference.size());
-    } else if (!name.empty() && name[0] == '#') {
-        const char32_t c = referenced_character(name);
-        character(c != 0 && blank_character(c), false, reference.data(), reference.size());
-    } else {
-        give(reference);
+    if (name != U"lt" && name != U"gt" && name != U"amp" && name != U"apos" && name != U"quot"
+        && (name.empty() || name[0] != '#'))
         entity_referenced();
-    }
     reference.clear();
     in = In::Text;
 }
@@ -986,7 +764,6 @@ void TagScan::State::step(char32_t c)
             in = In::Tag;
             if (leave)
                 tag_met();
-            give('<');
             step(c);
             return;
         }
@@ -1003,7 +780,6 @@ void TagScan::State::step(char32_t c)
             item_begin = here - unit;
             item_line = line;
             item_refused = false;
-            give("<?");
         } else if (open[0] != '!') {
             open_decided(In::Tag);
         } else if (open == comment) {
@@ -1013,7 +789,6 @@ void TagScan::State::step(char32_t c)
             item_begin = here - 3 * unit;
             item_line = line;
             item_refused = false;
-            give("<!--");
         } else if (open == cdata) {
             open.clear();
             in = In::CData;
@@ -1022,8 +797,6 @@ void TagScan::State::step(char32_t c)
                 resolve(true);
                 content = true;
             }
-            start_run();
-            give("<![CDATA[");
         } else if (comment.compare(0, open.size(), open) != 0 && cdata.compare(0, open.size(), open) != 0) {
             open_decided(In::Decl);
         }
@@ -1038,30 +811,22 @@ void TagScan::State::step(char32_t c)
         if (leave)
             text_met(c);
         if (c == '<') {
-            flush_pending();
             in = In::Open;
-            start_run();
-        } else if (c == '&' && (trim || declared > 0)) {
-            flush_pending();
+        } else if (c == '&' && declared > 0) {
             reference.assign(1, U'&');
             in = In::Reference;
-        } else {
-            text_unit(c);
         }
         break;
     case In::Reference:
         if (c == '<') {
-            give(reference);
             reference.clear();
             in = In::Open;
-            start_run();
             break;
         }
         reference.push_back(c);
         if (c == ';') {
             reference_ended();
         } else if (reference.size() > std::size_t(kHeldReference)) {
-            give(reference);
             if (reference[1] != '#')
                 entity_referenced();
             reference.clear();
@@ -1069,19 +834,14 @@ void TagScan::State::step(char32_t c)
         }
         break;
     case In::LongReference:
-        if (c == '<') {
+        if (c == '<')
             in = In::Open;
-            start_run();
-            break;
-        }
-        give(c);
-        if (c == ';')
+        else if (c == ';')
             in = In::Text;
         break;
     case In::Comment:
         if (c == '>' && last == '-' && before_last == '-') {
             in = In::Text;
-            give("-->");
             if (leave)
                 item_ended(Leaving::Comment, item_begin + 4 * unit, item_begin + 4 * unit, here - 2 * unit, true);
         }
@@ -1089,23 +849,8 @@ void TagScan::State::step(char32_t c)
         last = c;
         break;
     case In::CData:
-        // A ']' is content once a unit other than the section's end
-        // follows it.
-        if (c == '>' && last == ']' && before_last == ']') {
-            held_brackets = 0;
-            flush_pending();
+        if (c == '>' && last == ']' && before_last == ']')
             in = In::Text;
-            give("]]>");
-        } else if (c == ']') {
-            if (held_brackets == 2)
-                text_unit(']');
-            else
-                ++held_brackets;
-        } else {
-            for (; held_brackets > 0; --held_brackets)
-                text_unit(']');
-            text_unit(c);
-        }
         before_last = last;
         last = c;
         break;
@@ -1119,15 +864,10 @@ void TagScan::State::step(char32_t c)
                            && (pi_name[2] | 0x20) == 'l';
             } else {
                 pi_name.push_back(c);
-                give(c);
             }
         }
-        if (pi_whole)
-            give(c);
         if (c == '>' && last == '?') {
             in = In::Text;
-            if (!pi_whole)
-                give("?>");
             // The XML declaration is given whole; any other instruction's
             // target is its own, and ends at its close or a blank.
             const qint64 close = here - unit;
@@ -1143,7 +883,6 @@ void TagScan::State::step(char32_t c)
         last = c;
         break;
     case In::Decl:
-        give(c);
         declared += wide ? 2 : 1;
         if (declared > kMaxDocumentType) {
             refused = {tag_line,
@@ -1154,7 +893,6 @@ void TagScan::State::step(char32_t c)
         break;
     case In::Tag:
         // A start or end tag: every '=' outside quotes is one attribute.
-        give(c);
         if (c == '>') {
             in = In::Text;
         } else if (c == '=' && ++attributes > kMaxAttributes) {
@@ -1166,7 +904,6 @@ void TagScan::State::step(char32_t c)
         }
         break;
     case In::Value:
-        give(c);
         if (c == quote) {
             in = In::Tag;
             value_reference.clear();
@@ -1199,10 +936,9 @@ void TagScan::State::bytes(const char *data, qint64 size)
         return;
     }
     // The units step would take one at a time, taken in runs where step
-    // would do no more than count their lines: text of which nothing is
-    // kept (all of it where nothing is shortened), blanks of which nothing
-    // is kept, the content of a comment, a processing instruction or a CDATA
-    // section; and tags and their values, passed on as they are.  The unit
+    // would do no more than count their lines: text (blanks first, where the
+    // reading's runs are left out), the content of a comment, a processing
+    // instruction or a CDATA section, and tags and their values.  The unit
     // that ends a run is stepped.
     auto content_end = [&](qint64 from) {
         const qint64 end = run_end<RunEnd::Gt>(b, from, size, &line);
@@ -1229,29 +965,23 @@ void TagScan::State::bytes(const char *data, qint64 size)
                 if (text_nonblank)
                     k = run_end<RunEnd::LtOrAmp>(b, k, size, &line);
             }
-            if (!trim) {
-                // References are looked at where the document declares
-                // entities of its own.
-                if (!leave)
-                    k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line)
-                                     : run_end<RunEnd::Lt>(b, k, size, &line);
-                if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
-                    // A start or end tag.
-                    if (leave) {
-                        text_ended(at + k, false);
-                        tag_met();
-                    }
-                    if (b[k + 1] != '/')
-                        ++start_tags;
-                    tag_line = line;
-                    attributes = 0;
-                    in = In::Tag;
-                    ++k;
-                    continue;
+            // References are looked at where the document declares entities
+            // of its own.
+            if (!leave)
+                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
+            if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
+                // A start or end tag.
+                if (leave) {
+                    text_ended(at + k, false);
+                    tag_met();
                 }
-            } else if (pending_size == 0 && run >= kKeptText) {
-                k = run_kept() ? run_end<RunEnd::LtOrAmp>(b, k, size, &line)
-                               : run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+                if (b[k + 1] != '/')
+                    ++start_tags;
+                tag_line = line;
+                attributes = 0;
+                in = In::Tag;
+                ++k;
+                continue;
             }
             break;
         case In::Comment:
@@ -1262,17 +992,9 @@ void TagScan::State::bytes(const char *data, qint64 size)
                 k = content_end(k);
             break;
         case In::CData:
-            if (!trim || run_kept()) {
-                held_brackets = 0;
-                k = content_end(k);
-            } else if (pending_size == 0 && held_brackets == 0 && run >= kKeptText) {
-                const qint64 from = k;
-                k = run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
-                stepped_over(b, from, k);
-            }
+            k = content_end(k);
             break;
         case In::Tag: {
-            const qint64 from = k;
             for (; k < size; ++k) {
                 // The letters of names, past every byte that matters here.
                 const unsigned char c = b[k];
@@ -1297,8 +1019,6 @@ void TagScan::State::bytes(const char *data, qint64 size)
                     break;
                 }
             }
-            if (trim)
-                out.append(reinterpret_cast<const char *>(b + from), std::size_t(k - from));
             continue;
         }
         case In::Value: {
@@ -1314,10 +1034,7 @@ void TagScan::State::bytes(const char *data, qint64 size)
             line += std::count(b + k, b + end, '\n');
             if (stop)
                 in = In::Tag;
-            const qint64 next = stop ? end + 1 : end;
-            if (trim)
-                out.append(reinterpret_cast<const char *>(b + k), std::size_t(next - k));
-            k = next;
+            k = stop ? end + 1 : end;
             continue;
         }
         default:
@@ -1333,7 +1050,6 @@ void TagScan::State::bytes(const char *data, qint64 size)
 
 TagScan::TagScan(Gives gives) : state_(std::make_unique<State>())
 {
-    state_->shorten = gives == Gives::ShortenedDocument;
     state_->reading = gives == Gives::ReadingDocument;
 }
 
@@ -1358,22 +1074,21 @@ TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
         s.head.append(bytes, int(taken));
         if (s.head.size() < kEncodingHead)
             return s.refused;
-        finish_head(kept);
+        finish_head();
         bytes += taken;
         size -= taken;
     }
-    s.walk(bytes, size, kept);
+    s.walk(bytes, size);
     return s.refused;
 }
 
-void TagScan::finish_head(QByteArray *kept)
+void TagScan::finish_head()
 {
     State &s = *state_;
     s.decided = true;
     const HeadEncoding encoding = head_encoding(s.head);
     s.wide = encoding.wide;
     s.little = encoding.little;
-    s.trim = s.shorten && encoding.shortenable;
     s.leave = s.reading && encoding.shortenable;
     const auto *start = reinterpret_cast<const unsigned char *>(s.head.constData());
     if (s.head.size() >= 2 && s.wide && (start[0] == 0xFE || start[0] == 0xFF))
@@ -1381,14 +1096,12 @@ void TagScan::finish_head(QByteArray *kept)
     else if (s.head.startsWith("\xEF\xBB\xBF"))
         s.mark_end = 3;
     s.unit = s.wide ? 2 : 1;
-    s.one_byte = (s.trim || s.leave) && !encoding.one_byte.isEmpty();
-    if (s.one_byte) {
-        s.blank_byte = blank_bytes(encoding.one_byte);
+    s.one_byte = s.leave && !encoding.one_byte.isEmpty();
+    if (s.one_byte)
         s.allowed_byte = allowed_bytes(encoding.one_byte);
-    }
     const QByteArray head = std::move(s.head);
     s.head = QByteArray();
-    s.walk(head.constData(), head.size(), kept);
+    s.walk(head.constData(), head.size());
 }
 
 TagRefusal TagScan::finish(QByteArray *kept)
@@ -1397,27 +1110,12 @@ TagRefusal TagScan::finish(QByteArray *kept)
     if (s.reading)
         s.sink = kept;
     if (!s.decided)
-        finish_head(kept);
+        finish_head();
     if (s.refused.line == 0) {
         // A '<' at the very end opens a start tag for the count, as a tag
         // cut short.
         if (s.in == State::In::Open && s.open.empty())
             ++s.start_tags;
-        if (s.in == State::In::Open) {
-            s.give('<');
-            s.give(s.open);
-        } else if (s.in == State::In::Reference) {
-            s.give(s.reference);
-        } else if (s.in == State::In::Text || s.in == State::In::CData) {
-            for (; s.held_brackets > 0; --s.held_brackets)
-                s.text_unit(']');
-            s.flush_pending();
-        }
-        // The last byte of a UTF-16 document of an odd length, which the
-        // reader refuses.
-        if (s.trim && s.odd >= 0)
-            s.out.push_back(char(s.odd));
-        s.take(kept);
         if (s.leave) {
             // After the document element only blanks, comments and
             // processing instructions may stand, none of them content; a

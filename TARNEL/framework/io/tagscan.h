@@ -49,10 +49,10 @@ TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags = nullptr);
 // oversized_tag's pass over a document that comes a piece at a time: the
 // same refusal, at the same tag, whatever the pieces.  It is also the one
 // rule for what a stream reader is given of a document (Gives): the same
-// elements, tags, references and declarations, with the same errors, but
-// without what such a reader would hold whole in memory (a comment, a
-// processing instruction, a text), however long, only for the reading to
-// drop it.  Characters are decoded from UTF-8, UTF-16 or the declared
+// elements, tags, references, texts and declarations, with the same errors,
+// but without what such a reader would hold whole in memory (a comment, a
+// processing instruction, blank space), however long, only for the reading
+// to drop it.  Characters are decoded from UTF-8, UTF-16 or the declared
 // encoding of one byte per character; a document in any other is given as
 // it stands.  The document is held back no further than its first 1024
 // bytes, until its encoding is known; the rest of each piece is walked where
@@ -64,17 +64,8 @@ public:
     enum class Gives {
         // Nothing: the scan refuses tags, and that is all (oversized_tag).
         RefusalsOnly,
-        // For the decision whether a document is of a class (document_kind),
-        // which looks at its first elements only: the document as feed and
-        // finish give it back (kept), without the content of comments and
-        // processing instructions (but for the XML declaration), and of each
-        // text (or CDATA section) only its first 32 characters, its first
-        // character that is no blank (blank_character, xmlblank.h) and its
-        // first that is no blank of XML: what the reader is given of a text
-        // is blank, by the reading's measure and by the reader's own,
-        // exactly when the whole text is.
-        ShortenedDocument,
-        // For the whole reading: the document as feed and finish give it
+        // For the decision whether a document is of a class (document_kind)
+        // and for the whole reading: the document as feed and finish give it
         // back (kept), as it stands but for its long runs (longer than
         // 4 KiB) of what the reading's tree drops, the content of a comment
         // or processing instruction and blank text where only comments and
@@ -119,7 +110,7 @@ public:
 private:
     struct State;
     // The start's bytes, held until its encoding was known, walked.
-    void finish_head(QByteArray *kept);
+    void finish_head();
     std::unique_ptr<State> state_;
 };
 
