@@ -1,7 +1,6 @@
 #include "tagscan.h"
 
 #include "headencoding.h"
-#include "xmlblank.h"
 
 #include <QTextCodec>
 
@@ -1068,8 +1067,7 @@ TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
     s.sink = s.reading ? kept : nullptr;
     if (!s.decided) {
         // No more is held than tells the encoding: the rest of the piece is
-        // walked where it lies (the whole reading passes the whole file as
-        // one piece).
+        // walked where it lies.
         const qint64 taken = std::min<qint64>(size, kEncodingHead - s.head.size());
         s.head.append(bytes, int(taken));
         if (s.head.size() < kEncodingHead)
