@@ -278,6 +278,24 @@ TEST(IoReaderDocument, EveryEncodingReadsTheSameValuesBehindLongRuns)
     }
 }
 
+// A person's long note (an element of no field) before the sections of a
+// document under the class's root tag hides none of them: the decision,
+// whose reader holds a text whole, reads past 2 MiB of it without deciding
+// and leaves the document to the check after the reading.
+TEST(IoReaderDocument, ALongNoteBeforeTheSectionsHidesNone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/noted.zorcfg");
+    const QByteArray body = "<v><sequence><U><n>3</n></U></sequence></v><a>9</a></T>\n";
+    ASSERT_TRUE(write_long(path, "<T><note>", "note ", 8 * 1024 * 1024, "</note>" + body));
+    T t;
+    ConfFile f(&t);
+    ASSERT_NO_THROW(f.load(path.toStdString()));
+    EXPECT_EQ(t.a, 9u);
+    ASSERT_EQ(t.v.size(), 1u);
+    EXPECT_EQ(t.v[0].n, 3u);
+}
+
 // A configuration behind or among tens of megabytes of what the reading
 // drops loads with every value, its memory growing by the file's own bytes
 // and a little more, not by several times the comment.

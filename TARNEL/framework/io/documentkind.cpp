@@ -94,7 +94,10 @@ constexpr qint64 kPiece = 64 * 1024;
 
 struct DocumentKindScan::State
 {
-    explicit State(const IMetaobject &metaobject) : rule(metaobject) { set_up_xml_reader(&reader); }
+    explicit State(const IMetaobject &metaobject) : rule(metaobject), classTag(to_dom(metaobject.tag_name()))
+    {
+        set_up_xml_reader(&reader);
+    }
 
     // The decision, once the document given so far allows one.
     std::optional<DocumentKind> read();
@@ -106,6 +109,8 @@ struct DocumentKindScan::State
     qint64 elements = 0;
     int depth = 0; // the root is at 1
     qint64 taken = 0;
+    const QString classTag;
+    bool rootOfClass = false;
 };
 
 DocumentKindScan::DocumentKindScan(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
@@ -117,8 +122,11 @@ std::optional<DocumentKind> DocumentKindScan::take(const char *bytes, qint64 siz
     state_->taken += size;
     state_->reader.addData(QByteArray(bytes, int(size)));
     const std::optional<DocumentKind> kind = state_->read();
+    // Undecided past the bound: a root of the class's tag is read whole, the
+    // check after the reading deciding (a person's long note before the
+    // sections hides none of them); another is another program's.
     if (!kind && state_->taken > kUndecidedBytes)
-        return DocumentKind::Other;
+        return state_->rootOfClass ? DocumentKind::Of : DocumentKind::Other;
     return kind;
 }
 
@@ -142,6 +150,7 @@ std::optional<DocumentKind> DocumentKindScan::State::read()
                 return DocumentKind::Unknown;
             if (++elements > kDocumentHeadElements)
                 return DocumentKind::Other;
+            rootOfClass = rootOfClass || (depth == 0 && element_tag(reader) == classTag);
             if (const std::optional<bool> of = rule.start(++depth, element_tag(reader)))
                 return kind(*of);
             break;

@@ -71,10 +71,11 @@ private:
 // The decision below, fed a piece at a time what the tag scan gives a
 // stream reader of the document (TagScan::Gives::ReadingDocument): the
 // whole reading feeds it the pieces it reads, and stops once it says Other.
-// Its reader holds a text whole; a document whose first elements stand
-// behind more than kUndecidedBytes of what it is given (another program's
-// text: the program writes none that long) is taken for another kind's
-// there, so that its memory stays bounded.
+// Its reader holds a text whole: past kUndecidedBytes of what it is given
+// without a decision, a document under the class's root tag is taken for
+// one of the class's (the check after the whole reading decides), any other
+// for another program's (the program writes no text that long), so that its
+// memory stays bounded.
 class DocumentKindScan
 {
 public:
@@ -92,7 +93,7 @@ private:
 };
 
 // What DocumentKindScan reads at most before it decides.
-constexpr qint64 kUndecidedBytes = 8 * 1024 * 1024;
+constexpr qint64 kUndecidedBytes = 2 * 1024 * 1024;
 
 // The same, from a stream read of the document: tags are taken as the
 // reading takes them (element_tag, xmlreader.h: prefix included), up to the root's end or

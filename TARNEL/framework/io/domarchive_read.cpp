@@ -431,7 +431,8 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     bool as_it_stands = false;
     std::optional<DocumentKindScan> decision;
     // The file's size where it is known: what is kept is held in one block
-    // of that size, made once the first pieces did not end the reading.
+    // of that size, made once the decision is made and the first pieces did
+    // not end the reading.
     const qint64 known = file ? file->size() : 0;
     QByteArray kept;
     std::optional<ContentDigest> digest;
@@ -451,7 +452,7 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
             // A byte array holds no more; no configuration comes near it.
             if (kept.size() + window.size() + kReadPiece > kMaxDocumentBytes)
                 return refuse(1, 0, QStringLiteral("документ длиннее 2 ГиБ"));
-            if (kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock)
+            if (kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock && !decision)
                 kept.reserve(int(std::min(std::max(known + kReadPiece, 2 * qint64(kept.size())), kMaxDocumentBytes)));
             into.resize(int(at + kReadPiece));
             const qint64 n = device->read(into.data() + at, kReadPiece);
