@@ -971,7 +971,8 @@ void TagScan::State::bytes(const char *data, qint64 size)
             if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
                 // A start or end tag.
                 if (leave) {
-                    text_ended(at + k, false);
+                    if (text_begin >= 0 || leaving != Leaving::None)
+                        text_ended(at + k, false);
                     tag_met();
                 }
                 if (b[k + 1] != '/')
