@@ -2,9 +2,9 @@
 // of blank space, of a comment and of a processing instruction before a
 // small configuration, against a plain read of the same file in the
 // decision's 64 KiB pieces: the decision should cost about what reading the
-// bytes does.  And the whole reading's tag scan (oversized_tag) over the text
-// of the fullest configuration the program makes (12.4 MB), which every load
-// runs.  Several repetitions each, with their minimum, median and maximum.
+// bytes does.  And the tag scan over the text of the fullest configuration
+// the program makes (12.4 MB): refusing only (oversized_tag), and giving
+// what the reading's reader takes, as every load runs it.  Several repetitions each, with their minimum, median and maximum.
 
 #include "config.h"
 #include "config_builders.h"
@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -92,7 +93,13 @@ void BM_DocumentKind(benchmark::State &state)
             state.SkipWithError("cannot make or open the file");
             return;
         }
-        if (qvo::io::document_kind(&file, metaobject) != qvo::io::DocumentKind::Of) {
+        // Fed the file's pieces as the whole reading feeds it.
+        qvo::io::DocumentKindScan scan(metaobject);
+        std::optional<qvo::io::DocumentKind> kind;
+        QByteArray piece(int(kPiece), Qt::Uninitialized);
+        for (qint64 n; !kind && (n = file.read(piece.data(), kPiece)) > 0;)
+            kind = scan.take(piece.constData(), n);
+        if ((kind ? *kind : scan.end()) != qvo::io::DocumentKind::Of) {
             state.SkipWithError("not taken for a configuration");
             return;
         }
@@ -145,6 +152,38 @@ void BM_TagScanMaximal(benchmark::State &state)
     state.counters["start_tags"] = double(start_tags);
 }
 
+// The same scan giving what the reading's reader takes, as every load runs
+// it over the file's pieces.
+void BM_ReadingScanMaximal(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("max.zorcfg"));
+    {
+        Config config;
+        modeltest::fill_maximal(config);
+        qvo::io::ConfFile(&config).save_as(path.toStdString());
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the file");
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    QByteArray kept;
+    for (auto _ : state) {
+        qvo::io::TagScan scan(qvo::io::TagScan::Gives::ReadingDocument);
+        kept.clear();
+        for (qint64 at = 0; at < bytes.size(); at += kPiece)
+            scan.feed(bytes.constData() + at, std::min(kPiece, bytes.size() - at), &kept);
+        if (scan.finish(&kept).line != 0 || scan.lost()) {
+            state.SkipWithError("refused");
+            return;
+        }
+    }
+    state.counters["file_bytes"] = double(bytes.size());
+    state.counters["kept_bytes"] = double(kept.size());
+}
+
 double minimum(const std::vector<double> &v)
 {
     return *std::min_element(v.begin(), v.end());
@@ -169,5 +208,6 @@ void statistics(benchmark::internal::Benchmark *b)
 // The tag scan first: run after the 600 MB of files were written, it takes
 // nearly twice as long, at the base as here.
 BENCHMARK(BM_TagScanMaximal)->Apply(statistics);
+BENCHMARK(BM_ReadingScanMaximal)->Apply(statistics);
 BENCHMARK(BM_DocumentKind)->DenseRange(0, 2)->Apply(statistics);
 BENCHMARK(BM_ReadInPieces)->DenseRange(0, 2)->Apply(statistics);

@@ -1,5 +1,5 @@
-// The tag scan (tagscan.h): the same refusals and the same shortened
-// document whatever the pieces it is fed, and no copy of what it is given.
+// The tag scan (tagscan.h): the same refusals and the same document given
+// to a reader whatever the pieces it is fed, and no copy of what it is given.
 #include "proc_figures.h"
 #include "tagscan.h"
 #include "xmlblank.h"
@@ -34,7 +34,7 @@ Scanned scanned(const QByteArray &document, std::vector<qint64> cuts, TagScan::G
     cuts.push_back(document.size());
     TagScan scan(gives);
     Scanned s;
-    QByteArray *kept = gives == TagScan::Gives::ShortenedDocument ? &s.kept : nullptr;
+    QByteArray *kept = gives == TagScan::Gives::ReadingDocument ? &s.kept : nullptr;
     TagRefusal refusal;
     qint64 at = 0;
     for (const qint64 cut : cuts) {
@@ -132,7 +132,7 @@ TEST(IoTagScan, EverySplitGivesWhatTheWholeGives)
                 splits.push_back({"two pieces at " + std::to_string(cut), {cut}});
         if (n > 1100)
             splits.push_back({"1000, then 100, then the rest", {1000, 1100}});
-        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ReadingDocument}) {
             const Scanned whole = scanned(document, {}, gives);
             for (const auto &[split, cuts] : splits) {
                 SCOPED_TRACE(split);
@@ -232,7 +232,7 @@ TEST(IoTagScan, ADocumentTypeLongerThanTheBoundIsRefusedAtItsLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ReadingDocument}) {
             for (const qint64 piece : {qint64(1), qint64(1000), qint64(64 * 1024), qint64(c.document.size())}) {
                 const Scanned s = scanned(c.document, every(piece, c.document.size()), gives);
                 EXPECT_EQ(s.line, c.line) << piece;
@@ -259,14 +259,14 @@ TEST(IoTagScan, ADocumentTypeEndsWhereTheReaderEndsIt)
     for (const QByteArray &declaration : declarations) {
         SCOPED_TRACE(declaration.toStdString());
         const QByteArray document = declaration + rest;
-        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ReadingDocument}) {
             const Scanned s = scanned(document, every(64 * 1024, document.size()), gives);
             EXPECT_EQ(s.line, 0) << s.reason;
             EXPECT_EQ(s.start_tags, 2);
         }
-        // What the reader is given of the text after it is shortened, as
-        // text is, not passed on whole as a declaration would be.
-        EXPECT_LT(scanned(document, {}, TagScan::Gives::ShortenedDocument).kept.size(), 1024);
+        // The blank text after it is left out, as blank text is, not passed
+        // on whole as a declaration would be.
+        EXPECT_LT(scanned(document, {}, TagScan::Gives::ReadingDocument).kept.size(), 1024);
     }
 }
 
@@ -320,7 +320,8 @@ QByteArray encoded(const QString &content, const char *encoding)
 
 } // namespace
 
-// The shortened text is blank exactly when the whole text is: by the
+// The text the reader is given is the whole text, and so blank exactly when
+// the whole text is: by the
 // reading's measure (blank_text: Qt's spaces, the no-break space and the
 // ideographic space among them) and by the stream reader's own (the four
 // blanks of XML, no reference).  Runs of more than 32 blanks of each kind,
@@ -328,7 +329,7 @@ QByteArray encoded(const QString &content, const char *encoding)
 // order and encodings of one byte per character whose tables differ (the
 // no-break space is 0xA0 in windows-1251 and 0x9A in KOI8-R), as text and as
 // CDATA, fed whole and a byte at a time.
-TEST(IoTagScan, TheShortenedTextIsBlankExactlyWhenTheWholeTextIs)
+TEST(IoTagScan, TheTextGivenIsBlankExactlyWhenTheWholeTextIs)
 {
     const QString nbsp(QChar(0x00A0));
     const QString ideographic(QChar(0x3000));
@@ -377,16 +378,14 @@ TEST(IoTagScan, TheShortenedTextIsBlankExactlyWhenTheWholeTextIs)
                 ASSERT_TRUE(whole.read);
                 ASSERT_EQ(blank_text(whole.text), c.blank) << "the case's own blankness";
                 for (const qint64 piece : {qint64(1), qint64(document.size())}) {
-                    const Scanned s = scanned(document, every(piece, document.size()),
-                                              TagScan::Gives::ShortenedDocument);
+                    const Scanned s = scanned(document, every(piece, document.size()), TagScan::Gives::ReadingDocument);
                     ASSERT_EQ(s.line, 0);
                     const ReaderText kept = reader_text(s.kept);
                     EXPECT_TRUE(kept.read) << piece;
                     EXPECT_EQ(blank_text(kept.text), c.blank) << piece;
                     EXPECT_EQ(kept.white, whole.white) << piece;
-                    // Shortened all the same: the first 32 characters and at
-                    // most two more.
-                    EXPECT_LE(kept.text.toUcs4().size(), 34) << piece;
+                    // A text is given whole.
+                    EXPECT_EQ(kept.text, whole.text) << piece;
                 }
             }
         }
@@ -414,7 +413,7 @@ TEST(IoTagScan, ARefusalsLineIsExactBehindLongRuns)
         for (int offset = 0; offset < 17; ++offset) {
             const QByteArray document = "<T>" + QByteArray(offset, 'o') + body + refused + "</T>";
             const qint64 line = document.left(document.indexOf(refused)).count('\n') + 1;
-            for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+            for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ReadingDocument}) {
                 for (const qint64 piece : {qint64(1), qint64(4096), qint64(document.size())}) {
                     const Scanned s = scanned(document, every(piece, document.size()), gives);
                     EXPECT_EQ(s.line, line) << offset << " " << piece;
@@ -458,7 +457,7 @@ TEST(IoTagScan, ReferencesToDeclaredEntitiesPastTheBoundAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ShortenedDocument}) {
+        for (const TagScan::Gives gives : {TagScan::Gives::RefusalsOnly, TagScan::Gives::ReadingDocument}) {
             for (const qint64 piece : {qint64(1), qint64(1000), qint64(c.document.size())}) {
                 const Scanned s = scanned(c.document, every(piece, c.document.size()), gives);
                 EXPECT_EQ(s.line, c.line) << piece;
@@ -466,6 +465,6 @@ TEST(IoTagScan, ReferencesToDeclaredEntitiesPastTheBoundAreRefused)
             }
         }
         const QByteArray wide = utf16(c.document, true);
-        EXPECT_EQ(scanned(wide, every(4096, wide.size()), TagScan::Gives::ShortenedDocument).line, c.line);
+        EXPECT_EQ(scanned(wide, every(4096, wide.size()), TagScan::Gives::ReadingDocument).line, c.line);
     }
 }

@@ -239,6 +239,10 @@ TEST(ModelFiles, UnderAnotherRootTagASectionsOwnContentMakesAConfiguration)
     const std::string mt = lines_between(file, "<mt>", "</mt>");
     const std::string texts = "<rsname>VXI0::5::INSTR</rsname>\n<datetime>14.12.2026 10:00</datetime>\n";
     ASSERT_EQ(file, "<ZOR_CONFIG>\n" + texts + common + bc + rt + mt + "</ZOR_CONFIG>\n");
+    // A name longer than the first elements are judged by: the file is read
+    // whole and told after the reading.
+    const std::string long_texts = "<rsname>" + std::string(3 << 20, 'n')
+                                   + "</rsname>\n<datetime>14.12.2026 10:00</datetime>\n";
     const struct
     {
         const char *name;
@@ -258,6 +262,11 @@ TEST(ModelFiles, UnderAnotherRootTagASectionsOwnContentMakesAConfiguration)
         {"bc over another element", "<config>\n<bc>\n<BcMessage/>\n</bc>\n</config>\n", false, "", 0},
         {"rt over its terminals without a sequence", "<config>\n<rt>\n<ptr/>\n</rt>\n</config>\n", false, "", 0},
         {"mt over the controller's element", "<config>\n<mt>\n<BcConfig/>\n</mt>\n</config>\n", false, "", 0},
+        {"a long name before the sections", "<CONFIG>\n" + long_texts + common + rt + "</CONFIG>\n", true,
+         long_texts + common, 1},
+        {"a long name before the sections, under its own root",
+         "<ZOR_CONFIG>\n" + long_texts + common + "</ZOR_CONFIG>\n", true, long_texts + common, 0},
+        {"a long name over no section", "<CONFIG>\n" + long_texts + "<common>x</common>\n</CONFIG>\n", false, "", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

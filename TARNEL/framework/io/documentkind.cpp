@@ -9,7 +9,6 @@
 #include "xmlreader.h"
 #include "xmltext.h"
 
-#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -46,6 +45,9 @@ struct KindRule::State
     // The section whose content is still looked for, and where it stands.
     const IField *section = nullptr;
     ContentSearch search;
+    // The atom among the root's children whose element is open, where no
+    // element was met inside it since.
+    const IField *atom = nullptr;
 };
 
 KindRule::KindRule(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
@@ -55,6 +57,7 @@ KindRule::~KindRule() = default;
 std::optional<bool> KindRule::start(int depth, QStringView tag)
 {
     State &s = *state_;
+    s.atom = nullptr;
     if (depth == 1) {
         s.rootOwn = tag == s.rootTag;
     } else if (depth == 2) {
@@ -72,6 +75,7 @@ std::optional<bool> KindRule::start(int depth, QStringView tag)
             // beside prefixed sections they were read as the defaults.
             if (s.rootOwn && !s.sections)
                 return true;
+            s.atom = field;
             return std::nullopt;
         }
         s.section = field;
@@ -95,9 +99,15 @@ void KindRule::text(int depth)
         s.search.text();
 }
 
+bool KindRule::open_text_may_be_the_classs() const
+{
+    return state_->rootOwn || state_->atom != nullptr;
+}
+
 std::optional<bool> KindRule::end(int depth)
 {
     State &s = *state_;
+    s.atom = nullptr;
     if (depth == 2)
         s.section = nullptr;
     if (depth == 1)
@@ -110,72 +120,74 @@ namespace {
 // Bytes read at a time.
 constexpr qint64 kPiece = 64 * 1024;
 
-// The decision, fed the document a piece at a time.
-class KindScan
+} // namespace
+
+struct DocumentKindScan::State
 {
-public:
-    explicit KindScan(const IMetaobject &metaobject) : rule_(metaobject) { set_up_xml_reader(&reader_); }
+    explicit State(const IMetaobject &metaobject) : rule(metaobject) { set_up_xml_reader(&reader); }
 
-    // The decision, once the document so far allows one.
-    std::optional<DocumentKind> take(const char *bytes, qint64 size)
-    {
-        QByteArray kept;
-        // Before the stream reader sees the tags: it takes time that grows
-        // with the square of one tag's attribute count, and the whole
-        // reading's plain pass refuses such a tag.
-        if (tags_.feed(bytes, size, &kept).line != 0)
-            return DocumentKind::Unknown;
-        reader_.addData(kept);
-        return read();
-    }
-
-    DocumentKind end()
-    {
-        QByteArray kept;
-        if (tags_.finish(&kept).line != 0)
-            return DocumentKind::Unknown;
-        reader_.addData(kept);
-        // Cut short before anything was decided: the whole reading refuses
-        // it with its place.
-        return read().value_or(DocumentKind::Unknown);
-    }
-
-private:
+    // The decision, once the document given so far allows one.
     std::optional<DocumentKind> read();
     static DocumentKind kind(bool of) { return of ? DocumentKind::Of : DocumentKind::Other; }
 
-    KindRule rule_;
-    TagScan tags_{TagScan::Gives::ShortenedDocument};
-    QXmlStreamReader reader_;
-    StructureLimits limits_{kMaxElementDepth, kMaxElements};
-    qint64 elements_ = 0;
-    int depth_ = 0; // the root is at 1
+    KindRule rule;
+    QXmlStreamReader reader;
+    StructureLimits limits{kMaxElementDepth, kMaxElements};
+    qint64 elements = 0;
+    int depth = 0; // the root is at 1
+    qint64 taken = 0;
 };
 
-std::optional<DocumentKind> KindScan::read()
+DocumentKindScan::DocumentKindScan(const IMetaobject &metaobject) : state_(std::make_unique<State>(metaobject)) {}
+
+DocumentKindScan::~DocumentKindScan() = default;
+
+std::optional<DocumentKind> DocumentKindScan::take(const char *bytes, qint64 size)
+{
+    state_->taken += size;
+    state_->reader.addData(QByteArray(bytes, int(size)));
+    const std::optional<DocumentKind> kind = state_->read();
+    // Undecided past the bound, inside a long text.  Where the text may be
+    // the class's (under its root's tag, or an atom's such as a long name
+    // the operator typed), the document is read whole and the check after
+    // the reading decides: refusing it would refuse a configuration the
+    // workbench itself wrote.  Any other is another program's.
+    if (!kind && state_->taken > kUndecidedBytes)
+        return state_->rule.open_text_may_be_the_classs() ? DocumentKind::Of : DocumentKind::Other;
+    return kind;
+}
+
+DocumentKind DocumentKindScan::end()
+{
+    // Cut short before anything was decided: the whole reading refuses it
+    // with its place.
+    return state_->read().value_or(DocumentKind::Unknown);
+}
+
+std::optional<DocumentKind> DocumentKindScan::State::read()
 {
     for (;;) {
-        switch (reader_.readNext()) {
+        switch (reader.readNext()) {
         case QXmlStreamReader::Invalid:
-            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 return std::nullopt;
             return DocumentKind::Unknown;
         case QXmlStreamReader::StartElement:
-            if (limits_.enter(reader_).line != 0)
+            if (limits.enter(reader).line != 0)
                 return DocumentKind::Unknown;
-            if (++elements_ > kDocumentHeadElements)
+            if (++elements > kDocumentHeadElements)
                 return DocumentKind::Other;
-            if (const std::optional<bool> of = rule_.start(++depth_, element_tag(reader_)))
+            if (const std::optional<bool> of = rule.start(++depth, element_tag(reader)))
                 return kind(*of);
             break;
         case QXmlStreamReader::EndElement:
-            limits_.leave();
-            if (const std::optional<bool> of = rule_.end(depth_--))
+            limits.leave();
+            if (const std::optional<bool> of = rule.end(depth--))
                 return kind(*of);
             break;
         case QXmlStreamReader::Characters:
-            if (!blank_text(reader_.text()))
-                rule_.text(depth_);
+            if (!blank_text(reader.text()))
+                rule.text(depth);
             break;
         default:
             break;
@@ -183,32 +195,36 @@ std::optional<DocumentKind> KindScan::read()
     }
 }
 
-} // namespace
-
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject)
 {
-    KindScan scan(metaobject);
+    // Fed as the whole reading feeds it; what the scan refuses, the reading
+    // refuses with its place.
+    TagScan scan(TagScan::Gives::ReadingDocument);
+    DocumentKindScan decision(metaobject);
+    QByteArray kept;
     for (qint64 at = 0; at < document.size(); at += kPiece) {
-        if (const auto kind = scan.take(document.constData() + at, std::min(kPiece, document.size() - at)))
-            return *kind;
-    }
-    return scan.end();
-}
-
-DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject)
-{
-    KindScan scan(metaobject);
-    QByteArray piece(int(kPiece), Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = device->read(piece.data(), kPiece);
-        // A failed read is the whole reading's to report.
-        if (n < 0)
+        const int before = kept.size();
+        if (scan.feed(document.constData() + at, std::min(kPiece, document.size() - at), &kept).line != 0)
             return DocumentKind::Unknown;
-        if (n == 0)
-            return scan.end();
-        if (const auto kind = scan.take(piece.constData(), n))
+        if (scan.lost())
+            break;
+        if (const auto kind = decision.take(kept.constData() + before, kept.size() - before))
             return *kind;
     }
+    const int before = kept.size();
+    if (!scan.lost() && scan.finish(&kept).line != 0)
+        return DocumentKind::Unknown;
+    if (!scan.lost()) {
+        if (const auto kind = decision.take(kept.constData() + before, kept.size() - before))
+            return *kind;
+        return decision.end();
+    }
+    // A run left out that the reader is to take: the document as it stands.
+    DocumentKindScan whole(metaobject);
+    for (qint64 at = 0; at < document.size(); at += kPiece)
+        if (const auto kind = whole.take(document.constData() + at, std::min(kPiece, document.size() - at)))
+            return *kind;
+    return whole.end();
 }
 
 } // namespace qvo::io

@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-class QIODevice;
-
 namespace qvo::io {
 
 class IMetaobject;
@@ -16,8 +14,8 @@ class IMetaobject;
 // it is of a class.  A file the workbench writes shows it by its fifth
 // element; a document of another kind, however large, is refused after
 // this many, before the rest of it is read or built.  Elements, not bytes:
-// a comment, a processing instruction, blank space or a long text before
-// them is read through at no cost in memory, however long.
+// a comment, a processing instruction or blank space before them is read
+// through at no cost in memory, however long (a text up to kUndecidedBytes).
 constexpr qint64 kDocumentHeadElements = 1024;
 
 // What the first elements of a document say of it.
@@ -67,22 +65,49 @@ public:
     void text(int depth);
     // The element at depth ends; at the root's end there is a decision.
     std::optional<bool> end(int depth);
+    // Whether a text open now may be one of the class's: the root bears the
+    // class's tag, or the text is that of one of its atoms among the root's
+    // children (a name the operator typed).
+    bool open_text_may_be_the_classs() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
+// The decision below, fed a piece at a time what the tag scan gives a
+// stream reader of the document (TagScan::Gives::ReadingDocument): the
+// whole reading feeds it the pieces it reads, and stops once it says Other.
+// Its reader holds a text whole: past kUndecidedBytes of what it is given
+// without a decision, a document whose open text may be the class's
+// (KindRule::open_text_may_be_the_classs: a long name before the sections,
+// which the operator typed) is read whole, the check after the reading
+// deciding, and any other is another program's, so that its own memory
+// stays bounded.
+class DocumentKindScan
+{
+public:
+    explicit DocumentKindScan(const IMetaobject &metaobject);
+    ~DocumentKindScan();
+
+    // The next piece; the decision, once the document so far allows one.
+    std::optional<DocumentKind> take(const char *bytes, qint64 size);
+    // The document's end: the decision.
+    DocumentKind end();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// What DocumentKindScan reads at most before it decides.
+constexpr qint64 kUndecidedBytes = 2 * 1024 * 1024;
+
 // The same, from a stream read of the document: tags are taken as the
 // reading takes them (element_tag, xmlreader.h: prefix included), up to the root's end or
 // the kDocumentHeadElements'th element, whichever comes first.  Nothing is
-// built, and memory stays the same however long the document's texts,
-// comments and processing instructions are.
+// built, and memory stays the same however long the document's comments,
+// processing instructions and blank space are.
 DocumentKind document_kind(const QByteArray &document, const IMetaobject &metaobject);
-
-// The same for the document on the device, read from its position on as far
-// as the decision needs; the caller puts the device back where it was.
-DocumentKind document_kind(QIODevice *device, const IMetaobject &metaobject);
-
 
 } // namespace qvo::io

@@ -101,8 +101,11 @@ private:
 
     // read_file's body; with a metaobject, only for a document of its class.
     int read_named(const std::string &path, const IMetaobject *metaobject);
-    // bytesDigest, where given, takes the digest of the bytes read.
-    int parse(QIODevice *device, QByteArray *bytesDigest);
+    // The device's document read into the tree.  bytesDigest, where given,
+    // takes the digest of the bytes read; with a metaobject, a document the
+    // decision (document_kind) takes for another kind's is refused from its
+    // first elements, before the rest of it is read.
+    int parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobject *metaobject);
 
     // What read and read_file read, which deserialize then walks in place of
     // the DOM; empty while nothing was read.

@@ -21,6 +21,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -28,6 +29,14 @@
 namespace qvo::io {
 
 namespace {
+
+// Bytes read at a time: the first pieces of another program's document tell
+// the decision what it is.
+constexpr qint64 kReadPiece = 64 * 1024;
+// The first block the bytes are held in; past it, one of the file's size.
+constexpr qint64 kFirstBlock = 1024 * 1024;
+// The longest document a byte array holds, less what a piece adds.
+constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() - 2 * kReadPiece;
 
 // The object graph is read from a DOM (a document set by hand) or from the
 // archive's own tree (a document read from a file or device) by the same
@@ -393,16 +402,7 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return open_failure(name);
-    // Another program's document may be hundreds of megabytes: read and
-    // built whole, only to be refused, it would cost as many seconds and
-    // several times its size in memory.
-    if (metaobject != nullptr) {
-        if (document_kind(&file, *metaobject) == DocumentKind::Other)
-            return other_document(name);
-        if (!file.seek(0))
-            return file_error(&file, QFileDevice::ReadError);
-    }
-    if (const int status = parse(&file, &digest); status != 0)
+    if (const int status = parse(&file, &digest, metaobject); status != 0)
         return status;
     // Where the reading finds none of the class's sections, the root would
     // keep its defaults, and the next save write them over the document.
@@ -417,18 +417,12 @@ int DOMArchive::read_named(const std::string &path, const IMetaobject *metaobjec
 int DOMArchive::read(QIODevice *device)
 {
     device->open(QIODevice::ReadOnly);
-    return parse(device, nullptr);
+    return parse(device, nullptr, nullptr);
 }
 
-int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
+int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobject *metaobject)
 {
-    const QByteArray bytes = device->readAll();
     auto *file = qobject_cast<QFileDevice *>(device);
-    if (file && file->error() != QFileDevice::NoError)
-        return file_error(file, QFileDevice::ReadError);
-    if (bytesDigest != nullptr)
-        *bytesDigest = ContentDigest::of(bytes);
-
     const QString name = file ? file->fileName() : QString();
     // Status 100, or the refusal's text naming the file and the place.
     auto refuse = [&](qint64 line, qint64 column, const QString &reason) {
@@ -437,14 +431,106 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
                               located_message(QString(), line, column, reason).toUtf8().toStdString());
         return 100;
     };
-    // Before any reader sees the tags: Qt's stream reader takes time that
-    // grows with the square of one tag's attribute count.
-    qint64 start_tags = 0;
-    if (const TagRefusal tag = oversized_tag(bytes, &start_tags); tag.line != 0)
-        return refuse(tag.line, 0, tag.reason);
+
+    // The document is read once, a piece at a time, and each piece is
+    // digested and scanned, and what the scan gives of it told to the
+    // decision whether the document is of the class until it decides, so
+    // that what ends the reading ends it where it is found: a refused tag
+    // (Qt's stream reader takes time that grows with the square of one tag's
+    // attribute count, or of a document type's length), or another
+    // program's document, which may be hundreds of megabytes, read whole
+    // only to be refused.  What is kept is what the reader is given, not
+    // the file; where the scan left out a run the reader is to take (a
+    // comment it refuses), the document is read again as it stands.
+    bool as_it_stands = false;
+    std::optional<DocumentKindScan> decision;
+    // The file's size where it is known: what is kept is held in one block
+    // of that size, made once the decision is made and the first pieces did
+    // not end the reading.
+    const qint64 known = file ? file->size() : 0;
+    QByteArray kept;
+    std::optional<ContentDigest> digest;
+    std::optional<TagScan> scan;
+    for (bool again = true; again;) {
+        again = false;
+        QByteArray window;
+        qint64 window_at = 0;
+        kept.clear();
+        digest.emplace();
+        scan.emplace(as_it_stands ? TagScan::Gives::RefusalsOnly : TagScan::Gives::ReadingDocument);
+        if (metaobject != nullptr)
+            decision.emplace(*metaobject);
+        for (;;) {
+            QByteArray &into = as_it_stands ? kept : window;
+            const qint64 at = into.size();
+            // A byte array holds no more; no configuration comes near it.
+            if (kept.size() + window.size() + kReadPiece > kMaxDocumentBytes)
+                return refuse(1, 0, QStringLiteral("документ длиннее 2 ГиБ"));
+            if (kept.capacity() < kept.size() + kReadPiece && kept.size() >= kFirstBlock && !decision)
+                kept.reserve(int(std::min(std::max(known + kReadPiece, 2 * qint64(kept.size())), kMaxDocumentBytes)));
+            into.resize(int(at + kReadPiece));
+            const qint64 n = device->read(into.data() + at, kReadPiece);
+            into.resize(int(at + std::max<qint64>(n, 0)));
+            if (n < 0 && file)
+                return file_error(file, QFileDevice::ReadError);
+            if (n <= 0)
+                break;
+            const char *piece = into.constData() + at;
+            if (bytesDigest != nullptr)
+                digest->add(piece, n);
+            const int given = as_it_stands ? at : kept.size();
+            if (const TagRefusal tag = scan->feed(piece, n, as_it_stands ? nullptr : &kept); tag.line != 0)
+                return refuse(tag.line, 0, tag.reason);
+            if (!as_it_stands && scan->lost()) {
+                as_it_stands = again = true;
+                break;
+            }
+            if (decision) {
+                if (const auto kind = decision->take(kept.constData() + given, kept.size() - given)) {
+                    if (*kind == DocumentKind::Other)
+                        return other_document(name);
+                    decision.reset();
+                }
+            }
+            // What the scan no longer looks back at.
+            if (!as_it_stands) {
+                const qint64 done = scan->held_from() - window_at;
+                window.remove(0, int(done));
+                window_at += done;
+            }
+        }
+        if (again) {
+            if (!device->seek(0))
+                return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
+            continue;
+        }
+        // The window may have moved since the last piece: the scan is told
+        // where it stands now.
+        const int given = kept.size();
+        if (!as_it_stands)
+            scan->feed(window.constData() + window.size(), 0, &kept);
+        if (const TagRefusal tag = scan->finish(as_it_stands ? nullptr : &kept); tag.line != 0)
+            return refuse(tag.line, 0, tag.reason);
+        if (!as_it_stands && scan->lost()) {
+            as_it_stands = again = true;
+            if (!device->seek(0))
+                return file ? file_error(file, QFileDevice::ReadError) : refuse(1, 0, device->errorString());
+            continue;
+        }
+        if (decision) {
+            std::optional<DocumentKind> kind = decision->take(kept.constData() + given, kept.size() - given);
+            if (kind.value_or(decision->end()) == DocumentKind::Other)
+                return other_document(name);
+        }
+    }
+    if (bytesDigest != nullptr)
+        *bytesDigest = digest->result();
+    const QByteArray &bytes = kept;
+
     // A file with more tags than the element limit is refused by the plain
     // scan, at half the cost of building a tree up to the limit (the scan
     // stops at a syntax error before the limit, which the parse then reports).
+    const qint64 start_tags = scan->start_tags();
     if (start_tags > kMaxElements) {
         if (const TagRefusal structure = oversized_structure(bytes); structure.line != 0)
             return refuse(structure.line, 0, structure.reason);
@@ -455,12 +541,26 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest)
     // file of millions of small elements keeps it busy for many seconds.  The
     // tree is built from QXmlStreamReader, so that XML the stream reader
     // refuses (bad encoding, undeclared entities, control characters) is a
-    // syntax error too.
+    // syntax error too; the reader is given what the scan says it is to take
+    // (a configuration behind 200 MB of comment would otherwise cost a
+    // gigabyte), and a refusal's line is the document's.
     XmlTree parsed;
     XmlTree::Failure failure;
     // A node for every tag and for the text after it.
-    if (!parsed.parse(bytes, &failure, 2 * start_tags + 2))
-        return refuse(failure.line, failure.column,
+    const qint64 nodes = 2 * start_tags + 2;
+    // The reader takes the document a piece at a time: given it whole, it
+    // would hold a copy.
+    qint64 given = 0;
+    auto next_piece = [&] {
+        const qint64 n = std::min(kReadPiece, bytes.size() - given);
+        const QByteArray piece = QByteArray::fromRawData(bytes.constData() + given, int(n));
+        given += n;
+        return piece;
+    };
+    if (!parsed.parse_plain(bytes, nodes)
+        && !(parsed.parse_pieces(next_piece, bytes.size(), &failure, nodes)
+             && parsed.refuse_outside_reference(bytes, &failure)))
+        return refuse(as_it_stands ? failure.line : scan->document_line(failure.line), failure.column,
                       failure.limit ? failure.reason : parser_message_in_russian(failure.reason));
     tree = std::move(parsed);
     // The DOM of an earlier document is not read any more.

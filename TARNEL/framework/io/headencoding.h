@@ -10,7 +10,7 @@ constexpr int kEncodingHead = 1024;
 
 // What the start of a document tells of its encoding: the one reading of it
 // for every pass that gives a stream reader less than the whole document
-// (TagScan, ReadingPieces), so that none of them takes a document for UTF-8
+// (TagScan, for the decision and the reading), so that none of them takes a document for UTF-8
 // that another takes for something else.
 struct HeadEncoding
 {

@@ -1,14 +1,15 @@
 #include "tagscan.h"
 
 #include "headencoding.h"
-#include "xmlblank.h"
 
 #include <QTextCodec>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -18,12 +19,13 @@ namespace qvo::io {
 
 namespace {
 
-// Text kept of a run between two pieces of markup where a scan shortens
-// what a stream reader takes, in characters.
-constexpr int kKeptText = 32;
-// The longest reference a shortening scan holds to tell an entity's from a
-// character's; a longer one is passed on as it stands.
+// The longest reference the scan holds to tell an entity's from a
+// character's; a longer one is counted as an entity's.
 constexpr int kHeldReference = 64;
+// The reading's runs left out are longer than this, in bytes: a shorter one
+// the reader holds for a moment only, and given as it stands it keeps the
+// columns of a refusal behind it.
+constexpr qint64 kLongRun = 4096;
 
 // The blanks of XML, which the stream reader alone takes for white space.
 bool xml_blank(char32_t c)
@@ -31,53 +33,69 @@ bool xml_blank(char32_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Which bytes of a declared encoding of one byte per character are blanks
-// (blank_character), decoded by the codec the stream reader takes for it
-// (QTextCodec::codecForName, as Qt's reader does).  Where Qt knows no such
-// codec the reader refuses the document at its declaration; the ASCII
-// blanks are blanks all the same.
-std::array<bool, 256> blank_bytes(const QByteArray &encoding)
+// A character XML allows, which the reader takes in a comment or processing
+// instruction as it stands (U+FFFD aside: a reader may take it for a
+// decoding failure).
+bool allowed_character(char32_t c)
 {
-    std::array<bool, 256> blank{};
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFC)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Which bytes of a declared encoding of one byte per character the reader
+// takes as such characters, decoded as blank_bytes decodes them.
+std::array<bool, 256> allowed_bytes(const QByteArray &encoding)
+{
+    std::array<bool, 256> allowed{};
     QTextCodec *codec = QTextCodec::codecForName(encoding);
     for (int b = 0; b < 256; ++b) {
-        if (!codec) {
-            blank[std::size_t(b)] = b < 0x80 && blank_character(char32_t(b));
+        if (b < 0x80 || !codec) {
+            allowed[std::size_t(b)] = b < 0x80 && allowed_character(char32_t(b));
             continue;
         }
         const char byte = char(b);
         const QString decoded = codec->toUnicode(&byte, 1);
-        blank[std::size_t(b)] = decoded.size() == 1 && blank_character(decoded.at(0).unicode());
+        allowed[std::size_t(b)] = decoded.size() == 1 && allowed_character(decoded.at(0).unicode());
     }
-    return blank;
+    return allowed;
 }
 
-// The character a reference's name ("#65", "#x41") stands for; 0 where it
-// names none that a document may hold (the reader refuses it).
-char32_t referenced_character(const std::u32string &name)
+// Whether bytes are characters XML allows, in well-formed UTF-8 (the
+// shortest form, no surrogate), none of them U+FFFD to U+FFFF.
+bool allowed_utf8(const unsigned char *p, const unsigned char *end)
 {
-    const bool hex = name.size() > 1 && name[1] == 'x';
-    std::size_t k = hex ? 2 : 1;
-    if (name.empty() || name[0] != '#' || k >= name.size())
-        return 0;
-    char32_t c = 0;
-    for (; k < name.size(); ++k) {
-        const char32_t d = name[k];
-        const char32_t lower = d | 0x20;
-        int digit = -1;
-        if (d >= '0' && d <= '9')
-            digit = int(d - '0');
-        else if (hex && lower >= 'a' && lower <= 'f')
-            digit = int(lower - 'a') + 10;
-        if (digit < 0)
-            return 0;
-        c = c * (hex ? 16 : 10) + char32_t(digit);
-        if (c > 0x10FFFF)
-            return 0;
+    while (p < end) {
+        // Eight ASCII characters of text at a time: no high bit, none below
+        // 0x20 (the blanks are looked at one by one).
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t below_space = (word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull;
+            if ((word & 0x8080808080808080ull) == 0 && below_space == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        const int length = c < 0x80                 ? 1
+                           : c >= 0xC2 && c <= 0xDF ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
+        if (length == 0 || end - p < length)
+            return false;
+        char32_t code = length == 1 ? c : c & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (p[k] & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || !allowed_character(code))
+            return false;
+        p += length;
     }
-    const bool legal = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-                       || c >= 0x10000;
-    return legal ? c : 0;
+    return true;
 }
 
 // Where a run of bytes that the walk steps over ends.
@@ -216,7 +234,7 @@ Q_ALWAYS_INLINE qint64 run_end(const unsigned char *b, qint64 k, qint64 size, qi
 // The walk over the markup: just far enough to know where start tags and
 // their quoted values are.  Comments, CDATA, processing instructions and
 // declarations (the document type with its internal subset) are stepped
-// over; text is looked at only where it is shortened.  One unit (a byte, or
+// over; text is looked at for its blanks only.  One unit (a byte, or
 // a UTF-16 code unit) at a time, so that a piece may end anywhere, with
 // runs of bytes that need no more than their end and their lines taken at
 // once.
@@ -229,18 +247,21 @@ struct TagScan::State
     // one of the subset's declarations, comments or processing instructions.
     enum class Dtd { Head, Subset, SubsetOpen, SubsetBang, SubsetDash, Markup, Comment, Pi };
 
-    bool shorten = false;
+    // The reading's document asked for (Gives::ReadingDocument), and runs
+    // left out of it: asked, in an encoding that allows it.
+    bool reading = false;
+    bool leave = false;
     // Until the encoding is known, the document's first bytes.
     bool decided = false;
     QByteArray head;
     bool wide = false;
     bool little = false;
-    // Shortening in force: asked for, in an encoding that allows it.
-    bool trim = false;
-    // Shortening a declared encoding of one byte per character: which of
-    // its bytes are blanks.
+    // A declared encoding of one byte per character: which of its bytes
+    // the reader takes in a comment.
     bool one_byte = false;
-    std::array<bool, 256> blank_byte{};
+    std::array<bool, 256> allowed_byte{};
+    // Bytes of a unit: 2 in UTF-16.
+    int unit = 1;
     // The first byte of a UTF-16 unit split between two pieces.
     int odd = -1;
 
@@ -262,23 +283,6 @@ struct TagScan::State
     int attributes = 0;
     qint64 length = 0;
 
-    // What the reader takes (trim only), in the document's encoding.
-    std::string out;
-    // The run of text or CDATA so far: its characters kept, and whether
-    // one of them is no blank (blank_character, the reading's measure),
-    // and whether one is no blank of XML (the stream reader's own measure,
-    // which takes any reference for content).
-    int run = 0;
-    bool run_nonblank = false;
-    bool run_nonspace = false;
-    // The units of a character begun and not ended yet, and how many it
-    // takes: a UTF-8 sequence, or a UTF-16 pair.
-    char32_t pending[4] = {};
-    int pending_size = 0;
-    int pending_need = 0;
-    // The ']' last met in a CDATA section (at most two), held until it is
-    // known whether they end it.
-    int held_brackets = 0;
     bool pi_target = false;
     bool pi_whole = false;
     std::u32string pi_name;
@@ -288,71 +292,105 @@ struct TagScan::State
     qint64 entity_references = 0;
     std::u32string value_reference;
 
-    void give(char32_t c)
+    // The reading's document (leave only).  The document fed so far begins
+    // at base, held by the caller from held_from() on; at is where the
+    // bytes being walked stand in it, here the unit being stepped.
+    const unsigned char *base = nullptr;
+    qint64 fed = 0;
+    qint64 walked = 0;
+    qint64 at = 0;
+    qint64 here = 0;
+    // What the reader is given (feed's kept): the document up to
+    // given_upto, but for the runs left out.
+    QByteArray *sink = nullptr;
+    qint64 given_upto = 0;
+    // The text since the last piece of markup (-1: none yet), its first
+    // line, and whether a unit of it is no blank of XML.
+    qint64 text_begin = -1;
+    qint64 text_line = 0;
+    bool text_nonblank = false;
+    // Text other than blanks (or CDATA, or a reference) met since the last
+    // tag: the blanks that follow belong to it.
+    bool content = false;
+    // The byte-order mark's end: it is no text.
+    qint64 mark_end = 0;
+    // The '<' that opened what is not known yet.
+    qint64 open_at = 0;
+    // The comment or instruction being walked: its '<', its first line,
+    // where its target ends and whether a blank ends it, and whether its
+    // content is known to be one the reader refuses.
+    qint64 item_begin = 0;
+    qint64 item_line = 0;
+    qint64 target_end = 0;
+    bool target_blank = false;
+    bool item_refused = false;
+    // The run being left out, once it is long: its head was given, the
+    // rest is skipped, and its close is given at its end.  A comment's or
+    // instruction's content is checked as it comes, up to checked (the
+    // last unit checked, a UTF-16 high surrogate pending).
+    enum class Leaving { None, Blanks, Comment, Instruction };
+    Leaving leaving = Leaving::None;
+    qint64 leaving_line = 0;
+    qint64 checked = 0;
+    char32_t checked_last = 0;
+    bool checked_high = false;
+    // Blank runs left out since the last tag while nothing else came: the
+    // text between the two tags proving content would need them.
+    bool blanks_left = false;
+    // A run was left out that the reader is to take: the document is to be
+    // read as it stands.
+    bool lost = false;
+    // From which line of the reader's on (first), how many more the
+    // document's line is (second); ascending.
+    std::vector<std::pair<qint64, qint64>> line_shifts;
+    qint64 shift = 0;
+
+    void text_met(char32_t c);
+    void text_ended(qint64 end, bool is_content);
+    void tag_met()
     {
-        if (!trim)
-            return;
-        if (!wide) {
-            out.push_back(char(c));
-            return;
+        resolve(content);
+        content = false;
+    }
+    // Whether the blank runs left out since the last tag were text.
+    void resolve(bool is_content)
+    {
+        lost = lost || (is_content && blanks_left);
+        blanks_left = false;
+    }
+    // A comment or instruction ended, content from..to: left out where
+    // long and the reader takes it as it stands.
+    void item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
+    // The run from its first line on is left out from here on: the
+    // document up to kept_end (its head) is given.
+    void leave_out(Leaving kind, qint64 kept_end, qint64 first_line);
+    // The run left out ends at end: its one line feed (where it held any)
+    // and its close are given.
+    void left_out_ended(qint64 end);
+    // Whether the reader takes the units from checked to to as content of
+    // the comment or instruction left out (a comment: no "--"); final: to
+    // is the content's end (a comment: no '-' last).
+    bool check(qint64 to, bool final, bool comment);
+    void give_to(qint64 to)
+    {
+        if (sink && to > given_upto)
+            sink->append(reinterpret_cast<const char *>(base + given_upto), int(to - given_upto));
+        given_upto = std::max(given_upto, to);
+    }
+    void give_close(const char *ascii)
+    {
+        for (; *ascii && sink; ++ascii) {
+            if (wide && !little)
+                sink->append('\0');
+            sink->append(*ascii);
+            if (wide && little)
+                sink->append('\0');
         }
-        const char low = char(c & 0xFF);
-        const char high = char(c >> 8 & 0xFF);
-        out.push_back(little ? low : high);
-        out.push_back(little ? high : low);
     }
-    void give(const char32_t *units, std::size_t n)
-    {
-        if (trim)
-            for (std::size_t k = 0; k < n; ++k)
-                give(units[k]);
-    }
-    void give(const char *ascii)
-    {
-        if (trim)
-            for (; *ascii; ++ascii)
-                give(char32_t(*ascii));
-    }
-    void give(const std::u32string &units) { give(units.data(), units.size()); }
-    void start_run()
-    {
-        run = 0;
-        run_nonblank = false;
-        run_nonspace = false;
-        pending_size = 0;
-        held_brackets = 0;
-    }
-    // Whether nothing more of the run is kept: past its first characters,
-    // with a character that is no blank, and one that is no XML blank, kept
-    // already.  What the reader is given of a run is then blank, by either
-    // measure, exactly when the whole run is.
-    bool run_kept() const { return run >= kKeptText && run_nonblank && run_nonspace; }
-    // A character of text, or of a CDATA section, made of units: the run's
-    // first ones are kept, and then its first that is no blank and its
-    // first that is no XML blank.
-    void character(bool blank, bool space, const char32_t *units, std::size_t n)
-    {
-        if (run < kKeptText || (!run_nonblank && !blank) || (!run_nonspace && !space)) {
-            ++run;
-            run_nonblank = run_nonblank || !blank;
-            run_nonspace = run_nonspace || !space;
-            give(units, n);
-        }
-    }
-    // Units that make no character (a sequence broken off, a stray
-    // continuation): content, so that the reader meets them where they
-    // stand, and refuses them.
-    void malformed(const char32_t *units, std::size_t n) { character(false, false, units, n); }
-    void flush_pending()
-    {
-        const int n = pending_size;
-        pending_size = 0;
-        if (n > 0)
-            malformed(pending, std::size_t(n));
-    }
-    bool continues(char32_t c) const { return wide ? c >= 0xDC00 && c <= 0xDFFF : c >= 0x80 && c <= 0xBF; }
-    void text_unit(char32_t c);
-    void pending_ended();
+    // After a piece: long runs begun are left out, and the document up to
+    // what may yet be left out is given.
+    void settle();
+
     void step(char32_t c);
     void open_decided(In next);
     void declaration(char32_t c);
@@ -370,86 +408,214 @@ struct TagScan::State
             last = b[to - 1];
         }
     }
-    void take(QByteArray *kept)
-    {
-        if (kept && trim)
-            kept->append(out.data(), int(out.size()));
-        out.clear();
-    }
     // A piece of the document once its encoding is known.
-    void walk(const char *data, qint64 size, QByteArray *kept)
+    void walk(const char *data, qint64 size)
     {
-        if (shorten && !trim && kept)
-            kept->append(data, int(size));
+        at = walked;
+        walked += size;
         bytes(data, size);
-        take(kept);
+        if (leave)
+            settle();
+        else if (reading)
+            give_to(walked);
     }
 };
 
-// A unit of text, or of a CDATA section, where it is shortened: decoded
-// into its character, whose blankness decides whether it is kept.
-void TagScan::State::text_unit(char32_t c)
+void TagScan::State::text_met(char32_t c)
 {
-    if (!trim)
+    if (c == '<' || c == '&') {
+        // A reference is content, whatever it stands for.
+        text_ended(here, c == '&');
+        open_at = here;
         return;
-    if (pending_size > 0) {
-        if (continues(c)) {
-            pending[pending_size++] = c;
-            if (pending_size == pending_need)
-                pending_ended();
-            return;
-        }
-        flush_pending();
     }
-    if (run_kept())
+    if (here < mark_end)
         return;
-    if (wide) {
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            pending[0] = c;
-            pending_size = 1;
-            pending_need = 2;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            malformed(&c, 1);
-        } else {
-            character(blank_character(c), xml_blank(c), &c, 1);
-        }
-    } else if (one_byte) {
-        character(blank_byte[std::size_t(c & 0xFF)], xml_blank(c), &c, 1);
-    } else if (c < 0x80) {
-        character(blank_character(c), xml_blank(c), &c, 1);
-    } else {
-        const int need = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (need == 0) {
-            malformed(&c, 1);
-            return;
-        }
-        pending[0] = c;
-        pending_size = 1;
-        pending_need = need;
+    if (text_begin < 0) {
+        text_begin = here;
+        text_line = line - (c == '\n');
+    }
+    text_nonblank = text_nonblank || !xml_blank(c);
+}
+
+void TagScan::State::text_ended(qint64 end, bool is_content)
+{
+    const bool text = is_content || (text_begin >= 0 && (text_nonblank || content));
+    if (leaving == Leaving::Blanks) {
+        // Blanks left out that prove to be text.
+        lost = lost || text;
+        left_out_ended(end);
+        blanks_left = true;
+    } else if (text) {
+        resolve(true);
+        content = true;
+    } else if (text_begin >= 0 && end - text_begin > kLongRun) {
+        leave_out(Leaving::Blanks, text_begin, text_line);
+        left_out_ended(end);
+        blanks_left = true;
+    }
+    text_begin = -1;
+    text_nonblank = false;
+}
+
+void TagScan::State::item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes)
+{
+    if (leaving == kind) {
+        // One the reader would refuse is to be given whole.
+        lost = lost || !takes || !check(to, true, kind == Leaving::Comment);
+        left_out_ended(here + unit);
+        return;
+    }
+    if (to - from <= kLongRun || !takes || item_refused)
+        return;
+    checked = from;
+    checked_last = 0;
+    checked_high = false;
+    if (check(to, true, kind == Leaving::Comment)) {
+        leave_out(kind, kept_end, item_line);
+        left_out_ended(here + unit);
     }
 }
 
-void TagScan::State::pending_ended()
+void TagScan::State::leave_out(Leaving kind, qint64 kept_end, qint64 first_line)
 {
-    const std::size_t n = std::size_t(pending_size);
-    pending_size = 0;
-    char32_t c = 0;
-    bool valid = true;
-    if (wide) {
-        c = 0x10000 + ((pending[0] - 0xD800) << 10) + (pending[1] - 0xDC00);
-    } else {
-        // The lead byte's bits, then six of each continuation; the shortest
-        // form only, and no surrogate, as the reader takes UTF-8.
-        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        c = pending[0] & (0x7Fu >> n);
-        for (std::size_t k = 1; k < n; ++k)
-            c = c << 6 | (pending[k] & 0x3F);
-        valid = c >= least[n] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    give_to(kept_end);
+    leaving = kind;
+    leaving_line = first_line;
+}
+
+void TagScan::State::left_out_ended(qint64 end)
+{
+    // The reader meets one line feed for the run's feeds: the lines after
+    // it are the document's, feeds - 1 further on.
+    const qint64 feeds = line - leaving_line;
+    if (feeds > 0)
+        give_close("\n");
+    if (leaving == Leaving::Comment)
+        give_close("-->");
+    else if (leaving == Leaving::Instruction)
+        give_close("?>");
+    if (feeds > 1) {
+        line_shifts.emplace_back(leaving_line - shift + 1, shift + feeds - 1);
+        shift += feeds - 1;
     }
-    if (valid)
-        character(blank_character(c), false, pending, n);
-    else
-        malformed(pending, n);
+    leaving = Leaving::None;
+    given_upto = end;
+}
+
+bool TagScan::State::check(qint64 to, bool final, bool comment)
+{
+    const unsigned char *p = base + checked;
+    const unsigned char *end = base + std::max(to, checked);
+    if (wide) {
+        end = p + ((end - p) & ~qint64(1));
+        for (; p < end; p += 2) {
+            const char32_t u = little ? char32_t(p[0] | p[1] << 8) : char32_t(p[0] << 8 | p[1]);
+            const bool low = u >= 0xDC00 && u <= 0xDFFF;
+            if (checked_high != low)
+                return false;
+            checked_high = u >= 0xD800 && u <= 0xDBFF;
+            if (!checked_high && !low && !allowed_character(u))
+                return false;
+            if (comment && u == '-' && checked_last == '-')
+                return false;
+            checked_last = u;
+        }
+        checked = end - base;
+        return !final || (!checked_high && !(comment && checked_last == '-'));
+    }
+    if (one_byte) {
+        for (const unsigned char *q = p; q < end; ++q)
+            if (!allowed_byte[*q])
+                return false;
+    } else {
+        if (!final) {
+            // A sequence the piece cuts is checked with the next.
+            const unsigned char *lead = end;
+            int continuations = 0;
+            while (lead > p && continuations < 3 && (lead[-1] & 0xC0) == 0x80) {
+                --lead;
+                ++continuations;
+            }
+            if (lead > p && lead[-1] >= 0xC0) {
+                const unsigned char c = lead[-1];
+                const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                if (length > continuations + 1)
+                    end = lead - 1;
+            }
+        }
+        if (!allowed_utf8(p, end))
+            return false;
+    }
+    if (comment && p < end) {
+        // No "--", also across two checks.
+        if (checked_last == '-' && *p == '-')
+            return false;
+        for (const unsigned char *q = p; q < end;) {
+            const void *dash = std::memchr(q, '-', std::size_t(end - q));
+            if (dash == nullptr)
+                break;
+            q = static_cast<const unsigned char *>(dash) + 1;
+            if (q < end && *q == '-')
+                return false;
+        }
+        checked_last = end[-1];
+    }
+    checked = end - base;
+    return !final || !(comment && checked_last == '-');
+}
+
+void TagScan::State::settle()
+{
+    if (lost)
+        return;
+    switch (leaving) {
+    case Leaving::None:
+        if (in == In::Text && text_begin >= 0 && !text_nonblank && !content && walked - text_begin > kLongRun
+            && start_tags == 0) {
+            // Before the document element blanks are no text's: left out as
+            // they come.  Elsewhere they wait for their end.
+            leave_out(Leaving::Blanks, text_begin, text_line);
+        } else if (in == In::Comment && !item_refused && walked - 2 * unit - (item_begin + 4 * unit) > kLongRun) {
+            checked = item_begin + 4 * unit;
+            checked_last = 0;
+            checked_high = false;
+            if (check(walked - 2 * unit, false, true))
+                leave_out(Leaving::Comment, item_begin + 4 * unit, item_line);
+            else
+                item_refused = true;
+        } else if (in == In::Pi && !item_refused && !pi_target && !pi_whole && target_blank
+                   && target_end > item_begin + 2 * unit && walked - unit - target_end > kLongRun) {
+            checked = target_end;
+            checked_last = 0;
+            checked_high = false;
+            if (check(walked - unit, false, false))
+                leave_out(Leaving::Instruction, target_end, item_line);
+            else
+                item_refused = true;
+        }
+        break;
+    case Leaving::Comment:
+        lost = lost || !check(walked - 2 * unit, false, true);
+        break;
+    case Leaving::Instruction:
+        lost = lost || !check(walked - unit, false, false);
+        break;
+    case Leaving::Blanks:
+        break;
+    }
+    if (leaving != Leaving::None)
+        return;
+    // What may yet be left out waits: an opened '<', a comment or
+    // instruction, blank text while nothing else came since the last tag.
+    qint64 settled = walked;
+    if (in == In::Open)
+        settled = open_at;
+    else if (in == In::Comment || in == In::Pi)
+        settled = item_begin;
+    else if (in == In::Text && text_begin >= 0 && !text_nonblank && !content)
+        settled = text_begin;
+    give_to(settled);
 }
 
 void TagScan::State::open_decided(In next)
@@ -462,7 +628,13 @@ void TagScan::State::open_decided(In next)
             ++start_tags;
         tag_line = line;
         attributes = 0;
+        if (leave)
+            tag_met();
     } else {
+        if (leave) {
+            resolve(true);
+            content = false;
+        }
         dtd = Dtd::Head;
         quote = 0;
         if (next == In::Decl) {
@@ -470,7 +642,6 @@ void TagScan::State::open_decided(In next)
             declared += wide ? 2 : 1; // its '<'
         }
     }
-    give('<');
     for (const char32_t c : units)
         step(c);
 }
@@ -544,19 +715,11 @@ void TagScan::State::declaration(char32_t c)
 void TagScan::State::reference_ended()
 {
     // A character's reference, or one of the five every document has, is a
-    // character of text (blank where it stands for a blank, but content for
-    // the stream reader, which takes no reference for white space); any
-    // other entity may bring in elements of its own and is passed on.
+    // character of text; any other names one of the document's entities.
     const std::u32string name = reference.substr(1, reference.size() - 2);
-    if (name == U"lt" || name == U"gt" || name == U"amp" || name == U"apos" || name == U"quot") {
-        character(false, false, reference.data(), reference.size());
-    } else if (!name.empty() && name[0] == '#') {
-        const char32_t c = referenced_character(name);
-        character(c != 0 && blank_character(c), false, reference.data(), reference.size());
-    } else {
-        give(reference);
+    if (name != U"lt" && name != U"gt" && name != U"amp" && name != U"apos" && name != U"quot"
+        && (name.empty() || name[0] != '#'))
         entity_referenced();
-    }
     reference.clear();
     in = In::Text;
 }
@@ -598,7 +761,8 @@ void TagScan::State::step(char32_t c)
             tag_line = line;
             attributes = 0;
             in = In::Tag;
-            give('<');
+            if (leave)
+                tag_met();
             step(c);
             return;
         }
@@ -612,20 +776,26 @@ void TagScan::State::step(char32_t c)
             pi_target = true;
             pi_whole = false;
             pi_name.clear();
-            give("<?");
+            item_begin = here - unit;
+            item_line = line;
+            item_refused = false;
         } else if (open[0] != '!') {
             open_decided(In::Tag);
         } else if (open == comment) {
             open.clear();
             in = In::Comment;
             last = before_last = 0;
-            give("<!--");
+            item_begin = here - 3 * unit;
+            item_line = line;
+            item_refused = false;
         } else if (open == cdata) {
             open.clear();
             in = In::CData;
             last = before_last = 0;
-            start_run();
-            give("<![CDATA[");
+            if (leave) {
+                resolve(true);
+                content = true;
+            }
         } else if (comment.compare(0, open.size(), open) != 0 && cdata.compare(0, open.size(), open) != 0) {
             open_decided(In::Decl);
         }
@@ -637,31 +807,25 @@ void TagScan::State::step(char32_t c)
     case In::Open:
         break;
     case In::Text:
+        if (leave)
+            text_met(c);
         if (c == '<') {
-            flush_pending();
             in = In::Open;
-            start_run();
-        } else if (c == '&' && (trim || declared > 0)) {
-            flush_pending();
+        } else if (c == '&' && declared > 0) {
             reference.assign(1, U'&');
             in = In::Reference;
-        } else {
-            text_unit(c);
         }
         break;
     case In::Reference:
         if (c == '<') {
-            give(reference);
             reference.clear();
             in = In::Open;
-            start_run();
             break;
         }
         reference.push_back(c);
         if (c == ';') {
             reference_ended();
         } else if (reference.size() > std::size_t(kHeldReference)) {
-            give(reference);
             if (reference[1] != '#')
                 entity_referenced();
             reference.clear();
@@ -669,41 +833,23 @@ void TagScan::State::step(char32_t c)
         }
         break;
     case In::LongReference:
-        if (c == '<') {
+        if (c == '<')
             in = In::Open;
-            start_run();
-            break;
-        }
-        give(c);
-        if (c == ';')
+        else if (c == ';')
             in = In::Text;
         break;
     case In::Comment:
         if (c == '>' && last == '-' && before_last == '-') {
             in = In::Text;
-            give("-->");
+            if (leave)
+                item_ended(Leaving::Comment, item_begin + 4 * unit, item_begin + 4 * unit, here - 2 * unit, true);
         }
         before_last = last;
         last = c;
         break;
     case In::CData:
-        // A ']' is content once a unit other than the section's end
-        // follows it.
-        if (c == '>' && last == ']' && before_last == ']') {
-            held_brackets = 0;
-            flush_pending();
+        if (c == '>' && last == ']' && before_last == ']')
             in = In::Text;
-            give("]]>");
-        } else if (c == ']') {
-            if (held_brackets == 2)
-                text_unit(']');
-            else
-                ++held_brackets;
-        } else {
-            for (; held_brackets > 0; --held_brackets)
-                text_unit(']');
-            text_unit(c);
-        }
         before_last = last;
         last = c;
         break;
@@ -711,25 +857,31 @@ void TagScan::State::step(char32_t c)
         if (pi_target) {
             if (xml_blank(c) || c == '?') {
                 pi_target = false;
+                target_end = here;
+                target_blank = xml_blank(c);
                 pi_whole = pi_name.size() == 3 && (pi_name[0] | 0x20) == 'x' && (pi_name[1] | 0x20) == 'm'
                            && (pi_name[2] | 0x20) == 'l';
             } else {
                 pi_name.push_back(c);
-                give(c);
             }
         }
-        if (pi_whole)
-            give(c);
         if (c == '>' && last == '?') {
             in = In::Text;
-            if (!pi_whole)
-                give("?>");
+            // The XML declaration is given whole; any other instruction's
+            // target is its own, and ends at its close or a blank.
+            const qint64 close = here - unit;
+            // What was held before an XML declaration is given: the reader
+            // refuses the declaration anywhere but at the document's start.
+            if (leave && pi_whole)
+                resolve(true);
+            if (leave)
+                item_ended(Leaving::Instruction, target_end, target_end, close,
+                           !pi_whole && target_end > item_begin + 2 * unit && (target_blank || target_end == close));
         }
         before_last = last;
         last = c;
         break;
     case In::Decl:
-        give(c);
         declared += wide ? 2 : 1;
         if (declared > kMaxDocumentType) {
             refused = {tag_line,
@@ -740,7 +892,6 @@ void TagScan::State::step(char32_t c)
         break;
     case In::Tag:
         // A start or end tag: every '=' outside quotes is one attribute.
-        give(c);
         if (c == '>') {
             in = In::Text;
         } else if (c == '=' && ++attributes > kMaxAttributes) {
@@ -752,7 +903,6 @@ void TagScan::State::step(char32_t c)
         }
         break;
     case In::Value:
-        give(c);
         if (c == quote) {
             in = In::Tag;
             value_reference.clear();
@@ -771,21 +921,23 @@ void TagScan::State::bytes(const char *data, qint64 size)
     if (wide) {
         qint64 k = 0;
         if (odd >= 0 && size > 0) {
+            here = at - 1;
             step(little ? char32_t(odd | b[0] << 8) : char32_t(odd << 8 | b[0]));
             odd = -1;
             k = 1;
         }
-        for (; k + 1 < size && refused.line == 0; k += 2)
+        for (; k + 1 < size && refused.line == 0; k += 2) {
+            here = at + k;
             step(little ? char32_t(b[k] | b[k + 1] << 8) : char32_t(b[k] << 8 | b[k + 1]));
+        }
         if (k < size)
             odd = b[k];
         return;
     }
     // The units step would take one at a time, taken in runs where step
-    // would do no more than count their lines: text of which nothing is
-    // kept (all of it where nothing is shortened), blanks of which nothing
-    // is kept, the content of a comment, a processing instruction or a CDATA
-    // section; and tags and their values, passed on as they are.  The unit
+    // would do no more than count their lines: text (blanks first, where the
+    // reading's runs are left out), the content of a comment, a processing
+    // instruction or a CDATA section, and tags and their values.  The unit
     // that ends a run is stepped.
     auto content_end = [&](qint64 from) {
         const qint64 end = run_end<RunEnd::Gt>(b, from, size, &line);
@@ -796,23 +948,40 @@ void TagScan::State::bytes(const char *data, qint64 size)
     while (k < size && refused.line == 0) {
         switch (in) {
         case In::Text:
-            if (!trim) {
-                // References are looked at where the document declares
-                // entities of its own.
-                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
-                if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
-                    // A start or end tag.
-                    if (b[k + 1] != '/')
-                        ++start_tags;
-                    tag_line = line;
-                    attributes = 0;
-                    in = In::Tag;
-                    ++k;
-                    continue;
+            if (leave) {
+                // Blanks first, and then, once a unit is none, the rest to
+                // the next markup or reference.
+                if (at + k < mark_end)
+                    k = std::min(size, mark_end - at);
+                if (text_begin < 0 && k < size && b[k] != '<' && b[k] != '&') {
+                    text_begin = at + k;
+                    text_line = line;
                 }
-            } else if (pending_size == 0 && run >= kKeptText) {
-                k = run_kept() ? run_end<RunEnd::LtOrAmp>(b, k, size, &line)
-                               : run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+                if (!text_nonblank) {
+                    k = run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
+                    text_nonblank = k < size && b[k] != '<' && b[k] != '&';
+                }
+                if (text_nonblank)
+                    k = run_end<RunEnd::LtOrAmp>(b, k, size, &line);
+            }
+            // References are looked at where the document declares entities
+            // of its own.
+            if (!leave)
+                k = declared > 0 ? run_end<RunEnd::LtOrAmp>(b, k, size, &line) : run_end<RunEnd::Lt>(b, k, size, &line);
+            if (k + 1 < size && b[k] == '<' && b[k + 1] != '!' && b[k + 1] != '?') {
+                // A start or end tag.
+                if (leave) {
+                    if (text_begin >= 0 || leaving != Leaving::None)
+                        text_ended(at + k, false);
+                    tag_met();
+                }
+                if (b[k + 1] != '/')
+                    ++start_tags;
+                tag_line = line;
+                attributes = 0;
+                in = In::Tag;
+                ++k;
+                continue;
             }
             break;
         case In::Comment:
@@ -823,17 +992,9 @@ void TagScan::State::bytes(const char *data, qint64 size)
                 k = content_end(k);
             break;
         case In::CData:
-            if (!trim || run_kept()) {
-                held_brackets = 0;
-                k = content_end(k);
-            } else if (pending_size == 0 && held_brackets == 0 && run >= kKeptText) {
-                const qint64 from = k;
-                k = run_end<RunEnd::NotXmlBlank>(b, k, size, &line);
-                stepped_over(b, from, k);
-            }
+            k = content_end(k);
             break;
         case In::Tag: {
-            const qint64 from = k;
             for (; k < size; ++k) {
                 // The letters of names, past every byte that matters here.
                 const unsigned char c = b[k];
@@ -858,8 +1019,6 @@ void TagScan::State::bytes(const char *data, qint64 size)
                     break;
                 }
             }
-            if (trim)
-                out.append(reinterpret_cast<const char *>(b + from), std::size_t(k - from));
             continue;
         }
         case In::Value: {
@@ -875,16 +1034,14 @@ void TagScan::State::bytes(const char *data, qint64 size)
             line += std::count(b + k, b + end, '\n');
             if (stop)
                 in = In::Tag;
-            const qint64 next = stop ? end + 1 : end;
-            if (trim)
-                out.append(reinterpret_cast<const char *>(b + k), std::size_t(next - k));
-            k = next;
+            k = stop ? end + 1 : end;
             continue;
         }
         default:
             break;
         }
         if (k < size) {
+            here = at + k;
             step(b[k]);
             ++k;
         }
@@ -893,7 +1050,7 @@ void TagScan::State::bytes(const char *data, qint64 size)
 
 TagScan::TagScan(Gives gives) : state_(std::make_unique<State>())
 {
-    state_->shorten = gives == Gives::ShortenedDocument;
+    state_->reading = gives == Gives::ReadingDocument;
 }
 
 TagScan::~TagScan() = default;
@@ -906,65 +1063,94 @@ qint64 TagScan::start_tags() const
 TagRefusal TagScan::feed(const char *bytes, qint64 size, QByteArray *kept)
 {
     State &s = *state_;
+    s.base = reinterpret_cast<const unsigned char *>(bytes) - s.fed;
+    s.fed += size;
+    s.sink = s.reading ? kept : nullptr;
     if (!s.decided) {
         // No more is held than tells the encoding: the rest of the piece is
-        // walked where it lies (the whole reading passes the whole file as
-        // one piece).
+        // walked where it lies.
         const qint64 taken = std::min<qint64>(size, kEncodingHead - s.head.size());
         s.head.append(bytes, int(taken));
         if (s.head.size() < kEncodingHead)
             return s.refused;
-        finish_head(kept);
+        finish_head();
         bytes += taken;
         size -= taken;
     }
-    s.walk(bytes, size, kept);
+    s.walk(bytes, size);
     return s.refused;
 }
 
-void TagScan::finish_head(QByteArray *kept)
+void TagScan::finish_head()
 {
     State &s = *state_;
     s.decided = true;
     const HeadEncoding encoding = head_encoding(s.head);
     s.wide = encoding.wide;
     s.little = encoding.little;
-    s.trim = s.shorten && encoding.shortenable;
-    s.one_byte = s.trim && !encoding.one_byte.isEmpty();
+    s.leave = s.reading && encoding.shortenable;
+    const auto *start = reinterpret_cast<const unsigned char *>(s.head.constData());
+    if (s.head.size() >= 2 && s.wide && (start[0] == 0xFE || start[0] == 0xFF))
+        s.mark_end = 2;
+    else if (s.head.startsWith("\xEF\xBB\xBF"))
+        s.mark_end = 3;
+    s.unit = s.wide ? 2 : 1;
+    s.one_byte = s.leave && !encoding.one_byte.isEmpty();
     if (s.one_byte)
-        s.blank_byte = blank_bytes(encoding.one_byte);
+        s.allowed_byte = allowed_bytes(encoding.one_byte);
     const QByteArray head = std::move(s.head);
     s.head = QByteArray();
-    s.walk(head.constData(), head.size(), kept);
+    s.walk(head.constData(), head.size());
 }
 
 TagRefusal TagScan::finish(QByteArray *kept)
 {
     State &s = *state_;
+    if (s.reading)
+        s.sink = kept;
     if (!s.decided)
-        finish_head(kept);
+        finish_head();
     if (s.refused.line == 0) {
         // A '<' at the very end opens a start tag for the count, as a tag
         // cut short.
         if (s.in == State::In::Open && s.open.empty())
             ++s.start_tags;
-        if (s.in == State::In::Open) {
-            s.give('<');
-            s.give(s.open);
-        } else if (s.in == State::In::Reference) {
-            s.give(s.reference);
-        } else if (s.in == State::In::Text || s.in == State::In::CData) {
-            for (; s.held_brackets > 0; --s.held_brackets)
-                s.text_unit(']');
-            s.flush_pending();
+        if (s.leave) {
+            // After the document element only blanks, comments and
+            // processing instructions may stand, none of them content; a
+            // comment or instruction cut short is given whole.
+            s.here = s.walked;
+            if (s.in == State::In::Text)
+                s.text_ended(s.walked, false);
+            else if (s.leaving != State::Leaving::None)
+                s.lost = true;
+            s.resolve(false);
         }
-        // The last byte of a UTF-16 document of an odd length, which the
-        // reader refuses.
-        if (s.trim && s.odd >= 0)
-            s.out.push_back(char(s.odd));
-        s.take(kept);
+        if (s.reading && !s.lost)
+            s.give_to(s.walked);
     }
     return s.refused;
+}
+
+qint64 TagScan::held_from() const
+{
+    const State &s = *state_;
+    if (s.leaving == State::Leaving::Comment || s.leaving == State::Leaving::Instruction)
+        return s.checked;
+    return s.leaving == State::Leaving::Blanks ? s.walked : s.given_upto;
+}
+
+bool TagScan::lost() const
+{
+    return state_->lost;
+}
+
+qint64 TagScan::document_line(qint64 reader_line) const
+{
+    const auto &shifts = state_->line_shifts;
+    const auto after = std::upper_bound(shifts.begin(), shifts.end(), std::make_pair(reader_line, qint64(-1)),
+                                        [](const auto &a, const auto &b) { return a.first < b.first; });
+    return after == shifts.begin() ? reader_line : reader_line + std::prev(after)->second;
 }
 
 TagRefusal oversized_tag(const QByteArray &bytes, qint64 *start_tags)

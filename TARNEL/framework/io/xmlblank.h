@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QStringView>
 
 namespace qvo::io {
@@ -9,14 +8,8 @@ namespace qvo::io {
 // blanks and Unicode's other spaces, the no-break space among them).  A text
 // of blanks alone is no content: Qt's DOM leaves it out, and so does the
 // reading's tree.  Everything that decides whether a text is blank (the
-// tree, the decision whether a document is a configuration, the shortening
-// of what a stream reader is given) asks this one rule, so that none of
-// them takes for content what another drops.
-inline bool blank_character(char32_t c)
-{
-    return QChar::isSpace(uint(c));
-}
-
+// tree, the decision whether a document is a configuration) asks this one
+// rule, so that none of them takes for content what another drops.
 inline bool blank_text(QStringView text)
 {
     return text.trimmed().isEmpty();

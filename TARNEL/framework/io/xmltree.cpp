@@ -1,7 +1,6 @@
 #include "xmltree.h"
 
 #include "headencoding.h"
-#include "readingpieces.h"
 #include "xmlblank.h"
 #include "xmldepth.h"
 #include "xmlreader.h"
@@ -177,6 +176,7 @@ XmlTree::Failure XmlTree::outside_reference(const QByteArray &bytes, const QStri
 
 void XmlTree::clear()
 {
+    outside_.clear();
     nodes_.clear();
     attributes_.clear();
     chars_.clear();
@@ -341,44 +341,32 @@ int XmlTree::add_node(Kind kind, int parent, int *last_child)
 
 bool XmlTree::parse(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
 {
-    outside_.clear();
-    if (!read_document(bytes, failure, nodes_expected))
-        return false;
-    // Qt's reader expands a reference to an entity declared outside the
-    // document to nothing, and tells nothing of it: found in the document's
-    // own text, only where its document type declared one.
-    if (!outside_.isEmpty()) {
-        if (const Failure reference = outside_reference(bytes, outside_); reference.line != 0) {
-            clear();
-            *failure = reference;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool XmlTree::read_document(const QByteArray &bytes, Failure *failure, qint64 nodes_expected)
-{
     if (parse_plain(bytes, nodes_expected))
         return true;
-    // What the tree drops, the reader would hold whole in memory first (a
-    // comment of 200 MB as 400 MB of characters, and as many again).  A
-    // document refused so is read again as it stands, for the refusal's
-    // exact place.
-    ReadingPieces pieces(bytes);
-    if (pieces.shortens() && parse_stream([&] { return pieces.next(); }, bytes.size(), failure, nodes_expected))
-        return true;
     bool given = false;
-    return parse_stream(
-        [&] {
-            const bool first = !given;
-            given = true;
-            return first ? bytes : QByteArray();
-        },
-        bytes.size(), failure, nodes_expected);
+    return parse_pieces(
+               [&] {
+                   const bool first = !given;
+                   given = true;
+                   return first ? bytes : QByteArray();
+               },
+               bytes.size(), failure, nodes_expected)
+           && refuse_outside_reference(bytes, failure);
 }
 
-bool XmlTree::parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+bool XmlTree::refuse_outside_reference(const QByteArray &bytes, Failure *failure)
+{
+    if (outside_.isEmpty())
+        return true;
+    const Failure reference = outside_reference(bytes, outside_);
+    if (reference.line == 0)
+        return true;
+    clear();
+    *failure = reference;
+    return false;
+}
+
+bool XmlTree::parse_pieces(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
                            qint64 nodes_expected)
 {
     clear();

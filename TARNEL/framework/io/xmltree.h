@@ -58,6 +58,17 @@ public:
     // the configuration model writes are plain, and Qt's reader takes several
     // times as long over them.
     bool parse_plain(const QByteArray &bytes, qint64 nodes_expected = 0);
+    // parse's reading with the stream reader, given the document a piece at
+    // a time (an empty piece: no more); bytes: about how long it is.  The
+    // failure's line is the line of what the reader was given.
+    bool parse_pieces(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
+                      qint64 nodes_expected);
+    // After parse_pieces: Qt's reader expands a reference to an entity
+    // declared outside the document to nothing and tells nothing of it, so
+    // where the document's type declared one, a reference to it in bytes
+    // (what the reader was given) refuses the document as an undeclared one
+    // is refused: false, *failure filled and the tree empty.
+    bool refuse_outside_reference(const QByteArray &bytes, Failure *failure);
     void clear();
     bool empty() const { return nodes_.empty(); }
 
@@ -88,18 +99,11 @@ private:
     {
         int name, name_size, value, value_size;
     };
-    // parse's reading, before a reference to an outside entity is looked
-    // for.
-    bool read_document(const QByteArray &bytes, Failure *failure, qint64 nodes_expected);
     // The first reference, in the document's text (not in a comment,
     // CDATA, an instruction or the document type), to one of the entities
     // outside, with its place as the reader gives an undeclared one's;
     // line 0 where there is none.
     static Failure outside_reference(const QByteArray &bytes, const QStringList &outside);
-    // parse's reading with the stream reader, given the document a piece at
-    // a time (an empty piece: no more); bytes: about how long it is.
-    bool parse_stream(const std::function<QByteArray()> &next_piece, qint64 bytes, Failure *failure,
-                      qint64 nodes_expected);
     int add_node(Kind kind, int parent, int *last_child);
     int add_chars(QStringView chars);
     int add_chars(QLatin1String chars);
