@@ -718,6 +718,11 @@ TEST(IoConfFile, AReferenceTheReaderCannotExpandIsRefusedWithItsLine)
          "Строка 3, столбец 24: сущность «xxe» не объявлена"},
         {"an external entity under another tag", external + "<c>\n<a>&xxe;</a>\n<v><sequence/></v>\n</c>\n",
          "Строка 3, столбец 8: сущность «xxe» не объявлена"},
+        // The reader is not given a long comment's content: the place is
+        // still the file's.
+        {"an external entity behind a long comment of many lines",
+         external + "<!--" + QByteArray("c\n").repeated(5000) + "-->\n<T>\n<v><sequence/></v>\n<a>&xxe;</a>\n</T>\n",
+         "Строка 5005, столбец 8: сущность «xxe» не объявлена"},
         {"an undeclared entity under an external document type",
          "<!DOCTYPE T SYSTEM \"t.dtd\">\n<T>\n<v><sequence/></v>\n<a>&foo;</a>\n</T>\n",
          "Строка 4, столбец 8: сущность «foo» не объявлена"},
