@@ -440,8 +440,8 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     // attribute count, or of a document type's length), or another
     // program's document, which may be hundreds of megabytes, read whole
     // only to be refused.  What is kept is what the reader is given, not
-    // the file; where the scan left out a run the reader is to take (a
-    // comment it refuses), the document is read again as it stands.
+    // the file; where the scan left out blanks the reader is to take (a
+    // text's, beyond a comment), the document is read again as it stands.
     bool as_it_stands = false;
     std::optional<DocumentKindScan> decision;
     // The file's size where it is known: what is kept is held in one block
@@ -551,8 +551,11 @@ int DOMArchive::parse(QIODevice *device, QByteArray *bytesDigest, const IMetaobj
     // The reader takes the document a piece at a time: given it whole, it
     // would hold a copy.
     qint64 given = 0;
+    const qint64 rest_at = as_it_stands ? -1 : scan->rest_given_at();
     auto next_piece = [&] {
-        const qint64 n = std::min(kReadPiece, bytes.size() - given);
+        qint64 n = std::min(kReadPiece, bytes.size() - given);
+        if (given < rest_at && given + n > rest_at)
+            n = rest_at - given;
         const QByteArray piece = QByteArray::fromRawData(bytes.constData() + given, int(n));
         given += n;
         return piece;

@@ -340,6 +340,9 @@ struct TagScan::State
     // A run was left out that the reader is to take: the document is to be
     // read as it stands.
     bool lost = false;
+    // Where in what was given the rest of a run the reader refuses begins
+    // (-1: none).
+    qint64 rest_at = -1;
     // From which line of the reader's on (first), how many more the
     // document's line is (second); ascending.
     std::vector<std::pair<qint64, qint64>> line_shifts;
@@ -361,6 +364,27 @@ struct TagScan::State
     // A comment or instruction ended, content from..to: left out where
     // long and the reader takes it as it stands.
     void item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes);
+    // The comment or instruction being left out proves to be one the reader
+    // refuses, its line at upto: its rest is given as it comes, and so is
+    // all that follows, so that the reader meets what it refuses itself.
+    void give_rest(qint64 upto);
+    // Where the rest of the comment or instruction being left out would be
+    // given from: the last unit checked, or the one before it where it may
+    // begin a "--" or a surrogate pair with the next.
+    qint64 rest_from() const
+    {
+        const bool pending = wide ? checked_high || (leaving == Leaving::Comment && checked_last == '-')
+                                  : leaving == Leaving::Comment && checked_last == '-';
+        return pending ? checked - unit : checked;
+    }
+    // The line feeds among the units from..to.
+    qint64 feeds_between(qint64 from, qint64 to) const;
+    // The unit at a place of the document held.
+    char32_t unit_at(qint64 place) const
+    {
+        const unsigned char *p = base + place;
+        return !wide ? p[0] : little ? char32_t(p[0] | p[1] << 8) : char32_t(p[0] << 8 | p[1]);
+    }
     // The run from its first line on is left out from here on: the
     // document up to kept_end (its head) is given.
     void leave_out(Leaving kind, qint64 kept_end, qint64 first_line);
@@ -461,9 +485,10 @@ void TagScan::State::text_ended(qint64 end, bool is_content)
 void TagScan::State::item_ended(Leaving kind, qint64 kept_end, qint64 from, qint64 to, bool takes)
 {
     if (leaving == kind) {
-        // One the reader would refuse is to be given whole.
-        lost = lost || !takes || !check(to, true, kind == Leaving::Comment);
-        left_out_ended(here + unit);
+        if (!takes || !check(to, true, kind == Leaving::Comment))
+            give_rest(here);
+        else
+            left_out_ended(here + unit);
         return;
     }
     if (to - from <= kLongRun || !takes || item_refused)
@@ -503,24 +528,61 @@ void TagScan::State::left_out_ended(qint64 end)
     given_upto = end;
 }
 
+void TagScan::State::give_rest(qint64 upto)
+{
+    // The reader meets one line feed for the feeds left out before the rest:
+    // its lines after it are the document's, feeds - 1 further on.
+    const qint64 from = rest_from();
+    const qint64 feeds = line - leaving_line - feeds_between(from, upto);
+    if (feeds > 0)
+        give_close("\n");
+    if (feeds > 1) {
+        line_shifts.emplace_back(leaving_line - shift + 1, shift + feeds - 1);
+        shift += feeds - 1;
+    }
+    leaving = Leaving::None;
+    given_upto = from;
+    if (sink)
+        rest_at = sink->size();
+    // Nothing more is left out: the reader stops at what it refuses, and
+    // what follows costs no more than the file's bytes.
+    leave = false;
+}
+
+qint64 TagScan::State::feeds_between(qint64 from, qint64 to) const
+{
+    if (!wide)
+        return std::count(base + from, base + std::max(from, to), '\n');
+    qint64 feeds = 0;
+    for (const unsigned char *p = base + from; p + 1 < base + to; p += 2)
+        feeds += (little ? (p[0] | p[1] << 8) : (p[0] << 8 | p[1])) == '\n';
+    return feeds;
+}
+
 bool TagScan::State::check(qint64 to, bool final, bool comment)
 {
     const unsigned char *p = base + checked;
     const unsigned char *end = base + std::max(to, checked);
     if (wide) {
+        // What was checked stays as it was where a check fails: the rest of
+        // the run is then given from there (rest_from).
         end = p + ((end - p) & ~qint64(1));
+        char32_t last_unit = checked_last;
+        bool high = checked_high;
         for (; p < end; p += 2) {
             const char32_t u = little ? char32_t(p[0] | p[1] << 8) : char32_t(p[0] << 8 | p[1]);
             const bool low = u >= 0xDC00 && u <= 0xDFFF;
-            if (checked_high != low)
+            if (high != low)
                 return false;
-            checked_high = u >= 0xD800 && u <= 0xDBFF;
-            if (!checked_high && !low && !allowed_character(u))
+            high = u >= 0xD800 && u <= 0xDBFF;
+            if (!high && !low && !allowed_character(u))
                 return false;
-            if (comment && u == '-' && checked_last == '-')
+            if (comment && u == '-' && last_unit == '-')
                 return false;
-            checked_last = u;
+            last_unit = u;
         }
+        checked_last = last_unit;
+        checked_high = high;
         checked = end - base;
         return !final || (!checked_high && !(comment && checked_last == '-'));
     }
@@ -589,20 +651,43 @@ void TagScan::State::settle()
             checked = target_end;
             checked_last = 0;
             checked_high = false;
-            if (check(walked - unit, false, false))
-                leave_out(Leaving::Instruction, target_end, item_line);
-            else
+            if (check(walked - unit, false, false)) {
+                // The reader places a refusal of an instruction's content
+                // at the line its data begins on: the blanks before the
+                // data and its first unit are given, so that the data
+                // begins on that line should the rest prove refused.
+                qint64 data = target_end;
+                while (data < checked && xml_blank(unit_at(data)))
+                    data += unit;
+                // Its first character whole: a sequence of UTF-8, or a
+                // surrogate pair.
+                const char32_t first = data < checked ? unit_at(data) : 0;
+                const qint64 length = wide                       ? (first >= 0xD800 && first <= 0xDBFF ? 4 : 2)
+                                      : one_byte || first < 0xC0 ? 1
+                                      : first >= 0xF0            ? 4
+                                      : first >= 0xE0            ? 3
+                                                                 : 2;
+                const qint64 head_end = data + length <= checked ? data + length : target_end;
+                leave_out(Leaving::Instruction, head_end, item_line + feeds_between(target_end, head_end));
+            } else {
                 item_refused = true;
+            }
         }
         break;
     case Leaving::Comment:
-        lost = lost || !check(walked - 2 * unit, false, true);
+        if (!check(walked - 2 * unit, false, true))
+            give_rest(walked);
         break;
     case Leaving::Instruction:
-        lost = lost || !check(walked - unit, false, false);
+        if (!check(walked - unit, false, false))
+            give_rest(walked);
         break;
     case Leaving::Blanks:
         break;
+    }
+    if (!leave) {
+        give_to(walked);
+        return;
     }
     if (leaving != Leaving::None)
         return;
@@ -1123,7 +1208,7 @@ TagRefusal TagScan::finish(QByteArray *kept)
             if (s.in == State::In::Text)
                 s.text_ended(s.walked, false);
             else if (s.leaving != State::Leaving::None)
-                s.lost = true;
+                s.give_rest(s.walked);
             s.resolve(false);
         }
         if (s.reading && !s.lost)
@@ -1136,8 +1221,13 @@ qint64 TagScan::held_from() const
 {
     const State &s = *state_;
     if (s.leaving == State::Leaving::Comment || s.leaving == State::Leaving::Instruction)
-        return s.checked;
+        return s.rest_from();
     return s.leaving == State::Leaving::Blanks ? s.walked : s.given_upto;
+}
+
+qint64 TagScan::rest_given_at() const
+{
+    return state_->rest_at;
 }
 
 bool TagScan::lost() const

@@ -76,10 +76,13 @@ public:
         // no run was left out before it on its line.  A comment or
         // instruction is left out once it is long, as it comes, and so is
         // blank space before the document element; other blanks wait for
-        // their end.  Where a run left out proves to be one the reader is to
-        // take (a comment it refuses, blanks that prove to be a text's
-        // beyond a comment), the scan says it lost it, and the document is
-        // to be read as it stands.  The pieces fed are consecutive parts of
+        // their end.  Where a comment or instruction being left out proves
+        // to be one the reader refuses, the reader is given one line feed
+        // for the feeds left out so far and then the rest of it, and of the
+        // document, as it stands, so that the reader meets what it refuses
+        // itself.  Where blanks left out prove to be a text's (beyond a
+        // comment), the scan says it lost them, and the document is to be
+        // read as it stands.  The pieces fed are consecutive parts of
         // one document, each fed where it lies after the part the caller
         // holds, which is the document from held_from() on: the scan looks
         // back at a run until it knows whether it is left out.
@@ -100,11 +103,19 @@ public:
     qint64 start_tags() const;
 
     // ReadingDocument: from where on the caller holds the document fed (the
-    // scan may look back at it); whether a run left out was one the reader
-    // is to take; the line of the document (from 1) that a line of what the
-    // reader was given stands for.
+    // scan may look back at it); whether blanks left out proved to be a
+    // text's, which the reader is to take (the document is then to be read
+    // as it stands); the line of the document (from 1) that a line of what
+    // the reader was given stands for.
     qint64 held_from() const;
     bool lost() const;
+    // ReadingDocument: where in what was given (the kept bytes, counted
+    // from the first feed's) the rest of a comment or instruction the
+    // reader refuses begins, or -1.  The stream reader decodes each piece
+    // it is given when it first reads in it, and refuses a byte of no
+    // character there: the rest begins a piece of its own, so that the
+    // reader meets it where it meets it in the file as it stands.
+    qint64 rest_given_at() const;
     qint64 document_line(qint64 reader_line) const;
 
 private:
