@@ -242,6 +242,109 @@ TEST(IoReaderDocument, ARefusalBehindLongRunsKeepsItsLineAndReason)
     }
 }
 
+// A long comment or instruction that proves, once it is being left out, to
+// hold what the reader refuses (a byte of no character, a character XML does
+// not allow, two dashes in a comment) is refused as the file as it stands
+// is, wherever that stands in it: near its start, in its middle, at its end,
+// or cut by the end of a piece the file is read in.  The file is read once.
+TEST(IoReaderDocument, ARefusalInsideALongRunIsTheReadersOwn)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    const QByteArray line = "комментарий к настройке\n";
+    const QByteArray run = line.repeated(4 * 1024 * 1024 / line.size());
+    struct Bad
+    {
+        const char *what;
+        // In the encoding; where a piece's end cuts it, after its first unit.
+        QByteArray utf8, utf16le, cp1251;
+    };
+    const Bad bads[] = {
+        {"a byte of no character", "\xE2\x82x", QByteArray("\x00\xD8x\x00", 4), "\x98"},
+        {"a character XML does not allow", "\x01", QByteArray("\x01\x00", 2), "\x01"},
+        {"two dashes", "--x", QByteArray("-\x00-\x00x\x00", 6), "--x"},
+    };
+    struct Where
+    {
+        const char *what;
+        // Bytes of the run before the bad units; -1: the run's end.  cut:
+        // the first unit of the bad ones ends a piece.
+        qint64 at;
+        bool cut;
+    };
+    const Where places[] = {
+        {"near its start", 100, false},
+        {"in its middle", run.size() / 2, false},
+        {"at its end", -1, false},
+        {"cut by a piece's end", 0, true},
+    };
+    const std::pair<const char *, bool> runs[] = {{"a comment", true}, {"an instruction", false}};
+    const char *encodings[] = {"UTF-8", "UTF-16LE", "windows-1251"};
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/refused.zorcfg");
+    const bool counted = zor::test::bytesRead() >= 0;
+    for (const char *e : encodings) {
+        const bool wide = qstrcmp(e, "UTF-16LE") == 0;
+        const QByteArray declaration = qstrcmp(e, "windows-1251") == 0
+                                           ? "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                           : "";
+        // text in the encoding, without a byte-order mark.
+        auto in = [&](const QByteArray &text) { return encoded(text, e).mid(wide ? 2 : 0); };
+        const QByteArray body = in(run);
+        for (const auto &[kind, comment] : runs) {
+            for (const Bad &bad : bads) {
+                if (!comment && bad.utf8.startsWith('-'))
+                    continue;
+                const QByteArray units = wide ? bad.utf16le : qstrcmp(e, "UTF-8") == 0 ? bad.utf8 : bad.cp1251;
+                for (const Where &where : places) {
+                    SCOPED_TRACE(std::string(e) + ", " + kind + " with " + bad.what + " " + where.what);
+                    const QByteArray head = encoded(declaration + "<T>\n<a>7</a>\n" + (comment ? "<!--" : "<?note "),
+                                                    e);
+                    qint64 at = where.at < 0 ? body.size() : where.at - where.at % (wide ? 2 : 1);
+                    if (where.cut)
+                        at = 20 * kPiece - head.size() - (wide ? 2 : 1);
+                    const QByteArray document = head + body.left(at) + units + body.mid(at)
+                                                + in(comment ? "-->\n<b>1</b>\n</T>\n" : "?>\n<b>1</b>\n</T>\n");
+                    // The file as it stands, given the reader in the pieces
+                    // it is read in: the reader refuses a byte of no
+                    // character where it decodes it, a piece at a time.
+                    XmlTree whole;
+                    XmlTree::Failure failure;
+                    qint64 given = 0;
+                    const bool taken = whole.parse_pieces(
+                        [&] {
+                            const QByteArray piece = document.mid(int(given), int(kPiece));
+                            given += piece.size();
+                            return piece;
+                        },
+                        document.size(), &failure, 0);
+                    const qint64 readBefore = zor::test::bytesRead();
+                    const std::string message = read_error(document, path);
+                    const qint64 read = zor::test::bytesRead() - readBefore;
+                    if (taken) {
+                        // A lone surrogate the reader takes: no refusal.
+                        EXPECT_EQ(message, "(no exception)");
+                    } else {
+                        // The column differs where a run was left out
+                        // before the refusal on its line.
+                        const QString reason = failure.limit ? failure.reason
+                                                             : parser_message_in_russian(failure.reason);
+                        const std::string expected = located_message(path, failure.line, 1, reason).toStdString();
+                        const auto place = [](const std::string &m) {
+                            return m.substr(0, std::min(m.find(", столбец"), m.find(": ")));
+                        };
+                        const auto why = [](const std::string &m) { return m.substr(m.find(": ")); };
+                        EXPECT_EQ(place(message), place(expected)) << message;
+                        EXPECT_EQ(why(message), why(expected)) << message;
+                    }
+                    if (counted) {
+                        EXPECT_LT(read, document.size() + 1024 * 1024);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A configuration in UTF-16 or windows-1251 behind long comments,
 // instructions and blank space (Cyrillic in all of them) reads the same
 // values as in UTF-8, and the reader is given none of what the tree drops.
@@ -379,6 +482,13 @@ TEST(IoReaderDocument, ARefusalCostsAtMostTheFilesBytes)
          "-->\n<T>" + QByteArray("&e;").repeated(1001) + "</T>", "в файле больше 1000 ссылок на сущности", false, 1},
         {"a document type of 64 MiB", "<!DOCTYPE T [<!--", "c", "-->]>\n<T/>",
          "объявление типа документа длиннее 64 КиБ", true, 0},
+        {"a long comment with a character XML does not allow at its end", "<T>\n<!--", "c\n", "\x01-->\n</T>",
+         "недопустимый в XML символ", false, 1},
+        {"a long comment with two dashes at its end", "<T>\n<!--", "c\n", "--x-->\n</T>", "ожидалось '>'", false, 1},
+        {"a long comment with a byte of no character at its end", "<T>\n<!--", "c\n", "\xFF-->\n</T>",
+         "текст в неверной кодировке", false, 1},
+        {"a long instruction with a character XML does not allow at its end", "<T>\n<?note ", "p\n", "\x01?>\n</T>",
+         "недопустимый в XML символ", false, 1},
     };
     if (zor::test::bytesRead() < 0)
         GTEST_SKIP() << "the kernel counts no reads of this process (/proc/self/io)";
