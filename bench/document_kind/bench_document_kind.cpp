@@ -126,7 +126,9 @@ void BM_ReadInPieces(benchmark::State &state)
     state.SetLabel(kFillers[k].name);
 }
 
-void BM_TagScanMaximal(benchmark::State &state)
+// The fullest configuration as the workbench saves it; empty where it
+// cannot be written or read back.
+QByteArray maximal_configuration()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("max.zorcfg"));
@@ -136,11 +138,16 @@ void BM_TagScanMaximal(benchmark::State &state)
         qvo::io::ConfFile(&config).save_as(path.toStdString());
     }
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("cannot read the file");
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void BM_TagScanMaximal(benchmark::State &state)
+{
+    const QByteArray bytes = maximal_configuration();
+    if (bytes.isEmpty()) {
+        state.SkipWithError("cannot write or read the file");
         return;
     }
-    const QByteArray bytes = in.readAll();
     qint64 start_tags = 0;
     for (auto _ : state) {
         if (qvo::io::oversized_tag(bytes, &start_tags).line != 0) {
@@ -156,19 +163,11 @@ void BM_TagScanMaximal(benchmark::State &state)
 // it over the file's pieces.
 void BM_ReadingScanMaximal(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("max.zorcfg"));
-    {
-        Config config;
-        modeltest::fill_maximal(config);
-        qvo::io::ConfFile(&config).save_as(path.toStdString());
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("cannot read the file");
+    const QByteArray bytes = maximal_configuration();
+    if (bytes.isEmpty()) {
+        state.SkipWithError("cannot write or read the file");
         return;
     }
-    const QByteArray bytes = in.readAll();
     QByteArray kept;
     for (auto _ : state) {
         qvo::io::TagScan scan(qvo::io::TagScan::Gives::ReadingDocument);

@@ -490,9 +490,9 @@ TEST(IoReaderDocument, ARefusalCostsAtMostTheFilesBytes)
         {"a long instruction with a character XML does not allow at its end", "<T>\n<?note ", "p\n", "\x01?>\n</T>",
          "недопустимый в XML символ", false, 1},
     };
-    if (zor::test::bytesRead() < 0)
-        GTEST_SKIP() << "the kernel counts no reads of this process (/proc/self/io)";
-    std::string unmeasured;
+    // Every refusal is checked; the reads only where the kernel counts them.
+    const bool readsCounted = zor::test::bytesRead() >= 0;
+    std::string unmeasured = readsCounted ? "" : "the kernel counts no reads of this process (/proc/self/io)";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(write_long(path, c.before, c.filler, kLong, c.after));
@@ -511,7 +511,8 @@ TEST(IoReaderDocument, ARefusalCostsAtMostTheFilesBytes)
         const qint64 read = zor::test::bytesRead() - readBefore;
         const qint64 grown = growth.kb();
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_LT(read, c.reads * qint64(kLong) + 1024 * 1024);
+        if (readsCounted)
+            EXPECT_LT(read, c.reads * qint64(kLong) + 1024 * 1024);
         if (grown < 0) {
             unmeasured = growth.why();
         } else if (c.early) {

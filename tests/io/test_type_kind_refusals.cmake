@@ -1,5 +1,5 @@
 # Run by io_type_kind_refusals (cmake -P): CXX, the compiler; SOURCE,
-# test_type_kind_refusals.cpp; INCLUDE, the folder of types.h and field.h.  The file without a
+# type_kind_refusal_cases.cpp; INCLUDE, the folder of types.h and field.h.  The file without a
 # case must compile; each case must be refused, its diagnostics naming the
 # reason (each word is in both GCC's and Clang's text).
 set(cases

@@ -15,7 +15,7 @@ class ISerializable;
 // would be read and written through an interface it does not have.  So the
 // interfaces fix the kinds and no type object can give another: only they
 // construct an IType, each with a kind of its own list, and kind() is final;
-// the compiler refuses any other way (tests/io/test_type_kind_refusals.cpp).
+// the compiler refuses any other way (tests/io/type_kind_refusal_cases.cpp).
 // The numbers are the fields' kinds as the framework has always numbered them.
 enum TypeKind : int {
     kind_int = 0,
